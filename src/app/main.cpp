@@ -1,0 +1,13 @@
+#include "db/stored_values.h"
+#include "shell/main_window.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Belgeon"));
+    belgeon::initDecimalSeparator();
+    belgeon::MainWindow window;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,104 @@
+#include "db/decimal.h"
+
+#include <boost/multiprecision/number.hpp>
+
+namespace belgeon {
+
+namespace {
+
+Decimal::Backend pow10(int n) {
+    Decimal::Backend p(1);
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+}  // namespace
+
+std::optional<Decimal> Decimal::fromPlain(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    int i = 0;
+    if (t[0] == u'-' || t[0] == u'+') i = 1;
+    bool digits = false, point = false;
+    for (int k = i; k < t.size(); ++k) {
+        const QChar c = t[k];
+        if (c.isDigit() && c.unicode() < 128) {
+            digits = true;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits) return std::nullopt;
+    try {
+        return Decimal(Backend(t.toStdString()));
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+Decimal Decimal::operator/(const Decimal& o) const {
+    if (o.v_.is_zero()) return Decimal();
+    return Decimal(Backend(v_ / o.v_));
+}
+
+Decimal Decimal::truncated(int decimals) const {
+    const Backend p = pow10(decimals);
+    return Decimal(Backend(boost::multiprecision::trunc(v_ * p) / p));
+}
+
+Decimal Decimal::roundedHalfAwayFromZero(int decimals) const {
+    const Backend p = pow10(decimals);
+    const Backend scaled = boost::multiprecision::abs(v_) * p;
+    Backend whole = boost::multiprecision::floor(scaled);
+    if (scaled - whole >= Backend(0.5)) whole += 1;
+    if (v_ < 0) whole = -whole;
+    return Decimal(Backend(whole / p));
+}
+
+Decimal Decimal::roundedHalfEven(int decimals) const {
+    const Backend p = pow10(decimals);
+    const Backend scaled = boost::multiprecision::abs(v_) * p;
+    Backend whole = boost::multiprecision::floor(scaled);
+    const Backend frac = scaled - whole;
+    if (frac > Backend(0.5)) {
+        whole += 1;
+    } else if (frac == Backend(0.5)) {
+        if (boost::multiprecision::fmod(whole, Backend(2)) != 0) whole += 1;
+    }
+    if (v_ < 0) whole = -whole;
+    return Decimal(Backend(whole / p));
+}
+
+QString Decimal::integerDigits() const {
+    Backend whole = boost::multiprecision::trunc(boost::multiprecision::abs(v_));
+    return QString::fromStdString(whole.str(0, std::ios_base::fixed));
+}
+
+QString Decimal::toPlain(int decimals) const {
+    const Decimal r = roundedHalfAwayFromZero(decimals);
+    const Backend p = pow10(decimals);
+    Backend scaled = boost::multiprecision::abs(r.v_) * p;
+    scaled = boost::multiprecision::round(scaled);
+    QString digits = QString::fromStdString(scaled.str(0, std::ios_base::fixed));
+    const int dot = digits.indexOf(u'.');
+    if (dot >= 0) digits.truncate(dot);
+    while (digits.size() <= decimals) digits.prepend(u'0');
+    QString out = digits.left(digits.size() - decimals);
+    if (decimals > 0) out += u'.' + digits.right(decimals);
+    const bool zero = scaled.is_zero();
+    return (r.isNegative() && !zero) ? u'-' + out : out;
+}
+
+QString Decimal::toPlainShort() const {
+    QString s = toPlain(20);
+    if (s.contains(u'.')) {
+        while (s.endsWith(u'0')) s.chop(1);
+        if (s.endsWith(u'.')) s.chop(1);
+    }
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s;
+}
+
+}  // namespace belgeon

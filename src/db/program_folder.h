@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace belgeon {
+
+// The program folder: the folder of the executable, unless set (tests, tools).
+QString programFolder();
+void setProgramFolder(const QString& folder);
+
+// The path of `name` inside `folder`, matching the name without regard to case;
+// when no file matches, the path with the name as given.
+QString findInFolder(const QString& folder, const QString& name);
+
+// A database path from the settings: a relative path is taken against the
+// program folder; the file name is matched without regard to case.
+QString resolveDatabasePath(const QString& setting);
+
+// The program folder's own database ("fatura.mdb"), which the settings screen uses.
+QString programDatabasePath();
+
+}  // namespace belgeon

@@ -1,0 +1,198 @@
+#include "db/schema.h"
+
+namespace belgeon {
+
+namespace {
+
+using F = FieldDef;
+
+QList<FieldDef> layoutFields() {
+    return {F::longInt("id"), F::text("alan_adi", 50), F::dbl("dikey"), F::dbl("yatay"), F::single("en"),
+            F::single("boy")};
+}
+
+QList<TableDef> makeTables() {
+    QList<TableDef> t;
+    t << TableDef{QStringLiteral("AYARLAR"),
+                  {F::longInt("id"),
+                   F::text("kdv_orani", 10),
+                   F::text("veritabani", 255),
+                   F::text("PARA_SEMBOLU", 20),
+                   F::text("PARA_ADI", 50),
+                   F::text("ONDALIK_PARA_SEMBOLU", 20),
+                   F::text("ONDALIK_PARA_ADI", 50),
+                   F::yesNo("KDV_otohesap"),
+                   F::text("yazitipi", 100),
+                   F::text("yaziboyutu", 10),
+                   F::text("form_adi", 100),
+                   F::text("satirarasi", 10),
+                   F::text("dipnot1", 255),
+                   F::text("dipnot2", 255),
+                   F::text("genelnot", 255),
+                   F::text("faturahareketleri_ust", 10),
+                   F::yesNo("iskontobas"),
+                   F::yesNo("kdvbas"),
+                   F::yesNo("aratoplambas"),
+                   F::yesNo("geneltoplambas"),
+                   // fields of later versions, in the order the upgrade adds them
+                   F::text("iskonto_etiket", 50),
+                   F::text("kdv_etiket", 50),
+                   F::text("aratoplam_etiket", 50),
+                   F::text("geneltoplam_etiket", 50),
+                   F::integer("tevkifat"),
+                   F::text("tevkifat_etiket", 50),
+                   F::yesNo("tevkifatbas"),
+                   F::yesNo("yalnizbas"),
+                   F::integer("kurus"),
+                   F::memo("arkaplan"),
+                   F::yesNo("yuvarla"),
+                   F::text("yuvarlama_hanesi", 1),
+                   F::yesNo("masrafbas"),
+                   F::text("masraf_etiket", 50),
+                   F::text("tahsiledilecektutar_etiket", 50),
+                   F::text("tevkifat_tahsil_etiket", 50),
+                   F::text("faturamatrah_etiket", 50),
+                   F::text("serino", 2),
+                   F::yesNo("miktar_kurus"),
+                   F::memo("yedekleme_yeri"),
+                   F::text("sonyedekleme_zamani", 50),
+                   F::text("ozelvergi_etiket", 50),
+                   F::single("ozelvergi_oran"),
+                   F::yesNo("otvlikdv"),
+                   F::text("tevkifat_pay", 2),
+                   F::text("tevkifat_payda", 2),
+                   F::text("yazici", 255),
+                   F::single("kopya_adeti"),
+                   F::yesNo("eposta_gonder"),
+                   F::text("dizaynadi", 255, false)}};
+    t << TableDef{QStringLiteral("IRSALIYE_AYARLAR"),
+                  {F::longInt("id"), F::text("yazitipi", 100), F::text("yaziboyutu", 10), F::text("form_adi", 100),
+                   F::text("satirarasi", 10), F::text("dipnot1", 255), F::text("dipnot2", 255),
+                   F::text("genelnot", 255), F::text("irsaliyehareketleri_ust", 10), F::memo("arkaplan"),
+                   F::text("serino", 2), F::text("yazici", 255), F::single("kopya_adeti"),
+                   F::text("dizaynadi", 255, false)}};
+    t << TableDef{QStringLiteral("eposta_ayarlar"),
+                  {F::text("smtp_server", 255), F::text("smtp_port", 10), F::yesNo("use_ssl"), F::longInt("timeout"),
+                   F::yesNo("smtp_auth"), F::text("username", 255), F::text("password", 255),
+                   F::text("kimden", 255)}};
+    t << TableDef{QStringLiteral("MUSTERI"),
+                  {F::text("KODU", 50), F::memo("ADI_SOYADI"), F::text("adresi1", 255), F::text("adresi2", 255),
+                   F::text("vergidairesi", 100), F::text("vergino", 50), F::text("telefonu", 50), F::autoLong("ID"),
+                   F::text("eposta", 100), F::text("faks_no", 15)}};
+    t << TableDef{QStringLiteral("STOK"),
+                  {F::text("STOK_KODU", 50), F::text("STOK_ADI", 255), F::text("FIYATI", 50), F::text("BIRIMI", 50),
+                   F::text("VERGI_ORANI", 10)}};
+    t << TableDef{QStringLiteral("FATURALAR"),
+                  {F::autoLong("ID"),
+                   F::longInt("FATURANO"),
+                   F::text("musterikodu", 50),
+                   F::text("adresi1", 255),
+                   F::text("adresi2", 255),
+                   F::text("vergidairesi", 100),
+                   F::text("vergino", 50),
+                   F::text("fatura_tarihi", 20),
+                   F::text("irsaliye_tarihi", 20),
+                   F::text("irsaliye_no", 255),
+                   F::integer("kdvdahil"),
+                   F::memo("fatura_notu"),
+                   F::text("urunkodu", 50),
+                   F::text("ACIKLAMA", 255),
+                   F::text("MIKTAR", 50),
+                   F::text("Birimi", 50),
+                   F::text("BR_FIYAT", 50),
+                   F::text("iskonto", 20),
+                   F::text("vergi_orani", 10),
+                   F::text("kdv_tutari", 50),
+                   F::text("TUTAR", 50),
+                   F::text("alis_satis", 1),
+                   F::memo("ADI_SOYADI"),
+                   F::yesNo("tevkifatli"),
+                   F::text("Ozelkod", 50),
+                   F::text("Masraf", 50),
+                   F::text("Serino", 2),
+                   F::yesNo("ozelvergili"),
+                   F::text("ozelvergi_oran", 10),
+                   F::text("ozelvergi_tutar", 20)}};
+    t << TableDef{QStringLiteral("temp"),
+                  {F::autoLong("ID"), F::text("urunkodu", 50), F::text("Ozelkod", 50), F::text("aciklama", 255),
+                   F::text("miktar", 50), F::text("birimi", 50), F::text("br_fiyat", 50), F::text("iskonto", 20),
+                   F::text("VERGI_ORANI", 10), F::text("kdv_tutari", 50), F::text("tutar", 50), F::text("Serino", 2),
+                   F::longInt("faturano"), F::text("musterikodu", 50), F::memo("adi_soyadi"), F::text("adresi1", 255),
+                   F::text("adresi2", 255), F::text("vergidairesi", 100), F::text("vergino", 50),
+                   F::integer("kdvdahil"), F::text("fatura_tarihi", 20), F::text("irsaliye_no", 255),
+                   F::text("irsaliye_tarihi", 20), F::memo("fatura_notu")}};
+    t << TableDef{QStringLiteral("FATURA_OZET"),
+                  {F::longInt("faturano"), F::text("fatura_tarihi", 20), F::text("MUSTERI_KODU", 50),
+                   F::memo("musteri_adi"), F::text("aratoplam", 50), F::text("iskonto", 50), F::text("kdv", 50),
+                   F::text("geneltoplam", 50), F::text("alis_satis", 1), F::date("fatura_tarihi2"),
+                   F::text("Serino", 2), F::text("ozelvergi", 20)}};
+    t << TableDef{QStringLiteral("irsaliyeler"),
+                  {F::text("irsaliye_no", 50), F::text("musterikodu", 50), F::text("adresi1", 255),
+                   F::text("adresi2", 255), F::text("vergidairesi", 100), F::text("vergino", 50),
+                   F::text("irsaliye_tarihi", 20), F::memo("irsaliye_notu"), F::yesNo("faturalandi"),
+                   F::text("giris_cikis", 1), F::text("urunkodu", 50), F::text("ACIKLAMA", 255),
+                   F::text("MIKTAR", 50), F::text("Birimi", 50), F::memo("ADI_SOYADI"), F::text("sevk_tarihi", 10),
+                   F::text("faturano", 10), F::text("Serino", 2), F::text("ozelkod", 50), F::autoLong("ID")}};
+    t << TableDef{QStringLiteral("temp_irsaliye_cikis"),
+                  {F::autoLong("ID"), F::text("Serino", 2), F::text("irsaliye_no", 50), F::text("urunkodu", 50),
+                   F::text("aciklama", 255), F::text("miktar", 50), F::text("birimi", 50)}};
+    t << TableDef{QStringLiteral("DIZAYN"), layoutFields()};
+    t << TableDef{QStringLiteral("DIZAYN_DEFAULT"), layoutFields()};
+    t << TableDef{QStringLiteral("IRSALIYE_DIZAYN"), layoutFields()};
+    t << TableDef{QStringLiteral("IRSALIYE_DIZAYN_DEFAULT"), layoutFields()};
+    return t;
+}
+
+}  // namespace
+
+const QList<TableDef>& schemaTables() {
+    static const QList<TableDef> tables = makeTables();
+    return tables;
+}
+
+const TableDef& schemaTable(const QString& name) {
+    for (const TableDef& t : schemaTables()) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
+    }
+    throw DbError(DbError::NoSuchTable, QStringLiteral("'%1' tablosu şemada yok.").arg(name));
+}
+
+void createSchema(Database& db) {
+    Database::Transaction tx(db);
+    for (const TableDef& t : schemaTables()) db.createTable(t.name, t.fields);
+    tx.commit();
+}
+
+const QStringList& invoiceLayoutKeys() {
+    static const QStringList keys = {
+        "Unvan", "Adres1", "Adres2", "VergiDairesi", "VergiNo", "MusteriNo", "MusteriKodu", "FaturaNo",
+        "IrsaliyeNo", "IrsaliyeTarihi", "FaturaTarihi", "FaturaSaati",
+        "UrunAciklamasi", "Ozelkod", "Miktar", "Birim", "BirimFiyat", "NetFiyat", "NetTutar", "Iskonto", "Tutar",
+        "UrunKodu", "KDVOrani(Kalem)",
+        "AraToplam", "IskontoToplam", "KDVOrani", "KDVTutari", "KDVMatrah", "OzelVergiOran", "OzelVergiTutar",
+        "Tevkifat", "Tevkifat_Tahsil", "Masraf", "TahsilEdilecekTutar", "FaturaMatrah", "GenelToplam", "Yaziyla",
+        "Dipnot1", "Dipnot2", "GenelNot", "FaturaNotlari"};
+    return keys;
+}
+
+const QStringList& waybillLayoutKeys() {
+    static const QStringList keys = {
+        "Unvan", "Adres1", "Adres2", "VergiDairesi", "VergiNo", "MusteriNo", "MusteriKodu", "IrsaliyeNo",
+        "IrsaliyeTarihi", "IrsaliyeSaati", "SevkTarihi", "FaturaNo", "Ozelkod",
+        "UrunAciklamasi", "Miktar", "Birim", "UrunKodu",
+        "Dipnot1", "Dipnot2", "GenelNot", "IrsaliyeNotlari"};
+    return keys;
+}
+
+const QStringList& invoiceLineKeys() {
+    static const QStringList keys = {"UrunAciklamasi", "Ozelkod", "Miktar", "Birim", "BirimFiyat", "NetFiyat",
+                                     "NetTutar", "Iskonto", "Tutar", "UrunKodu", "KDVOrani(Kalem)"};
+    return keys;
+}
+
+const QStringList& waybillLineKeys() {
+    static const QStringList keys = {"UrunAciklamasi", "Miktar", "Birim", "UrunKodu"};
+    return keys;
+}
+
+}  // namespace belgeon

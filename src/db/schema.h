@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/database/database.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace belgeon {
+
+struct TableDef {
+    QString name;
+    QList<FieldDef> fields;
+};
+
+// The fourteen tables of the database, each with its fields in their order.
+const QList<TableDef>& schemaTables();
+// The table of that name (matched without regard to case); throws when unknown.
+const TableDef& schemaTable(const QString& name);
+
+// Creates every table of the schema in an empty database.
+void createSchema(Database& db);
+
+// The field keys of the two layout kinds, in factory order.
+const QStringList& invoiceLayoutKeys();   // 41 keys
+const QStringList& waybillLayoutKeys();   // 21 keys
+// The keys that are line columns (one value per document line).
+const QStringList& invoiceLineKeys();     // 11 keys
+const QStringList& waybillLineKeys();     // 4 keys
+
+// Names of the tables, as the program writes them.
+namespace tables {
+inline const QString AYARLAR = QStringLiteral("AYARLAR");
+inline const QString IRSALIYE_AYARLAR = QStringLiteral("IRSALIYE_AYARLAR");
+inline const QString eposta_ayarlar = QStringLiteral("eposta_ayarlar");
+inline const QString MUSTERI = QStringLiteral("MUSTERI");
+inline const QString STOK = QStringLiteral("STOK");
+inline const QString FATURALAR = QStringLiteral("FATURALAR");
+inline const QString temp = QStringLiteral("temp");
+inline const QString FATURA_OZET = QStringLiteral("FATURA_OZET");
+inline const QString irsaliyeler = QStringLiteral("irsaliyeler");
+inline const QString temp_irsaliye_cikis = QStringLiteral("temp_irsaliye_cikis");
+inline const QString DIZAYN = QStringLiteral("DIZAYN");
+inline const QString DIZAYN_DEFAULT = QStringLiteral("DIZAYN_DEFAULT");
+inline const QString IRSALIYE_DIZAYN = QStringLiteral("IRSALIYE_DIZAYN");
+inline const QString IRSALIYE_DIZAYN_DEFAULT = QStringLiteral("IRSALIYE_DIZAYN_DEFAULT");
+}  // namespace tables
+
+}  // namespace belgeon

@@ -1,0 +1,103 @@
+#include "db/stored_values.h"
+
+#include <QRegularExpression>
+#include <QVariant>
+
+namespace belgeon {
+
+QString databasePath;
+QChar decimalSeparator;
+
+NumberFormat NumberFormat::fromLocale(const QLocale& locale) {
+    NumberFormat f;
+    const QString d = locale.decimalPoint();
+    f.decimal = d.isEmpty() ? QChar(u'.') : d.at(0);
+    const QString g = locale.groupSeparator();
+    f.group = g.isEmpty() ? (f.decimal == u',' ? QChar(u'.') : QChar(u',')) : g.at(0);
+    // A locale that groups with a space or a non-breaking space keeps it.
+    if (f.group == f.decimal) f.group = f.decimal == u',' ? u'.' : u',';
+    return f;
+}
+
+NumberFormat NumberFormat::current() {
+    if (decimalSeparator.isNull()) initDecimalSeparator();
+    NumberFormat f;
+    f.decimal = decimalSeparator;
+    f.group = decimalSeparator == u',' ? u'.' : u',';
+    return f;
+}
+
+void initDecimalSeparator() { decimalSeparator = NumberFormat::fromLocale(QLocale::system()).decimal; }
+
+std::optional<Decimal> readAmount(const QString& text, const NumberFormat& fmt) {
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text) {
+        if (c == fmt.group || c == u' ' || c == QChar(0x00A0)) continue;
+        t += (c == fmt.decimal) ? QChar(u'.') : c;
+    }
+    return Decimal::fromPlain(t);
+}
+
+Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt) {
+    return readAmount(text, fmt).value_or(Decimal());
+}
+
+QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt, bool grouping) {
+    const QString plain = value.toPlain(decimals < 0 ? 0 : decimals);
+    const bool negative = plain.startsWith(u'-');
+    const QString body = negative ? plain.mid(1) : plain;
+    const int dot = body.indexOf(u'.');
+    const QString whole = dot < 0 ? body : body.left(dot);
+    const QString frac = dot < 0 ? QString() : body.mid(dot + 1);
+    QString grouped;
+    grouped.reserve(whole.size() + whole.size() / 3);
+    for (int i = 0; i < whole.size(); ++i) {
+        if (grouping && i > 0 && (whole.size() - i) % 3 == 0) grouped += fmt.group;
+        grouped += whole[i];
+    }
+    QString out = negative ? u'-' + grouped : grouped;
+    if (!frac.isEmpty()) out += fmt.decimal + frac;
+    return out;
+}
+
+QChar dateSeparator(const QLocale& locale) {
+    const QString f = locale.dateFormat(QLocale::ShortFormat);
+    for (QChar c : f) {
+        if (!c.isLetter() && !c.isSpace()) return c;
+    }
+    return u'.';
+}
+
+QString formatTypedDate(const QDate& date, const QLocale& locale) {
+    const QChar s = dateSeparator(locale);
+    return QStringLiteral("%1%2%3%4%5")
+        .arg(date.day(), 2, 10, QChar(u'0'))
+        .arg(s)
+        .arg(date.month(), 2, 10, QChar(u'0'))
+        .arg(s)
+        .arg(date.year(), 4, 10, QChar(u'0'));
+}
+
+QString todayText() { return formatTypedDate(QDate::currentDate()); }
+
+std::optional<QDate> readTypedDate(const QString& text) {
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2})\\s*[./-]\\s*(\\d{1,2})\\s*[./-]\\s*(\\d{2}|\\d{4})\\s*$"));
+    QString t = text;
+    const QChar sep = dateSeparator();
+    if (sep != u'.' && sep != u'/' && sep != u'-') t.replace(sep, u'.');
+    const auto m = re.match(t);
+    if (!m.hasMatch()) return std::nullopt;
+    int year = m.captured(3).toInt();
+    if (m.captured(3).size() == 2) year += year < 30 ? 2000 : 1900;
+    const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
+    if (!d.isValid()) return std::nullopt;
+    return d;
+}
+
+QVariant summaryDateValue(const QString& typedDate) {
+    const auto d = readTypedDate(typedDate);
+    return d ? QVariant(*d) : QVariant();
+}
+
+}  // namespace belgeon

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "db/decimal.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+namespace belgeon {
+
+// ---- application-wide values
+
+// The database path, copied from the settings right before each database open.
+extern QString databasePath;
+// The locale's decimal separator, taken once at start-up.
+extern QChar decimalSeparator;
+
+// Separators of stored and shown numbers.
+struct NumberFormat {
+    QChar decimal = u',';
+    QChar group = u'.';
+
+    static NumberFormat fromLocale(const QLocale& locale);
+    // The format of `decimalSeparator` (taken from the system locale when unset).
+    static NumberFormat current();
+};
+
+// Takes `decimalSeparator` from the system locale (start-up).
+void initDecimalSeparator();
+
+// ---- amounts and quantities stored as text
+
+// Reads an amount text: grouping marks are dropped and the decimal separator
+// read as the decimal point ("1.234,56" -> 1234.56 with a decimal comma).
+// Empty or not a number: nothing.
+std::optional<Decimal> readAmount(const QString& text, const NumberFormat& fmt = NumberFormat::current());
+// As readAmount, but an empty or unreadable text counts as 0.
+Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt = NumberFormat::current());
+
+// Formats an amount with `decimals` places (ties away from zero), with digit
+// grouping unless told otherwise: 1234.5 -> "1.234,50".
+QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt = NumberFormat::current(),
+                     bool grouping = true);
+
+// ---- dates stored as typed text
+
+// The locale's date separator ("." under Turkish, "/" under US English).
+QChar dateSeparator(const QLocale& locale = QLocale::system());
+// "dd/mm/yyyy" with the locale's date separator.
+QString formatTypedDate(const QDate& date, const QLocale& locale = QLocale::system());
+// Today's date as the entry screens propose it.
+QString todayText();
+// Reads a typed date, day first, with '.', '/', '-' or the locale's separator
+// between day, month and year; a two-digit year is 2000-2029 or 1930-1999.
+std::optional<QDate> readTypedDate(const QString& text);
+// The value for the summary's date column: the date, or Null when the text does not read.
+QVariant summaryDateValue(const QString& typedDate);
+
+}  // namespace belgeon

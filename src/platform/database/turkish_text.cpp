@@ -1,0 +1,195 @@
+#include "platform/database/turkish_text.h"
+
+#include <array>
+
+namespace belgeon {
+
+namespace {
+
+// Lower-case fold of one UTF-16 unit under Turkish rules.
+inline char16_t foldChar(char16_t c) {
+    switch (c) {
+    case u'I': return u'ı';
+    case u'İ': return u'i';
+    case u'Ş': return u'ş';
+    case u'Ğ': return u'ğ';
+    case u'Ü': return u'ü';
+    case u'Ö': return u'ö';
+    case u'Ç': return u'ç';
+    case u'Â': case u'â': return u'a';
+    case u'Î': case u'î': return u'i';
+    case u'Û': case u'û': return u'u';
+    default: break;
+    }
+    if (c >= u'A' && c <= u'Z') return char16_t(c + 32);
+    if (c < 128) return c;
+    return QChar(c).toLower().unicode();
+}
+
+// Sort weight of a folded character: everything that is not a letter of the
+// alphabet below keeps its code point; letters get weights above all of it in
+// Turkish alphabet order.
+constexpr std::u16string_view kAlphabet = u"abcçdefgğhıijklmnoöpqrsştuüvwxyz";
+
+inline int weight(char16_t folded) {
+    static const std::array<int, 0x180> table = [] {
+        std::array<int, 0x180> t{};
+        for (int i = 0; i < int(t.size()); ++i) t[i] = i;
+        for (size_t k = 0; k < kAlphabet.size(); ++k) t[kAlphabet[k]] = 0x10000 + int(k);
+        return t;
+    }();
+    if (folded < table.size()) return table[folded];
+    return folded;
+}
+
+}  // namespace
+
+QString turkishLower(const QString& text) {
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        switch (c) {
+        case u'I': dst[i] = u'ı'; break;
+        case u'İ': dst[i] = u'i'; break;
+        default: dst[i] = QChar(c).toLower(); break;
+        }
+    }
+    return out;
+}
+
+QString turkishUpper(const QString& text) {
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text[i].unicode();
+        switch (c) {
+        case u'i': dst[i] = u'İ'; break;
+        case u'ı': dst[i] = u'I'; break;
+        default: dst[i] = QChar(c).toUpper(); break;
+        }
+    }
+    return out;
+}
+
+int turkishCompare(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
+    const char16_t* pb = reinterpret_cast<const char16_t*>(b.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (pa[i] == pb[i]) continue;
+        int wa = weight(foldChar(pa[i]));
+        int wb = weight(foldChar(pb[i]));
+        if (wa != wb) return wa < wb ? -1 : 1;
+    }
+    if (a.size() == b.size()) return 0;
+    return a.size() < b.size() ? -1 : 1;
+}
+
+namespace {
+
+// Matches a character class starting after '['; sets `end` to the index after ']'.
+// Returns false when the class is not closed (then '[' stands for itself).
+bool matchClass(const char16_t* p, qsizetype pn, qsizetype start, char16_t c, bool& matched,
+                qsizetype& end) {
+    qsizetype i = start;
+    bool negate = false;
+    if (i < pn && p[i] == u'!') {
+        negate = true;
+        ++i;
+    }
+    bool any = false;
+    bool first = true;
+    while (i < pn && (p[i] != u']' || first)) {
+        first = false;
+        char16_t lo = foldChar(p[i]);
+        char16_t hi = lo;
+        if (i + 2 < pn && p[i + 1] == u'-' && p[i + 2] != u']') {
+            hi = foldChar(p[i + 2]);
+            i += 3;
+        } else {
+            ++i;
+        }
+        int w = weight(c);
+        if (w >= weight(lo) && w <= weight(hi)) any = true;
+    }
+    if (i >= pn) return false;
+    end = i + 1;
+    matched = negate ? !any : any;
+    return true;
+}
+
+}  // namespace
+
+bool jetLike(const QString& value, const QString& pattern) {
+    const char16_t* v = reinterpret_cast<const char16_t*>(value.constData());
+    const char16_t* p = reinterpret_cast<const char16_t*>(pattern.constData());
+    const qsizetype vn = value.size();
+    const qsizetype pn = pattern.size();
+    qsizetype vi = 0, pi = 0;
+    qsizetype starP = -1, starV = 0;
+    while (vi < vn) {
+        bool advanced = false;
+        if (pi < pn) {
+            char16_t pc = p[pi];
+            char16_t vc = foldChar(v[vi]);
+            if (pc == u'*') {
+                starP = ++pi;
+                starV = vi;
+                continue;
+            }
+            if (pc == u'?') {
+                ++pi;
+                ++vi;
+                advanced = true;
+            } else if (pc == u'#') {
+                if (QChar(v[vi]).isDigit()) {
+                    ++pi;
+                    ++vi;
+                    advanced = true;
+                }
+            } else if (pc == u'[') {
+                bool matched = false;
+                qsizetype end = 0;
+                if (matchClass(p, pn, pi + 1, vc, matched, end)) {
+                    if (matched) {
+                        pi = end;
+                        ++vi;
+                        advanced = true;
+                    }
+                } else if (vc == u'[') {
+                    ++pi;
+                    ++vi;
+                    advanced = true;
+                }
+            } else if (weight(foldChar(pc)) == weight(vc)) {
+                ++pi;
+                ++vi;
+                advanced = true;
+            }
+        }
+        if (advanced) continue;
+        if (starP < 0) return false;
+        pi = starP;
+        vi = ++starV;
+    }
+    while (pi < pn && p[pi] == u'*') ++pi;
+    return pi == pn;
+}
+
+QString jetLikeEscape(const QString& literal) {
+    QString out;
+    out.reserve(literal.size() + 4);
+    for (QChar c : literal) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[') {
+            out += u'[';
+            out += c;
+            out += u']';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace belgeon

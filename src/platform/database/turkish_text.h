@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace belgeon {
+
+// Text comparison as the Windows database engine did it under a Turkish sort
+// order: case-insensitive with Turkish pairs (I/ı, İ/i), letters in Turkish
+// alphabet order (c < ç < d, g < ğ < h, ı < i, o < ö < p, s < ş < t, u < ü < v).
+
+// Folds one text to lower case by Turkish rules.
+QString turkishLower(const QString& text);
+// Upper case by Turkish rules (i -> İ, ı -> I).
+QString turkishUpper(const QString& text);
+
+// <0, 0, >0 like strcmp, under the Turkish collation.
+int turkishCompare(const QString& a, const QString& b);
+inline bool turkishEquals(const QString& a, const QString& b) { return turkishCompare(a, b) == 0; }
+
+// Jet's LIKE: '*' any run, '?' one character, '#' one digit, '[abc]', '[a-z]',
+// '[!abc]' a character class; every other character stands for itself ('%'
+// and '_' included). Case-insensitive under Turkish rules.
+bool jetLike(const QString& value, const QString& pattern);
+
+// Escapes the Jet wildcard characters of a literal text so that it matches
+// only itself inside a LIKE pattern.
+QString jetLikeEscape(const QString& literal);
+
+}  // namespace belgeon

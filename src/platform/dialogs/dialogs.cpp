@@ -1,0 +1,105 @@
+#include "platform/dialogs/dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace belgeon {
+
+namespace {
+
+class QtDialogs final : public DialogBackend {
+public:
+    MsgResult message(const MessageRequest& r) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(r.title);
+        box.setText(r.text);
+        switch (r.icon) {
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::None: break;
+        }
+        // Turkish captions for the buttons, as the Windows program showed them.
+        struct B {
+            QMessageBox::StandardButton b;
+            const char* text;
+            MsgResult result;
+        };
+        QList<B> buttons;
+        switch (r.buttons) {
+        case MsgButtons::Ok: buttons = {{QMessageBox::Ok, "Tamam", MsgResult::Ok}}; break;
+        case MsgButtons::OkCancel:
+            buttons = {{QMessageBox::Ok, "Tamam", MsgResult::Ok}, {QMessageBox::Cancel, "İptal", MsgResult::Cancel}};
+            break;
+        case MsgButtons::YesNo:
+            buttons = {{QMessageBox::Yes, "Evet", MsgResult::Yes}, {QMessageBox::No, "Hayır", MsgResult::No}};
+            break;
+        case MsgButtons::YesNoCancel:
+            buttons = {{QMessageBox::Yes, "Evet", MsgResult::Yes},
+                       {QMessageBox::No, "Hayır", MsgResult::No},
+                       {QMessageBox::Cancel, "İptal", MsgResult::Cancel}};
+            break;
+        case MsgButtons::RetryCancel:
+            buttons = {{QMessageBox::Retry, "Yeniden Dene", MsgResult::Retry},
+                       {QMessageBox::Cancel, "İptal", MsgResult::Cancel}};
+            break;
+        case MsgButtons::AbortRetryIgnore:
+            buttons = {{QMessageBox::Abort, "Durdur", MsgResult::Abort},
+                       {QMessageBox::Retry, "Yeniden Dene", MsgResult::Retry},
+                       {QMessageBox::Ignore, "Yoksay", MsgResult::Ignore}};
+            break;
+        }
+        QMessageBox::StandardButtons all;
+        for (const B& b : buttons) all |= b.b;
+        box.setStandardButtons(all);
+        for (const B& b : buttons) box.button(b.b)->setText(QString::fromUtf8(b.text));
+        const int answer = box.exec();
+        for (const B& b : buttons) {
+            if (answer == b.b) return b.result;
+        }
+        return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+    }
+    QString openFileName(const QString& title, const QString& folder, const QString& filter) override {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    }
+    QString saveFileName(const QString& title, const QString& folder, const QString& filter) override {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+    }
+    QString existingFolder(const QString& title, const QString& folder) override {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+    }
+    bool chooseFont(QFont& font, const QString& title) override {
+        bool ok = false;
+        QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow(), title);
+        if (ok) font = chosen;
+        return ok;
+    }
+    QString askSecret(const QString& title, const QString& label) override {
+        return QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Password);
+    }
+};
+
+DialogBackend*& current() {
+    static DialogBackend* backend = nullptr;
+    return backend;
+}
+
+}  // namespace
+
+DialogBackend& dialogs() {
+    static QtDialogs real;
+    return current() ? *current() : real;
+}
+
+void setDialogBackend(DialogBackend* backend) { current() = backend; }
+
+MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+    return dialogs().message(MessageRequest{title, text, icon, buttons});
+}
+
+}  // namespace belgeon

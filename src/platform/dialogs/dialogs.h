@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace belgeon {
+
+// Message boxes and file choosers go through this one seam, so that tests can
+// answer them.
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct MessageRequest {
+    QString title;
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+};
+
+class DialogBackend {
+public:
+    virtual ~DialogBackend() = default;
+    virtual MsgResult message(const MessageRequest& request) = 0;
+    // Empty when cancelled.
+    virtual QString openFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString saveFileName(const QString& title, const QString& folder, const QString& filter) = 0;
+    virtual QString existingFolder(const QString& title, const QString& folder) = 0;
+    // False when cancelled.
+    virtual bool chooseFont(QFont& font, const QString& title) = 0;
+    // Asks for a secret (a password); empty when cancelled.
+    virtual QString askSecret(const QString& title, const QString& label) = 0;
+};
+
+// The backend in use: real Qt dialogs unless a test installed its own.
+DialogBackend& dialogs();
+// Installs a backend (nullptr restores the real dialogs). Not owned.
+void setDialogBackend(DialogBackend* backend);
+
+// A message box with its exact title, text, icon and buttons.
+MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
+                 const QString& title = QStringLiteral("Belgeon"));
+
+}  // namespace belgeon

@@ -1,0 +1,100 @@
+// Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
+#include "db/stored_values.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+
+namespace {
+bool turkish() { return QLocale::system().decimalPoint() == QLatin1String(","); }
+// Writes a number text the way the current locale shows it: "1.234,56" or "1,234.56".
+QString loc(const char* turkishForm) {
+    QString s = QString::fromUtf8(turkishForm);
+    if (turkish()) return s;
+    for (QChar& c : s) c = c == u'.' ? u',' : (c == u',' ? u'.' : c);
+    return s;
+}
+}  // namespace
+
+TEST(StoredValues, DecimalSeparatorComesFromTheLocale) {
+    initDecimalSeparator();
+    const char* lang = getenv("LC_ALL");
+    ASSERT_NE(lang, nullptr);
+    EXPECT_EQ(decimalSeparator, QString::fromLatin1(lang).startsWith("tr_TR") ? QChar(u',') : QChar(u'.'));
+}
+
+TEST(StoredValues, AmountsReadBackWhole) {
+    initDecimalSeparator();
+    struct Case {
+        const char* text;  // Turkish form, swapped under a decimal-point locale
+        const char* value;
+    } cases[] = {{"1.234,56", "1234.56"}, {"0,50", "0.5"},     {"-1.234.567,891", "-1234567.891"},
+                 {"12", "12"},            {" 7,25 ", "7.25"}, {"1.000", "1000"}};
+    for (const auto& c : cases) {
+        auto v = readAmount(loc(c.text));
+        ASSERT_TRUE(v) << c.text;
+        EXPECT_EQ(v->toPlainShort(), QString::fromLatin1(c.value)) << c.text;
+    }
+    for (const char* bad : {"", "abc", "12a", "1,2,3", "--1"}) {
+        EXPECT_FALSE(readAmount(loc(bad))) << bad;
+        EXPECT_TRUE(readAmountOrZero(loc(bad)).isZero()) << bad;
+    }
+}
+
+TEST(StoredValues, AmountsFormattedWithDecimalsAndGrouping) {
+    initDecimalSeparator();
+    struct Case {
+        const char* plain;
+        int decimals;
+        const char* text;  // Turkish form
+    } cases[] = {
+        {"1234.5", 2, "1.234,50"},   {"1.005", 2, "1,01"},      {"2.675", 2, "2,68"},
+        {"-2.675", 2, "-2,68"},      {"0.004", 2, "0,00"},       {"-0.004", 2, "0,00"},
+        {"1234567.891", 0, "1.234.568"}, {"999.995", 2, "1.000,00"}, {"12", 3, "12,000"},
+        {"100", 2, "100,00"},        {"123456", 2, "123.456,00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(formatAmount(*Decimal::fromPlain(c.plain), c.decimals), loc(c.text)) << c.plain;
+    }
+    EXPECT_EQ(formatAmount(*Decimal::fromPlain("1234.5"), 2, NumberFormat::current(), false), loc("1234,50"));
+    // What is written reads back as the same number.
+    const Decimal d = *Decimal::fromPlain("98765.43");
+    EXPECT_EQ(*readAmount(formatAmount(d, 2)), d);
+}
+
+TEST(StoredValues, RoundingRules) {
+    struct Case {
+        const char* v;
+        int n;
+        const char* away;
+        const char* even;
+    } cases[] = {{"2.5", 0, "3", "2"},       {"3.5", 0, "4", "4"},       {"-2.5", 0, "-3", "-2"},
+                 {"1.005", 2, "1.01", "1"},  {"1.015", 2, "1.02", "1.02"}, {"0.125", 2, "0.13", "0.12"},
+                 {"7.3", 0, "7", "7"}};
+    for (const auto& c : cases) {
+        const Decimal v = *Decimal::fromPlain(c.v);
+        EXPECT_EQ(v.roundedHalfAwayFromZero(c.n).toPlainShort(), c.away) << c.v;
+        EXPECT_EQ(v.roundedHalfEven(c.n).toPlainShort(), c.even) << c.v;
+    }
+    EXPECT_EQ((Decimal(1) / Decimal(3) * Decimal(3)).roundedHalfAwayFromZero(10).toPlainShort(), "1");
+    EXPECT_TRUE((Decimal(5) / Decimal(0)).isZero());
+}
+
+TEST(StoredValues, TypedDates) {
+    const QChar sep = dateSeparator();
+    EXPECT_EQ(sep, turkish() ? QChar(u'.') : QChar(u'/'));
+    EXPECT_EQ(formatTypedDate(QDate(2026, 1, 5)), QString("05") + sep + "01" + sep + "2026");
+    struct Case {
+        const char* text;
+        QDate date;
+    } cases[] = {{"05.01.2026", QDate(2026, 1, 5)}, {"5/1/2026", QDate(2026, 1, 5)}, {"31-12-99", QDate(1999, 12, 31)},
+                 {"01.02.26", QDate(2026, 2, 1)},   {"29.02.2024", QDate(2024, 2, 29)}};
+    for (const auto& c : cases) EXPECT_EQ(readTypedDate(c.text), c.date) << c.text;
+    for (const char* bad : {"", "31.02.2026", "2026-01-05", "yarın", "05.13.2026"}) {
+        EXPECT_FALSE(readTypedDate(bad)) << bad;
+        EXPECT_TRUE(summaryDateValue(bad).isNull()) << bad;
+    }
+    EXPECT_EQ(readTypedDate(todayText()), QDate::currentDate());
+}

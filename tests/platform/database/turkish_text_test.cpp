@@ -1,0 +1,70 @@
+#include "platform/database/turkish_text.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+
+TEST(TurkishText, CaseFoldingPairsDottedAndDotlessI) {
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"ISPARTA", "ısparta", true},   {"İSTANBUL", "istanbul", true}, {"ISTANBUL", "istanbul", false},
+        {"ŞEKER", "şeker", true},       {"ĞÜÖÇ", "ğüöç", true},         {"Çiçek", "ÇİÇEK", true},
+        {"abc", "abd", false},          {"", "", true},                 {"a", "", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(turkishEquals(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.equal) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(TurkishText, SortsInTurkishAlphabetOrder) {
+    QStringList words = {"zeytin", "çam", "dut", "ceviz", "ıhlamur", "incir", "şeftali", "sarımsak",
+                         "Üzüm", "uskumru", "öküz", "ot", "Ğ", "gül", "hurma", "10", "2a"};
+    std::sort(words.begin(), words.end(), [](const QString& a, const QString& b) { return turkishCompare(a, b) < 0; });
+    const QStringList expected = {"10", "2a", "ceviz", "çam", "dut", "gül", "Ğ", "hurma", "ıhlamur", "incir",
+                                  "ot", "öküz", "sarımsak", "şeftali", "uskumru", "Üzüm", "zeytin"};
+    EXPECT_EQ(words, expected);
+}
+
+TEST(TurkishText, JetLikePatterns) {
+    struct Case {
+        const char* value;
+        const char* pattern;
+        bool match;
+    } cases[] = {
+        {"Işık Ltd", "*ışık*", true},      // dotless I pairs with ı
+        {"İnci A.Ş.", "inci*", true},      // dotted İ pairs with i
+        {"Inci", "inci", false},           // I is not i
+        {"%50 indirim", "%50*", true},     // percent is an ordinary character
+        {"a_b", "a_b", true},
+        {"axb", "a_b", false},             // underscore is an ordinary character
+        {"O'Brien", "*'Bri*", true},       // quotes are ordinary characters
+        {"ABC", "A?C", true},
+        {"AC", "A?C", false},
+        {"A1C", "A#C", true},
+        {"AxC", "A#C", false},
+        {"kalem", "[jk]alem", true},
+        {"kalem", "[!jk]alem", false},
+        {"malem", "[a-m]alem", true},
+        {"x*y", "x[*]y", true},
+        {"xzy", "x[*]y", false},
+        {"", "*", true},
+        {"abc", "", false},
+        {"aaa", "*a*a*a*", true},
+        {"bbb", "*a*", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(jetLike(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)), c.match)
+            << c.value << " LIKE " << c.pattern;
+    }
+}
+
+TEST(TurkishText, EscapedLiteralMatchesOnlyItself) {
+    const QString literal = QStringLiteral("a*b?c#[d");
+    EXPECT_TRUE(jetLike(literal, jetLikeEscape(literal)));
+    EXPECT_FALSE(jetLike(QStringLiteral("aXXbYc1[d"), jetLikeEscape(literal)));
+}

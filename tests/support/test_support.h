@@ -1,0 +1,75 @@
+#pragma once
+
+// Shared helpers of the tests: temporary folders, a scripted dialog backend.
+
+#include "platform/dialogs/dialogs.h"
+
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <deque>
+#include <functional>
+
+namespace belgeon::test {
+
+// A temporary folder removed at the end of the test.
+class TempFolder {
+public:
+    TempFolder() { dir_.setAutoRemove(true); }
+    QString path() const { return dir_.path(); }
+    QString file(const QString& name) const { return QDir(dir_.path()).filePath(name); }
+
+private:
+    QTemporaryDir dir_;
+};
+
+// Answers message boxes and choosers from a script and records every message.
+class ScriptedDialogs : public DialogBackend {
+public:
+    ScriptedDialogs() { setDialogBackend(this); }
+    ~ScriptedDialogs() override { setDialogBackend(nullptr); }
+
+    // Answers for the next message boxes, in order; without one, Ok/Yes/first button.
+    void answer(MsgResult r) { answers_.push_back(r); }
+    // Called for each message before it is answered (may act on the screen).
+    std::function<void(const MessageRequest&)> onMessage;
+    QString nextOpenFile, nextSaveFile, nextFolder, nextSecret;
+
+    const QList<MessageRequest>& messages() const { return messages_; }
+    QStringList texts() const {
+        QStringList out;
+        for (const auto& m : messages_) out << m.text;
+        return out;
+    }
+    void clear() { messages_.clear(); }
+
+    MsgResult message(const MessageRequest& r) override {
+        messages_ << r;
+        if (onMessage) onMessage(r);
+        if (!answers_.empty()) {
+            MsgResult a = answers_.front();
+            answers_.pop_front();
+            return a;
+        }
+        switch (r.buttons) {
+        case MsgButtons::YesNo:
+        case MsgButtons::YesNoCancel: return MsgResult::Yes;
+        case MsgButtons::RetryCancel: return MsgResult::Retry;
+        case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+        default: return MsgResult::Ok;
+        }
+    }
+    QString openFileName(const QString&, const QString&, const QString&) override { return nextOpenFile; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return nextSaveFile; }
+    QString existingFolder(const QString&, const QString&) override { return nextFolder; }
+    bool chooseFont(QFont&, const QString&) override { return false; }
+    QString askSecret(const QString&, const QString&) override { return nextSecret; }
+
+private:
+    std::deque<MsgResult> answers_;
+    QList<MessageRequest> messages_;
+};
+
+}  // namespace belgeon::test
