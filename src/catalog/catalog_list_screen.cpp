@@ -1,0 +1,147 @@
+#include "catalog/catalog_list_screen.h"
+
+#include "catalog/catalog_hooks.h"
+#include "catalog/record_table_model.h"
+#include "catalog/screen_support.h"
+#include "db/program_folder.h"
+#include "platform/dialogs/dialogs.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableView>
+#include <QToolBar>
+#include <QUrl>
+
+namespace belgeon {
+
+using catalogui::px;
+
+std::function<std::unique_ptr<ListPrintTarget>()>& CatalogListScreen::printTarget() {
+    static std::function<std::unique_ptr<ListPrintTarget>()> target;
+    return target;
+}
+
+CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
+    : QWidget(parent), kind_(kind), def_(listDefinition(kind)) {
+    setObjectName(def_.formName);
+    setWindowTitle(def_.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setMinimumSize(px(13140), px(9300) - px(600));
+
+    toolbar_ = catalogui::makeToolbar(this, {QStringLiteral("Excell'e Aktar"), QStringLiteral("Yazdır"),
+                                             QStringLiteral("Kapat [ESC]")},
+                                      [this](int i) { onToolbar(i); });
+    toolbar_->setGeometry(0, 0, width(), px(600));
+
+    auto* label = new QLabel(QStringLiteral("Sıralama :"), this);
+    label->setObjectName(QStringLiteral("Label1"));
+    if (kind == ListKind::Customers) {
+        QFont f = label->font();
+        f.setBold(true);
+        label->setFont(f);
+    }
+    label->setGeometry(px(def_.labelTwips.x()), px(def_.labelTwips.y()), px(1180), px(300));
+    sortBox_ = new QComboBox(this);
+    sortBox_->setObjectName(QStringLiteral("Combo1"));
+    sortBox_->setGeometry(px(def_.comboTwips.x()), px(def_.comboTwips.y()), px(1995), px(315));
+    sortBox_->addItems(def_.sortEntries);
+    sortBox_->setCurrentIndex(-1);
+    label->setBuddy(sortBox_);
+    sortBox_->setAccessibleName(QStringLiteral("Sıralama :"));
+
+    model_ = new RecordTableModel(gridColumns(def_), this);
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setModel(model_);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->verticalHeader()->setDefaultSectionSize(px(255));
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (def_.boldCells) {
+        QFont f = grid_->font();
+        f.setBold(true);
+        grid_->setFont(f);
+        QFont h = grid_->horizontalHeader()->font();
+        h.setBold(false);
+        grid_->horizontalHeader()->setFont(h);
+    }
+    for (int i = 0; i < def_.gridColumns.size(); ++i) grid_->setColumnWidth(i, px(def_.gridColumns[i].widthTwips));
+
+    connect(sortBox_, &QComboBox::activated, this, &CatalogListScreen::sortBy);
+    connect(model_, &RecordTableModel::failed, this,
+            [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
+    catalogui::watchKeyUp(this, [this](int key) {
+        if (key == Qt::Key_Escape) catalogui::closeScreen(this);
+    });
+
+    load(ListSort::ByCode);
+}
+
+void CatalogListScreen::load(ListSort sort) { model_->setSource(def_.source(catalogDatabasePath(), sort)); }
+
+void CatalogListScreen::sortBy(int entry) {
+    if (entry == 0) load(ListSort::ByCode);
+    else if (entry == 1) load(ListSort::ByName);
+}
+
+void CatalogListScreen::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    toolbar_->setGeometry(0, 0, width(), px(600));
+    // The grid follows the window; the title (name) column takes what the
+    // other columns leave.
+    const int gridTop = px(def_.gridTopTwips);
+    grid_->setGeometry(0, gridTop, width(), qMax(0, height() - gridTop));
+    grid_->setColumnWidth(def_.stretchColumn, qMax(px(300), width() - px(def_.stretchLessTwips)));
+}
+
+FieldText CatalogListScreen::fieldText() const {
+    return [this](int row, const QString& field) { return model_->text(row, field); };
+}
+
+void CatalogListScreen::excele() {
+    if (!model_->fetchAll()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ExportResult result = exportList(def_, model_->rowCount(), fieldText(), programFolder());
+    QApplication::restoreOverrideCursor();
+    if (!result.ok) {
+        msgBox(exportFailedMessage(result), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(result.path);
+    const bool opened = catalogHooks().openDocument ? catalogHooks().openDocument(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        msgBox(QStringLiteral("Excel dosyası yazıldı (%1), ancak açacak bir program bulunamadı.")
+                   .arg(QDir::toNativeSeparators(result.path)),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+}
+
+void CatalogListScreen::yazdir() {
+    if (!model_->fetchAll()) return;
+    std::unique_ptr<ListPrintTarget> target = printTarget() ? printTarget()() : nullptr;
+    const std::optional<double> height = target ? target->printableHeightCm() : std::nullopt;
+    if (!height) {
+        msgBox(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı."), MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    const ListPrintout printout = layoutListPrintout(def_, model_->rowCount(), fieldText(), *height);
+    QString error;
+    if (!target->print(printout, error))
+        msgBox(QStringLiteral("Liste yazdırılamadı: %1").arg(error), MsgButtons::Ok, MsgIcon::Critical);
+}
+
+void CatalogListScreen::onToolbar(int index) {
+    switch (index) {
+    case 1: excele(); break;
+    case 3: yazdir(); break;
+    case 5: catalogui::closeScreen(this); break;
+    default: break;
+    }
+}
+
+}  // namespace belgeon

@@ -1,0 +1,105 @@
+#include "catalog/catalog_picker.h"
+
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_notifier.h"
+#include "catalog/list_definitions.h"
+#include "catalog/record_table_model.h"
+#include "catalog/screen_support.h"
+#include "platform/dialogs/dialogs.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace belgeon {
+
+using catalogui::px;
+
+CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
+    const PickerDefinition& def = pickerDefinition(kind);
+    setObjectName(def.formName);
+    setWindowTitle(def.caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(def.clientWidthTwips), px(5355));
+
+    auto* label = new QLabel(def.searchLabel, this);
+    label->setObjectName(QStringLiteral("Label1"));
+    label->setGeometry(px(60), px(120), px(def.searchLeftTwips - 60), px(300));
+    searchBox_ = new QLineEdit(this);
+    searchBox_->setObjectName(QStringLiteral("Text1"));
+    searchBox_->setGeometry(px(def.searchLeftTwips), px(120), px(def.searchWidthTwips), px(300));
+    label->setBuddy(searchBox_);
+    searchBox_->setAccessibleName(def.searchLabel);
+
+    model_ = new RecordTableModel(def.columns, this);
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setGeometry(px(60), px(450), px(def.gridWidthTwips), px(4455));
+    grid_->setModel(model_);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->horizontalHeader()->setStretchLastSection(true);
+    grid_->verticalHeader()->setDefaultSectionSize(px(255));
+
+    newButton_ = new QPushButton(def.newButton, this);
+    newButton_->setObjectName(QStringLiteral("Command2"));
+    newButton_->setGeometry(px(60), px(4950), px(1335), px(375));
+    chooseButton_ = new QPushButton(QStringLiteral("Seç"), this);
+    chooseButton_->setObjectName(QStringLiteral("Command1"));
+    chooseButton_->setGeometry(px(def.chooseLeftTwips), px(4950), px(795), px(375));
+    chooseButton_->setDefault(true);
+
+    connect(searchBox_, &QLineEdit::textChanged, this, &CatalogPicker::search);
+    // Enter in the search box (or on the grid) chooses, as the default button does.
+    connect(searchBox_, &QLineEdit::returnPressed, this, &CatalogPicker::yukle);
+    connect(chooseButton_, &QPushButton::clicked, this, &CatalogPicker::yukle);
+    connect(grid_, &QTableView::doubleClicked, this, &CatalogPicker::yukle);
+    connect(newButton_, &QPushButton::clicked, this, &CatalogPicker::openCard);
+    connect(model_, &RecordTableModel::failed, this,
+            [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
+    });
+    if (kind == PickerKind::Customer)
+        connect(&catalogNotifier(), &CatalogNotifier::customersSaved, this, &CatalogPicker::requery);
+    else
+        connect(&catalogNotifier(), &CatalogNotifier::productsSaved, this, &CatalogPicker::requery);
+
+    catalogui::watchKeyUp(this, [this](int key) {
+        if (key == Qt::Key_Escape) catalogui::closeScreen(this);
+    });
+
+    if (catalogHooks().placePicker) catalogHooks().placePicker(this);
+    model_->setSource(def.firstSource(catalogDatabasePath()));
+}
+
+bool CatalogPicker::event(QEvent* e) {
+    // The search box takes the focus each time the picker becomes active.
+    if (e->type() == QEvent::WindowActivate) searchBox_->setFocus(Qt::OtherFocusReason);
+    return QWidget::event(e);
+}
+
+void CatalogPicker::search(const QString& text) {
+    model_->setSource(pickerDefinition(kind_).searchSource(catalogDatabasePath(), text), 100);
+}
+
+void CatalogPicker::requery() { model_->requery(); }
+
+void CatalogPicker::yukle() {
+    const QModelIndex current = grid_->currentIndex();
+    // No current row: an empty code, which no look-up finds.
+    const QString code = current.isValid() ? model_->index(current.row(), 0).data().toString() : QString();
+    PickerHandover::handOver(kind_, code);
+    catalogui::closeScreen(this);
+}
+
+void CatalogPicker::openCard() {
+    const auto& open = kind_ == PickerKind::Customer ? catalogHooks().openCustomerCard : catalogHooks().openProductCard;
+    if (open) open();
+}
+
+}  // namespace belgeon

@@ -1,0 +1,276 @@
+#include "catalog/customer_card.h"
+
+#include "catalog/card_checks.h"
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_notifier.h"
+#include "catalog/catalog_stores.h"
+#include "catalog/picker_handover.h"
+#include "catalog/screen_support.h"
+#include "platform/dialogs/dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace belgeon {
+
+using catalogui::px;
+
+namespace {
+
+QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* comboBox(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(5);
+    return c;
+}
+
+}  // namespace
+
+CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Müşteri Tanıtım Kartı"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(8685), px(6390));
+
+    toolbar_ = catalogui::makeToolbar(this, {QStringLiteral("Kaydet [F2]"), QStringLiteral("Sil [F3]"),
+                                             QStringLiteral("Yeni [F4]"), QStringLiteral("Kapat [ESC]")},
+                                      [this](int i) { onToolbar(i); });
+    toolbar_->setGeometry(0, 0, width(), px(600));
+
+    codeBox_ = comboBox(this, "Combo1");
+    titleBox_ = comboBox(this, "Combo2");
+    codePick_ = new QPushButton(QStringLiteral("Seç"), this);
+    codePick_->setObjectName(QStringLiteral("Command1"));
+    titlePick_ = new QPushButton(QStringLiteral("Seç"), this);
+    titlePick_->setObjectName(QStringLiteral("Command2"));
+    address1_ = new QPlainTextEdit(this);
+    address1_->setObjectName(QStringLiteral("Text1"));
+    address1_->setTabChangesFocus(true);
+    address1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    address2_ = lineBox(this, "Text2", 100);
+    taxOffice_ = lineBox(this, "Text3", 100);
+    taxNumber_ = lineBox(this, "Text4", 50);
+    phone_ = lineBox(this, "Text8", 15);
+    fax_ = lineBox(this, "Text5", 15);
+    email_ = lineBox(this, "Text6", 100);
+
+    // One column, left edges aligned.
+    const int labelLeft = px(120), left = px(1800), rowH = px(330);
+    int top = px(720);
+    auto row = [&](const QString& caption, QWidget* field, int widthTwips, int heightTwips = 0) {
+        auto* label = new QLabel(caption, this);
+        label->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
+        label->setBuddy(field);
+        field->setAccessibleName(caption);
+        const int h = heightTwips ? px(heightTwips) : rowH;
+        field->setGeometry(left, top, px(widthTwips), h);
+        top += h + px(90);
+    };
+    row(QStringLiteral("Müşteri Kodu:"), codeBox_, 2475);
+    codePick_->setGeometry(codeBox_->geometry().right() + 4, codeBox_->y(), px(600), rowH);
+    row(QStringLiteral("Ünvanı:"), titleBox_, 6135);
+    titlePick_->setGeometry(titleBox_->geometry().right() + 4, titleBox_->y(), px(600), rowH);
+    row(QStringLiteral("Adres 1:"), address1_, 6135, 960);
+    row(QStringLiteral("Adres 2:"), address2_, 6135);
+    row(QStringLiteral("Vergi Dairesi:"), taxOffice_, 2475);
+    row(QStringLiteral("Vergi No:"), taxNumber_, 2475);
+    row(QStringLiteral("Telefon:"), phone_, 2475);
+    row(QStringLiteral("Faks No:"), fax_, 2475);
+    row(QStringLiteral("E-Posta:"), email_, 6135);
+
+    // Tab order: code, title, address 1, address 2, telephone, tax office,
+    // tax number, the title's "Seç", the code's "Seç", fax, e-mail.
+    QWidget* order[] = {codeBox_, titleBox_, address1_, address2_, phone_, taxOffice_,
+                        taxNumber_, titlePick_, codePick_, fax_, email_};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    // Address 1 keeps at most 100 characters.
+    connect(address1_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = address1_->toPlainText();
+        if (t.size() > 100) {
+            address1_->setPlainText(t.left(100));
+            address1_->moveCursor(QTextCursor::End);
+        }
+    });
+
+    using catalogui::FieldEntry;
+    catalogui::setFieldEntry(codeBox_, FieldEntry{true, [this] { return titleBox_; },
+                                                  [this] { musteribul(codeBox_->currentText(), QStringLiteral("kod")); }});
+    catalogui::setFieldEntry(titleBox_, FieldEntry{true, [this] { return address1_; },
+                                                   [this] { musteribul(titleBox_->currentText(), QStringLiteral("unvan")); }});
+    catalogui::setFieldEntry(address1_, FieldEntry{false, {}, {}});
+    catalogui::setFieldEntry(address2_, FieldEntry{true, [this] { return taxOffice_; }, {}});
+    catalogui::setFieldEntry(taxOffice_, FieldEntry{true, [this] { return taxNumber_; }, {}});
+    catalogui::setFieldEntry(taxNumber_, FieldEntry{true, [this] { return phone_; }, {}});
+    catalogui::setFieldEntry(phone_, FieldEntry{true, [this] { return fax_; }, {}});
+    catalogui::setFieldEntry(fax_, FieldEntry{true, [this] { return email_; }, {}});
+    catalogui::setFieldEntry(email_, FieldEntry{true, [this] { return afterEmail(); }, {}});
+
+    connect(codeBox_, &QComboBox::activated, this,
+            [this] { musteribul(codeBox_->currentText(), QStringLiteral("kod")); });
+    connect(titleBox_, &QComboBox::activated, this,
+            [this] { musteribul(titleBox_->currentText(), QStringLiteral("unvan")); });
+    connect(codePick_, &QPushButton::clicked, this, &CustomerCard::openPicker);
+    connect(titlePick_, &QPushButton::clicked, this, &CustomerCard::openPicker);
+
+    catalogui::watchKeyUp(this, [this](int key) { onKeyUp(key); });
+
+    handoverToken_ = PickerHandover::registerTarget(PickerKind::Customer, callerword::customerCard,
+                                                    [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
+    reset();
+}
+
+CustomerCard::~CustomerCard() { PickerHandover::unregisterTarget(handoverToken_); }
+
+QWidget* CustomerCard::afterEmail() { return codeBox_->isEnabled() ? static_cast<QWidget*>(codeBox_) : titleBox_; }
+
+void CustomerCard::reset() {
+    loading_ = true;
+    codeBox_->setEnabled(true);
+    if (catalogHooks().placeCard) catalogHooks().placeCard(this);
+    kartDurumu_ = QStringLiteral("yeni");
+    codeBox_->clear();
+    titleBox_->clear();
+    codeBox_->setEditText(QString());
+    titleBox_->setEditText(QString());
+    address1_->setPlainText(QString());
+    for (QLineEdit* e : {address2_, taxOffice_, taxNumber_, fax_, email_, phone_}) e->clear();
+    try {
+        for (const CustomerRecord& c : CustomerStore(catalogDatabasePath()).firstFiveByCode()) {
+            codeBox_->addItem(str(c.KODU));
+            titleBox_->addItem(str(c.ADI_SOYADI));
+        }
+        codeBox_->setCurrentIndex(-1);
+        titleBox_->setCurrentIndex(-1);
+        codeBox_->setEditText(QString());
+        titleBox_->setEditText(QString());
+    } catch (const DbError& e) {
+        msgBox(e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    loading_ = false;
+}
+
+void CustomerCard::musteribul(const QString& value, const QString& searchBy) {
+    if (loading_) return;
+    std::optional<CustomerRecord> found;
+    try {
+        CustomerStore store(catalogDatabasePath());
+        if (searchBy == QLatin1String("kod")) found = store.findByCode(value);
+        else if (searchBy == QLatin1String("unvan")) found = store.findByTitle(value);
+    } catch (const DbError&) {
+        return;  // the look-up stays silent
+    }
+    if (!found) return;
+    loading_ = true;
+    codeBox_->setEditText(str(found->KODU));
+    codeBox_->setEnabled(false);
+    titleBox_->setEditText(str(found->ADI_SOYADI));
+    address1_->setPlainText(str(found->adresi1));
+    address2_->setText(str(found->adresi2));
+    taxOffice_->setText(str(found->vergidairesi));
+    taxNumber_->setText(str(found->vergino));
+    fax_->setText(str(found->faks_no));
+    email_->setText(str(found->eposta));
+    phone_->setText(str(found->telefonu));
+    kartDurumu_ = QStringLiteral("eski");
+    loading_ = false;
+}
+
+void CustomerCard::kaydet() {
+    const QString code = codeBox_->currentText();
+    const QString title = titleBox_->currentText();
+    if (auto message = checkCustomerCard(code, title)) {
+        msgBox(*message);
+        return;
+    }
+    CustomerRecord r;
+    r.ADI_SOYADI = title;
+    r.adresi1 = address1_->toPlainText();
+    r.adresi2 = address2_->text();
+    r.vergidairesi = taxOffice_->text();
+    r.vergino = taxNumber_->text();
+    r.KODU = code;
+    r.telefonu = phone_->text();
+    r.faks_no = fax_->text();
+    r.eposta = email_->text();
+    try {
+        CustomerStore store(catalogDatabasePath());
+        if (kartDurumu_ != QLatin1String("yeni")) {
+            if (!store.updateByCode(code, r)) {
+                // Removed meanwhile by another window: keep what was typed.
+                kartDurumu_ = QStringLiteral("yeni");
+                codeBox_->setEnabled(true);
+                msgBox(cardtext::customerGone, MsgButtons::Ok, MsgIcon::Exclamation);
+                return;
+            }
+        } else {
+            if (store.codeExists(code)) {
+                msgBox(cardtext::customerCodeUsed, MsgButtons::Ok, MsgIcon::Critical);
+                return;
+            }
+            store.insert(r);
+        }
+    } catch (const DbError& e) {
+        msgBox(cardtext::saveFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    msgBox(cardtext::customerSaved, MsgButtons::Ok, MsgIcon::Information);
+    emit catalogNotifier().customersSaved();
+    reset();
+}
+
+void CustomerCard::sil() {
+    if (kartDurumu_ != QLatin1String("eski")) {
+        msgBox(cardtext::nothingToDelete);
+        return;
+    }
+    if (msgBox(cardtext::customerDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes) return;
+    try {
+        if (!CustomerStore(catalogDatabasePath()).removeByCode(codeBox_->currentText()))
+            msgBox(cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
+    } catch (const DbError& e) {
+        msgBox(cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    reset();
+}
+
+void CustomerCard::openPicker() {
+    customerPickerCaller = callerword::customerCard;
+    if (catalogHooks().openCustomerPicker) catalogHooks().openCustomerPicker();
+}
+
+void CustomerCard::onKeyUp(int key) {
+    switch (key) {
+    case Qt::Key_Escape: catalogui::closeScreen(this); break;
+    case Qt::Key_F2: kaydet(); break;
+    case Qt::Key_F3: sil(); break;
+    case Qt::Key_F4: reset(); break;
+    default: break;
+    }
+}
+
+void CustomerCard::onToolbar(int index) {
+    switch (index) {
+    case 1: kaydet(); break;
+    case 3: sil(); break;
+    case 5: reset(); break;
+    case 7: catalogui::closeScreen(this); break;
+    default: break;
+    }
+}
+
+}  // namespace belgeon

@@ -1,0 +1,232 @@
+#include "catalog/product_card.h"
+
+#include "catalog/card_checks.h"
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_notifier.h"
+#include "catalog/catalog_stores.h"
+#include "catalog/picker_handover.h"
+#include "catalog/screen_support.h"
+#include "platform/dialogs/dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+namespace belgeon {
+
+using catalogui::px;
+
+namespace {
+
+QComboBox* comboBox(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(5);
+    return c;
+}
+
+QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
+}
+
+}  // namespace
+
+ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form8"));
+    setWindowTitle(QStringLiteral("Ürün Tanıtım Kartı"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(px(6915), px(3690));
+
+    toolbar_ = catalogui::makeToolbar(this, {QStringLiteral("Kaydet [F2]"), QStringLiteral("Sil [F3]"),
+                                             QStringLiteral("Yeni [F4]"), QStringLiteral("Kapat [ESC]")},
+                                      [this](int i) { onToolbar(i); });
+    toolbar_->setGeometry(0, 0, width(), px(600));
+
+    codeBox_ = comboBox(this, "Combo1");
+    nameBox_ = comboBox(this, "Combo2");
+    codePick_ = new QPushButton(QStringLiteral("Seç"), this);
+    codePick_->setObjectName(QStringLiteral("Command1"));
+    namePick_ = new QPushButton(QStringLiteral("Seç"), this);
+    namePick_->setObjectName(QStringLiteral("Command2"));
+    price_ = lineBox(this, "Text1", 20);
+    unit_ = lineBox(this, "Text2", 10);
+    vatRate_ = lineBox(this, "Text3", 3);
+
+    const int labelLeft = px(120), left = px(1900), rowH = px(330);
+    int top = px(720);
+    auto row = [&](const QString& caption, QWidget* field, int widthTwips) {
+        auto* label = new QLabel(caption, this);
+        label->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
+        label->setBuddy(field);
+        field->setAccessibleName(caption);
+        field->setGeometry(left, top, px(widthTwips), rowH);
+        top += rowH + px(90);
+    };
+    row(QStringLiteral("Ürün Kodu:"), codeBox_, 1815);
+    codePick_->setGeometry(codeBox_->geometry().right() + 4, codeBox_->y(), px(600), rowH);
+    row(QStringLiteral("Ürün Açıklaması:"), nameBox_, 4155);
+    namePick_->setGeometry(nameBox_->geometry().right() + 4, nameBox_->y(), px(600), rowH);
+    row(QStringLiteral("Fiyatı:"), price_, 1815);
+    row(QStringLiteral("Birimi:"), unit_, 1815);
+    row(QStringLiteral("Vergi Oranı %:"), vatRate_, 555);
+
+    QWidget* order[] = {codeBox_, nameBox_, price_, unit_, vatRate_, namePick_, codePick_};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+
+    using catalogui::FieldEntry;
+    catalogui::setFieldEntry(codeBox_, FieldEntry{false, [this] { return nameBox_; },
+                                                  [this] { stokbul(codeBox_->currentText(), QStringLiteral("kod")); }});
+    catalogui::setFieldEntry(nameBox_, FieldEntry{false, [this] { return price_; }, {}});
+    catalogui::setFieldEntry(price_, FieldEntry{true, [this] { return unit_; }, {}});
+    catalogui::setFieldEntry(unit_, FieldEntry{true, [this] { return vatRate_; }, {}});
+    catalogui::setFieldEntry(vatRate_, FieldEntry{true, [this] { return codeBox_; }, {}});
+
+    connect(codeBox_, &QComboBox::activated, this, [this] { stokbul(codeBox_->currentText(), QStringLiteral("kod")); });
+    connect(codePick_, &QPushButton::clicked, this, &ProductCard::openPicker);
+    connect(namePick_, &QPushButton::clicked, this, &ProductCard::openPicker);
+
+    catalogui::watchKeyUp(this, [this](int key) { onKeyUp(key); });
+    handoverToken_ = PickerHandover::registerTarget(PickerKind::Product, callerword::productCard,
+                                                    [this](const QString& code) { stokbul(code, QStringLiteral("kod")); });
+    reset();
+}
+
+ProductCard::~ProductCard() { PickerHandover::unregisterTarget(handoverToken_); }
+
+void ProductCard::reset() {
+    loading_ = true;
+    if (catalogHooks().placeCard) catalogHooks().placeCard(this);
+    kartDurumu_ = QStringLiteral("yeni");
+    codeBox_->clear();
+    nameBox_->clear();
+    codeBox_->setEditText(QString());
+    nameBox_->setEditText(QString());
+    price_->clear();
+    unit_->clear();
+    vatRate_->clear();
+    if (catalogHooks().defaultVatRate) vatRate_->setText(catalogHooks().defaultVatRate());
+    try {
+        for (const ProductRecord& p : ProductStore(catalogDatabasePath()).firstFive()) {
+            codeBox_->addItem(str(p.STOK_KODU));
+            nameBox_->addItem(str(p.STOK_ADI));
+        }
+        codeBox_->setCurrentIndex(-1);
+        nameBox_->setCurrentIndex(-1);
+        codeBox_->setEditText(QString());
+        nameBox_->setEditText(QString());
+    } catch (const DbError& e) {
+        msgBox(e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    loading_ = false;
+}
+
+void ProductCard::stokbul(const QString& value, const QString& searchBy) {
+    if (loading_) return;
+    std::optional<ProductRecord> found;
+    try {
+        ProductStore store(catalogDatabasePath());
+        if (searchBy == QLatin1String("kod")) found = store.findByCodePattern(value);
+        else if (searchBy == QLatin1String("ad")) found = store.findByNamePattern(value);
+    } catch (const DbError&) {
+        return;  // the look-up stays silent
+    }
+    if (!found) return;
+    loading_ = true;
+    codeBox_->setEditText(str(found->STOK_KODU));
+    nameBox_->setEditText(str(found->STOK_ADI));
+    price_->setText(str(found->FIYATI));
+    unit_->setText(str(found->BIRIMI));
+    vatRate_->setText(str(found->VERGI_ORANI));
+    eskiKod_ = str(found->STOK_KODU);
+    kartDurumu_ = QStringLiteral("eski");
+    loading_ = false;
+}
+
+void ProductCard::kaydet() {
+    const QString code = codeBox_->currentText();
+    const QString name = nameBox_->currentText();
+    if (auto message = checkProductCard(code, name, price_->text(), vatRate_->text())) {
+        msgBox(*message);
+        return;
+    }
+    const bool isNew = kartDurumu_ == QLatin1String("yeni");
+    ProductRecord r;
+    r.STOK_KODU = code;
+    r.STOK_ADI = name;
+    r.FIYATI = price_->text();
+    r.BIRIMI = unit_->text();
+    r.VERGI_ORANI = vatRate_->text();
+    try {
+        ProductStore store(catalogDatabasePath());
+        // A code belongs to one product: a new card, or a loaded product whose
+        // code was changed, may not take the code of another product.
+        if (store.codeTaken(code, isNew ? std::nullopt : std::optional<QString>(eskiKod_))) {
+            msgBox(cardtext::productCodeUsed, MsgButtons::Ok, MsgIcon::Critical);
+            return;
+        }
+        if (isNew) {
+            store.insert(r);
+        } else if (!store.updateByCode(eskiKod_, r)) {
+            kartDurumu_ = QStringLiteral("yeni");
+            msgBox(cardtext::productGone, MsgButtons::Ok, MsgIcon::Exclamation);
+            return;
+        }
+    } catch (const DbError& e) {
+        msgBox(cardtext::saveFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    msgBox(cardtext::productSaved, MsgButtons::Ok, MsgIcon::Information);
+    emit catalogNotifier().productsSaved();
+    reset();
+    codeBox_->setFocus(Qt::OtherFocusReason);
+}
+
+void ProductCard::sil() {
+    if (kartDurumu_ != QLatin1String("eski")) {
+        msgBox(cardtext::nothingToDelete);
+        return;
+    }
+    if (msgBox(cardtext::productDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes) return;
+    try {
+        if (!ProductStore(catalogDatabasePath()).removeByCode(eskiKod_))
+            msgBox(cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
+    } catch (const DbError& e) {
+        msgBox(cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    reset();
+}
+
+void ProductCard::openPicker() {
+    productPickerCaller = callerword::productCard;
+    if (catalogHooks().openProductPicker) catalogHooks().openProductPicker();
+}
+
+void ProductCard::onKeyUp(int key) {
+    switch (key) {
+    case Qt::Key_Escape: catalogui::closeScreen(this); break;
+    case Qt::Key_F2: kaydet(); break;
+    case Qt::Key_F3: sil(); break;
+    case Qt::Key_F4: reset(); break;
+    default: break;
+    }
+}
+
+void ProductCard::onToolbar(int index) {
+    switch (index) {
+    case 1: kaydet(); break;
+    case 3: sil(); break;
+    case 5: reset(); break;
+    case 7: catalogui::closeScreen(this); break;
+    default: break;
+    }
+}
+
+}  // namespace belgeon

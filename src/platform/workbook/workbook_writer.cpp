@@ -1,0 +1,98 @@
+#include "platform/workbook/workbook_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <cstdio>
+
+namespace belgeon {
+
+struct WorkbookWriter::Impl {
+    lxw_workbook* book = nullptr;
+    lxw_worksheet* sheet = nullptr;
+};
+
+namespace {
+
+QString describe(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+
+}  // namespace
+
+WorkbookWriter::WorkbookWriter(const QString& path) : path_(QFileInfo(path).absoluteFilePath()), impl_(new Impl) {
+    // A unique temporary name in the target's folder, so that the final rename
+    // stays on one file system.
+    const QFileInfo target(path_);
+    QTemporaryFile probe(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (probe.open()) {
+        tempPath_ = probe.fileName();
+        probe.setAutoRemove(false);
+        probe.close();
+    } else {
+        note(QStringLiteral("'%1' klasörüne yazılamıyor").arg(QDir::toNativeSeparators(target.absolutePath())));
+        return;
+    }
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_FALSE;
+    impl_->book = workbook_new_opt(QFile::encodeName(tempPath_).constData(), &options);
+    if (!impl_->book) {
+        note(QStringLiteral("çalışma kitabı oluşturulamadı"));
+        return;
+    }
+    impl_->sheet = workbook_add_worksheet(impl_->book, nullptr);
+    if (!impl_->sheet) note(QStringLiteral("çalışma sayfası eklenemedi"));
+}
+
+WorkbookWriter::~WorkbookWriter() {
+    if (impl_->book) {
+        // Never saved: close quietly and remove the half-made file.
+        workbook_close(impl_->book);
+        impl_->book = nullptr;
+    }
+    if (!saved_ && !tempPath_.isEmpty()) QFile::remove(tempPath_);
+}
+
+void WorkbookWriter::note(const QString& what) {
+    if (error_.isEmpty()) error_ = what;
+}
+
+void WorkbookWriter::writeText(int row, int column, const QString& text) {
+    if (!impl_->sheet || text.isEmpty()) return;
+    const QByteArray utf8 = text.toUtf8();
+    const lxw_error e = worksheet_write_string(impl_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                               utf8.constData(), nullptr);
+    if (e != LXW_NO_ERROR) note(QStringLiteral("hücre %1,%2: %3").arg(row).arg(column).arg(describe(e)));
+}
+
+void WorkbookWriter::writeNumber(int row, int column, double value) {
+    if (!impl_->sheet) return;
+    const lxw_error e = worksheet_write_number(impl_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, nullptr);
+    if (e != LXW_NO_ERROR) note(QStringLiteral("hücre %1,%2: %3").arg(row).arg(column).arg(describe(e)));
+}
+
+bool WorkbookWriter::save() {
+    if (impl_->book) {
+        const lxw_error e = workbook_close(impl_->book);
+        impl_->book = nullptr;
+        impl_->sheet = nullptr;
+        if (e != LXW_NO_ERROR) note(describe(e));
+    }
+    if (!error_.isEmpty()) {
+        if (!tempPath_.isEmpty()) QFile::remove(tempPath_);
+        return false;
+    }
+    if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
+        note(QStringLiteral("'%1' yazılamadı").arg(QDir::toNativeSeparators(path_)));
+        QFile::remove(tempPath_);
+        return false;
+    }
+    QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                     QFileDevice::ReadOther);
+    saved_ = true;
+    return true;
+}
+
+}  // namespace belgeon
