@@ -7,6 +7,8 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
+#include <locale.h>
 #include <cstdio>
 
 namespace belgeon {
@@ -73,8 +75,35 @@ void WorkbookWriter::writeNumber(int row, int column, double value) {
     if (e != LXW_NO_ERROR) note(QStringLiteral("hücre %1,%2: %3").arg(row).arg(column).arg(describe(e)));
 }
 
+namespace {
+
+// The library formats numbers (cell values, page margins) with printf, which
+// follows LC_NUMERIC: under a decimal-comma locale it would write "0,7" into
+// the XML and spoil the file. The C numeric locale is used while it writes.
+class CNumericLocale {
+public:
+    CNumericLocale() {
+        c_ = newlocale(LC_NUMERIC_MASK, "C", duplocale(uselocale(nullptr)));
+        if (c_) previous_ = uselocale(c_);
+    }
+    ~CNumericLocale() {
+        if (!c_) return;
+        uselocale(previous_);
+        freelocale(c_);
+    }
+    CNumericLocale(const CNumericLocale&) = delete;
+    CNumericLocale& operator=(const CNumericLocale&) = delete;
+
+private:
+    locale_t c_ = nullptr;
+    locale_t previous_ = nullptr;
+};
+
+}  // namespace
+
 bool WorkbookWriter::save() {
     if (impl_->book) {
+        CNumericLocale numeric;
         const lxw_error e = workbook_close(impl_->book);
         impl_->book = nullptr;
         impl_->sheet = nullptr;

@@ -1,0 +1,92 @@
+#pragma once
+
+// A factory database in a temporary program folder, connected to the catalog
+// screens, with helpers to add and read customers and products.
+
+#include "catalog/catalog_hooks.h"
+#include "db/factory.h"
+#include "db/program_folder.h"
+#include "db/records.h"
+#include "db/schema.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace belgeon::test {
+
+inline void ensureApplication() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "catalog_test";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+}
+
+class CatalogFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        dbPath = tmp.file(QStringLiteral("FATURA.MDB"));
+        writeFactoryDatabase(dbPath);
+        setProgramFolder(tmp.path());
+        const QString p = dbPath;
+        catalogHooks() = CatalogHooks{};
+        catalogHooks().databaseLocation = [p] { return p; };
+        catalogHooks().defaultVatRate = [] { return QStringLiteral("18"); };
+    }
+    void TearDown() override { catalogHooks() = CatalogHooks{}; }
+
+    void addCustomer(const QString& code, const QString& title, const QString& phone = {}) {
+        CustomerRecord r;
+        r.KODU = code;
+        r.ADI_SOYADI = title;
+        r.telefonu = phone;
+        Database db = Database::open(dbPath);
+        db.insert(tables::MUSTERI, recordValues(r));
+    }
+    void addProduct(const QString& code, const QString& name, const QString& price = QStringLiteral("10"),
+                    const QString& vat = QStringLiteral("18")) {
+        ProductRecord r;
+        r.STOK_KODU = code;
+        r.STOK_ADI = name;
+        r.FIYATI = price;
+        r.BIRIMI = QStringLiteral("Adet");
+        r.VERGI_ORANI = vat;
+        Database db = Database::open(dbPath);
+        db.insert(tables::STOK, recordValues(r));
+    }
+    QList<CustomerRecord> customers() {
+        Database db = Database::open(dbPath);
+        return readRecords<CustomerRecord>(db.query(QStringLiteral("SELECT * FROM MUSTERI ORDER BY rowid")));
+    }
+    QList<ProductRecord> products() {
+        Database db = Database::open(dbPath);
+        return readRecords<ProductRecord>(db.query(QStringLiteral("SELECT * FROM STOK ORDER BY rowid")));
+    }
+
+    TempFolder tmp;
+    QString dbPath;
+};
+
+// Reads every cell of the first sheet of a workbook with openpyxl:
+// {"A1": "text", ...} (cells without a value are left out).
+inline QVariantMap readWorkbook(const QString& path) {
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import json,sys,openpyxl\n"
+                             "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                             "print(json.dumps({c.coordinate:c.value for r in ws.iter_rows() for c in r "
+                             "if c.value is not None}))"),
+              path});
+    py.waitForFinished(60000);
+    const QByteArray out = py.readAllStandardOutput();
+    if (py.exitCode() != 0) ADD_FAILURE() << py.readAllStandardError().constData();
+    return QJsonDocument::fromJson(out).toVariant().toMap();
+}
+
+}  // namespace belgeon::test

@@ -1,0 +1,96 @@
+#include "catalog/catalog_list_screen.h"
+#include "catalog/record_table_model.h"
+#include "catalog_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTableView>
+#include <QToolBar>
+#include <QUrl>
+
+using namespace belgeon;
+using belgeon::test::CatalogFixture;
+using belgeon::test::readWorkbook;
+using belgeon::test::ScriptedDialogs;
+
+namespace {
+
+class ListScreenTest : public CatalogFixture {
+protected:
+    void SetUp() override {
+        CatalogFixture::SetUp();
+        catalogHooks().openDocument = [this](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+    }
+    static QStringList column(CatalogListScreen& s, const QString& field) {
+        QStringList out;
+        for (int i = 0; i < s.model()->rowCount(); ++i) out << s.model()->text(i, field);
+        return out;
+    }
+    QList<QUrl> opened;
+    ScriptedDialogs dialogs;
+};
+
+}  // namespace
+
+TEST_F(ListScreenTest, OpensSortedByCodeAndSortsByTitle) {
+    addCustomer(QStringLiteral("C"), QStringLiteral("İnci"));
+    addCustomer(QStringLiteral("a"), QStringLiteral("Ilgaz"));
+    addCustomer(QStringLiteral("Ç"), QStringLiteral("ceviz"));
+    CatalogListScreen s(ListKind::Customers);
+    EXPECT_EQ(s.objectName(), QStringLiteral("Form21"));
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("Müşteri Listesi"));
+    auto* sort = s.findChild<QComboBox*>(QStringLiteral("Combo1"));
+    EXPECT_EQ(sort->currentIndex(), -1);
+    EXPECT_EQ(sort->count(), 2);
+    auto* grid = s.findChild<QTableView*>(QStringLiteral("DBGrid1"));
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("MÜSTERİ KODU"));
+    EXPECT_EQ(column(s, QStringLiteral("KODU")), (QStringList{"a", "C", "Ç"}));
+    s.sortBy(1);
+    EXPECT_EQ(column(s, QStringLiteral("KODU")), (QStringList{"Ç", "a", "C"}));
+}
+
+TEST_F(ListScreenTest, ExportWritesTheWorkbookInGridOrderAndOpensIt) {
+    addProduct(QStringLiteral("Z'1"), QStringLiteral("Şeker %5"), QStringLiteral("12,5"), QStringLiteral("8"));
+    addProduct(QStringLiteral("A1"), QStringLiteral("Çay"), QStringLiteral("40"), QStringLiteral("18"));
+    CatalogListScreen s(ListKind::Products);
+    EXPECT_EQ(s.objectName(), QStringLiteral("Form26"));
+    s.excele();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("stoklar.xlsx"));
+    ASSERT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    const QVariantMap cells = readWorkbook(path);
+    EXPECT_EQ(cells.value("A3").toString(), QStringLiteral("A1"));
+    EXPECT_EQ(cells.value("A4").toString(), QStringLiteral("Z'1"));
+    EXPECT_EQ(cells.value("B4").toString(), QStringLiteral("Şeker %5"));
+    EXPECT_EQ(cells.value("D4").toString(), QStringLiteral("12,5"));
+    EXPECT_EQ(cells.value("H4").toString(), QStringLiteral("8"));
+    EXPECT_EQ(cells.size(), 5 + 2 * 5);
+}
+
+// The export cannot be written: the message says so and no file is opened,
+// not even an older workbook of the same name.
+TEST_F(ListScreenTest, AFailedExportIsReportedAndOpensNothing) {
+    addCustomer(QStringLiteral("K1"), QString(40000, u'ş'));  // longer than a cell holds
+    QFile old(QDir(tmp.path()).filePath(QStringLiteral("musteriler.xlsx")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("eski");
+    old.close();
+    CatalogListScreen s(ListKind::Customers);
+    s.excele();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Excel dosyası yazılamadı")));
+    EXPECT_TRUE(opened.isEmpty());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("eski"));
+}
+
+TEST_F(ListScreenTest, AMissingDatabaseIsReportedWhenTheListLoads) {
+    catalogHooks().databaseLocation = [this] { return tmp.file(QStringLiteral("yok.mdb")); };
+    CatalogListScreen s(ListKind::Customers);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(s.model()->rowCount(), 0);
+}

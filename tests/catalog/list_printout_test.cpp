@@ -1,0 +1,86 @@
+#include "catalog/list_printout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace belgeon;
+
+namespace {
+
+FieldText rowText() {
+    return [](int row, const QString& field) { return QStringLiteral("%1:%2").arg(field).arg(row); };
+}
+
+// Rows of a page: the texts of the first column below the captions.
+QList<double> rowYs(const PrintedPage& page) {
+    QList<double> ys;
+    for (const auto& t : page.texts) {
+        if (t.x == 1 && t.y > listprint::kCaptionY) ys << t.y;
+    }
+    return ys;
+}
+
+void expectHeadings(const ListDefinition& def, const PrintedPage& page) {
+    ASSERT_FALSE(page.texts.isEmpty());
+    EXPECT_EQ(page.texts[0].text, def.printHeading);
+    EXPECT_DOUBLE_EQ(page.texts[0].x, 9);
+    EXPECT_DOUBLE_EQ(page.texts[0].y, 1);
+    for (int i = 0; i < def.printColumns.size(); ++i) {
+        EXPECT_EQ(page.texts[i + 1].text, def.printColumns[i].caption);
+        EXPECT_DOUBLE_EQ(page.texts[i + 1].x, def.printColumns[i].x);
+        EXPECT_DOUBLE_EQ(page.texts[i + 1].y, 3);
+    }
+    ASSERT_EQ(page.lines.size(), def.printColumns.size());
+    for (int i = 0; i < def.printColumns.size(); ++i) {
+        EXPECT_DOUBLE_EQ(page.lines[i].x1, def.printColumns[i].x);
+        EXPECT_DOUBLE_EQ(page.lines[i].x2, def.printColumns[i].lineTo);
+        EXPECT_DOUBLE_EQ(page.lines[i].y, 3.5);
+    }
+}
+
+}  // namespace
+
+// With a printable height of 10 cm a page holds the rows at 3.7 ... 7.7
+// (9 rows): after the ninth the next row would stand at 8.2 >= 10 - 2.
+TEST(ListPrintout, PagesBreakAtThePrintableHeightLessTwoWithHeadingsOnEveryPage) {
+    struct Case {
+        int rows;
+        int pages;
+        int lastPageRows;
+    } cases[] = {{0, 1, 0}, {1, 1, 1}, {8, 1, 8}, {9, 1, 9}, {10, 2, 1}, {18, 2, 9}, {19, 3, 1}};
+    for (ListKind kind : {ListKind::Customers, ListKind::Products}) {
+        const ListDefinition& def = listDefinition(kind);
+        for (const auto& c : cases) {
+            const ListPrintout p = layoutListPrintout(def, c.rows, rowText(), 10.0);
+            ASSERT_EQ(p.pages.size(), c.pages) << c.rows << " rows";
+            EXPECT_EQ(p.fontName, QStringLiteral("Arial"));
+            EXPECT_EQ(p.fontPointSize, 9);
+            int seen = 0;
+            for (int pg = 0; pg < p.pages.size(); ++pg) {
+                expectHeadings(def, p.pages[pg]);
+                const auto ys = rowYs(p.pages[pg]);
+                for (int i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], 3.7 + 0.5 * i, 1e-9);
+                if (pg + 1 < p.pages.size()) EXPECT_EQ(ys.size(), 9);
+                else EXPECT_EQ(ys.size(), c.lastPageRows) << c.rows << " rows";
+                seen += int(ys.size());
+            }
+            EXPECT_EQ(seen, c.rows);
+        }
+    }
+}
+
+TEST(ListPrintout, EveryColumnOfARowStandsAtItsXWithItsValueWhole) {
+    const ListDefinition& def = listDefinition(ListKind::Customers);
+    const QString longTitle = QString(80, u'Ş');
+    const ListPrintout p = layoutListPrintout(
+        def, 1, [&](int, const QString& f) { return f == QLatin1String("adi_soyadi") ? longTitle : f; }, 27.7);
+    const auto& texts = p.pages[0].texts;
+    const int first = 1 + int(def.printColumns.size());
+    ASSERT_EQ(texts.size(), first + def.printColumns.size());
+    for (int i = 0; i < def.printColumns.size(); ++i) {
+        EXPECT_DOUBLE_EQ(texts[first + i].x, def.printColumns[i].x);
+        EXPECT_DOUBLE_EQ(texts[first + i].y, 3.7);
+        EXPECT_EQ(texts[first + i].text, i == 1 ? longTitle : def.printColumns[i].field);
+    }
+}
