@@ -1,5 +1,7 @@
 #include "catalog/record_table_model.h"
 
+#include <algorithm>
+
 namespace belgeon {
 
 RecordTableModel::RecordTableModel(QList<GridColumn> columns, QObject* parent)
@@ -7,7 +9,7 @@ RecordTableModel::RecordTableModel(QList<GridColumn> columns, QObject* parent)
 
 bool RecordTableModel::setSource(RowSource source, int batch) {
     source_ = std::move(source);
-    batch_ = batch > 0 ? batch : 256;
+    firstBatch_ = batch > 0 ? batch : 256;
     return requery();
 }
 
@@ -18,6 +20,7 @@ bool RecordTableModel::requery() {
     columnFields_.clear();
     lastKey_ = 0;
     keyIndex_ = -1;
+    batch_ = firstBatch_;
     exhausted_ = !source_.fetch;
     lastError_.clear();
     bool ok = true;
@@ -50,6 +53,8 @@ bool RecordTableModel::readNext(bool notify) {
     for (int i = 0; i < n; ++i) rows_.push_back(rs.row(i));
     if (keyIndex_ >= 0) lastKey_ = rows_.back().at(keyIndex_).toLongLong();
     if (notify) endInsertRows();
+    // A view that scrolls on wants more: each further page is twice as large.
+    batch_ = std::min(batch_ * 2, 8192);
     return true;
 }
 

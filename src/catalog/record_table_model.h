@@ -61,7 +61,8 @@ private:
 
     QList<GridColumn> columns_;
     RowSource source_;
-    int batch_ = 256;
+    int firstBatch_ = 256;
+    int batch_ = 256;  // grows while the view keeps asking for more
     QStringList fields_;  // columns of the rows read
     std::vector<QVariantList> rows_;
     std::vector<int> columnFields_;  // grid column -> field index

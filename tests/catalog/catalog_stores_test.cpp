@@ -102,7 +102,7 @@ TEST_F(CatalogStores, PickerSearchPagesThroughEveryMatchInStoredOrder) {
     EXPECT_EQ(m.rowCount(), 100);
     EXPECT_TRUE(m.canFetchMore());
     m.fetchMore();
-    EXPECT_EQ(m.rowCount(), 200);
+    EXPECT_EQ(m.rowCount(), 300);  // the second page is twice the first
     ASSERT_TRUE(m.fetchAll());
     EXPECT_EQ(m.rowCount(), 334);
     EXPECT_FALSE(m.canFetchMore());
