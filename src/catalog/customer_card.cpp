@@ -133,7 +133,10 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     reset();
 }
 
-CustomerCard::~CustomerCard() { PickerHandover::unregisterTarget(handoverToken_); }
+CustomerCard::~CustomerCard() {
+    catalogui::dropFieldEntries(this);
+    PickerHandover::unregisterTarget(handoverToken_);
+}
 
 QWidget* CustomerCard::afterEmail() { return codeBox_->isEnabled() ? static_cast<QWidget*>(codeBox_) : titleBox_; }
 

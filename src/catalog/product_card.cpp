@@ -98,7 +98,10 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     reset();
 }
 
-ProductCard::~ProductCard() { PickerHandover::unregisterTarget(handoverToken_); }
+ProductCard::~ProductCard() {
+    catalogui::dropFieldEntries(this);
+    PickerHandover::unregisterTarget(handoverToken_);
+}
 
 void ProductCard::reset() {
     loading_ = true;

@@ -47,10 +47,13 @@ QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::functio
 namespace {
 
 const QColor kFocusColour(0xFF, 0xFF, 0xC0);
+const QString kFieldEntryName = QStringLiteral("belgeon_field_entry");
 
 class FieldEntryFilter : public QObject {
 public:
-    FieldEntryFilter(QWidget* field, FieldEntry entry) : QObject(field), field_(field), entry_(std::move(entry)) {}
+    FieldEntryFilter(QWidget* field, FieldEntry entry) : QObject(field), field_(field), entry_(std::move(entry)) {
+        setObjectName(kFieldEntryName);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -140,6 +143,15 @@ private:
 void setFieldEntry(QWidget* field, FieldEntry entry) {
     auto* f = new FieldEntryFilter(field, std::move(entry));
     field->installEventFilter(f);
+}
+
+void dropFieldEntries(QWidget* screen) {
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        for (QObject* f : w->findChildren<QObject*>(kFieldEntryName, Qt::FindDirectChildrenOnly)) {
+            w->removeEventFilter(f);
+            delete f;
+        }
+    }
 }
 
 void watchKeyUp(QWidget* screen, std::function<void(int key)> onKeyUp) {

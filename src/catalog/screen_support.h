@@ -30,6 +30,10 @@ struct FieldEntry {
     std::function<void()> left;
 };
 void setFieldEntry(QWidget* field, FieldEntry entry);
+// Removes the field entry of every field of `screen` (a screen's destructor
+// calls it, so that no field, losing the focus while it is destroyed, calls
+// back into the screen).
+void dropFieldEntries(QWidget* screen);
 
 // Keys released anywhere in `screen` (the screen sees them before its
 // controls): onKeyUp gets the key code; auto-repeats are ignored.

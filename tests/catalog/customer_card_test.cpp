@@ -216,8 +216,10 @@ TEST_F(CustomerCardTest, KeysAndEnterChainDriveTheCard) {
     addCustomer(QStringLiteral("K1"), QStringLiteral("Bir"));
     // Enter in e-mail goes to the code box, or to the title box while a customer is loaded.
     text("Text6")->setFocus();
+    EXPECT_EQ(text("Text6")->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));  // light yellow
     QTest::keyClick(text("Text6"), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), combo("Combo1"));
+    EXPECT_NE(text("Text6")->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
     // Leaving the code box looks the code up.
     combo("Combo1")->setEditText(QStringLiteral("K1"));
     QTest::keyClick(combo("Combo1"), Qt::Key_Return);
