@@ -44,7 +44,7 @@ public:
     RecordTableModel* model() const { return model_; }
     ListKind kind() const { return kind_; }
 
-    // The printer of the printouts; set by the program (the invoice printer).
+    // The printer of the printouts; unset: the invoice printer of the print settings.
     static std::function<std::unique_ptr<ListPrintTarget>()>& printTarget();
 
 protected:

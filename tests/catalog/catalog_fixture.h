@@ -18,7 +18,7 @@
 
 namespace belgeon::test {
 
-inline void ensureApplication() {
+inline void ensureCatalogApplication() {
     if (QCoreApplication::instance()) return;
     static int argc = 1;
     static char name[] = "catalog_test";
@@ -29,7 +29,7 @@ inline void ensureApplication() {
 class CatalogFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensureApplication();
+        ensureCatalogApplication();
         dbPath = tmp.file(QStringLiteral("FATURA.MDB"));
         writeFactoryDatabase(dbPath);
         setProgramFolder(tmp.path());

@@ -1,0 +1,68 @@
+#include "catalog/list_printing.h"
+
+#include "catalog/catalog_hooks.h"
+#include "platform/printing/page_target.h"
+#include "platform/printing/printers.h"
+#include "shell/services/print_settings.h"
+
+namespace belgeon {
+
+bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString& error) {
+    target.setFont(printout.fontName, printout.fontPointSize);
+    for (int p = 0; p < printout.pages.size(); ++p) {
+        if (p > 0) target.newPage();
+        const PrintedPage& page = printout.pages[p];
+        for (const PrintedText& t : page.texts) {
+            target.setX(t.x);
+            target.setY(t.y);
+            target.printText(t.text);
+        }
+        for (const PrintedLine& l : page.lines) target.drawLine(l.x1, l.y, l.x2, l.y, Qt::black);
+    }
+    const bool ended = target.endDocument();
+    if (!ended || target.failed()) {
+        error = target.errorText();
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+class PageListTarget : public ListPrintTarget {
+public:
+    explicit PageListTarget(std::unique_ptr<PageTarget> target) : target_(std::move(target)) {}
+    std::optional<double> printableHeightCm() override {
+        if (!target_ || target_->failed()) return std::nullopt;
+        const double h = target_->scaleHeight();
+        if (h <= 0) return std::nullopt;
+        return h;
+    }
+    bool print(const ListPrintout& printout, QString& error) override {
+        return drawListPrintout(printout, *target_, error);
+    }
+
+private:
+    std::unique_ptr<PageTarget> target_;
+};
+
+}  // namespace
+
+std::unique_ptr<ListPrintTarget> pageListTarget(std::unique_ptr<PageTarget> target) {
+    return std::make_unique<PageListTarget>(std::move(target));
+}
+
+std::unique_ptr<ListPrintTarget> invoicePrinterListTarget() {
+    QString location;
+    if (catalogHooks().databaseLocation) location = catalogHooks().databaseLocation();
+    try {
+        const PrintSettings settings = PrintSettings::load(PrintSettings::Document::Invoice, location);
+        selectPrinter(settings.yazici);  // no such printer: the current one stays
+    } catch (const DbError&) {
+        // The settings cannot be read: the current printer serves.
+    }
+    if (currentPrinterName().isEmpty()) return nullptr;
+    return pageListTarget(PageTarget::forCurrentPrinter());
+}
+
+}  // namespace belgeon
