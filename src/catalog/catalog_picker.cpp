@@ -90,10 +90,9 @@ void CatalogPicker::search(const QString& text) {
 void CatalogPicker::requery() { model_->requery(); }
 
 void CatalogPicker::yukle() {
+    // With no current row (an empty list) there is nothing to hand over.
     const QModelIndex current = grid_->currentIndex();
-    // No current row: an empty code, which no look-up finds.
-    const QString code = current.isValid() ? model_->index(current.row(), 0).data().toString() : QString();
-    PickerHandover::handOver(kind_, code);
+    if (current.isValid()) PickerHandover::handOver(kind_, model_->index(current.row(), 0).data().toString());
     catalogui::closeScreen(this);
 }
 

@@ -75,6 +75,14 @@ TEST_F(PickerTest, TheChoiceGoesToTheTargetOfTheCallerWord) {
         EXPECT_EQ(calls, QStringList{QString::fromLatin1(w.word) + u'=' + code});
         EXPECT_TRUE(closed(picker));
     }
+    // An empty list: the picker closes without a call.
+    calls.clear();
+    customerPickerCaller = QStringLiteral("ch_karti");
+    QPointer<CatalogPicker> empty = new CatalogPicker(PickerKind::Customer);
+    empty->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("yok böyle biri"));
+    empty->yukle();
+    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_TRUE(closed(empty));
     // A word nobody registered: the picker closes without a call.
     calls.clear();
     customerPickerCaller = QStringLiteral("bilinmeyen");
