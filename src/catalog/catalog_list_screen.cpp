@@ -73,7 +73,9 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
         h.setBold(false);
         grid_->horizontalHeader()->setFont(h);
     }
-    for (int i = 0; i < def_.gridColumns.size(); ++i) grid_->setColumnWidth(i, px(def_.gridColumns[i].widthTwips));
+    // Design widths; a caption that would be cut widens its column.
+    for (int i = 0; i < def_.gridColumns.size(); ++i)
+        grid_->setColumnWidth(i, qMax(px(def_.gridColumns[i].widthTwips), grid_->horizontalHeader()->sectionSizeHint(i)));
 
     connect(sortBox_, &QComboBox::activated, this, &CatalogListScreen::sortBy);
     connect(model_, &RecordTableModel::failed, this,
