@@ -5,9 +5,7 @@
 #include "catalog/screen_support.h"
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
-#ifdef BELGEON_CATALOG_PRINTING
 #include "catalog/list_printing.h"
-#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -130,9 +128,7 @@ void CatalogListScreen::yazdir() {
     if (!model_->fetchAll()) return;
     std::unique_ptr<ListPrintTarget> target;
     if (printTarget()) target = printTarget()();
-#ifdef BELGEON_CATALOG_PRINTING
     else target = invoicePrinterListTarget();
-#endif
     const std::optional<double> height = target ? target->printableHeightCm() : std::nullopt;
     if (!height) {
         msgBox(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı."), MsgButtons::Ok, MsgIcon::Exclamation);
