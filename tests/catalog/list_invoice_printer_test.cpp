@@ -1,0 +1,86 @@
+// The list printout reaches the invoice printer of the print settings, through
+// a private CUPS scheduler.
+#include "catalog/catalog_list_screen.h"
+#include "catalog_fixture.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include "platform/printing/pdf_words.h"
+#include "platform/printing/printers.h"
+#include "platform/printing/private_cups.h"
+
+using namespace belgeon;
+using belgeon::test::PrivateCups;
+using belgeon::test::ScriptedDialogs;
+
+namespace {
+
+class InvoicePrinterList : public belgeon::test::CatalogFixture {
+protected:
+    static void SetUpTestSuite() {
+        cups = new PrivateCups;  // before the print system is first used
+        belgeon::test::ensureCatalogApplication();
+        if (cups->ok()) {
+            cups->addFilePrinter(QStringLiteral("FaturaYazici"));
+            cups->addFilePrinter(QStringLiteral("Diger"));
+            cups->setDefault(QStringLiteral("Diger"));
+        }
+    }
+    static void TearDownTestSuite() {
+        delete cups;
+        cups = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(cups->ok()) << cups->error().toStdString();
+        CatalogFixture::SetUp();
+        resetPrinterSelection();
+    }
+    void setInvoicePrinter(const QString& name) {
+        Database::open(dbPath).execute(QStringLiteral("UPDATE AYARLAR SET yazici = ? WHERE id = 1"), {name});
+    }
+    // The pages of the job a queue received; 0 when it received none.
+    int pagesPrintedOn(const QString& printer) {
+        EXPECT_TRUE(cups->waitUntilIdle(printer)) << cups->log().toStdString();
+        if (!QFile::exists(cups->outputPath(printer))) return 0;
+        const QString pdf = cups->folder() + QStringLiteral("/out/") + printer + QStringLiteral(".pdf");
+        PrivateCups::run(QStringLiteral("ps2pdf"), {cups->outputPath(printer), pdf});
+        const QString info = belgeon::test::runTool(QStringLiteral("pdfinfo"), {pdf});
+        static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+        const auto m = pages.match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    void clearOutputs() {
+        for (const char* q : {"FaturaYazici", "Diger"}) QFile::remove(cups->outputPath(QString::fromLatin1(q)));
+    }
+    static PrivateCups* cups;
+    ScriptedDialogs dialogs;
+};
+PrivateCups* InvoicePrinterList::cups = nullptr;
+
+}  // namespace
+
+// Where the pages land: positions on the page are read back from a PDF in
+// the printout test; here the job must reach the right queue, whole.
+TEST_F(InvoicePrinterList, TheListPrintsOnTheInvoicePrinterWhichStaysCurrent) {
+    for (int i = 0; i < 50; ++i) addCustomer(QStringLiteral("K%1").arg(i), QStringLiteral("Işık"));
+    setInvoicePrinter(QStringLiteral("FaturaYazici"));
+    clearOutputs();
+    CatalogListScreen screen(ListKind::Customers);
+    screen.yazdir();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(currentPrinterName(), QStringLiteral("FaturaYazici"));
+    EXPECT_GE(pagesPrintedOn(QStringLiteral("FaturaYazici")), 2);  // 50 rows do not fit one page
+    EXPECT_EQ(pagesPrintedOn(QStringLiteral("Diger")), 0);
+}
+
+TEST_F(InvoicePrinterList, AnUnknownInvoicePrinterLeavesTheCurrentPrinterInUse) {
+    addProduct(QStringLiteral("U1"), QStringLiteral("Çay"));
+    setInvoicePrinter(QStringLiteral("YokBoyleYazici"));
+    clearOutputs();
+    CatalogListScreen screen(ListKind::Products);
+    screen.yazdir();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(currentPrinterName(), QStringLiteral("Diger"));
+    EXPECT_EQ(pagesPrintedOn(QStringLiteral("Diger")), 1);
+    EXPECT_EQ(pagesPrintedOn(QStringLiteral("FaturaYazici")), 0);
+}
