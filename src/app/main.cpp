@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Belgeon"));
     belgeon::initDecimalSeparator();
     belgeon::MainWindow window;
-    window.show();
+    belgeon::veritabani_onar();
+    window.showMaximized();
     return QApplication::exec();
 }
