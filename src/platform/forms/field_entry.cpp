@@ -57,6 +57,12 @@ public:
                 QPointer<QWidget> guard(box_);
                 QMetaObject::invokeMethod(
                     box_, [guard] { if (guard && guard->hasFocus()) selectWhole(guard); }, Qt::QueuedConnection);
+            } else if (lineEditOf(box_)) {
+                // A line edit selects itself when tabbed into; this box does not.
+                QPointer<QWidget> guard(box_);
+                QMetaObject::invokeMethod(
+                    box_, [guard] { if (guard) if (QLineEdit* e = lineEditOf(guard)) e->deselect(); },
+                    Qt::QueuedConnection);
             }
         } else if (event->type() == QEvent::FocusOut && leave_ == FocusLeave::Restore && coloured_) {
             // A combo box's own list popping up takes no focus from the field.

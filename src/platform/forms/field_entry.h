@@ -3,6 +3,7 @@
 // Field-entry conventions of the screens, applied control by control:
 //
 //   forms::focusColour(box, FocusSelect::All);        // light yellow while focused, text selected
+//   forms::focusColour(box, FocusSelect::None);       // coloured, text left unselected
 //   forms::enterChain({Text1, Text2, Command1});       // Enter moves on and is swallowed
 //   forms::bindKeys(screen, {{Qt::Key_Escape, [=] { screen->close(); }},
 //                            {Qt::Key_F2, [=] { save(); }}}, KeyPhase::Release);
