@@ -61,6 +61,24 @@ protected:
     }
 };
 
+// Runs the screen's own close handling and reports an accepted close.
+class ClosingWatch : public QObject {
+public:
+    ClosingWatch(QWidget* screen, std::function<void()> closed) : QObject(screen), closed_(std::move(closed)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close || handling_) return false;
+        handling_ = true;
+        watched->event(event);  // QObject::event is public; dispatches to the widget
+        handling_ = false;
+        if (event->isAccepted()) closed_();
+        return true;
+    }
+
+private:
+    std::function<void()> closed_;
+    bool handling_ = false;
+};
+
 }  // namespace
 
 MainWindow* MainWindow::instance() { return currentMainWindow(); }
@@ -195,6 +213,11 @@ QWidget* MainWindow::loadScreen(const QString& formName) {
     if (w->objectName().isEmpty()) w->setObjectName(formName);
     w->setAttribute(Qt::WA_DeleteOnClose);
     it->widget = w;
+    w->installEventFilter(new ClosingWatch(w, [this, formName, w] {
+        // A closed screen is unloaded at once, before Qt deletes it.
+        auto e = screens_.find(formName);
+        if (e != screens_.end() && e->widget == w) e->widget = nullptr;
+    }));
     if (it->kind != ScreenKind::Window) {
         // The sub-window keeps the screen's own window flags (fixed border, buttons).
         QMdiSubWindow* sub = mdiArea_->addSubWindow(w, w->windowFlags() & ~Qt::WindowType_Mask);
