@@ -248,6 +248,12 @@ QWidget* MainWindow::openScreen(const QString& formName) {
             if (!w->focusWidget()) w->setFocus(Qt::OtherFocusReason);
         }
     } else {
+        // A separate window that has not placed itself stands centred on the main window.
+        if (!w->isVisible() && !w->testAttribute(Qt::WA_Moved)) {
+            w->adjustSize();
+            const QRect owner = isVisible() ? frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+            w->move(owner.center() - QPoint(w->width() / 2, w->height() / 2));
+        }
         w->show();
         if (e.activate) {
             w->raise();

@@ -8,6 +8,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTextBrowser>
 
 using namespace belgeon;
 using belgeon::test::ShellTest;
@@ -250,4 +252,53 @@ TEST_F(Exit, AChildThatRefusesCancelsTheExitWithoutTheQuestion) {
     EXPECT_EQ(w.screen(QStringLiteral("Form3")), doc);
     doc->refuse_ = false;
     EXPECT_TRUE(w.close());
+}
+
+using IntroAndAbout = ShellTest;
+
+TEST_F(IntroAndAbout, ClosingTheIntroInAnyWayOpensTheOneDesigner) {
+    MainWindow w;
+    w.show();
+    // Without the designer the button is there but disabled, and closing opens nothing.
+    QWidget* intro = w.openScreen(QStringLiteral("Form6"));
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->windowTitle(), QStringLiteral("Fatura Dizaynı - Bilgi"));
+    auto* next = intro->findChild<QPushButton*>(QStringLiteral("Command1"));
+    EXPECT_EQ(next->text(), QStringLiteral("Devam >>"));
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(intro->close());
+
+    int made = 0;
+    w.registerScreen(QStringLiteral("Form4"), [&] {
+        ++made;
+        return new QWidget;
+    }, ScreenKind::Window, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    intro = w.openScreen(QStringLiteral("Form6"));
+    intro->close();  // the close box
+    ASSERT_NE(w.screen(QStringLiteral("Form4")), nullptr);
+    EXPECT_TRUE(w.screen(QStringLiteral("Form4"))->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    intro = w.openScreen(QStringLiteral("Form6"));
+    next = intro->findChild<QPushButton*>(QStringLiteral("Command1"));
+    ASSERT_TRUE(next->isEnabled());
+    next->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.screen(QStringLiteral("Form6")), nullptr);
+    EXPECT_EQ(made, 1) << "one designer window";
+}
+
+TEST_F(IntroAndAbout, AboutIsOneLocalWindow) {
+    MainWindow w;
+    w.show();
+    w.menuItem(QStringLiteral("hakkinda"))->trigger();
+    w.menuItem(QStringLiteral("hakkinda"))->trigger();
+    QWidget* about = w.screen(QStringLiteral("Form1"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("Hakkında"));
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    auto* pane = about->findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Belgeon")));
+    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Sürüm %1.%2").arg(PROJECT_MAJOR).arg(PROJECT_MINOR)));
 }
