@@ -127,20 +127,14 @@ void setAccountValues(const MailAccountForm& form) {
 }
 
 void loadMailAccount() {
-    ProgramSettings& store = ProgramSettings::instance();
-    const QString path = store.workingDatabasePath();
-    store.unload();
-    setAccountValues(readMailAccount(path).form);
-}
-
-bool ensureSmtpPassword() {
-    if (!smtpAuthenticate || !smtpPassword.isEmpty()) return true;
-    const QString typed = dialogs().askSecret(QStringLiteral("E-Posta Ayarları"),
-                                              QStringLiteral("%1 için SMTP şifresi:").arg(smtpUserName));
-    if (typed.isEmpty()) return false;
-    smtpPassword = typed;
-    sessionPasswords().insert(mailPasswordKey(smtpUserName, smtpServer), typed);
-    return true;
+    const QString path = ProgramSettings::instance().workingDatabasePath();
+    const MailAccountForm before{smtpServer, smtpPort, smtpUseSsl, QString(), smtpAuthenticate, smtpUserName,
+                                 smtpPassword, smtpFrom};
+    MailAccountForm form = readMailAccount(path).form;
+    // A password given for this account during the session stays known.
+    if (form.password.isEmpty() && form.userName == before.userName && form.server == before.server)
+        form.password = before.password;
+    setAccountValues(form);
 }
 
 }  // namespace belgeon

@@ -53,11 +53,8 @@ qint64 leadingNumber(const QString& text);
 // Sets the account values the mail sender reads (smtpServer ... smtpFrom).
 void setAccountValues(const MailAccountForm& form);
 // Reads the account of the working database into the account values, as a
-// hidden load of the account screen does. Throws DbError.
+// hidden load of the account screen does; a password known in memory for the
+// same account stays. Throws DbError.
 void loadMailAccount();
-// Before sending: with authentication on and no password known, asks for it
-// (dialogs().askSecret) and keeps it in memory for this session. False when
-// the user gave none.
-bool ensureSmtpPassword();
 
 }  // namespace belgeon

@@ -8,6 +8,8 @@
 #include "shell/captions_screen.h"
 #include "shell/layout_intro_window.h"
 #include "shell/mail_account_screen.h"
+#include "shell/mail_account_store.h"
+#include "shell/services/mail_sender.h"
 #include "shell/settings_screen.h"
 #include "shell/settings_store.h"
 
@@ -105,6 +107,12 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), mdiArea_(new Back
     registerScreen(QStringLiteral("Form22"), [] { return new TotalCaptionsScreen; }, ScreenKind::Window);
     registerScreen(QStringLiteral("Form1"), [] { return new AboutWindow; }, ScreenKind::Child, false);
     registerScreen(QStringLiteral("Form6"), [] { return new LayoutIntroWindow; }, ScreenKind::Window, false);
+
+    // The mail sender takes the account as the account screen loads it; while
+    // that screen is open its last load (and its sender box) stand.
+    setMailAccountLoader([this] {
+        if (!screen(QStringLiteral("Form68"))) loadMailAccount();
+    });
 }
 
 MainWindow::~MainWindow() {

@@ -2,6 +2,7 @@
 #include "shell/mail_account_store.h"
 #include "shell/main_window.h"
 #include "shell/services/mail_account.h"
+#include "shell/services/mail_sender.h"
 
 #include "platform/keyring/secret_store.h"
 #include "shell_fixture.h"
@@ -174,8 +175,9 @@ TEST_F(MailAccountTest, PasswordGoesToTheKeyringNeverToTheDatabase) {
     save(s);
     open();
     EXPECT_EQ(smtpPassword, QStringLiteral("gizli-2"));
-    EXPECT_TRUE(ensureSmtpPassword());
-    EXPECT_EQ(dialogs.texts().size(), 3) << "nothing asked";
+    smtpPassword.clear();
+    loadMailAccount();
+    EXPECT_EQ(smtpPassword, QStringLiteral("gizli-2"));
 }
 
 TEST_F(MailAccountTest, AClearPasswordOfAnOlderVersionMovesToTheKeyring) {
@@ -204,16 +206,27 @@ TEST_F(MailAccountTest, WithoutAKeyringThePasswordStaysInMemoryOnly) {
     loadMailAccount();
     EXPECT_EQ(smtpPassword, QStringLiteral("bellekte"));
 
-    // Another account with no password known: the sender asks for it once.
+    // Another account with no password known: none is made up.
     exec(work, QStringLiteral("update eposta_ayarlar set username=?"), {uniqueUser()});
     loadMailAccount();
     EXPECT_EQ(smtpPassword, QString());
-    dialogs.nextSecret = QString();
-    EXPECT_FALSE(ensureSmtpPassword());
-    dialogs.nextSecret = QStringLiteral("sorulan");
-    EXPECT_TRUE(ensureSmtpPassword());
-    EXPECT_EQ(smtpPassword, QStringLiteral("sorulan"));
+    // One given in the session (the sender asks for it) stays known for that account.
+    smtpPassword = QStringLiteral("sorulan");
     loadMailAccount();
-    EXPECT_EQ(smtpPassword, QStringLiteral("sorulan")) << "kept for the session";
+    EXPECT_EQ(smtpPassword, QStringLiteral("sorulan"));
     EXPECT_EQ(rows().text(0, QStringLiteral("password")), QString());
+}
+
+TEST_F(MailAccountTest, TheSenderTakesTheStoredAccountOrTheOpenScreensSenderBox) {
+    exec(work, QStringLiteral("insert into eposta_ayarlar (smtp_server, username, kimden) values ('h', ?, 'adres')"),
+         {uniqueUser()});
+    EXPECT_FALSE(eposta_yolla(QStringLiteral("alici@ornek.com"), QStringLiteral("konu"), QString(), QString()));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Gönderen e-posta adresi geçerli değil!")});
+
+    QWidget* s = open();
+    box(s, "Text6")->clear();
+    dialogs.clear();
+    EXPECT_FALSE(eposta_yolla(QStringLiteral("alici@ornek.com"), QStringLiteral("konu"), QString(), QString()));
+    ASSERT_EQ(dialogs.texts().size(), 1);
+    EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Gönderen e-posta adresi boş bırakılmamalıdır!")));
 }
