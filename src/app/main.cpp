@@ -8,6 +8,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Belgeon"));
     belgeon::initDecimalSeparator();
     belgeon::MainWindow window;
+    QObject::connect(&window, &belgeon::MainWindow::programEnding, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     belgeon::veritabani_onar();
     window.showMaximized();
     return QApplication::exec();

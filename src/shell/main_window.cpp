@@ -81,6 +81,17 @@ private:
     bool handling_ = false;
 };
 
+// The focus goes to the first field of the screen's tab order.
+void focusFirstField(QWidget* screen) {
+    for (QWidget* f = screen->nextInFocusChain(); f && f != screen; f = f->nextInFocusChain()) {
+        if (screen->isAncestorOf(f) && (f->focusPolicy() & Qt::TabFocus) && f->isEnabled() && f->isVisibleTo(screen)) {
+            f->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    screen->setFocus(Qt::OtherFocusReason);
+}
+
 }  // namespace
 
 MainWindow* MainWindow::instance() { return currentMainWindow(); }
@@ -253,7 +264,7 @@ QWidget* MainWindow::openScreen(const QString& formName) {
         if (e.activate) {
             mdiArea_->setActiveSubWindow(sub);
             w->activateWindow();
-            if (!w->focusWidget()) w->setFocus(Qt::OtherFocusReason);
+            if (!w->focusWidget()) focusFirstField(w);
         }
     } else {
         // A separate window that has not placed itself stands centred on the main window.
@@ -331,6 +342,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     event->accept();
+    emit programEnding();
 }
 
 QString veritabani_onar(const QString& defaultPrinter, const QStringList& installedPrinters) {

@@ -78,6 +78,10 @@ public:
     static constexpr int kMinWidthTwips = 13290;
     static constexpr int kMinHeightTwips = 9500;
 
+signals:
+    // The user confirmed the exit; everything is unloaded (main() quits on it).
+    void programEnding();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

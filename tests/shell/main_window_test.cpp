@@ -216,8 +216,11 @@ TEST_F(Exit, ChildrenCloseBeforeTheQuestionNoKeepsRunningYesEnds) {
         EXPECT_FALSE(ProgramSettings::instance().isLoaded()) << "the store closed with the children";
     };
 
+    int ending = 0;
+    QObject::connect(&w, &MainWindow::programEnding, [&] { ++ending; });
     dialogs.answer(MsgResult::No);
     EXPECT_FALSE(w.close());
+    EXPECT_EQ(ending, 0);
     ASSERT_EQ(dialogs.messages().size(), 1);
     const MessageRequest& q = dialogs.messages().first();
     EXPECT_EQ(q.text, QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"));
@@ -237,6 +240,7 @@ TEST_F(Exit, ChildrenCloseBeforeTheQuestionNoKeepsRunningYesEnds) {
     EXPECT_EQ(log, (QStringList{QStringLiteral("ask Çıkış"), QStringLiteral("close Form4")}));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.screen(QStringLiteral("Form4")), nullptr);
+    EXPECT_EQ(ending, 1);
 }
 
 TEST_F(Exit, AChildThatRefusesCancelsTheExitWithoutTheQuestion) {

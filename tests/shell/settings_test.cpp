@@ -213,6 +213,7 @@ TEST_F(SettingsScreenTest, FocusColoursOnlyTheText1BoxesAndSelectsNothing) {
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
     QLineEdit* vat = text1(s, 0);
+    EXPECT_TRUE(find<QCheckBox>(s, "Check5")->hasFocus()) << "the screen opens on the first of its tab order";
     find<QCheckBox>(s, "Check5")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(find<QCheckBox>(s, "Check5"), Qt::Key_Tab);  // the tab order leads to the VAT box
     QCoreApplication::processEvents();
