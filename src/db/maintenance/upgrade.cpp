@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 #include <algorithm>
 #include <optional>
@@ -177,27 +178,37 @@ void Upgrade::addFields(const QString& table, const QList<Addition>& additions, 
     });
 }
 
+// The named fields take their positions; the other fields fill the remaining
+// places in their former order (so a field the list does not name exactly keeps
+// its place where no named field claims it).
 void Upgrade::setColumnOrder(const QString& table, const QList<QPair<QStringList, int>>& positions) {
     attempt(table, [&] {
         const QString actual = db().tableName(table);
         if (actual.isEmpty()) return;
         const QList<FieldDef> defs = db().fields(actual);
-        QList<QPair<int, int>> keyed;  // (position, former index)
+        QMap<int, int> named;  // position -> field index
+        QList<int> others;
         for (int i = 0; i < defs.size(); ++i) {
-            int pos = i;
+            int pos = -1;
             for (const auto& p : positions) {
                 if (p.first.contains(defs[i].name)) pos = p.second;  // exact names only
             }
-            keyed << qMakePair(pos, i);
+            if (pos >= 0 && !named.contains(pos)) named.insert(pos, i);
+            else others << i;
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            return a.first != b.first ? a.first < b.first : a.second < b.second;
-        });
         QList<FieldDef> ordered;
         bool changed = false;
-        for (int i = 0; i < keyed.size(); ++i) {
-            ordered << defs[keyed[i].second];
-            changed |= keyed[i].second != i;
+        for (int slot = 0; ordered.size() < defs.size(); ++slot) {
+            int index;
+            if (named.contains(slot)) {
+                index = named.take(slot);
+            } else if (!others.isEmpty()) {
+                index = others.takeFirst();
+            } else {
+                index = named.take(named.firstKey());
+            }
+            changed |= index != int(ordered.size());
+            ordered << defs[index];
         }
         if (changed) db().rebuildTable(actual, ordered);
     });
