@@ -202,6 +202,25 @@ R readRecord(const RecordSet& rs, int row) {
 }
 
 template <class R>
+QList<R> readRecordsImpl(const RecordSet& rs) {
+    const auto& bindings = recordFields<R>();
+    std::vector<std::pair<const FieldBinding<R>*, int>> columns;
+    for (const FieldBinding<R>& b : bindings) {
+        const int c = rs.columnIndex(b.name);
+        if (c >= 0) columns.emplace_back(&b, c);
+    }
+    QList<R> out;
+    out.reserve(rs.rowCount());
+    for (int i = 0; i < rs.rowCount(); ++i) {
+        R r{};
+        const QVariantList& row = rs.row(i);
+        for (const auto& [b, c] : columns) b->set(r, row.at(c));
+        out << std::move(r);
+    }
+    return out;
+}
+
+template <class R>
 NamedValues recordValues(const R& record) {
     NamedValues out;
     for (const FieldBinding<R>& b : recordFields<R>()) {
@@ -213,7 +232,9 @@ NamedValues recordValues(const R& record) {
 
 #define INSTANTIATE(R)                                        \
     template R readRecord<R>(const RecordSet&, int);          \
-    template NamedValues recordValues<R>(const R&);
+    template NamedValues recordValues<R>(const R&);           \
+    template <>                                               \
+    QList<R> readRecords<R>(const RecordSet& rs) { return readRecordsImpl<R>(rs); }
 
 INSTANTIATE(SettingsRecord)
 INSTANTIATE(WaybillSettingsRecord)

@@ -135,12 +135,7 @@ template <class R>
 NamedValues recordValues(const R& record);
 // All rows of a record set.
 template <class R>
-QList<R> readRecords(const RecordSet& rs) {
-    QList<R> out;
-    out.reserve(rs.rowCount());
-    for (int i = 0; i < rs.rowCount(); ++i) out << readRecord<R>(rs, i);
-    return out;
-}
+QList<R> readRecords(const RecordSet& rs);
 
 // Text of a possibly-Null member; Null reads as "".
 inline QString str(const Text& t) { return t.value_or(QString()); }

@@ -406,7 +406,9 @@ Database::Database(Database&& o) noexcept
       db_(o.db_),
       txDepth_(o.txDepth_),
       stmtCache_(std::move(o.stmtCache_)),
-      schemaCache_(std::move(o.schemaCache_)) {
+      cachedStmts_(std::move(o.cachedStmts_)),
+      schemaCache_(std::move(o.schemaCache_)),
+      insertShapes_(std::move(o.insertShapes_)) {
     o.db_ = nullptr;
 }
 
@@ -457,7 +459,10 @@ sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params) 
         int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                                     nullptr);
         if (rc != SQLITE_OK) fail(rc, sql);
-        if (!stmtCache_.contains(sql)) stmtCache_.insert(sql, stmt);
+        if (!stmtCache_.contains(sql)) {
+            stmtCache_.insert(sql, stmt);
+            cachedStmts_.insert(stmt);
+        }
     }
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size()) {
@@ -474,20 +479,15 @@ sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params) 
 void Database::release(sqlite3_stmt* stmt) {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    bool cached = false;
-    for (auto it = stmtCache_.cbegin(); it != stmtCache_.cend(); ++it) {
-        if (it.value() == stmt) {
-            cached = true;
-            break;
-        }
-    }
-    if (!cached) sqlite3_finalize(stmt);
+    if (!cachedStmts_.contains(stmt)) sqlite3_finalize(stmt);
 }
 
 void Database::invalidateSchema() {
     schemaCache_.clear();
+    insertShapes_.clear();
     for (sqlite3_stmt* s : std::as_const(stmtCache_)) sqlite3_finalize(s);
     stmtCache_.clear();
+    cachedStmts_.clear();
 }
 
 namespace {
@@ -499,7 +499,13 @@ bool isSchemaStatement(const QString& sql) {
 }  // namespace
 
 void Database::execute(const QString& sql, const QVariantList& params) {
-    if (isSchemaStatement(sql)) invalidateSchema();
+    const bool schema = isSchemaStatement(sql);
+    if (schema) invalidateSchema();
+    run(sql, params);
+    if (schema) invalidateSchema();
+}
+
+void Database::run(const QString& sql, const QVariantList& params) {
     sqlite3_stmt* stmt = prepare(sql, params);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
@@ -509,7 +515,6 @@ void Database::execute(const QString& sql, const QVariantList& params) {
         fail(rc, sql);
     }
     release(stmt);
-    if (isSchemaStatement(sql)) invalidateSchema();
 }
 
 RecordSet Database::query(const QString& sql, const QVariantList& params) {
@@ -554,26 +559,37 @@ void Database::checkWritable(const QString& table, const NamedValues& values) {
 }
 
 qint64 Database::insert(const QString& table, const NamedValues& values) {
-    checkWritable(table, values);
-    QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(table);
+    // The statement text of the last insert into a table with the same field
+    // names is kept, so that a run of inserts builds and checks it once.
     QVariantList params;
     params.reserve(values.size());
-    if (values.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QString names, marks;
-        for (const auto& v : values) {
-            if (!names.isEmpty()) {
-                names += u',';
-                marks += u',';
+    for (const auto& v : values) params << v.second;
+    InsertShape& shape = insertShapes_[table];
+    bool same = shape.names.size() == values.size() && !shape.sql.isEmpty();
+    for (qsizetype i = 0; same && i < values.size(); ++i) same = shape.names[i] == values[i].first;
+    if (!same) {
+        checkWritable(table, values);
+        QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(table);
+        QStringList names;
+        if (values.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QString cols, marks;
+            for (const auto& v : values) {
+                if (!cols.isEmpty()) {
+                    cols += u',';
+                    marks += u',';
+                }
+                cols += quoteIdent(v.first);
+                marks += u'?';
+                names << v.first;
             }
-            names += quoteIdent(v.first);
-            marks += u'?';
-            params << v.second;
+            sql += QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + u')';
         }
-        sql += QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + u')';
+        shape.names = names;
+        shape.sql = sql;
     }
-    execute(sql, params);
+    run(shape.sql, params);
     return sqlite3_last_insert_rowid(db_);
 }
 

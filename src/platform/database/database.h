@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -210,8 +211,15 @@ private:
     QString path_;
     sqlite3* db_ = nullptr;
     int txDepth_ = 0;
+    void run(const QString& sql, const QVariantList& params);
+    struct InsertShape {
+        QStringList names;
+        QString sql;
+    };
     QHash<QString, sqlite3_stmt*> stmtCache_;
+    QSet<sqlite3_stmt*> cachedStmts_;
     QHash<QString, QList<FieldDef>> schemaCache_;
+    QHash<QString, InsertShape> insertShapes_;
 };
 
 }  // namespace belgeon

@@ -1,0 +1,43 @@
+#pragma once
+
+// Runs the registered benchmarks and prints, for each pair named in `ratios`,
+// the ratio of the first benchmark's real time to the second's.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace belgeon::bench {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void printRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
+        for (const auto& [ours, raw] : pairs) {
+            auto a = times_.find(ours), b = times_.find(raw);
+            if (a == times_.end() || b == times_.end() || b->second <= 0) continue;
+            std::printf("ratio %s / %s = %.2f\n", ours.c_str(), raw.c_str(), a->second / b->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios(pairs);
+    benchmark::Shutdown();
+    return 0;
+}
+
+}  // namespace belgeon::bench

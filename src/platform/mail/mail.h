@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace belgeon {
+
+// How the connection to the SMTP server is protected.
+enum class MailSecurity {
+    None,      // plain SMTP
+    Implicit,  // TLS from the first byte (SMTPS, usually port 465)
+    StartTls,  // plain connection upgraded with STARTTLS, required (usually port 587)
+};
+
+struct MailServer {
+    QString host;
+    int port = 25;
+    MailSecurity security = MailSecurity::None;
+    // Log in only when true; user name and password are sent only then.
+    bool authenticate = false;
+    QString userName;
+    QString password;
+    // Seconds allowed to connect; the whole send may take three times as long.
+    // 0 or less: 60.
+    int timeoutSeconds = 60;
+};
+
+// One message with an HTML body and one attached file.
+struct MailMessage {
+    QString from;
+    QString to;
+    QString subject;
+    QString htmlBody;        // sent in windows-1254 when every character fits, else in UTF-8
+    QString attachmentPath;  // must name a readable file
+};
+
+struct MailSendResult {
+    bool sent = false;  // true only after the server accepted the message
+    QString error;      // what went wrong, for the user
+};
+
+// Sends the message; blocks until the server answers or the time runs out,
+// keeping the windows painted meanwhile.
+MailSendResult sendMail(const MailServer& server, const MailMessage& message);
+
+// A PEM file of certificate authorities to trust instead of the system's (a
+// private authority, or a test's own certificate); empty: the system's.
+void setMailTrustedCertificates(const QString& pemFile);
+
+}  // namespace belgeon

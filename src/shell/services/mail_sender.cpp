@@ -1,0 +1,85 @@
+#include "shell/services/mail_sender.h"
+
+#include <QLocale>
+#include <exception>
+
+#include "platform/database/database.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/mail/mail.h"
+#include "shell/services/mail_account.h"
+
+namespace belgeon {
+
+namespace {
+
+std::function<void()> accountLoader;
+
+bool fail(const QString& text, const QString& title = QStringLiteral("Belgeon")) {
+    msgBox(text, MsgButtons::Ok, MsgIcon::None, title);
+    return false;
+}
+
+bool error(const QString& description) { return fail(description, QStringLiteral("Hata")); }
+
+int portNumber(const QString& text) {
+    bool ok = false;
+    int port = text.trimmed().toInt(&ok);
+    if (!ok) port = static_cast<int>(QLocale().toDouble(text.trimmed(), &ok));
+    return ok ? port : 0;  // 0: the usual port of the protection in use
+}
+
+MailSecurity security(bool useSsl, int port) {
+    if (!useSsl) return MailSecurity::None;
+    // The submission ports talk plain first and are upgraded; others speak TLS at once.
+    return port == 587 || port == 25 ? MailSecurity::StartTls : MailSecurity::Implicit;
+}
+
+}  // namespace
+
+void setMailAccountLoader(std::function<void()> loader) { accountLoader = std::move(loader); }
+
+bool eposta_yolla(const QString& recipient, const QString& subject, const QString& htmlBody,
+                  const QString& attachmentPath) {
+    try {
+        if (accountLoader) accountLoader();
+    } catch (const DbError& e) {
+        return error(e.description());
+    } catch (const std::exception& e) {
+        return error(QString::fromUtf8(e.what()));
+    }
+
+    if (recipient.isEmpty()) return fail(QStringLiteral("Alıcı e-posta adresi boş bırakılmamalıdır!"));
+    if (!recipient.contains(u'@')) return fail(QStringLiteral("e-posta adresi geçerli değil!"));
+    const QString sender = smtpFrom;
+    if (sender.isEmpty())
+        return fail(
+            QStringLiteral("Gönderen e-posta adresi boş bırakılmamalıdır!\n"
+                           "Ayarlar menüsü altındaki E-posta seçeneklerinden ayarlayabilirsiniz."));
+    if (!sender.contains(u'@')) return fail(QStringLiteral("Gönderen e-posta adresi geçerli değil!"));
+
+    MailServer server;
+    server.host = smtpServer;
+    server.port = portNumber(smtpPort);
+    server.security = security(smtpUseSsl, server.port);
+    server.timeoutSeconds = smtpTimeout;
+    server.authenticate = smtpAuthenticate;
+    bool askedPassword = false;
+    if (smtpAuthenticate) {
+        server.userName = smtpUserName;
+        server.password = smtpPassword;
+        if (server.password.isEmpty()) {
+            server.password = dialogs().askSecret(QStringLiteral("E-posta Şifresi"),
+                                                  QStringLiteral("%1 hesabının şifresi:").arg(smtpUserName));
+            if (server.password.isEmpty())
+                return error(QStringLiteral("Şifre girilmediği için e-posta gönderilmedi."));
+            askedPassword = true;
+        }
+    }
+
+    const MailSendResult result = sendMail(server, {sender, recipient, subject, htmlBody, attachmentPath});
+    if (!result.sent) return error(result.error);
+    if (askedPassword) smtpPassword = server.password;
+    return true;
+}
+
+}  // namespace belgeon

@@ -1,0 +1,59 @@
+#include "shell/services/paper_forms.h"
+
+#include <cmath>
+
+#include "platform/dialogs/dialogs.h"
+#include "platform/printing/printers.h"
+
+namespace belgeon {
+
+PaperFormSelection kagit_formu_sec(const QString& formName) {
+    const QString printer = currentPrinterName();
+    if (!isPrinterInstalled(printer)) return {};
+    const std::optional<QPageSize> paper = findPrinterPaper(printer, formName);
+    setCurrentPaper(paper);
+    return {1, paper.has_value()};
+}
+
+void showPaperFormFailure() {
+    msgBox(QStringLiteral("Unable to retrieve From name"), MsgButtons::Ok, MsgIcon::Exclamation,
+           QStringLiteral("Operation halted!"));
+}
+
+std::optional<QSizeF> paperFormSizeCm(const QString& formName) {
+    const std::optional<QPageSize> paper = findPrinterPaper(currentPrinterName(), formName);
+    if (!paper) return std::nullopt;
+    return paper->size(QPageSize::Millimeter) / 10.0;
+}
+
+namespace {
+// Millimetres to a tenth, written without a decimal part when it is whole.
+QString millimetres(double mm, const QLocale& locale) {
+    const double tenths = std::round(mm * 10) / 10;
+    if (tenths == std::floor(tenths)) return locale.toString(static_cast<qlonglong>(tenths));
+    return locale.toString(tenths, 'f', 1);
+}
+}  // namespace
+
+QString paperFormLine(const QPageSize& size, int position, const QLocale& locale) {
+    QLocale plain = locale;
+    plain.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QSizeF mm = size.size(QPageSize::Millimeter);
+    return QStringLiteral("%1 - %2 mm X %3 mm   (%4)")
+        .arg(size.name(), millimetres(mm.width(), plain), millimetres(mm.height(), plain))
+        .arg(position);
+}
+
+QStringList currentPrinterPaperFormLines(const QLocale& locale) {
+    QStringList lines;
+    const QList<QPageSize> sizes = printerPaperSizes(currentPrinterName());
+    for (int i = 0; i < sizes.size(); ++i) lines << paperFormLine(sizes[i], i + 1, locale);
+    return lines;
+}
+
+QString paperFormNameOfLine(const QString& line) {
+    const int cut = line.indexOf(QStringLiteral(" -"));
+    return cut < 0 ? line : line.left(cut);
+}
+
+}  // namespace belgeon

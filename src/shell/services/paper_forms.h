@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLocale>
+#include <QPageSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace belgeon {
+
+// The outcome of selecting a named paper form on the current printer.
+struct PaperFormSelection {
+    // 1: the current printer was opened and the name handed to it; 0: it could
+    // not be opened (none installed, or it has vanished): nothing was changed.
+    int result = 0;
+    // The printer has a paper of exactly that name, which now takes effect for the
+    // next documents. When false, the printer's own paper stays in use.
+    bool formFound = false;
+};
+
+// Selects the paper form `formName` on the program's current printer right
+// before a document is drawn.
+PaperFormSelection kagit_formu_sec(const QString& formName);
+
+// The message every printout shows when kagit_formu_sec gives 0.
+void showPaperFormFailure();
+
+// The size in cm of the current printer's paper form of that name, for a
+// designer's page; nothing when the printer has no such form.
+std::optional<QSizeF> paperFormSizeCm(const QString& formName);
+
+// One line of the paper-form list: "name - W mm X H mm   (position)", the sizes in
+// the locale's number format with a decimal part only when there is one.
+QString paperFormLine(const QPageSize& size, int position, const QLocale& locale = QLocale());
+// The lines of every paper of the current printer, in the printer's order.
+QStringList currentPrinterPaperFormLines(const QLocale& locale = QLocale());
+// The form name of a list line: its text up to the first " -".
+QString paperFormNameOfLine(const QString& line);
+
+}  // namespace belgeon

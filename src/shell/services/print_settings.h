@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace belgeon {
+
+// The print settings of one document kind as its layout designer holds them:
+// invoice settings from row 1 of AYARLAR, waybill settings from row 1 of
+// IRSALIYE_AYARLAR. Texts are kept as the designer's boxes show them.
+struct PrintSettings {
+    enum class Document { Invoice, Waybill };  // "fatura", "irsaliye"
+
+    Document document = Document::Invoice;
+    QString yazici;      // printer device name
+    QString yazitipi;    // font name
+    QString yaziboyutu;  // font size in points, as typed
+    QString form_adi;    // paper form name
+    QString satirarasi;  // line spacing in cm, as stored ("0,50")
+    QString dipnot1, dipnot2, genelnot;
+    QString hareketleri_ust;  // where the lines start (faturahareketleri_ust / irsaliyehareketleri_ust)
+    QString kopya_adeti;      // copies, as the box shows them
+    QString dizaynadi;        // layout file name in DIZAYNLAR
+    QString arkaplan;         // background picture
+    // Print flags (invoice only).
+    bool iskontobas = false, kdvbas = false, aratoplambas = false, geneltoplambas = false,
+         tevkifatbas = false, yalnizbas = false, masrafbas = false;
+    // Size in cm of the paper form on the current printer (not stored).
+    QString paperWidth, paperHeight;
+
+    // Reads the settings row of the working database named by the settings'
+    // `veritabani` (resolved against the program folder). A missing row gives
+    // empty settings; a database that cannot be opened throws DbError.
+    static PrintSettings load(Document document, const QString& veritabani);
+
+    // The number of copies: the leading number of `kopya_adeti` ("." as the
+    // decimal point, the whole part counts: "2,5" and "2.5" give 2), 0 when it
+    // does not begin with a number, 1 when it is empty.
+    int copyCount() const;
+    // The font size as a number of points; 0 when it does not read.
+    double fontPoints() const;
+};
+
+}  // namespace belgeon

@@ -1,0 +1,190 @@
+// The SMTP sender against a real server on loopback: plain, login, TLS.
+#include "platform/mail/mail.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/mail/smtp_test_server.h"
+#include "test_support.h"
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+QByteArray everyByte() {
+    QByteArray b;
+    for (int i = 0; i < 256; ++i) b.append(static_cast<char>(i));
+    return b.repeated(40);
+}
+
+class MailTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        attachment = tmp.file(QStringLiteral("fatura_dizayn.txt"));
+        QFile f(attachment);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(everyByte());
+    }
+    void TearDown() override { setMailTrustedCertificates(QString()); }
+    MailMessage message() const {
+        return {QStringLiteral("gonderen@ornek.com.tr"), QStringLiteral("alici@ornek.com.tr"),
+                QStringLiteral("Fatura Dizaynı - çğıöşü ÇĞİÖŞÜ"),
+                QStringLiteral("<html><body><b>Merhaba</b> İğdır Şişli çöğüş</body></html>"), attachment};
+    }
+    static MailServer serverAt(int port) {
+        MailServer s;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = port;
+        s.timeoutSeconds = 20;
+        return s;
+    }
+    TempFolder tmp;
+    QString attachment;
+};
+
+}  // namespace
+
+TEST_F(MailTest, APlainMessageArrivesWhole) {
+    SmtpTestServer server({});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    const MailSendResult r = sendMail(serverAt(server.port()), message());
+    ASSERT_TRUE(r.sent) << r.error.toStdString();
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 1);
+    const QJsonObject m = got.first();
+    EXPECT_EQ(m["mail_from"].toString(), QStringLiteral("gonderen@ornek.com.tr"));
+    EXPECT_EQ(m["rcpt_tos"].toArray().size(), 1);
+    EXPECT_EQ(m["rcpt_tos"].toArray().first().toString(), QStringLiteral("alici@ornek.com.tr"));
+    EXPECT_EQ(m["from"].toString(), QStringLiteral("gonderen@ornek.com.tr"));
+    EXPECT_EQ(m["to"].toString(), QStringLiteral("alici@ornek.com.tr"));
+    EXPECT_EQ(m["subject"].toString(), message().subject);
+    EXPECT_EQ(m["html"].toString().trimmed(), message().htmlBody);
+    EXPECT_EQ(m["html_charset"].toString(), QStringLiteral("windows-1254"));
+    EXPECT_FALSE(m["authenticated"].toBool());
+    ASSERT_EQ(m["attachments"].toArray().size(), 1);
+    EXPECT_EQ(m["attachments"].toArray().first().toString(), QStringLiteral("fatura_dizayn.txt"));
+    EXPECT_EQ(server.firstAttachment(), everyByte());
+}
+
+TEST_F(MailTest, ABodyOutsideTheTurkishCodePageGoesInUtf8) {
+    SmtpTestServer server({});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    MailMessage msg = message();
+    msg.htmlBody = QStringLiteral("<p>漢字 ✓ ğ</p>");
+    ASSERT_TRUE(sendMail(serverAt(server.port()), msg).sent);
+    const QJsonObject m = server.messages().value(0);
+    EXPECT_EQ(m["html"].toString().trimmed(), msg.htmlBody);
+    EXPECT_EQ(m["html_charset"].toString(), QStringLiteral("utf-8"));
+}
+
+TEST_F(MailTest, LoginOnlyWhenAskedAndOnlyWithTheRightPassword) {
+    SmtpTestServer server({.user = QStringLiteral("kullanici"), .password = QStringLiteral("doğru-şifre")});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    MailServer account = serverAt(server.port());
+    account.userName = QStringLiteral("kullanici");
+
+    account.authenticate = true;
+    account.password = QStringLiteral("yanlış");
+    MailSendResult r = sendMail(account, message());
+    EXPECT_FALSE(r.sent);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("şifre"))) << r.error.toStdString();
+
+    // without authentication the server that wants a login refuses the message
+    account.authenticate = false;
+    account.password = QStringLiteral("doğru-şifre");
+    r = sendMail(account, message());
+    EXPECT_FALSE(r.sent);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(server.messages().isEmpty());
+
+    account.authenticate = true;
+    r = sendMail(account, message());
+    ASSERT_TRUE(r.sent) << r.error.toStdString();
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_TRUE(got.first()["authenticated"].toBool());
+    EXPECT_EQ(got.first()["login"].toString(), QStringLiteral("kullanici"));
+}
+
+TEST_F(MailTest, TlsFromTheStartAndByStartTls) {
+    struct Case {
+        const char* tls;
+        MailSecurity security;
+    } cases[] = {{"implicit", MailSecurity::Implicit}, {"starttls", MailSecurity::StartTls}};
+    for (const auto& c : cases) {
+        SmtpTestServer server({.tls = QString::fromLatin1(c.tls),
+                               .user = QStringLiteral("u"),
+                               .password = QStringLiteral("p")});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        MailServer account = serverAt(server.port());
+        account.security = c.security;
+        account.authenticate = true;
+        account.userName = QStringLiteral("u");
+        account.password = QStringLiteral("p");
+
+        // an unknown certificate is refused
+        MailSendResult r = sendMail(account, message());
+        EXPECT_FALSE(r.sent) << c.tls;
+        EXPECT_TRUE(server.messages().isEmpty()) << c.tls;
+
+        setMailTrustedCertificates(server.certificate());
+        r = sendMail(account, message());
+        ASSERT_TRUE(r.sent) << c.tls << ": " << r.error.toStdString();
+        const auto got = server.messages();
+        ASSERT_EQ(got.size(), 1) << c.tls;
+        EXPECT_EQ(got.first()["subject"].toString(), message().subject);
+        EXPECT_EQ(server.firstAttachment(), everyByte());
+        setMailTrustedCertificates(QString());
+    }
+}
+
+TEST_F(MailTest, RefusalsAndBadInputGiveAReasonAndNoSuccess) {
+    SmtpTestServer server({});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    struct Case {
+        const char* what;
+        MailMessage msg;
+        int port;
+        const char* errorPart;
+    };
+    MailMessage refused = message();
+    refused.to = QStringLiteral("refuse@ornek.com.tr");
+    MailMessage missing = message();
+    missing.attachmentPath = tmp.file(QStringLiteral("yok.jpg"));
+    MailMessage folder = message();
+    folder.attachmentPath = tmp.path();
+    MailMessage injected = message();
+    injected.to = QStringLiteral("alici@ornek.com.tr\r\nBcc: gizli@ornek.com.tr");
+    // a port that nothing listens on
+    int closedPort = 0;
+    {
+        SmtpTestServer gone({});
+        closedPort = gone.port();
+    }
+    const Case cases[] = {
+        {"refused recipient", refused, server.port(), "550"},
+        {"missing attachment", missing, server.port(), "yok.jpg"},
+        {"attachment is a folder", folder, server.port(), "Eklenecek dosya"},
+        {"header injection", injected, server.port(), "Geçersiz"},
+        {"unreachable server", message(), closedPort, "bağlanılamadı"},
+    };
+    for (const auto& c : cases) {
+        const MailSendResult r = sendMail(serverAt(c.port), c.msg);
+        EXPECT_FALSE(r.sent) << c.what;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.errorPart)))
+            << c.what << ": " << r.error.toStdString();
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
+}
+
+TEST_F(MailTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
+    SmtpTestServer server({.silent = true});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    MailServer account = serverAt(server.port());
+    account.timeoutSeconds = 1;
+    const MailSendResult r = sendMail(account, message());
+    EXPECT_FALSE(r.sent);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("zamanında"))) << r.error.toStdString();
+}

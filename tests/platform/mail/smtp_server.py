@@ -1,0 +1,109 @@
+"""A real SMTP server on loopback for the mail tests.
+
+Prints its port on the first line of stdout, then serves until stdin closes.
+Every accepted message is written to FOLDER as NAME.json (envelope and the parsed
+message) and NAME.bin (the attachment's bytes). Recipients containing "refuse"
+are refused. With --user/--password the server requires a login.
+With --silent it accepts connections and never answers.
+"""
+import argparse
+import email
+import email.policy
+import json
+import os
+import socket
+import ssl
+import sys
+import uuid
+
+p = argparse.ArgumentParser()
+p.add_argument("--folder", required=True)
+p.add_argument("--tls", choices=["none", "implicit", "starttls"], default="none")
+p.add_argument("--cert")
+p.add_argument("--key")
+p.add_argument("--user")
+p.add_argument("--password")
+p.add_argument("--silent", action="store_true")
+a = p.parse_args()
+
+
+def free_port():
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    port = s.getsockname()[1]
+    s.close()
+    return port
+
+
+if a.silent:
+    srv = socket.socket()
+    srv.bind(("127.0.0.1", 0))
+    srv.listen(5)
+    print(srv.getsockname()[1], flush=True)
+    sys.stdin.read()
+    sys.exit(0)
+
+from aiosmtpd.controller import Controller  # noqa: E402
+from aiosmtpd.smtp import AuthResult, LoginPassword  # noqa: E402
+
+
+class Handler:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if "refuse" in address:
+            return "550 5.1.1 Recipient refused"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
+    async def handle_DATA(self, server, session, envelope):
+        name = os.path.join(a.folder, uuid.uuid4().hex)
+        msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
+        body = msg.get_body(("html",))
+        out = {
+            "mail_from": envelope.mail_from,
+            "rcpt_tos": envelope.rcpt_tos,
+            "authenticated": bool(session.authenticated),
+            "login": session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None,
+            "from": str(msg["from"]),
+            "to": str(msg["to"]),
+            "subject": str(msg["subject"]),
+            "html": body.get_content() if body is not None else None,
+            "html_charset": body.get_content_charset() if body is not None else None,
+            "attachments": [],
+        }
+        for i, part in enumerate(msg.iter_attachments()):
+            data = part.get_payload(decode=True)
+            with open("%s.%d.bin" % (name, i), "wb") as f:
+                f.write(data)
+            out["attachments"].append(part.get_filename())
+        with open(name + ".tmp", "w", encoding="utf-8") as f:
+            json.dump(out, f, ensure_ascii=False)
+        os.rename(name + ".tmp", name + ".json")
+        return "250 Message accepted"
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    if isinstance(auth_data, LoginPassword):
+        if auth_data.login.decode() == a.user and auth_data.password.decode() == a.password:
+            return AuthResult(success=True, auth_data=auth_data)
+    return AuthResult(success=False, handled=False)
+
+
+ctx = None
+if a.tls != "none":
+    ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    ctx.load_cert_chain(a.cert, a.key)
+
+kwargs = {}
+if a.user:
+    kwargs.update(authenticator=authenticator, auth_required=True, auth_require_tls=False)
+if a.tls == "implicit":
+    kwargs["ssl_context"] = ctx
+elif a.tls == "starttls":
+    kwargs.update(tls_context=ctx, require_starttls=True)
+
+port = free_port()
+controller = Controller(Handler(), hostname="127.0.0.1", port=port, **kwargs)
+controller.start()
+print(port, flush=True)
+sys.stdin.read()
+controller.stop()

@@ -1,0 +1,179 @@
+#pragma once
+
+// A private CUPS scheduler for a test process: its own configuration, spool,
+// socket and logs in a temporary folder; CUPS_SERVER points at its socket for
+// this process only. The machine's own scheduler and queues are never touched.
+// Start it before the first use of the print system in the process (the CUPS
+// library keeps the server it first saw).
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QThread>
+
+namespace belgeon::test {
+
+class PrivateCups {
+public:
+    // The driver file of the PDF printer, with one more named size "Fatura"
+    // (595 x 425 points) whose printable area leaves 18 pt left, 13 pt right,
+    // 12 pt top and 12 pt bottom.
+    static constexpr double kFaturaWidthPt = 595, kFaturaHeightPt = 425;
+    static constexpr double kFaturaLeftPt = 18, kFaturaTopPt = 12;
+
+    PrivateCups() : dir_(QStringLiteral("/tmp/belgeon-cups-XXXXXX")) {
+        if (geteuid() != 0) {
+            error_ = QStringLiteral("the scheduler needs to start as root (it runs as user lp)");
+            return;
+        }
+        const group* lp = getgrnam("lp");
+        if (!lp) {
+            error_ = QStringLiteral("no group lp");
+            return;
+        }
+        root_ = dir_.path();
+        for (const char* sub : {"root/ppd", "spool/tmp", "cache", "state", "log", "out"})
+            QDir(root_).mkpath(sub);
+        writeFile(root_ + "/root/cupsd.conf",
+                  "Listen " + socket().toUtf8() +
+                      "\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                      "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                      "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
+                      "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+        const QByteArray r = root_.toUtf8();
+        writeFile(root_ + "/root/cups-files.conf",
+                  "ServerRoot " + r + "/root\nRequestRoot " + r + "/spool\nTempDir " + r +
+                      "/spool/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nAccessLog " + r +
+                      "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
+                      "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n"
+                      "FileDevice Yes\n");
+        writeFile(ppdPath(), faturaPpd());
+        // The scheduler drops to user lp: the folders must be open to it.
+        chownTree(root_, lp->gr_gid);
+
+        qputenv("CUPS_SERVER", socket().toUtf8());
+        cupsd_.setProgram(QStringLiteral("/usr/sbin/cupsd"));
+        cupsd_.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), root_ + "/root/cupsd.conf",
+                             QStringLiteral("-s"), root_ + "/root/cups-files.conf"});
+        cupsd_.setProcessChannelMode(QProcess::MergedChannels);
+        cupsd_.start();
+        if (!cupsd_.waitForStarted(10000)) {
+            error_ = QStringLiteral("cupsd did not start");
+            return;
+        }
+        for (int i = 0; i < 200; ++i) {
+            if (run(QStringLiteral("lpstat"), {QStringLiteral("-r")}).contains("scheduler is running"))
+                return;
+            if (cupsd_.state() != QProcess::Running) break;
+            QThread::msleep(50);
+        }
+        error_ = QStringLiteral("cupsd is not answering: ") + QString::fromUtf8(cupsd_.readAll()) + log();
+    }
+
+    ~PrivateCups() {
+        if (cupsd_.state() == QProcess::Running) {
+            cupsd_.terminate();
+            if (!cupsd_.waitForFinished(10000)) cupsd_.kill();
+            cupsd_.waitForFinished(5000);
+        }
+        qunsetenv("CUPS_SERVER");
+    }
+
+    bool ok() const { return error_.isEmpty(); }
+    QString error() const { return error_; }
+    QString folder() const { return root_; }
+    QString socket() const { return root_ + QStringLiteral("/cups.sock"); }
+    QString ppdPath() const { return root_ + QStringLiteral("/fatura.ppd"); }
+    // Where a printer added with addFilePrinter writes its jobs (PostScript).
+    QString outputPath(const QString& printer) const { return root_ + "/out/" + printer + ".ps"; }
+
+    // A cups-pdf queue with the extended driver file.
+    bool addPdfPrinter(const QString& name) { return addPrinter(name, QStringLiteral("cups-pdf:/")); }
+    // A queue with the same driver whose output lands in outputPath(name).
+    bool addFilePrinter(const QString& name) { return addPrinter(name, "file://" + outputPath(name)); }
+    bool removePrinter(const QString& name) { return lpadmin({QStringLiteral("-x"), name}); }
+    bool setDefault(const QString& name) { return lpadmin({QStringLiteral("-d"), name}); }
+    QString schedulerDefault() { return run(QStringLiteral("lpstat"), {QStringLiteral("-d")}); }
+
+    // Waits until the queue has no pending job (bounded; a stuck job fails the test that waits).
+    bool waitUntilIdle(const QString& printer) {
+        for (int i = 0; i < 1200; ++i) {
+            if (run(QStringLiteral("lpstat"), {QStringLiteral("-o"), printer}).trimmed().isEmpty())
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    QString log() const {
+        QFile f(root_ + "/log/error_log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    static QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, args);
+        p.waitForFinished(60000);
+        if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return QString::fromUtf8(p.readAll());
+    }
+
+private:
+    bool addPrinter(const QString& name, const QString& uri) {
+        return lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
+                        QStringLiteral("-P"), ppdPath()});
+    }
+    bool lpadmin(const QStringList& args) {
+        int code = -1;
+        const QString out = run(QStringLiteral("lpadmin"), args, &code);
+        if (code != 0) error_ = "lpadmin " + args.join(u' ') + ": " + out;
+        return code == 0;
+    }
+    static void writeFile(const QString& path, const QByteArray& data) {
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly)) f.write(data);
+    }
+    static void chownTree(const QString& path, gid_t gid) {
+        if (::chown(path.toLocal8Bit().constData(), 0, gid) == 0) {
+            ::chmod(path.toLocal8Bit().constData(), QFileInfo(path).isDir() ? 0775 : 0664);
+        }
+        if (!QFileInfo(path).isDir()) return;
+        for (const QFileInfo& child : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
+            chownTree(child.filePath(), gid);
+    }
+    // The cups-pdf driver file with "Fatura" added beside A4 in every size table.
+    static QByteArray faturaPpd() {
+        QFile f(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QByteArray out;
+        for (const QByteArray& line : f.readAll().split('\n')) {
+            out += line + '\n';
+            if (line.startsWith("*PageSize A4/A4:"))
+                out += "*PageSize Fatura/Fatura: \"<</PageSize[595 425]/ImagingBBox null>>setpagedevice\"\n";
+            else if (line.startsWith("*PageRegion A4/A4:"))
+                out +=
+                    "*PageRegion Fatura/Fatura: \"<</PageSize[595 425]/ImagingBBox null>>setpagedevice\"\n";
+            else if (line.startsWith("*ImageableArea A4/A4:"))
+                out += "*ImageableArea Fatura/Fatura: \"18 12 582 413\"\n";
+            else if (line.startsWith("*PaperDimension A4/A4:"))
+                out += "*PaperDimension Fatura/Fatura: \"595 425\"\n";
+        }
+        return out;
+    }
+
+    QTemporaryDir dir_;
+    QString root_;
+    QProcess cupsd_;
+    QString error_;
+};
+
+}  // namespace belgeon::test

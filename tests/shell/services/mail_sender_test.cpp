@@ -1,0 +1,214 @@
+// The mail sender with the program's account against a real SMTP server on loopback.
+#include "shell/services/mail_sender.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "platform/database/database.h"
+#include "platform/mail/mail.h"
+#include "platform/mail/smtp_test_server.h"
+#include "shell/services/mail_account.h"
+#include "test_support.h"
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+const QString kTwoLine = QStringLiteral(
+    "Gönderen e-posta adresi boş bırakılmamalıdır!\nAyarlar menüsü altındaki E-posta seçeneklerinden "
+    "ayarlayabilirsiniz.");
+
+class MailSenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        attachment = tmp.file(QStringLiteral("e-fatura.jpg"));
+        QFile f(attachment);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xff\xd8\xff\xe0 resim \x00\x01\x02", 16));
+        useAccount(0);
+    }
+    void TearDown() override {
+        setMailAccountLoader(nullptr);
+        setMailTrustedCertificates(QString());
+    }
+    static void useAccount(int port) {
+        smtpServer = QStringLiteral("127.0.0.1");
+        smtpPort = QString::number(port);
+        smtpTimeout = 20;
+        smtpUseSsl = false;
+        smtpAuthenticate = false;
+        smtpUserName = QStringLiteral("kullanici");
+        smtpPassword = QStringLiteral("şifre");
+        smtpFrom = QStringLiteral("satis@ornek.com.tr");
+    }
+    bool send(const QString& to = QStringLiteral("musteri@ornek.com.tr")) {
+        return eposta_yolla(to, QStringLiteral("Faturanız"), QStringLiteral("<p>Sayın müşterimiz</p>"),
+                            attachment);
+    }
+    ScriptedDialogs dialogs;
+    TempFolder tmp;
+    QString attachment;
+};
+
+}  // namespace
+
+TEST_F(MailSenderTest, ChecksComeInOrderWithOneMessageEach) {
+    struct Case {
+        const char* what;
+        QString recipient, sender;
+        QString message;
+    } cases[] = {
+        {"empty recipient", QString(), QString(),
+         QStringLiteral("Alıcı e-posta adresi boş bırakılmamalıdır!")},
+        {"recipient without at sign", QStringLiteral("musteri.ornek.com"),
+         QStringLiteral("satis@ornek.com.tr"), QStringLiteral("e-posta adresi geçerli değil!")},
+        {"empty sender", QStringLiteral("musteri@ornek.com.tr"), QString(), kTwoLine},
+        {"sender box start text", QStringLiteral("musteri@ornek.com.tr"),
+         QStringLiteral("Kendi e-posta adresinizi girin"),
+         QStringLiteral("Gönderen e-posta adresi geçerli değil!")},
+    };
+    for (const auto& c : cases) {
+        dialogs.clear();
+        smtpFrom = c.sender;
+        EXPECT_FALSE(send(c.recipient)) << c.what;
+        ASSERT_EQ(dialogs.messages().size(), 1) << c.what;
+        EXPECT_EQ(dialogs.messages().first().text, c.message) << c.what;
+        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Belgeon")) << c.what;
+        EXPECT_EQ(dialogs.messages().first().icon, MsgIcon::None) << c.what;
+    }
+}
+
+TEST_F(MailSenderTest, AnAcceptedMessageIsTrueAndSilent) {
+    SmtpTestServer server({});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    useAccount(server.port());
+    // login is off: user name and password stay at home
+    ASSERT_TRUE(send()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    const auto got = server.messages();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got.first()["mail_from"].toString(), QStringLiteral("satis@ornek.com.tr"));
+    EXPECT_EQ(got.first()["to"].toString(), QStringLiteral("musteri@ornek.com.tr"));
+    EXPECT_EQ(got.first()["subject"].toString(), QStringLiteral("Faturanız"));
+    EXPECT_EQ(got.first()["html"].toString().trimmed(), QStringLiteral("<p>Sayın müşterimiz</p>"));
+    EXPECT_FALSE(got.first()["authenticated"].toBool());
+    EXPECT_EQ(got.first()["attachments"].toArray().first().toString(), QStringLiteral("e-fatura.jpg"));
+    EXPECT_EQ(server.firstAttachment(), QByteArray("\xff\xd8\xff\xe0 resim \x00\x01\x02", 16));
+}
+
+TEST_F(MailSenderTest, EveryFailureIsFalseWithExactlyOneHataBox) {
+    SmtpTestServer server({.user = QStringLiteral("kullanici"), .password = QStringLiteral("şifre")});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    int closedPort = 0;
+    {
+        SmtpTestServer gone({});
+        closedPort = gone.port();
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        QString recipient;
+        const char* errorPart;
+    } cases[] = {
+        {"wrong password", [&] { smtpPassword = QStringLiteral("yanlış"); },
+         QStringLiteral("musteri@ornek.com.tr"), "şifre"},
+        {"refused recipient", [] {}, QStringLiteral("refuse@ornek.com.tr"), "550"},
+        {"unreachable server", [&] { smtpPort = QString::number(closedPort); },
+         QStringLiteral("musteri@ornek.com.tr"), "bağlanılamadı"},
+        {"missing attachment", [&] { attachment = tmp.file(QStringLiteral("yok.jpg")); },
+         QStringLiteral("musteri@ornek.com.tr"), "yok.jpg"},
+        {"login switched off", [] { smtpAuthenticate = false; }, QStringLiteral("musteri@ornek.com.tr"), ""},
+    };
+    const QString goodAttachment = attachment;
+    for (const auto& c : cases) {
+        useAccount(server.port());
+        smtpAuthenticate = true;
+        attachment = goodAttachment;
+        c.arrange();
+        dialogs.clear();
+        EXPECT_FALSE(send(c.recipient)) << c.what;
+        ASSERT_EQ(dialogs.messages().size(), 1) << c.what;
+        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Hata")) << c.what;
+        EXPECT_TRUE(dialogs.messages().first().text.contains(QString::fromUtf8(c.errorPart)))
+            << c.what << ": " << dialogs.messages().first().text.toStdString();
+    }
+    EXPECT_TRUE(server.messages().isEmpty());
+
+    // the same account with the right password goes through
+    useAccount(server.port());
+    smtpAuthenticate = true;
+    dialogs.clear();
+    attachment = goodAttachment;
+    EXPECT_TRUE(send());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages().first()["login"].toString(), QStringLiteral("kullanici"));
+}
+
+TEST_F(MailSenderTest, AMissingPasswordIsAskedForAndKeptInMemory) {
+    SmtpTestServer server({.user = QStringLiteral("kullanici"), .password = QStringLiteral("şifre")});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    useAccount(server.port());
+    smtpAuthenticate = true;
+    smtpPassword.clear();
+
+    dialogs.nextSecret.clear();  // the user cancels
+    EXPECT_FALSE(send());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Hata"));
+    EXPECT_TRUE(smtpPassword.isEmpty());
+
+    dialogs.clear();
+    dialogs.nextSecret = QStringLiteral("şifre");
+    EXPECT_TRUE(send());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(smtpPassword, QStringLiteral("şifre"));
+    EXPECT_EQ(server.messages().size(), 1);
+}
+
+TEST_F(MailSenderTest, SslAccountSpeaksTlsFromTheStart) {
+    SmtpTestServer server({.tls = QStringLiteral("implicit"),
+                           .user = QStringLiteral("kullanici"),
+                           .password = QStringLiteral("şifre")});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    useAccount(server.port());
+    smtpUseSsl = true;
+    smtpAuthenticate = true;
+    setMailTrustedCertificates(server.certificate());
+    EXPECT_TRUE(send()) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_EQ(server.messages().size(), 1);
+}
+
+TEST_F(MailSenderTest, TheAccountIsLoadedFirstAndItsErrorsReported) {
+    SmtpTestServer server({});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    // the loader's values are the ones used
+    setMailAccountLoader([&] {
+        useAccount(server.port());
+        smtpFrom = QStringLiteral("yuklenen@ornek.com.tr");
+    });
+    smtpFrom.clear();
+    EXPECT_TRUE(send());
+    ASSERT_EQ(server.messages().size(), 1);
+    EXPECT_EQ(server.messages().first()["mail_from"].toString(), QStringLiteral("yuklenen@ornek.com.tr"));
+
+    // a loader that fails stops the send before any check
+    setMailAccountLoader([] { throw DbError(3078, QStringLiteral("eposta_ayarlar tablosu bulunamadı")); });
+    dialogs.clear();
+    EXPECT_FALSE(send(QString()));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Hata"));
+    EXPECT_EQ(dialogs.messages().first().text, QStringLiteral("eposta_ayarlar tablosu bulunamadı"));
+}
+
+TEST_F(MailSenderTest, ASilentServerEndsInTheAccountsTimeOut) {
+    SmtpTestServer server({.silent = true});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    useAccount(server.port());
+    smtpTimeout = 1;
+    EXPECT_FALSE(send());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Hata"));
+}
