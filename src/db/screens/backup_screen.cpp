@@ -100,7 +100,9 @@ void BackupScreen::Command2_Click() {
     const BackupResult result = runBackup(request, [&](int done, int total) {
         progress.setMaximum(total);
         progress.setValue(done);
-        QCoreApplication::processEvents();
+        // Until the modal progress window shows, no window takes input.
+        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
+                                                             : QEventLoop::ExcludeUserInputEvents);
         return !progress.wasCanceled();
     });
     progress.reset();
@@ -134,6 +136,11 @@ void BackupScreen::Command2_Click() {
     browse_->setEnabled(true);
     start_->setEnabled(true);
     if (busyChanged) busyChanged(false);
+}
+
+void BackupScreen::placeOver(const QWidget* mainWindow) {
+    if (!mainWindow) return;
+    move((mainWindow->width() - width()) / 2, (mainWindow->height() - height()) / 2 - tw(360));
 }
 
 bool BackupScreen::eventFilter(QObject* watched, QEvent* event) {
