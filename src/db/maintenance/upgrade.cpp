@@ -162,11 +162,9 @@ void Upgrade::addFields(const QString& table, const QList<Addition>& additions, 
             after << a.def;
         }
         Database::Transaction tx(db());
-        if (after.size() != before.size() || !dropExact.isEmpty()) {
-            bool changed = after.size() != before.size();
-            for (qsizetype i = 0; !changed && i < after.size(); ++i) changed = after[i].name != before[i].name;
-            if (changed) db().rebuildTable(actual, after);
-        }
+        bool changed = after.size() != before.size();
+        for (qsizetype i = 0; !changed && i < after.size(); ++i) changed = after[i].name != before[i].name;
+        if (changed) db().rebuildTable(actual, after);
         if (newId && !holds(QStringLiteral("ID"))) {
             // Numbered afresh, in the order the rows are stored.
             QList<FieldDef> withId = db().fields(actual);
