@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/stored_values.h"
+
 // The layout text file: print settings as header values, then one line per
 // placed field. Written in code page 1254 with CR LF line ends; read in code
 // page 1254 or UTF-8. One format, two configurations (invoice and waybill).
@@ -72,11 +74,6 @@ void writeLayoutFile(const QString& path, const LayoutFile& file);
 
 // ---- reading
 
-// The leading number of a text with '.' as the only decimal mark (blanks inside
-// ignored, a sign allowed), as plain digits; empty when the text starts with none.
-QString leadingNumberText(const QString& text);
-// The same read as a number; no number reads as 0.
-double leadingNumber(const QString& text);
 
 // Takes a file apart by the reader's rules: values in sequence whatever the
 // lines, quoted texts up to the next quote, flags only from #TRUE# or -1,

@@ -33,12 +33,9 @@ QString mailPasswordKey(const QString& userName, const QString& server) {
     return QStringLiteral("smtp://%1@%2").arg(userName, server);
 }
 
-qint64 leadingNumber(const QString& text) {
-    static const QRegularExpression re(QStringLiteral("^\\s*([+-]?(\\d+\\.?\\d*|\\.\\d+))"));
-    const auto m = re.match(text);
-    if (!m.hasMatch()) return 0;
+qint64 timeoutSeconds(const QString& text) {
     // Whole seconds: ties to even, as the column conversion rounds.
-    return qint64(std::nearbyint(m.captured(1).toDouble()));
+    return qint64(std::nearbyint(leadingNumber(text)));
 }
 
 MailAccountRead readMailAccount(const QString& databasePath) {
@@ -86,7 +83,7 @@ MailAccountSaved writeMailAccount(const QString& databasePath, const MailAccount
             {QStringLiteral("smtp_server"), form.server},
             {QStringLiteral("smtp_port"), form.port},
             {QStringLiteral("use_ssl"), form.useSsl},
-            {QStringLiteral("timeout"), leadingNumber(form.timeout)},
+            {QStringLiteral("timeout"), timeoutSeconds(form.timeout)},
             {QStringLiteral("smtp_auth"), form.authenticate},
             {QStringLiteral("username"), form.userName},
             {QStringLiteral("password"), QString()},

@@ -48,7 +48,7 @@ MailAccountSaved writeMailAccount(const QString& databasePath, const MailAccount
 
 // The numeric value of a time-out text: its leading number ("9x" -> 9, "" -> 0),
 // "." as decimal point, rounded to a whole number of seconds.
-qint64 leadingNumber(const QString& text);
+qint64 timeoutSeconds(const QString& text);
 
 // Sets the account values the mail sender reads (smtpServer ... smtpFrom).
 void setAccountValues(const MailAccountForm& form);

@@ -105,8 +105,8 @@ TEST_F(MailAccountTest, TimeOutTextsSaveTheirLeadingNumber) {
         EXPECT_EQ(smtpTimeout, k.saved);
         QTest::keyClick(box(s, "Text1"), Qt::Key_Escape);
     }
-    EXPECT_EQ(leadingNumber(QStringLiteral(" 1.5 sn")), 2);
-    EXPECT_EQ(leadingNumber(QStringLiteral("2.5")), 2);
+    EXPECT_EQ(timeoutSeconds(QStringLiteral(" 1.5 sn")), 2);
+    EXPECT_EQ(timeoutSeconds(QStringLiteral("2.5")), 2);
 }
 
 TEST_F(MailAccountTest, LeavingTheUserNameCopiesItIntoTheSender) {

@@ -138,11 +138,6 @@ void BackupScreen::Command2_Click() {
     if (busyChanged) busyChanged(false);
 }
 
-void BackupScreen::placeOver(const QWidget* mainWindow) {
-    if (!mainWindow) return;
-    move((mainWindow->width() - width()) / 2, (mainWindow->height() - height()) / 2 - tw(360));
-}
-
 bool BackupScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         close();

@@ -33,8 +33,6 @@ public:
     // Told when the copy starts and ends: the "&İşlemler" menu is disabled meanwhile.
     std::function<void(bool busy)> busyChanged;
 
-    // Centres the window over the main window, 360 twips above its middle.
-    void placeOver(const QWidget* mainWindow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

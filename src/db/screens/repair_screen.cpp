@@ -76,11 +76,6 @@ bool RepairScreen::Command1_Click() {
 }
 
 // The window sees key presses before its controls: Esc closes it from anywhere.
-void RepairScreen::placeOver(const QWidget* mainWindow) {
-    if (!mainWindow) return;
-    move((mainWindow->width() - width()) / 2, (mainWindow->height() - height()) / 2 - tw(360));
-}
-
 bool RepairScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         close();

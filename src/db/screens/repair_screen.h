@@ -33,8 +33,6 @@ public:
 
     QListWidget* progressList() const { return list_; }
 
-    // Centres the window over the main window, 360 twips above its middle.
-    void placeOver(const QWidget* mainWindow);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

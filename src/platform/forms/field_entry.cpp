@@ -181,6 +181,32 @@ void placeOnMainWindow(QWidget* screen, const QWidget* mainWindow, int liftTwips
     frame->move(p);
 }
 
+namespace {
+class FirstShowPlacer : public QObject {
+public:
+    FirstShowPlacer(QWidget* screen, const QWidget* mainWindow, int lift)
+        : QObject(screen), screen_(screen), main_(mainWindow), lift_(lift) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == screen_ && event->type() == QEvent::Show) {
+            screen_->removeEventFilter(this);
+            placeOnMainWindow(screen_, main_, lift_);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* screen_;
+    QPointer<const QWidget> main_;
+    int lift_;
+};
+}  // namespace
+
+void placeOnFirstShow(QWidget* screen, const QWidget* mainWindow, int liftTwips) {
+    if (!screen || !mainWindow) return;
+    screen->installEventFilter(new FirstShowPlacer(screen, mainWindow, liftTwips));
+}
+
 bool closeWindow(QWidget* screen) {
     if (!screen) return true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) return sub->close();

@@ -45,6 +45,8 @@ QPoint centredOn(QSize mainOuter, QSize own, int liftTwips);
 // Moves `screen` (or the MDI sub-window holding it) by `centredOn`, taking the
 // outer size of `mainWindow` and the outer size of the screen's frame.
 void placeOnMainWindow(QWidget* screen, const QWidget* mainWindow, int liftTwips);
+// The same placement, done once when the screen is first shown.
+void placeOnFirstShow(QWidget* screen, const QWidget* mainWindow, int liftTwips);
 
 // Closes a screen: its MDI sub-window when it sits in one, else the window.
 // Returns false when the close was refused.

@@ -83,11 +83,6 @@ TEST_F(Screens, RepairScreenShowsTheRunAndInvalidatesTheSettings) {
     QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_EQ(list->count(), count);
 
-    QWidget mainWindow;
-    mainWindow.resize(1000, 800);
-    screen.placeOver(&mainWindow);
-    EXPECT_EQ(screen.pos(), QPoint((1000 - 520) / 2, (800 - 365) / 2 - 24));
-
     // Esc closes the screen whichever control has the focus.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Escape);
