@@ -1,7 +1,9 @@
-// Builds the factory program folder: FATURA.MDB and DIZAYNLAR/ next to the
-// executable. A folder that already holds a database is left alone.
+// Builds the factory program folder: FATURA.MDB and DIZAYNLAR/ with the two
+// factory layout files, next to the executable. A database or layout file that
+// is already there is left alone.
 #include "db/factory.h"
 #include "db/program_folder.h"
+#include "invoice_layout/layout_file.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,16 +14,12 @@
 
 using namespace belgeon;
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER\n", argv[0]);
-        return 2;
-    }
-    const QString folder = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(folder);
+namespace {
+
+int writeDatabase(const QString& folder, QString* path) {
     const QString existing = findInFolder(folder, QStringLiteral("fatura.mdb"));
     if (QFileInfo::exists(existing)) {
+        *path = existing;
         std::printf("kept existing database %s\n", qPrintable(existing));
         return 0;
     }
@@ -40,7 +38,43 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot move the factory database into place\n");
         return 1;
     }
-    QDir(folder).mkpath(kLayoutFolderName);
+    *path = target;
     std::printf("wrote %s\n", qPrintable(target));
     return 0;
+}
+
+int writeLayouts(const QString& folder, const QString& database) {
+    const QString layouts = findInFolder(folder, kLayoutFolderName);
+    if (!QDir().mkpath(layouts)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(layouts));
+        return 1;
+    }
+    try {
+        Database db = Database::open(database);
+        for (LayoutKind kind : {LayoutKind::Invoice, LayoutKind::Waybill}) {
+            const QString file = findInFolder(layouts, layoutFileShape(kind).defaultFileName);
+            if (QFileInfo::exists(file)) continue;
+            writeLayoutFile(file, layoutFileFromDatabase(db, kind));
+            std::printf("wrote %s\n", qPrintable(file));
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot write the factory layout files: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s PROGRAM_FOLDER\n", argv[0]);
+        return 2;
+    }
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QString database;
+    if (int rc = writeDatabase(folder, &database)) return rc;
+    return writeLayouts(folder, database);
 }

@@ -1,3 +1,4 @@
+#include "app/register_screens.h"
 #include "db/stored_values.h"
 #include "shell/main_window.h"
 
@@ -8,6 +9,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Belgeon"));
     belgeon::initDecimalSeparator();
     belgeon::MainWindow window;
-    window.show();
+    QObject::connect(&window, &belgeon::MainWindow::programEnding, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    belgeon::registerScreens(window);
+    belgeon::veritabani_onar();
+    window.showMaximized();
     return QApplication::exec();
 }

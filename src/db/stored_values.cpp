@@ -61,6 +61,39 @@ QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt
     return out;
 }
 
+QString leadingNumberText(const QString& text) {
+    int i = 0;
+    const int n = int(text.size());
+    auto blank = [&](int k) { return k < n && (text[k] == u' ' || text[k] == u'\t'); };
+    while (blank(i)) ++i;
+    QString sign;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        if (text[i] == u'-') sign = QStringLiteral("-");
+        ++i;
+    }
+    QString whole, frac;
+    bool point = false;
+    for (; i < n; ++i) {
+        const QChar c = text[i];
+        if (c == u' ' || c == u'\t') continue;
+        if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            (point ? frac : whole) += c;
+        } else if (c == u'.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (whole.isEmpty() && frac.isEmpty()) return {};
+    if (whole.isEmpty()) whole = QStringLiteral("0");
+    return sign + whole + (frac.isEmpty() ? QString() : u'.' + frac);
+}
+
+double leadingNumber(const QString& text) {
+    const QString t = leadingNumberText(text);
+    return t.isEmpty() ? 0.0 : t.toDouble();
+}
+
 QChar dateSeparator(const QLocale& locale) {
     const QString f = locale.dateFormat(QLocale::ShortFormat);
     for (QChar c : f) {

@@ -44,6 +44,15 @@ Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt = NumberFo
 QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt = NumberFormat::current(),
                      bool grouping = true);
 
+// ---- numbers read as the old Val function read them
+
+// The number a text begins with: leading blanks and blanks between digits
+// skipped, "." as the decimal point, the rest ignored ("12,5" -> "12",
+// " 1.5 sn" -> "1.5"). Empty when the text does not begin with a number.
+QString leadingNumberText(const QString& text);
+// Its value; 0 when the text does not begin with a number.
+double leadingNumber(const QString& text);
+
 // ---- dates stored as typed text
 
 // The locale's date separator ("." under Turkish, "/" under US English).

@@ -1,14 +1,374 @@
 #include "shell/main_window.h"
 
+#include "db/stored_values.h"
+#include "platform/database/database.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
+#include "shell/about_window.h"
+#include "shell/captions_screen.h"
+#include "shell/layout_intro_window.h"
+#include "shell/mail_account_screen.h"
+#include "shell/mail_account_store.h"
+#include "shell/services/mail_sender.h"
+#include "shell/settings_screen.h"
+#include "shell/settings_store.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLinearGradient>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinterInfo>
+#include <QResizeEvent>
+#include <QScreen>
 
 namespace belgeon {
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
+namespace {
+
+MainWindow*& currentMainWindow() {
+    static MainWindow* w = nullptr;
+    return w;
+}
+
+// The background picture, stretched over the whole client area on every resize.
+QImage backgroundPicture() {
+    QImage img(800, 600, QImage::Format_RGB32);
+    QPainter p(&img);
+    QLinearGradient g(0, 0, 0, img.height());
+    g.setColorAt(0, QColor(214, 226, 240));
+    g.setColorAt(1, QColor(120, 146, 180));
+    p.fillRect(img.rect(), g);
+    p.setPen(QColor(255, 255, 255, 150));
+    QFont f(QStringLiteral("Liberation Sans"), 72, QFont::Bold);
+    p.setFont(f);
+    p.drawText(img.rect(), Qt::AlignCenter, QStringLiteral("Belgeon"));
+    return img;
+}
+
+class BackgroundArea : public QMdiArea {
+public:
+    using QMdiArea::QMdiArea;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        static const QImage picture = backgroundPicture();
+        const QSize size = viewport()->size();
+        if (!size.isEmpty())
+            setBackground(QPixmap::fromImage(picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        QMdiArea::resizeEvent(e);
+    }
+};
+
+// Runs the screen's own close handling and reports an accepted close.
+class ClosingWatch : public QObject {
+public:
+    ClosingWatch(QWidget* screen, std::function<void()> closed) : QObject(screen), closed_(std::move(closed)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close || handling_) return false;
+        handling_ = true;
+        watched->event(event);  // QObject::event is public; dispatches to the widget
+        handling_ = false;
+        if (event->isAccepted()) closed_();
+        return true;
+    }
+
+private:
+    std::function<void()> closed_;
+    bool handling_ = false;
+};
+
+// The focus goes to the first field of the screen's tab order.
+void focusFirstField(QWidget* screen) {
+    for (QWidget* f = screen->nextInFocusChain(); f && f != screen; f = f->nextInFocusChain()) {
+        if (screen->isAncestorOf(f) && (f->focusPolicy() & Qt::TabFocus) && f->isEnabled() && f->isVisibleTo(screen)) {
+            f->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    screen->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+MainWindow* MainWindow::instance() { return currentMainWindow(); }
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), mdiArea_(new BackgroundArea(this)) {
+    currentMainWindow() = this;
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Belgeon"));
+    mdiArea_->setObjectName(QStringLiteral("MDIClient"));
     setCentralWidget(mdiArea_);
-    resize(1024, 700);
+    setMinimumSize(forms::twips(kMinWidthTwips), forms::twips(kMinHeightTwips));
+    resize(minimumSize());
+    // Restored, the window stands centred vertically on the screen.
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect avail = s->availableGeometry();
+        move(avail.x() + (avail.width() - width()) / 2, avail.y() + (avail.height() - height()) / 2);
+    }
+    buildMenus();
+    formBorder_.setClient(this);
+
+    // The shell's own screens.
+    registerScreen(QStringLiteral("Form11"), [] { return new SettingsScreen; });
+    registerScreen(QStringLiteral("Form68"), [] { return new MailAccountScreen; });
+    registerScreen(QStringLiteral("Form22"), [] { return new TotalCaptionsScreen; }, ScreenKind::Window);
+    registerScreen(QStringLiteral("Form1"), [] { return new AboutWindow; }, ScreenKind::Child, false);
+    registerScreen(QStringLiteral("Form6"), [] { return new LayoutIntroWindow; }, ScreenKind::Window, false);
+
+    // The mail sender takes the account as the account screen loads it; while
+    // that screen is open its last load (and its sender box) stand.
+    setMailAccountLoader([this] {
+        if (!screen(QStringLiteral("Form68"))) loadMailAccount();
+    });
+}
+
+MainWindow::~MainWindow() {
+    // Separate windows are not owned by the main window: end them with it.
+    for (auto it = screens_.begin(); it != screens_.end(); ++it) {
+        if (it->kind == ScreenKind::Window && it->widget) delete it->widget.data();
+    }
+    if (currentMainWindow() == this) currentMainWindow() = nullptr;
+}
+
+void MainWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto topMenu = [&](const QString& name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(name);
+        m->menuAction()->setObjectName(name);
+        return m;
+    };
+    auto separator = [](QMenu* m, const QString& name) { m->addSeparator()->setObjectName(name); };
+
+    QMenu* islemler = topMenu(QStringLiteral("faturalama"), QStringLiteral("&İşlemler"));
+    addItem(islemler, QStringLiteral("musteri"), QStringLiteral("&Müşteri Kartı"), QStringLiteral("Form2"));
+    separator(islemler, QStringLiteral("sp1"));
+    addItem(islemler, QStringLiteral("stok"), QStringLiteral("&Ürün Kartı"), QStringLiteral("Form8"));
+    separator(islemler, QStringLiteral("sp2"));
+    addItem(islemler, QStringLiteral("satfat"), QStringLiteral("&Satış Faturası"), QStringLiteral("Form3"));
+    separator(islemler, QStringLiteral("sp3"));
+    QMenu* toplu = islemler->addMenu(QStringLiteral("&Toplu Fatura"));
+    toplu->setObjectName(QStringLiteral("toplufat"));
+    toplu->menuAction()->setObjectName(QStringLiteral("toplufat"));
+    addItem(toplu, QStringLiteral("topfat_olustur"), QStringLiteral("Toplu Fatura Oluşturma"), QStringLiteral("Form30"));
+    separator(toplu, QStringLiteral("sp30"));
+    addItem(toplu, QStringLiteral("topfat_yazdir"), QStringLiteral("Toplu Fatura Yazdırma"), QStringLiteral("Form31"));
+    separator(islemler, QStringLiteral("sp29"));
+    addItem(islemler, QStringLiteral("irsaliye"), QStringLiteral("&İrsaliye"), QStringLiteral("Form27"));
+
+    QMenu* raporlar = topMenu(QStringLiteral("raporlar"), QStringLiteral("&Raporlar"));
+    addItem(raporlar, QStringLiteral("fatura_raporlari"), QStringLiteral("Fatura Raporları"), QStringLiteral("Form12"));
+    separator(raporlar, QStringLiteral("sp4"));
+    addItem(raporlar, QStringLiteral("musteri_listesi"), QStringLiteral("Müşteri Listesi"), QStringLiteral("Form21"));
+    separator(raporlar, QStringLiteral("sp5"));
+    addItem(raporlar, QStringLiteral("urunlistesi"), QStringLiteral("Ürün Listesi"), QStringLiteral("Form26"));
+
+    QMenu* ayarlar = topMenu(QStringLiteral("ayarlar"), QStringLiteral("&Ayarlar"));
+    addItem(ayarlar, QStringLiteral("fatdizayn"), QStringLiteral("Fatura Dizaynı"), QStringLiteral("Form6"));
+    separator(ayarlar, QStringLiteral("sp6"));
+    addItem(ayarlar, QStringLiteral("irsaliye_dizayni"), QStringLiteral("İrsaliye Dizaynı"), QStringLiteral("Form44"));
+    separator(ayarlar, QStringLiteral("sp7"));
+    addItem(ayarlar, QStringLiteral("sabit_tanimlar"), QStringLiteral("Sabit Tanımlar"), QStringLiteral("Form11"));
+    separator(ayarlar, QStringLiteral("ayar_sp3"));
+    addItem(ayarlar, QStringLiteral("eposta_ayar"), QStringLiteral("E-posta Ayarları"), QStringLiteral("Form68"));
+
+    QMenu* yardim = topMenu(QStringLiteral("yardim"), QStringLiteral("&Yardım"));
+    addItem(yardim, QStringLiteral("yedekleme"), QStringLiteral("Yedekleme"), QStringLiteral("Form14"));
+    separator(yardim, QStringLiteral("sp28"));
+    addItem(yardim, QStringLiteral("sihirbaz"), QStringLiteral("Duvaze Raviz Sihirbazı"), QStringLiteral("Form13"));
+    separator(yardim, QStringLiteral("sp8"));
+    addItem(yardim, QStringLiteral("exceldenmusteri"), QStringLiteral("EXCEL' den Müşteri Listesi Al"),
+            QStringLiteral("Form16"));
+    separator(yardim, QStringLiteral("yardim3"));
+    addItem(yardim, QStringLiteral("exceldenurun"), QStringLiteral("EXCEL' den Ürün Listesi Al"), QStringLiteral("Form17"));
+    separator(yardim, QStringLiteral("yardim4"));
+    addItem(yardim, QStringLiteral("excel2fatura"), QStringLiteral("EXCEL'den Fatura Listesi Al"), QStringLiteral("Form18"));
+    separator(yardim, QStringLiteral("yardim5"));
+    addItem(yardim, QStringLiteral("onar"), QStringLiteral("Veritabanını Onar"), QStringLiteral("Form20"));
+    separator(yardim, QStringLiteral("sp9"));
+    addItem(yardim, QStringLiteral("hakkinda"), QStringLiteral("Program Hakkında"), QStringLiteral("Form1"));
+}
+
+void MainWindow::addItem(QMenu* menu, const QString& name, const QString& caption, const QString& formName) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    a->setEnabled(hasScreen(formName));
+    connect(a, &QAction::triggered, this, [this, formName] { openScreen(formName); });
+    itemsOfScreen_[formName] << a;
+}
+
+void MainWindow::registerScreen(const QString& formName, ScreenFactory factory, ScreenKind kind, bool activate) {
+    Entry& e = screens_[formName];
+    e.factory = std::move(factory);
+    e.kind = kind;
+    e.activate = activate;
+    for (QAction* a : itemsOfScreen_.value(formName)) a->setEnabled(bool(e.factory));
+}
+
+bool MainWindow::hasScreen(const QString& formName) const {
+    auto it = screens_.constFind(formName);
+    return it != screens_.constEnd() && bool(it->factory);
+}
+
+QWidget* MainWindow::screen(const QString& formName) const {
+    auto it = screens_.constFind(formName);
+    return it == screens_.constEnd() ? nullptr : it->widget.data();
+}
+
+QMdiSubWindow* MainWindow::subWindowOf(QWidget* w) const {
+    return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr;
+}
+
+QWidget* MainWindow::loadScreen(const QString& formName) {
+    auto it = screens_.find(formName);
+    if (it == screens_.end() || !it->factory) return nullptr;
+    if (it->widget) return it->widget;
+    QWidget* w = it->factory();
+    if (!w) return nullptr;
+    if (w->objectName().isEmpty()) w->setObjectName(formName);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    it->widget = w;
+    w->installEventFilter(new ClosingWatch(w, [this, formName, w] {
+        // A closed screen is unloaded at once, before Qt deletes it.
+        auto e = screens_.find(formName);
+        if (e != screens_.end() && e->widget == w) e->widget = nullptr;
+    }));
+    if (it->kind != ScreenKind::Window) {
+        // The sub-window keeps the screen's own window flags (fixed border, buttons).
+        QMdiSubWindow* sub = mdiArea_->addSubWindow(w, w->windowFlags() & ~Qt::WindowType_Mask);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowIcon(QIcon());
+        sub->hide();
+        // The screen closing itself takes its frame with it.
+        connect(w, &QObject::destroyed, sub, [sub] { sub->close(); });
+    } else {
+        w->hide();
+    }
+    return w;
+}
+
+QWidget* MainWindow::openScreen(const QString& formName) {
+    QWidget* w = loadScreen(formName);
+    if (!w) return nullptr;
+    const Entry& e = screens_[formName];
+    if (QMdiSubWindow* sub = subWindowOf(w)) {
+        if (e.kind == ScreenKind::MaximisedChild)
+            sub->showMaximized();
+        else
+            sub->show();
+        w->show();
+        if (e.activate) {
+            mdiArea_->setActiveSubWindow(sub);
+            w->activateWindow();
+            if (!w->focusWidget()) focusFirstField(w);
+        }
+    } else {
+        // A separate window that has not placed itself stands centred on the main window.
+        if (!w->isVisible() && !w->testAttribute(Qt::WA_Moved)) {
+            w->adjustSize();
+            const QRect owner = isVisible() ? frameGeometry() : QGuiApplication::primaryScreen()->availableGeometry();
+            w->move(owner.center() - QPoint(w->width() / 2, w->height() / 2));
+        }
+        w->show();
+        if (e.activate) {
+            w->raise();
+            w->activateWindow();
+        }
+    }
+    return w;
+}
+
+bool MainWindow::unloadScreen(const QString& formName) {
+    QWidget* w = screen(formName);
+    if (!w) return true;
+    if (QMdiSubWindow* sub = subWindowOf(w)) return sub->close();
+    return w->close();
+}
+
+QSize MainWindow::outerSizeTwips() const {
+    const QSize s = outerSize();
+    return {forms::toTwips(s.width()), forms::toTwips(s.height())};
+}
+
+void MainWindow::setOperationsMenuEnabled(bool enabled) {
+    if (QMenu* m = menu(QStringLiteral("faturalama"))) m->menuAction()->setEnabled(enabled);
+}
+
+bool MainWindow::operationsMenuEnabled() const {
+    QMenu* m = menu(QStringLiteral("faturalama"));
+    return m && m->menuAction()->isEnabled();
+}
+
+QAction* MainWindow::menuItem(const QString& name) const { return menuBar()->findChild<QAction*>(name); }
+
+QMenu* MainWindow::menu(const QString& name) const { return menuBar()->findChild<QMenu*>(name); }
+
+bool MainWindow::closeChildWindows() {
+    // Each child closes through its own handling and may refuse.
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (!sub->close()) return false;
+    }
+    // The settings store goes with the child windows.
+    ProgramSettings::instance().unload();
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!closeChildWindows()) {
+        event->ignore();
+        return;
+    }
+    if (msgBox(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), MsgButtons::YesNo, MsgIcon::None,
+               QStringLiteral("Çıkış")) != MsgResult::Yes) {
+        event->ignore();
+        return;
+    }
+    ProgramSettings::instance().unload();
+    // The layout designers first, then any other separate window.
+    for (const QString& name : {QStringLiteral("Form4"), QStringLiteral("Form44")}) {
+        if (QWidget* w = screen(name)) {
+            w->close();
+            delete w;
+        }
+    }
+    for (auto it = screens_.begin(); it != screens_.end(); ++it) {
+        if (it->kind == ScreenKind::Window && it->widget) {
+            it->widget->close();
+            delete it->widget.data();
+        }
+    }
+    event->accept();
+    emit programEnding();
+}
+
+QString veritabani_onar(const QString& defaultPrinter, const QStringList& installedPrinters) {
+    ProgramSettings& store = ProgramSettings::instance();
+    store.load();
+    const QString path = store.workingDatabasePath();
+    try {
+        Database db = Database::open(path);
+        const RecordSet rs = db.query(QStringLiteral("select rowid as belgeon_rowid, * from ayarlar order by rowid limit 1"));
+        if (rs.isEmpty()) return path;
+        if (!rs.value(0, QStringLiteral("yazici")).isNull() && !rs.text(0, QStringLiteral("yazici")).isEmpty())
+            return path;
+        for (const QString& printer : installedPrinters) {
+            if (!defaultPrinter.isEmpty() && printer == defaultPrinter) {
+                db.update(QStringLiteral("ayarlar"), {{QStringLiteral("yazici"), printer}}, QStringLiteral("rowid=?"),
+                          {rs.value(0, QStringLiteral("belgeon_rowid"))});
+            }
+        }
+    } catch (const DbError&) {
+        // A database that cannot be opened fails later in the screen that uses it.
+    }
+    return path;
+}
+
+QString veritabani_onar() {
+    return veritabani_onar(QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames());
 }
 
 }  // namespace belgeon

@@ -24,7 +24,7 @@ public:
         case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
         case MsgIcon::None: break;
         }
-        // Turkish captions for the buttons, as the Windows program showed them.
+        // Turkish captions for the buttons.
         struct B {
             QMessageBox::StandardButton b;
             const char* text;

@@ -1,5 +1,7 @@
 #include "shell/services/print_settings.h"
 
+#include "db/stored_values.h"
+
 #include <QLocale>
 #include <limits>
 #include <optional>
@@ -71,30 +73,22 @@ PrintSettings PrintSettings::load(Document document, const QString& veritabani) 
 }
 
 namespace {
-// The leading number of a text with "." as the decimal point; nothing when it does not begin with one.
-std::optional<double> leadingNumber(const QString& text) {
-    const QString t = text.trimmed();
-    int end = 0;
-    bool point = false;
-    while (end < t.size() && (t[end].isDigit() || (t[end] == u'.' && !point))) {
-        if (t[end] == u'.') point = true;
-        ++end;
-    }
-    bool ok = false;
-    const double v = t.left(end).toDouble(&ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+std::optional<double> leadingNumberOf(const QString& text) {
+    const QString t = leadingNumberText(text);
+    if (t.isEmpty()) return std::nullopt;
+    return t.toDouble();
 }
 }  // namespace
 
 int PrintSettings::copyCount() const {
     if (kopya_adeti.isEmpty()) return 1;
-    const auto n = leadingNumber(kopya_adeti);
-    if (!n) return 0;
+    const auto n = leadingNumberOf(kopya_adeti);
+    if (!n || *n < 0) return 0;
     return *n >= std::numeric_limits<int>::max() ? std::numeric_limits<int>::max() : static_cast<int>(*n);
 }
 
 double PrintSettings::fontPoints() const {
-    const auto n = leadingNumber(QString(yaziboyutu).replace(u',', u'.'));
+    const auto n = leadingNumberOf(QString(yaziboyutu).replace(u',', u'.'));
     return n.value_or(0);
 }
 

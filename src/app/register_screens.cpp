@@ -1,0 +1,40 @@
+#include "app/register_screens.h"
+
+#include "db/screens/backup_screen.h"
+#include "db/screens/repair_screen.h"
+#include "platform/forms/field_entry.h"
+#include "platform/printing/printers.h"
+#include "shell/main_window.h"
+#include "shell/settings_store.h"
+
+namespace belgeon {
+
+namespace {
+
+// Cards, settings and the maintenance screens sit 360 twips above the middle.
+constexpr int kLiftTwips = 360;
+
+void registerMaintenance(MainWindow& window) {
+    window.registerScreen(QStringLiteral("Form20"), [&window] {
+        auto* s = new RepairScreen;
+        s->settingsInvalidated = [] { ProgramSettings::instance().unload(); };
+        s->currentPrinter = [] { return currentPrinterName(); };
+        s->busyChanged = [&window](bool busy) { window.setOperationsMenuEnabled(!busy); };
+        forms::placeOnFirstShow(s, &window, kLiftTwips);
+        return s;
+    });
+    window.registerScreen(QStringLiteral("Form14"), [&window] {
+        auto* s = new BackupScreen;
+        s->busyChanged = [&window](bool busy) { window.setOperationsMenuEnabled(!busy); };
+        forms::placeOnFirstShow(s, &window, kLiftTwips);
+        return s;
+    });
+}
+
+}  // namespace
+
+void registerScreens(MainWindow& window) {
+    registerMaintenance(window);
+}
+
+}  // namespace belgeon

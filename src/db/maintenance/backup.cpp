@@ -1,0 +1,155 @@
+#include "db/maintenance/backup.h"
+
+#include "db/program_folder.h"
+#include "db/schema.h"
+#include "db/stored_values.h"
+#include "platform/database/database.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <stdexcept>
+
+namespace belgeon {
+
+QString backupTimeStamp(const QDateTime& when) {
+    QString text = formatTypedDate(when.date());
+    if (when.time() != QTime(0, 0)) text += u' ' + when.time().toString(QStringLiteral("HH:mm:ss"));
+    text.replace(u'/', u'.');
+    text.replace(u':', u';');
+    return text;
+}
+
+namespace {
+
+struct Failure : std::runtime_error {
+    explicit Failure(const QString& m) : std::runtime_error(m.toStdString()), message(m) {}
+    QString message;
+};
+struct Cancelled {};
+
+QString canonical(const QString& path) {
+    const QFileInfo info(path);
+    const QString c = info.canonicalFilePath();
+    return c.isEmpty() ? info.absoluteFilePath() : c;
+}
+
+bool isInside(const QString& path, const QString& folder) {
+    const QString f = canonical(folder);
+    return path == f || path.startsWith(f + u'/');
+}
+
+void snapshot(const QString& database, const QString& target) {
+    try {
+        Database db = Database::open(database);
+        db.compactInto(target);
+    } catch (const DbError& e) {
+        QFile::remove(target);
+        throw Failure(QStringLiteral("%1: %2").arg(QFileInfo(database).fileName(), e.description()));
+    }
+}
+
+void copyFile(const QString& from, const QString& to) {
+    QFile::remove(to);
+    QFile source(from);
+    if (!source.copy(to)) {
+        throw Failure(QStringLiteral("%1 kopyalanamadı: %2").arg(QFileInfo(from).fileName(), source.errorString()));
+    }
+}
+
+}  // namespace
+
+BackupResult runBackup(const BackupRequest& request, const std::function<bool(int, int)>& progress) {
+    BackupResult result;
+    result.stamp = backupTimeStamp(request.when);
+    result.backupFolder = QDir(request.targetFolder).filePath(kBackupFolderPrefix + result.stamp);
+    const QString program = canonical(request.programFolder);
+    bool created = false;
+    try {
+        if (isInside(canonical(request.targetFolder), program)) {
+            throw Failure(QStringLiteral("Yedekleme yeri program klasörünün içinde olamaz."));
+        }
+        created = !QFileInfo::exists(result.backupFolder);
+        if (!QDir().mkpath(result.backupFolder)) {
+            throw Failure(QStringLiteral("%1 klasörü oluşturulamadı.").arg(result.backupFolder));
+        }
+
+        // The databases in use are copied as snapshots, without their journals.
+        QStringList databases{canonical(programDatabasePath())};
+        const QString configured = request.databasePath.isEmpty() ? QString() : canonical(request.databasePath);
+        if (!configured.isEmpty() && !databases.contains(configured)) databases << configured;
+        QStringList skipped;
+        for (const QString& db : databases) {
+            for (const char* suffix : {"-journal", "-wal", "-shm"}) skipped << db + QLatin1String(suffix);
+        }
+
+        QStringList files;
+        QDirIterator it(program, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString f = canonical(it.next());
+            if (!skipped.contains(f)) files << it.filePath();
+        }
+        const bool external = !configured.isEmpty() && !isInside(configured, program);
+        const int total = int(files.size()) + (external ? 1 : 0);
+        int done = 0;
+        auto tick = [&] {
+            ++done;
+            if (progress && !progress(done, total)) throw Cancelled{};
+        };
+        if (progress && !progress(0, total)) throw Cancelled{};
+
+        const QDir source(program);
+        for (const QString& file : files) {
+            const QString relative = source.relativeFilePath(file);
+            const QString target = QDir(result.backupFolder).filePath(relative);
+            if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
+                throw Failure(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QFileInfo(target).absolutePath()));
+            }
+            QFile::remove(target);
+            if (databases.contains(canonical(file))) snapshot(file, target);
+            else copyFile(file, target);
+            tick();
+        }
+        if (external) {
+            // A database outside the program folder goes in under its own name.
+            QString name = QFileInfo(configured).fileName();
+            if (QFileInfo::exists(findInFolder(result.backupFolder, name))) name = QStringLiteral("harici-") + name;
+            snapshot(configured, QDir(result.backupFolder).filePath(name));
+            result.externalDatabaseCopy = name;
+            tick();
+        }
+        result.status = BackupResult::Done;
+    } catch (const Failure& f) {
+        result.status = BackupResult::Failed;
+        result.error = f.message;
+        if (created) QDir(result.backupFolder).removeRecursively();
+    } catch (const Cancelled&) {
+        result.status = BackupResult::Cancelled;
+    }
+    return result;
+}
+
+BackupRecord readBackupRecord(const QString& databasePath) {
+    Database db = Database::open(databasePath);
+    const RecordSet rs = db.query(QStringLiteral("SELECT * FROM AYARLAR WHERE id=1"));
+    BackupRecord r;
+    if (rs.isEmpty()) return r;
+    if (rs.columnIndex(QStringLiteral("yedekleme_yeri")) >= 0) r.folder = rs.text(0, QStringLiteral("yedekleme_yeri"));
+    if (rs.columnIndex(QStringLiteral("sonyedekleme_zamani")) >= 0)
+        r.stamp = rs.text(0, QStringLiteral("sonyedekleme_zamani"));
+    return r;
+}
+
+void storeBackupRecord(const QString& databasePath, const BackupRecord& record) {
+    Database db = Database::open(databasePath);
+    const int n = db.update(tables::AYARLAR,
+                            {{QStringLiteral("yedekleme_yeri"), record.folder},
+                             {QStringLiteral("sonyedekleme_zamani"), record.stamp}},
+                            QStringLiteral("id=1"));
+    if (n == 0) throw DbError(DbError::NotFound, QStringLiteral("Ayarlar satırı (id 1) yok."));
+}
+
+}  // namespace belgeon

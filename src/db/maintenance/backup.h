@@ -1,0 +1,51 @@
+#pragma once
+
+// The backup: a copy of the whole program folder into a new folder named with
+// the date and time, with consistent snapshots of the databases.
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+namespace belgeon {
+
+inline const QString kBackupFolderPrefix = QStringLiteral("Duvaze Raviz Yedek -");
+
+// The general date of `when` with "/" turned into "." and ":" into ";"
+// ("30.05.2012 14;25;36"); the time is left out at exactly midnight.
+QString backupTimeStamp(const QDateTime& when);
+
+struct BackupRequest {
+    QString targetFolder;    // as typed or chosen
+    QString programFolder;
+    QString databasePath;    // the database the settings name (resolved)
+    QDateTime when;
+};
+
+struct BackupResult {
+    enum Status { Done, Failed, Cancelled };
+    Status status = Failed;
+    QString backupFolder;
+    QString stamp;
+    QString error;                 // why it failed
+    QString externalDatabaseCopy;  // file name of the outside database's copy, when there was one
+};
+
+// Copies the program folder into targetFolder/"Duvaze Raviz Yedek -"+stamp. The
+// databases are copied as snapshots (never a file caught mid-write, never their
+// journals); a database outside the program folder is copied into the backup
+// folder under its own file name. `progress(done, total)` returns false to cancel.
+// A failed copy removes what it had written.
+BackupResult runBackup(const BackupRequest& request, const std::function<bool(int done, int total)>& progress = {});
+
+// The last backup as the settings row keeps it.
+struct BackupRecord {
+    QString folder;
+    QString stamp;
+};
+BackupRecord readBackupRecord(const QString& databasePath);
+// Stores the folder and stamp of a successful backup in row 1 of AYARLAR.
+void storeBackupRecord(const QString& databasePath, const BackupRecord& record);
+
+}  // namespace belgeon

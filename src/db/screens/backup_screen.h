@@ -1,0 +1,47 @@
+#pragma once
+
+#include "db/maintenance/maintenance.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace belgeon {
+
+// "Yedekleme" (Form14): copies the program folder into a chosen folder.
+class BackupScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit BackupScreen(QWidget* parent = nullptr);
+
+    // Fills the target folder and the last backup's time from the settings row.
+    void Form_Load();
+    // "Gözat": the folder chooser.
+    void Command1_Click();
+    // "Yedeklemeyi Başlat": the backup.
+    void Command2_Click();
+
+    // The program settings at the moment of use (default: the program database).
+    std::function<MaintenanceSettings()> settingsSource;
+    // The clock (tests set it).
+    std::function<QDateTime()> now;
+    // Told when the copy starts and ends: the "&İşlemler" menu is disabled meanwhile.
+    std::function<void(bool busy)> busyChanged;
+
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLabel* lastBackup_;
+    QLineEdit* target_;
+    QPushButton* browse_;
+    QPushButton* start_;
+};
+
+}  // namespace belgeon

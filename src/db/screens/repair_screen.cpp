@@ -1,0 +1,87 @@
+#include "db/screens/repair_screen.h"
+
+#include "db/maintenance/repair.h"
+#include "db/program_folder.h"
+#include "platform/dialogs/dialogs.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPrinterInfo>
+#include <QPushButton>
+
+namespace belgeon {
+
+namespace {
+int tw(int twips) { return (twips + 7) / 15; }
+}  // namespace
+
+RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form20"));
+    setWindowTitle(QStringLiteral("Veritabanı Onarma"));
+    setFixedSize(tw(7800), tw(5475));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    list_ = new QListWidget(this);
+    list_->setObjectName(QStringLiteral("List1"));
+    list_->setAccessibleName(QStringLiteral("Onarım adımları"));
+    list_->setGeometry(tw(150), tw(180), tw(5355), tw(5130));
+
+    start_ = new QPushButton(QStringLiteral("Başlat"), this);
+    start_->setObjectName(QStringLiteral("Command1"));
+    QFont bold = start_->font();
+    bold.setBold(true);
+    start_->setFont(bold);
+    start_->setGeometry(tw(5880), tw(180), tw(1635), tw(555));
+    connect(start_, &QPushButton::clicked, this, [this] { Command1_Click(); });
+
+    installEventFilter(this);
+    list_->installEventFilter(this);
+    start_->installEventFilter(this);
+
+    settingsSource = [] { return readProgramSettings(); };
+    currentPrinter = [] { return QPrinterInfo::defaultPrinterName(); };
+    installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
+}
+
+bool RepairScreen::Command1_Click() {
+    list_->clear();
+    start_->setEnabled(false);
+    if (busyChanged) busyChanged(true);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    MaintenanceSink sink;
+    sink.line = [this](const QString& text, bool select) {
+        list_->addItem(text);
+        if (select) list_->setCurrentRow(list_->count() - 1);
+        // Keep the window painted; input waits until the run ends.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    sink.error = [](const QString& text) { msgBox(text, MsgButtons::Ok, MsgIcon::Critical); };
+    sink.settingsInvalidated = [this] {
+        if (settingsInvalidated) settingsInvalidated();
+    };
+
+    UpgradeOptions options;
+    options.programFolder = programFolder();
+    options.currentPrinter = currentPrinter ? currentPrinter() : QString();
+    options.installedPrinters = installedPrinters ? installedPrinters() : QStringList();
+
+    const bool ok = runRepair(options, settingsSource, sink);
+
+    QApplication::restoreOverrideCursor();
+    if (busyChanged) busyChanged(false);
+    start_->setEnabled(true);
+    return ok;
+}
+
+// The window sees key presses before its controls: Esc closes it from anywhere.
+bool RepairScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace belgeon

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "db/maintenance/maintenance.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+
+namespace belgeon {
+
+// "Veritabanı Onarma" (Form20): brings the database up to date, rebuilds the
+// invoice summary, checks and compacts the file, with a progress list.
+class RepairScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit RepairScreen(QWidget* parent = nullptr);
+
+    // "Başlat": the whole run. Returns true when it ended with success.
+    bool Command1_Click();
+
+    // Called where the live settings must be read afresh (start and end of the run).
+    std::function<void()> settingsInvalidated;
+    // The program settings at the moment of use (default: the program database).
+    std::function<MaintenanceSettings()> settingsSource;
+    // The program's current printer and the installed printers (default: Qt's).
+    std::function<QString()> currentPrinter;
+    std::function<QStringList()> installedPrinters;
+    // Told when a run starts and ends, so the other windows can be held still.
+    std::function<void(bool busy)> busyChanged;
+
+    QListWidget* progressList() const { return list_; }
+
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QListWidget* list_;
+    QPushButton* start_;
+};
+
+}  // namespace belgeon

@@ -1,0 +1,342 @@
+#include "invoice_layout/layout_file.h"
+
+#include "db/schema.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <cerrno>
+#include <cmath>
+#include <iconv.h>
+
+namespace belgeon {
+
+const LayoutFileShape& layoutFileShape(LayoutKind kind) {
+    static const LayoutFileShape invoice{
+        tables::AYARLAR,
+        tables::DIZAYN,
+        QStringLiteral("DIZAYN.TXT"),
+        {"yazitipi", "yaziboyutu", "form_adi", "satirarasi", "dipnot1", "dipnot2", "genelnot",
+         "faturahareketleri_ust"},
+        {"iskontobas", "kdvbas", "aratoplambas", "geneltoplambas", "tevkifatbas", "yalnizbas"}};
+    static const LayoutFileShape waybill{
+        tables::IRSALIYE_AYARLAR,
+        tables::IRSALIYE_DIZAYN,
+        QStringLiteral("IRSALIYE_DIZAYN.TXT"),
+        {"yazitipi", "yaziboyutu", "form_adi", "satirarasi", "dipnot1", "dipnot2", "genelnot",
+         "irsaliyehareketleri_ust"},
+        {}};
+    return kind == LayoutKind::Invoice ? invoice : waybill;
+}
+
+// ---------------------------------------------------------------- code page 1254
+
+namespace {
+
+int utf8SequenceLength(unsigned char c) {
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) return 2;
+    if ((c & 0xF0) == 0xE0) return 3;
+    if ((c & 0xF8) == 0xF0) return 4;
+    return 1;
+}
+
+// Converts with iconv; an input sequence the target lacks becomes `replacement`.
+QByteArray convert(const QByteArray& in, const char* to, const char* from, const QByteArray& replacement,
+                   bool utf8Input) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == iconv_t(-1)) throw LayoutFileError(QStringLiteral("Karakter dönüştürücü açılamadı (%1).").arg(to));
+    QByteArray out;
+    out.reserve(in.size() * 2 + 16);
+    char* inPtr = const_cast<char*>(in.constData());
+    size_t inLeft = size_t(in.size());
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        size_t outLeft = sizeof buffer;
+        size_t rc = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        out.append(buffer, qsizetype(sizeof buffer - outLeft));
+        if (rc == size_t(-1)) {
+            if (errno == E2BIG) continue;
+            // EILSEQ or EINVAL: replace one input character and go on
+            size_t skip = utf8Input ? size_t(utf8SequenceLength(static_cast<unsigned char>(*inPtr))) : 1;
+            if (skip > inLeft) skip = inLeft;
+            inPtr += skip;
+            inLeft -= skip;
+            out.append(replacement);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+    iconv_close(cd);
+    return out;
+}
+
+}  // namespace
+
+QByteArray encodeCp1254(const QString& text) {
+    return convert(text.toUtf8(), "WINDOWS-1254", "UTF-8", QByteArrayLiteral("?"), true);
+}
+
+QString decodeLayoutText(const QByteArray& bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.mid(3));
+    bool ascii = true;
+    for (char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii) return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString asUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError()) return asUtf8;
+    return QString::fromUtf8(convert(bytes, "UTF-8", "WINDOWS-1254", QByteArrayLiteral("\xEF\xBF\xBD"), false));
+}
+
+// ---------------------------------------------------------------- writing
+
+QString layoutNumberText(double value, int significantDigits) {
+    if (!std::isfinite(value) || value == 0) return QStringLiteral("0");
+    if (significantDigits < 1) significantDigits = 1;
+    const QString e = QString::asprintf("%.*e", significantDigits - 1, value);
+    const bool negative = e.startsWith(u'-');
+    const int ePos = e.indexOf(u'e');
+    QString digits = e.mid(negative ? 1 : 0, ePos - (negative ? 1 : 0));
+    digits.remove(u'.');
+    const int exponent = e.mid(ePos + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(u'0')) digits.chop(1);
+    if (digits == QLatin1String("0")) return QStringLiteral("0");
+    const int intLen = exponent + 1;
+    QString out;
+    if (intLen <= 0) {
+        out = QStringLiteral("0.") + QString(-intLen, u'0') + digits;
+    } else if (intLen >= digits.size()) {
+        out = digits + QString(intLen - digits.size(), u'0');
+    } else {
+        out = digits.left(intLen) + u'.' + digits.mid(intLen);
+    }
+    return negative ? u'-' + out : out;
+}
+
+namespace {
+
+QString textValue(const std::optional<QString>& t) {
+    return t ? u'"' + *t + u'"' : QStringLiteral("#NULL#");
+}
+
+QString flagValue(const std::optional<bool>& f) {
+    if (!f) return QStringLiteral("#NULL#");
+    return *f ? QStringLiteral("#TRUE#") : QStringLiteral("#FALSE#");
+}
+
+QString numberValue(const std::optional<double>& v, int digits) {
+    return v ? layoutNumberText(*v, digits) : QStringLiteral("#NULL#");
+}
+
+}  // namespace
+
+QByteArray layoutFileBytes(const LayoutFile& file) {
+    const LayoutFileShape& shape = layoutFileShape(file.kind);
+    QString text;
+    const QString crlf = QStringLiteral("\r\n");
+    for (int i = 0; i < shape.textFields.size(); ++i) {
+        text += textValue(i < file.texts.size() ? file.texts[i] : std::nullopt) + crlf;
+    }
+    for (int i = 0; i < shape.flagFields.size(); ++i) {
+        text += flagValue(i < file.flags.size() ? file.flags[i] : std::nullopt) + crlf;
+    }
+    for (const LayoutFileField& f : file.fields) {
+        text += u'"' + f.key + u'"' + u',' + numberValue(f.x, file.positionDigits) + u',' +
+                numberValue(f.y, file.positionDigits) + u',' + numberValue(f.width, file.sizeDigits) + u',' +
+                numberValue(f.height, file.sizeDigits) + crlf;
+    }
+    return encodeCp1254(text);
+}
+
+void writeLayoutFile(const QString& path, const LayoutFile& file) {
+    const QByteArray bytes = layoutFileBytes(file);
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        throw LayoutFileError(QStringLiteral("Dizayn dosyası yazılamadı: %1 (%2)").arg(path, out.errorString()));
+    }
+    if (out.write(bytes) != bytes.size() || !out.commit()) {
+        const QString reason = out.errorString();
+        out.cancelWriting();
+        throw LayoutFileError(QStringLiteral("Dizayn dosyası yazılamadı: %1 (%2)").arg(path, reason));
+    }
+}
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+struct RawValue {
+    QString text;
+    bool quoted = false;
+};
+
+QList<RawValue> splitValues(const QString& s) {
+    QList<RawValue> values;
+    const int n = int(s.size());
+    int i = 0;
+    bool lineStart = true;
+    auto lineEnd = [&](int k) { return k < n && (s[k] == u'\r' || s[k] == u'\n'); };
+    auto skipLineEnd = [&]() {
+        if (s[i] == u'\r' && i + 1 < n && s[i + 1] == u'\n') i += 2;
+        else ++i;
+    };
+    while (i < n) {
+        while (i < n && (s[i] == u' ' || s[i] == u'\t')) ++i;
+        if (i >= n) break;
+        if (lineStart && lineEnd(i)) {  // a blank line carries no value
+            skipLineEnd();
+            continue;
+        }
+        RawValue v;
+        if (s[i] == u'"') {
+            v.quoted = true;
+            const int close = int(s.indexOf(u'"', i + 1));
+            const int end = close < 0 ? n : close;
+            v.text = s.mid(i + 1, end - i - 1);
+            i = close < 0 ? n : close + 1;
+            while (i < n && s[i] != u',' && !lineEnd(i)) ++i;  // dropped
+        } else {
+            const int start = i;
+            while (i < n && s[i] != u',' && !lineEnd(i)) ++i;
+            v.text = s.mid(start, i - start);
+        }
+        values << v;
+        if (i >= n) break;
+        if (s[i] == u',') {
+            ++i;
+            lineStart = false;
+            // a comma at the end of the data still ends a (empty) value
+            if (i >= n) values << RawValue{};
+        } else {
+            skipLineEnd();
+            lineStart = true;
+        }
+    }
+    return values;
+}
+
+bool readsTrue(const RawValue& v) {
+    if (v.quoted) return false;
+    const QString t = v.text.trimmed();
+    if (t.compare(QLatin1String("#TRUE#"), Qt::CaseInsensitive) == 0) return true;
+    const QString number = leadingNumberText(t);
+    return !number.isEmpty() && number.toDouble() == -1.0;
+}
+
+}  // namespace
+
+LayoutFile parseLayoutFile(const QByteArray& bytes, LayoutKind kind) {
+    const LayoutFileShape& shape = layoutFileShape(kind);
+    const QList<RawValue> values = splitValues(decodeLayoutText(bytes));
+    LayoutFile file;
+    file.kind = kind;
+    int k = 0;
+    for (int i = 0; i < shape.textFields.size(); ++i, ++k) {
+        if (k >= values.size()) {
+            file.texts << std::optional<QString>();
+            continue;
+        }
+        const RawValue& v = values[k];
+        if (!v.quoted && v.text.trimmed() == QLatin1String("#NULL#")) file.texts << std::optional<QString>();
+        else file.texts << (v.quoted ? v.text : v.text.trimmed());
+    }
+    for (int i = 0; i < shape.flagFields.size(); ++i, ++k) {
+        file.flags << (k < values.size() && readsTrue(values[k]));
+    }
+    for (; k + 5 <= values.size(); k += 5) {
+        LayoutFileField f;
+        f.key = values[k].quoted ? values[k].text : values[k].text.trimmed();
+        f.x = leadingNumber(values[k + 1].text);
+        f.y = leadingNumber(values[k + 2].text);
+        f.width = leadingNumber(values[k + 3].text);
+        f.height = leadingNumber(values[k + 4].text);
+        file.fields << f;
+    }
+    return file;
+}
+
+LayoutFile readLayoutFile(const QString& path, LayoutKind kind) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw LayoutFileError(QStringLiteral("Dizayn dosyası okunamadı: %1 (%2)").arg(path, in.errorString()));
+    }
+    return parseLayoutFile(in.readAll(), kind);
+}
+
+// ---------------------------------------------------------------- the stored layout
+
+namespace {
+
+std::optional<double> measure(const RecordSet& rs, int row, const QString& field) {
+    const int c = rs.columnIndex(field);
+    if (c < 0) return std::nullopt;
+    const QVariant v = rs.value(row, c);
+    if (v.isNull()) return std::nullopt;
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    return d;
+}
+
+int digitsOf(const QList<FieldDef>& defs, const QString& name, int fallback) {
+    for (const FieldDef& f : defs) {
+        if (f.name.compare(name, Qt::CaseInsensitive) != 0) continue;
+        if (f.type == JetType::Single) return 7;
+        if (f.type == JetType::Double) return 15;
+    }
+    return fallback;
+}
+
+}  // namespace
+
+LayoutFile layoutFileFromDatabase(Database& db, LayoutKind kind, QStringList* nullMeasureKeys) {
+    const LayoutFileShape& shape = layoutFileShape(kind);
+    LayoutFile file;
+    file.kind = kind;
+
+    const RecordSet settings =
+        db.query(QStringLiteral("SELECT * FROM \"%1\" WHERE id=1").arg(db.tableName(shape.settingsTable)));
+    auto settingsValue = [&](const QString& field) -> QVariant {
+        const int c = settings.columnIndex(field);
+        if (c < 0 || settings.isEmpty()) return {};
+        return settings.value(0, c);
+    };
+    for (const QString& f : shape.textFields) {
+        const QVariant v = settingsValue(f);
+        file.texts << (v.isNull() ? std::optional<QString>() : std::optional<QString>(v.toString()));
+    }
+    for (const QString& f : shape.flagFields) {
+        const QVariant v = settingsValue(f);
+        file.flags << (v.isNull() ? std::optional<bool>() : std::optional<bool>(v.toBool()));
+    }
+
+    const QString layoutTable = db.tableName(shape.layoutTable);
+    if (layoutTable.isEmpty()) {
+        throw DbError(DbError::NoSuchTable, QStringLiteral("'%1' tablosu yok.").arg(shape.layoutTable));
+    }
+    const QList<FieldDef> defs = db.fields(layoutTable);
+    file.positionDigits = digitsOf(defs, QStringLiteral("dikey"), 15);
+    file.sizeDigits = digitsOf(defs, QStringLiteral("en"), 7);
+    const RecordSet rows = db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY id, rowid").arg(layoutTable));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        const auto x = measure(rows, r, QStringLiteral("dikey"));
+        if (!x || *x == 0) continue;
+        LayoutFileField f;
+        f.key = rows.text(r, QStringLiteral("alan_adi"));
+        f.x = x;
+        f.y = measure(rows, r, QStringLiteral("yatay"));
+        f.width = measure(rows, r, QStringLiteral("en"));
+        f.height = measure(rows, r, QStringLiteral("boy"));
+        if ((!f.y || !f.width || !f.height) && nullMeasureKeys) *nullMeasureKeys << f.key;
+        file.fields << f;
+    }
+    return file;
+}
+
+}  // namespace belgeon

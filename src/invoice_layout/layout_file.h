@@ -1,0 +1,95 @@
+#pragma once
+
+#include "db/stored_values.h"
+
+// The layout text file: print settings as header values, then one line per
+// placed field. Written in code page 1254 with CR LF line ends; read in code
+// page 1254 or UTF-8. One format, two configurations (invoice and waybill).
+
+#include "db/records.h"
+#include "platform/database/database.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <stdexcept>
+
+namespace belgeon {
+
+enum class LayoutKind { Invoice, Waybill };
+
+// The header of one kind: its text settings, then its yes/no settings.
+struct LayoutFileShape {
+    QString settingsTable;   // AYARLAR or IRSALIYE_AYARLAR
+    QString layoutTable;     // DIZAYN or IRSALIYE_DIZAYN
+    QString defaultFileName; // DIZAYN.TXT or IRSALIYE_DIZAYN.TXT
+    QStringList textFields;  // 8 header texts
+    QStringList flagFields;  // 6 flags (invoice) or none (waybill)
+    int headerCount() const { return int(textFields.size() + flagFields.size()); }
+};
+const LayoutFileShape& layoutFileShape(LayoutKind kind);
+
+// One field line: the key and its four measures in cm. A measure that holds no
+// value is written as #NULL#.
+struct LayoutFileField {
+    QString key;
+    std::optional<double> x, y, width, height;  // dikey, yatay, en, boy
+};
+
+struct LayoutFile {
+    LayoutKind kind = LayoutKind::Invoice;
+    QList<std::optional<QString>> texts;  // header texts; nullopt = #NULL#
+    QList<std::optional<bool>> flags;     // header flags; nullopt = #NULL#
+    QList<LayoutFileField> fields;
+    // Significant digits written for x, y, width and height (15 for Double
+    // fields, 7 for Single fields).
+    int positionDigits = 15;
+    int sizeDigits = 7;
+};
+
+class LayoutFileError : public std::runtime_error {
+public:
+    explicit LayoutFileError(const QString& message)
+        : std::runtime_error(message.toStdString()), message_(message) {}
+    const QString& message() const { return message_; }
+
+private:
+    QString message_;
+};
+
+// ---- values as the file writes them
+
+// A number in plain decimal notation with '.' and no trailing zeros, rounded to
+// `significantDigits` (7 for Single values, 15 for Double values): 2.35, 10, 0.5.
+QString layoutNumberText(double value, int significantDigits);
+
+// The file's bytes (code page 1254, CR LF). Characters that code page 1254
+// lacks are written as '?'.
+QByteArray layoutFileBytes(const LayoutFile& file);
+// Writes the file at `path` whole or not at all (a temporary file renamed over it).
+void writeLayoutFile(const QString& path, const LayoutFile& file);
+
+// ---- reading
+
+
+// Takes a file apart by the reader's rules: values in sequence whatever the
+// lines, quoted texts up to the next quote, flags only from #TRUE# or -1,
+// measures by their leading number. Reads code page 1254 or UTF-8.
+LayoutFile parseLayoutFile(const QByteArray& bytes, LayoutKind kind);
+LayoutFile readLayoutFile(const QString& path, LayoutKind kind);
+
+// Text conversions of code page 1254.
+QString decodeLayoutText(const QByteArray& bytes);
+QByteArray encodeCp1254(const QString& text);
+
+// ---- the stored layout
+
+// The settings row (id 1) and the placed rows of the layout table (dikey not 0,
+// in id order), as the file carries them. Fields missing from the tables read as
+// Null. Keys whose measures hold no value are added to `nullMeasureKeys`.
+LayoutFile layoutFileFromDatabase(Database& db, LayoutKind kind, QStringList* nullMeasureKeys = nullptr);
+
+}  // namespace belgeon

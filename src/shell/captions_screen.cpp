@@ -1,0 +1,70 @@
+#include "shell/captions_screen.h"
+
+#include "platform/database/database.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
+#include "shell/settings_store.h"
+#include "shell/total_captions.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace belgeon {
+
+TotalCaptionsScreen::TotalCaptionsScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form22"));
+    setWindowTitle(QStringLiteral("Etiket Ayarları"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+    for (const TotalCaption& c : totalCaptions()) {
+        auto* box = new QLineEdit(c.fallback, this);
+        box->setObjectName(c.box);
+        box->setMinimumWidth(forms::twips(3000));
+        auto* label = new QLabel(c.label, this);
+        forms::labelFor(box, label);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(box, row, 1);
+        boxes_ << box;
+        ++row;
+    }
+    auto* save = new QPushButton(QStringLiteral("Kaydet"), this);
+    save->setObjectName(QStringLiteral("Command1"));
+    grid->addWidget(save, row, 1, Qt::AlignRight);
+    connect(save, &QPushButton::clicked, this, &TotalCaptionsScreen::kaydet);
+
+    QList<QWidget*> order(boxes_.begin(), boxes_.end());
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+    setTabOrder(order.last(), save);
+    // Light yellow on entry with the text selected; the colour stays.
+    forms::focusColour(order, forms::FocusSelect::All, forms::FocusLeave::KeepColour);
+
+    try {
+        const QStringList stored = readTotalCaptions(ProgramSettings::instance().workingDatabasePath());
+        for (int i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(stored.value(i));
+    } catch (const DbError&) {
+        // The boxes keep their texts; the save reports the database.
+    }
+    setFixedSize(sizeHint());
+}
+
+void TotalCaptionsScreen::kaydet() {
+    QStringList texts;
+    for (QLineEdit* b : boxes_) texts << b->text();
+    std::optional<QString> problem;
+    try {
+        problem = writeTotalCaptions(ProgramSettings::instance().workingDatabasePath(), texts);
+    } catch (const DbError& e) {
+        problem = e.description();
+    }
+    if (problem) {
+        msgBox(*problem, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Etiket Ayarları"));
+        return;
+    }
+    close();
+}
+
+}  // namespace belgeon

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "shell/mail_account_store.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLineEdit;
+
+namespace belgeon {
+
+// Form68 "E-Posta Ayarları": the SMTP account. Loading it reads the account
+// row and sets the account values of the mail sender; "Kaydet" saves and
+// closes, Esc closes without saving. The password box is masked and never
+// holds the stored password: typing one replaces it, leaving it empty keeps it.
+class MailAccountScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit MailAccountScreen(QWidget* parent = nullptr);
+    void kaydet();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    MailAccountForm formFromBoxes() const;
+
+    QLineEdit* server_;
+    QLineEdit* port_;
+    QCheckBox* ssl_;
+    QLineEdit* timeout_;
+    QCheckBox* auth_;
+    QLineEdit* user_;
+    QLineEdit* password_;
+    QLineEdit* sender_;
+    QString knownPassword_;
+    bool placed_ = false;
+};
+
+}  // namespace belgeon

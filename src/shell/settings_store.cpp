@@ -1,0 +1,200 @@
+#include "shell/settings_store.h"
+
+#include "db/program_folder.h"
+#include "db/records.h"
+#include "db/schema.h"
+#include "db/stored_values.h"
+#include "platform/database/database.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <limits>
+
+namespace belgeon {
+
+namespace {
+
+QString textOr(const Text& t, const QString& builtIn) { return t ? *t : builtIn; }
+
+// A Single as the settings box shows it: shortest form, locale decimal mark.
+QString singleText(double v) {
+    QString s = QString::number(v, 'g', 7);
+    return s.replace(u'.', NumberFormat::current().decimal);
+}
+
+struct TextColumn {
+    QString column;
+    QString label;  // the caption of its box, for messages
+    QString value;
+};
+
+QList<TextColumn> textColumns(const SettingsValues& v) {
+    return {
+        {QStringLiteral("kdv_orani"), QStringLiteral("Vergi Oranı (%)"), v.defaultVatRate},
+        {QStringLiteral("veritabani"), QStringLiteral("Veritabanı Yolu"), v.databaseLocation},
+        {QStringLiteral("PARA_SEMBOLU"), QStringLiteral("Yerel Para Birimi"), v.currencySymbol},
+        {QStringLiteral("PARA_ADI"), QStringLiteral("Yerel Para Birimi"), v.currencyName},
+        {QStringLiteral("ONDALIK_PARA_SEMBOLU"), QStringLiteral("Ondalık Para Birimi"), v.subunitSymbol},
+        {QStringLiteral("ONDALIK_PARA_ADI"), QStringLiteral("Ondalık Para Birimi"), v.subunitName},
+        {QStringLiteral("yuvarlama_hanesi"), QStringLiteral("Yuvarlanacak Hane"), v.roundingDigits},
+        {QStringLiteral("serino"), QStringLiteral("Fatura Seri No"), v.invoiceSeries},
+        {QStringLiteral("ozelvergi_etiket"), QStringLiteral("Özel Vergi Adı"), v.specialTaxCaption},
+        {QStringLiteral("tevkifat_pay"), QStringLiteral("Tevkifat Oranı"), v.withholdingNumerator},
+        {QStringLiteral("tevkifat_payda"), QStringLiteral("Tevkifat Oranı"), v.withholdingDenominator},
+    };
+}
+
+// `kurus` is an Integer column: a whole number or nothing.
+std::optional<QVariant> integerValue(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QVariant();
+    bool ok = false;
+    const int n = t.toInt(&ok);
+    if (!ok || n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max()) return std::nullopt;
+    return QVariant(n);
+}
+
+// `ozelvergi_oran` is a Single column: a number as the locale writes it, or nothing.
+std::optional<QVariant> singleValue(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return QVariant();
+    const std::optional<Decimal> d = readAmount(t);
+    if (!d) return std::nullopt;
+    const double v = d->toDouble();
+    if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return std::nullopt;
+    return QVariant(double(float(v)));
+}
+
+}  // namespace
+
+ProgramSettings& ProgramSettings::instance() {
+    static ProgramSettings store;
+    return store;
+}
+
+const SettingsValues& ProgramSettings::values() {
+    if (!loaded_) load();
+    return values_;
+}
+
+SettingsValues& ProgramSettings::edit() {
+    if (!loaded_) load();
+    return values_;
+}
+
+void ProgramSettings::load() {
+    values_ = SettingsValues();
+    loaded_ = true;
+    // A missing database or row keeps the built-in values.
+    try {
+        Database db = Database::open(programDatabasePath());
+        const RecordSet rs = db.query(QStringLiteral("select * from AYARLAR where id=1"));
+        if (!rs.isEmpty()) {
+            const auto s = readRecord<SettingsRecord>(rs, 0);
+            SettingsValues& v = values_;
+            v.withholdingNumerator = textOr(s.tevkifat_pay, v.withholdingNumerator);
+            v.withholdingDenominator = textOr(s.tevkifat_payda, v.withholdingDenominator);
+            v.defaultVatRate = textOr(s.kdv_orani, v.defaultVatRate);
+            v.databaseLocation = textOr(s.veritabani, v.databaseLocation);
+            v.currencySymbol = textOr(s.PARA_SEMBOLU, v.currencySymbol);
+            v.currencyName = textOr(s.PARA_ADI, v.currencyName);
+            v.subunitSymbol = textOr(s.ONDALIK_PARA_SEMBOLU, v.subunitSymbol);
+            v.subunitName = textOr(s.ONDALIK_PARA_ADI, v.subunitName);
+            if (s.kurus) v.amountDecimals = QString::number(*s.kurus);
+            v.roundingDigits = textOr(s.yuvarlama_hanesi, v.roundingDigits);
+            v.invoiceSeries = textOr(s.serino, v.invoiceSeries);
+            v.specialTaxCaption = textOr(s.ozelvergi_etiket, v.specialTaxCaption);
+            if (s.ozelvergi_oran) v.specialTaxRate = singleText(*s.ozelvergi_oran);
+            v.pricesIncludeVat = s.KDV_otohesap.value_or(false);
+            v.roundingEnabled = s.yuvarla.value_or(false);
+            v.decimalQuantities = s.miktar_kurus.value_or(false);
+            v.vatOnSpecialTax = s.otvlikdv.value_or(false);
+            v.emailAfterPrint = s.eposta_gonder.value_or(false);
+        }
+        const RecordSet ws = db.query(QStringLiteral("select * from IRSALIYE_AYARLAR where id=1"));
+        if (!ws.isEmpty()) {
+            const auto w = readRecord<WaybillSettingsRecord>(ws, 0);
+            values_.waybillSeries = textOr(w.serino, values_.waybillSeries);
+        }
+    } catch (const DbError&) {
+    }
+}
+
+void ProgramSettings::unload() {
+    loaded_ = false;
+    values_ = SettingsValues();
+    if (unloadHook_) {
+        auto hook = std::move(unloadHook_);
+        unloadHook_ = nullptr;
+        hook();
+    }
+}
+
+QString ProgramSettings::workingDatabasePath() {
+    databasePath = resolveDatabasePath(values().databaseLocation);
+    return databasePath;
+}
+
+std::optional<QString> ProgramSettings::checkStorable(const SettingsValues& v) const {
+    if (!integerValue(v.amountDecimals))
+        return QStringLiteral("Ondalık Bas. Sayısı bir tam sayı olmalıdır: \"%1\"").arg(v.amountDecimals);
+    if (!singleValue(v.specialTaxRate))
+        return QStringLiteral("Özel Vergi (%) bir sayı olmalıdır: \"%1\"").arg(v.specialTaxRate);
+    // Text lengths against the columns of the file itself (an older file may differ).
+    try {
+        Database db = Database::open(programDatabasePath());
+        QList<TextColumn> columns = textColumns(v);
+        for (const TextColumn& c : columns) {
+            const auto f = db.field(tables::AYARLAR, c.column);
+            if (f && f->type == JetType::Text && f->size > 0 && c.value.size() > f->size)
+                return QStringLiteral("%1 en fazla %2 karakter olabilir.").arg(c.label).arg(f->size);
+        }
+        const auto f = db.field(tables::IRSALIYE_AYARLAR, QStringLiteral("serino"));
+        if (f && f->type == JetType::Text && f->size > 0 && v.waybillSeries.size() > f->size)
+            return QStringLiteral("İrsaliye Seri No en fazla %1 karakter olabilir.").arg(f->size);
+    } catch (const DbError&) {
+        // The save reports the database error itself.
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> ProgramSettings::save() {
+    const SettingsValues& v = values();
+    if (auto refusal = checkStorable(v)) return refusal;
+    try {
+        Database db = Database::open(programDatabasePath());
+        Database::Transaction tx(db);
+        const NamedValues row = {
+            {QStringLiteral("kdv_orani"), v.defaultVatRate},
+            {QStringLiteral("veritabani"), v.databaseLocation},
+            {QStringLiteral("PARA_SEMBOLU"), v.currencySymbol},
+            {QStringLiteral("PARA_ADI"), v.currencyName},
+            {QStringLiteral("ONDALIK_PARA_SEMBOLU"), v.subunitSymbol},
+            {QStringLiteral("ONDALIK_PARA_ADI"), v.subunitName},
+            {QStringLiteral("KDV_otohesap"), v.pricesIncludeVat},
+            {QStringLiteral("kurus"), *integerValue(v.amountDecimals)},
+            {QStringLiteral("yuvarla"), v.roundingEnabled},
+            {QStringLiteral("yuvarlama_hanesi"), v.roundingDigits},
+            {QStringLiteral("serino"), v.invoiceSeries},
+            {QStringLiteral("miktar_kurus"), v.decimalQuantities},
+            {QStringLiteral("ozelvergi_etiket"), v.specialTaxCaption},
+            {QStringLiteral("ozelvergi_oran"), *singleValue(v.specialTaxRate)},
+            {QStringLiteral("otvlikdv"), v.vatOnSpecialTax},
+            {QStringLiteral("tevkifat_pay"), v.withholdingNumerator},
+            {QStringLiteral("tevkifat_payda"), v.withholdingDenominator},
+            {QStringLiteral("eposta_gonder"), v.emailAfterPrint},
+        };
+        if (db.update(tables::AYARLAR, row, QStringLiteral("id=1")) == 0)
+            return QStringLiteral("Ayarlar tablosunda 1 numaralı satır yok.");
+        if (db.update(tables::IRSALIYE_AYARLAR, {{QStringLiteral("serino"), v.waybillSeries}},
+                      QStringLiteral("id=1")) == 0)
+            return QStringLiteral("İrsaliye ayarları tablosunda 1 numaralı satır yok.");
+        tx.commit();
+    } catch (const DbError& e) {
+        return e.description();
+    }
+    return std::nullopt;
+}
+
+}  // namespace belgeon

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace belgeon {
+
+// The general program settings as the settings screen shows them: texts as
+// typed, switches as set. Built-in values are what a box shows when its column
+// cannot be read.
+struct SettingsValues {
+    QString defaultVatRate = QStringLiteral("18");  // AYARLAR.kdv_orani
+    bool pricesIncludeVat = false;                  // KDV_otohesap
+    QString specialTaxCaption;                      // ozelvergi_etiket
+    QString specialTaxRate = QStringLiteral("0");   // ozelvergi_oran (Single)
+    bool vatOnSpecialTax = false;                   // otvlikdv
+    QString withholdingNumerator;                   // tevkifat_pay
+    QString withholdingDenominator;                 // tevkifat_payda
+    QString databaseLocation;                       // veritabani
+    QString currencySymbol;                         // PARA_SEMBOLU
+    QString currencyName;                           // PARA_ADI
+    QString subunitSymbol;                          // ONDALIK_PARA_SEMBOLU
+    QString subunitName;                            // ONDALIK_PARA_ADI
+    QString amountDecimals;                         // kurus (Integer)
+    bool decimalQuantities = false;                 // miktar_kurus
+    bool roundingEnabled = false;                   // yuvarla
+    QString roundingDigits;                         // yuvarlama_hanesi
+    QString invoiceSeries;                          // AYARLAR.serino
+    QString waybillSeries;                          // IRSALIYE_AYARLAR.serino
+    bool emailAfterPrint = false;                   // eposta_gonder
+
+    bool operator==(const SettingsValues&) const = default;
+};
+
+// The live settings store. The settings rows are those of the program folder's
+// own database (programDatabasePath()), whatever `databaseLocation` says; that
+// setting names the database all other work uses (workingDatabasePath()).
+//
+// Readers ask the store at the moment of use: ProgramSettings::instance().values().
+// The store loads the rows on first use and keeps them until unload(); the
+// settings screen edits the live values through edit(), so a value typed there
+// is what readers see until the screen saves (save()) or discards (unload()).
+class ProgramSettings {
+public:
+    static ProgramSettings& instance();
+
+    // The current values; loads them first when the store is not loaded.
+    const SettingsValues& values();
+    // The live values for the settings screen to edit; loads first as values().
+    SettingsValues& edit();
+
+    bool isLoaded() const { return loaded_; }
+    // Reads both rows afresh. A missing database or row leaves the built-in values.
+    void load();
+    // Drops the values; the next reader loads them again. An open settings
+    // screen closes with them (its unload hook).
+    void unload();
+    // Called once by the next unload() (the settings screen sets it).
+    void setUnloadHook(std::function<void()> hook) { unloadHook_ = std::move(hook); }
+
+    // The working database: `databaseLocation` resolved against the program
+    // folder (case-insensitive file name). Also copied into `databasePath`.
+    QString workingDatabasePath();
+
+    // Why `v` cannot be stored, or nothing when it can: a value its column's type
+    // or size cannot take is refused before anything is written.
+    std::optional<QString> checkStorable(const SettingsValues& v) const;
+    // Writes both rows of the program database from the live values in one
+    // transaction. Returns the refusal or the database error (nothing written),
+    // or nothing on success. The values stay loaded.
+    std::optional<QString> save();
+
+private:
+    ProgramSettings() = default;
+    SettingsValues values_;
+    bool loaded_ = false;
+    std::function<void()> unloadHook_;
+};
+
+// Shortcut for readers.
+inline const SettingsValues& settings() { return ProgramSettings::instance().values(); }
+
+}  // namespace belgeon

@@ -1,0 +1,201 @@
+#include "db/maintenance/repair.h"
+
+#include "db/program_folder.h"
+#include "db/stored_values.h"
+
+#include "fixtures.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class Repair : public ::testing::Test {
+protected:
+    void SetUp() override {
+        initDecimalSeparator();
+        setProgramFolder(dir.path());
+        path = dir.file("FATURA.MDB");
+        writeFactoryDatabase(path);
+    }
+    void TearDown() override {
+        setProgramFolder({});
+        compactionHook() = nullptr;
+    }
+
+    bool run() {
+        recorder = {};
+        UpgradeOptions options;
+        options.programFolder = dir.path();
+        return runRepair(options, [] { return readProgramSettings(); }, recorder.sink());
+    }
+
+    void invoice(const QString& serino, int number) {
+        Database db = Database::open(path);
+        db.insert("FATURALAR", {{"serino", serino}, {"FATURANO", number}, {"musterikodu", "K1"},
+                                {"TUTAR", "10,00"}, {"kdv_tutari", "1,80"}, {"alis_satis", "S"}});
+    }
+
+    TempFolder dir;
+    QString path;
+    RecordingSink recorder;
+};
+
+const QStringList kUpgradeLines = {"Fatura tablosuna güncel alanlar ekleniyor...",
+                                   "Fatura Dizayn tablosuna güncel alanlar ekleniyor...",
+                                   "Fatura Dizayn tablosuna güncel alanlar eklendi.",
+                                   "İrsaliye tablosuna güncel alanlar ekleniyor...",
+                                   "Fatura tablosuna güncel alanlar eklendi.",
+                                   "İrsaliye tablosuna güncel alanlar eklendi."};
+
+}  // namespace
+
+TEST_F(Repair, AFullRunWritesEveryLineInOrderAndLeavesTheCompactedFile) {
+    invoice("A", 3);
+    invoice("A", 1);
+    {
+        // Room to give back: the compacted file is smaller.
+        Database db = Database::open(path);
+        db.execute("CREATE TABLE scratch(x)");
+        Database::Transaction tx(db);
+        for (int i = 0; i < 200; ++i) db.execute("INSERT INTO scratch VALUES (randomblob(4000))");
+        tx.commit();
+        db.execute("DROP TABLE scratch");
+    }
+    const qint64 sizeBefore = QFileInfo(path).size();
+    EXPECT_TRUE(run());
+    QStringList expected = kUpgradeLines;
+    expected << "Fatura özet tablosu oluşturulmaya başladı..." << "İşlenen fatura no: 1" << "İşlenen fatura no: 3"
+             << "Fatura özet tablosu oluşturuldu." << "Veritabanı onarılmaya başladı..."
+             << "Veritabanı onarımı tamamlandı.";
+    EXPECT_EQ(recorder.lines, expected);
+    EXPECT_EQ(recorder.selected, (QStringList{expected.first(), expected.last()}));
+    EXPECT_GE(recorder.invalidations, 2);
+    EXPECT_TRUE(recorder.errors.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.file("fatura01.mdb")));
+    EXPECT_LT(QFileInfo(path).size(), sizeBefore);
+    Database db = Database::open(path);
+    EXPECT_EQ(db.integrityCheck(), QString());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM FATURA_OZET").toInt(), 2);
+}
+
+TEST_F(Repair, EmptyInvoiceTableGivesNoInvoiceLines) {
+    EXPECT_TRUE(run());
+    EXPECT_EQ(recorder.lines.mid(kUpgradeLines.size()),
+              (QStringList{"Fatura özet tablosu oluşturulmaya başladı...", "Fatura özet tablosu oluşturuldu.",
+                           "Veritabanı onarılmaya başladı...", "Veritabanı onarımı tamamlandı."}));
+}
+
+TEST_F(Repair, ACompactionThatFailsAtAnyStepLeavesTheDatabaseWhole) {
+    invoice("A", 1);
+    ASSERT_TRUE(run());  // upgrade and summary done, so the failing run changes nothing before compaction
+    for (const char* failing : {"check", "compact", "verify", "replace"}) {
+        const QStringList before = dump(path);
+        compactionHook() = [&](const QString& step) {
+            if (step == QLatin1String(failing)) throw DbError(DbError::Io, "Diskte yer kalmadı.");
+        };
+        EXPECT_FALSE(run()) << failing;
+        compactionHook() = nullptr;
+        EXPECT_FALSE(recorder.lines.contains("Veritabanı onarımı tamamlandı.")) << failing;
+        EXPECT_EQ(recorder.lines.last(), "Veritabanı dosyası olduğu gibi bırakıldı.");
+        EXPECT_TRUE(recorder.lines.filter("Veritabanı onarılamadı: Diskte yer kalmadı.").size() == 1) << failing;
+        EXPECT_FALSE(QFile::exists(dir.file("fatura01.mdb"))) << failing;
+        EXPECT_EQ(dump(path), before) << failing;
+        EXPECT_EQ(Database::open(path).integrityCheck(), QString());
+    }
+}
+
+TEST_F(Repair, ACopyLeftFromAnEarlierRunIsNeverPutBack) {
+    QFile stale(dir.file("FATURA01.MDB"));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("not a database at all");
+    stale.close();
+    invoice("A", 1);
+    EXPECT_TRUE(run());
+    EXPECT_FALSE(QFile::exists(dir.file("FATURA01.MDB")));
+    EXPECT_EQ(Database::open(path).scalar("SELECT count(*) FROM FATURALAR").toInt(), 1);
+}
+
+TEST_F(Repair, ADatabaseOutsideTheProgramFolderIsCompactedInItsOwnFolder) {
+    TempFolder elsewhere;
+    const QString outside = elsewhere.file("defter.db");
+    writeFactoryDatabase(outside);
+    {
+        Database db = Database::open(path);
+        db.execute("UPDATE AYARLAR SET veritabani=?", {outside});
+    }
+    EXPECT_TRUE(run());
+    EXPECT_FALSE(QFile::exists(elsewhere.file("fatura01.mdb")));
+    EXPECT_FALSE(QFile::exists(dir.file("fatura01.mdb")));
+    EXPECT_EQ(Database::open(outside).scalar("SELECT dizaynadi FROM AYARLAR").toString(), "DIZAYN.TXT");
+}
+
+TEST_F(Repair, APathThatIsNotADatabaseStopsBeforeAnyChange) {
+    const struct {
+        const char* setting;
+        QByteArray content;
+    } cases[] = {{"notes.txt", "just some text, longer than a header would be............................"},
+                 {"missing.mdb", QByteArray()}};
+    for (const auto& c : cases) {
+        if (!c.content.isEmpty()) {
+            QFile f(dir.file(c.setting));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        {
+            Database db = Database::open(path);
+            db.execute("UPDATE AYARLAR SET veritabani=?", {QString::fromLatin1(c.setting)});
+        }
+        EXPECT_FALSE(run());
+        ASSERT_EQ(recorder.lines.size(), 1) << c.setting;
+        EXPECT_TRUE(recorder.lines[0].startsWith("Veritabanı açılamadı, onarım yapılmadı: ")) << c.setting;
+        ASSERT_EQ(recorder.errors.size(), 1);
+        if (!c.content.isEmpty()) {
+            QFile f(dir.file(c.setting));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.content);
+        } else {
+            EXPECT_FALSE(QFile::exists(dir.file(c.setting)));
+        }
+    }
+}
+
+TEST_F(Repair, ADamagedDatabaseIsLeftAlone) {
+    {
+        Database db = Database::open(path);
+        db.execute("CREATE TABLE filler(x TEXT)");
+        db.execute("CREATE INDEX filler_x ON filler(x)");
+        Database::Transaction tx(db);
+        for (int i = 0; i < 2000; ++i) db.execute("INSERT INTO filler VALUES (?)", {QString::number(i * 7919)});
+        tx.commit();
+    }
+    // Scramble one page of the index: the file opens, the check finds the damage.
+    Database probe = Database::open(path);
+    const qint64 root = probe.scalar("SELECT rootpage FROM sqlite_master WHERE name='filler_x'").toLongLong();
+    const qint64 pageSize = probe.scalar("PRAGMA page_size").toLongLong();
+    { Database closing = std::move(probe); }
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek((root - 1) * pageSize + 8);
+    f.write(QByteArray(int(pageSize) - 8, '\x7f'));
+    f.close();
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    const QByteArray bytes = copy.readAll();
+    copy.close();
+
+    EXPECT_FALSE(run());
+    ASSERT_EQ(recorder.lines.size(), 1);
+    EXPECT_TRUE(recorder.lines[0].startsWith("Veritabanı bütünlük denetiminden geçemedi, dosyaya dokunulmadı") ||
+                recorder.lines[0].startsWith("Veritabanı açılamadı, onarım yapılmadı"))
+        << recorder.lines[0].toStdString();
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+}

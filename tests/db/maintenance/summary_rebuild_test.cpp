@@ -1,0 +1,198 @@
+#include "db/maintenance/summary_rebuild.h"
+
+#include "db/stored_values.h"
+
+#include "fixtures.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+// Amount texts as this locale stores them ("1.000,00" or "1,000.00").
+QString money(const char* plain) { return formatAmount(*Decimal::fromPlain(QLatin1String(plain)), 2); }
+
+class SummaryRebuild : public ::testing::Test {
+protected:
+    void SetUp() override {
+        initDecimalSeparator();
+        path = dir.file("FATURA.MDB");
+        writeFactoryDatabase(path);
+    }
+
+    void line(const QString& serino, int number, const QVariant& tutar, const QVariant& kdv,
+              const QVariant& iskonto = {}, bool tevkifat = false, const QString& code = "K01",
+              const QString& date = "05/03/2012") {
+        Database db = Database::open(path);
+        db.insert("FATURALAR", {{"serino", serino}, {"FATURANO", number}, {"musterikodu", code},
+                                {"ADI_SOYADI", "Müşteri " + code}, {"fatura_tarihi", date}, {"TUTAR", tutar},
+                                {"kdv_tutari", kdv}, {"iskonto", iskonto}, {"tevkifatli", tevkifat},
+                                {"alis_satis", "S"}});
+    }
+
+    bool rebuild(const RebuildSettings& s = {2, "1", "2"}) {
+        return ozet_tablosu_olustur(Database::open(path), s, recorder.sink());
+    }
+
+    RecordSet summary() {
+        return Database::open(path).query("SELECT * FROM FATURA_OZET ORDER BY rowid");
+    }
+
+    TempFolder dir;
+    QString path;
+    RecordingSink recorder;
+};
+
+}  // namespace
+
+TEST_F(SummaryRebuild, WorkedTotalsWithAndWithoutWithholding) {
+    const struct {
+        bool withholding;
+        const char* numerator;
+        const char* denominator;
+        const char* grand;
+    } cases[] = {
+        {false, "1", "2", "1770"}, {true, "1", "2", "1635"}, {true, "5", "10", "1635"},
+        {true, "1", "0", "1770"},  {true, "1", "", "1770"},  {true, "1", "3", "1680"},
+    };
+    for (const auto& c : cases) {
+        {
+            Database db = Database::open(path);
+            db.execute("DELETE FROM FATURALAR");
+        }
+        line("A", 1, money("1000"), money("180"));
+        line("A", 1, money("500"), money("90"), {}, c.withholding);
+        ASSERT_TRUE(rebuild({2, c.numerator, c.denominator}));
+        const RecordSet rs = summary();
+        ASSERT_EQ(rs.rowCount(), 1);
+        EXPECT_EQ(rs.text(0, "aratoplam"), money("1500"));
+        EXPECT_EQ(rs.text(0, "kdv"), money("270"));
+        EXPECT_EQ(rs.text(0, "iskonto"), money("0"));
+        EXPECT_EQ(rs.text(0, "geneltoplam"), money(c.grand)) << c.numerator << "/" << c.denominator;
+    }
+    if (decimalSeparator == u',') EXPECT_EQ(money("1635"), "1.635,00");
+}
+
+TEST_F(SummaryRebuild, DiscountCountsAsideAndEmptyAmountsKeepLinesOut) {
+    line("A", 1, money("1000"), money("180"), "10");
+    line("A", 1, "", money("18"), "50", true);  // does not count, but makes it a withholding invoice
+    line("A", 1, QVariant(), QVariant());
+    line("A", 1, money("200"), QVariant(), QVariant());  // Null VAT and discount add nothing
+    ASSERT_TRUE(rebuild());
+    const RecordSet rs = summary();
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.text(0, "aratoplam"), money("1200"));
+    EXPECT_EQ(rs.text(0, "iskonto"), money("100"));
+    EXPECT_EQ(rs.text(0, "kdv"), money("180"));
+    EXPECT_EQ(rs.text(0, "geneltoplam"), money("1290"));  // 1380 less half the VAT
+}
+
+TEST_F(SummaryRebuild, OneRowPerSeriesAndNumberInOrderWithProgressLines) {
+    line("B", 7, money("1"), money("0"));
+    line("A", 10, money("1"), money("0"));
+    line("A", 7, money("1"), money("0"));
+    line("A", 2, money("1"), money("0"));
+    line("A", 7, money("1"), money("0"));
+    ASSERT_TRUE(rebuild());
+    const RecordSet rs = summary();
+    QStringList keys;
+    for (int r = 0; r < rs.rowCount(); ++r) keys << rs.text(r, "serino") + rs.text(r, "faturano");
+    EXPECT_EQ(keys, (QStringList{"A2", "A7", "A10", "B7"}));
+    EXPECT_EQ(recorder.lines, (QStringList{"Fatura özet tablosu oluşturulmaya başladı...", "İşlenen fatura no: 2",
+                                           "İşlenen fatura no: 7", "İşlenen fatura no: 10", "İşlenen fatura no: 7",
+                                           "Fatura özet tablosu oluşturuldu."}));
+    EXPECT_TRUE(recorder.selected.isEmpty());
+    EXPECT_EQ(recorder.invalidations, 1);
+    // A second rebuild leaves the same rows.
+    const QStringList first = dump(path);
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(dump(path), first);
+}
+
+TEST_F(SummaryRebuild, HeaderFieldsFromTheFirstLine) {
+    {
+        Database db = Database::open(path);  // an imported table may hold longer codes
+        db.changeFieldType("FATURALAR", "musterikodu", FieldDef::memo("musterikodu"));
+    }
+    line("A", 1, money("1"), money("0"), {}, false, QString(60, u'K'), "05/03/2012");
+    line("A", 1, money("1"), money("0"), {}, false, "OTHER", "01/01/2000");
+    line("A", 2, money("1"), money("0"), {}, false, "  K01  ", "bugün");
+    ASSERT_TRUE(rebuild());
+    const RecordSet rs = summary();
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.text(0, "musteri_kodu"), QString(50, u'K'));
+    EXPECT_EQ(rs.text(0, "fatura_tarihi"), "05/03/2012");
+    EXPECT_EQ(rs.value(0, "fatura_tarihi2").toString(), "2012-03-05");
+    EXPECT_EQ(rs.text(0, "musteri_adi"), "Müşteri " + QString(60, u'K'));
+    EXPECT_EQ(rs.text(0, "alis_satis"), "S");
+    EXPECT_TRUE(rs.value(0, "ozelvergi").isNull());
+    EXPECT_EQ(rs.text(1, "musteri_kodu"), "K01");
+    EXPECT_TRUE(rs.value(1, "fatura_tarihi2").isNull());  // a date that does not read
+}
+
+TEST_F(SummaryRebuild, EmptyLinesGiveAnEmptyTableAndOnlyTheOpeningAndClosingLines) {
+    {
+        Database db = Database::open(path);
+        db.insert("FATURA_OZET", {{"serino", "Z"}, {"faturano", 99}});
+    }
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(summary().rowCount(), 0);
+    EXPECT_EQ(recorder.lines,
+              (QStringList{"Fatura özet tablosu oluşturulmaya başladı...", "Fatura özet tablosu oluşturuldu."}));
+}
+
+TEST_F(SummaryRebuild, UnreadableAmountsAreNamedAndCountAsZeroWithoutTouchingTheLines) {
+    line("A", 1, "on iki", money("18"));
+    line("A", 1, money("100"), "x");
+    const QStringList before = dump(path).filter("on iki");
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(summary().text(0, "aratoplam"), money("100"));
+    EXPECT_EQ(summary().text(0, "kdv"), money("18"));
+    EXPECT_EQ(recorder.lines.filter("okunamayan tutar").size(), 2);
+    EXPECT_TRUE(recorder.lines.filter("okunamayan tutar")[0].contains("\"on iki\""));
+    EXPECT_EQ(dump(path).filter("on iki"), before);
+}
+
+TEST_F(SummaryRebuild, DecimalsThatAreNoNumberLeaveTheTotalsUnset) {
+    line("A", 1, money("100"), money("18"));
+    ASSERT_TRUE(rebuild({std::nullopt, "1", "2"}));
+    const RecordSet rs = summary();
+    ASSERT_EQ(rs.rowCount(), 1);
+    for (const char* f : {"aratoplam", "iskonto", "kdv", "geneltoplam"}) EXPECT_TRUE(rs.value(0, f).isNull()) << f;
+    EXPECT_EQ(rs.text(0, "musteri_kodu"), "K01");
+}
+
+TEST_F(SummaryRebuild, ARefusedRowIsNamedAndTheOthersAreWritten) {
+    line("A", 1, money("100"), money("18"));
+    line("A", 2, money("100"), money("18"));
+    {
+        Database db = Database::open(path);
+        db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FATURA_OZET WHEN NEW.faturano=2 "
+                   "BEGIN SELECT RAISE(FAIL, 'refused'); END");
+    }
+    EXPECT_TRUE(rebuild());
+    EXPECT_EQ(recorder.lines.filter("yazılamadı").size(), 1);
+    ASSERT_EQ(summary().rowCount(), 1);
+    EXPECT_EQ(summary().value(0, "faturano").toInt(), 1);
+}
+
+TEST_F(SummaryRebuild, AFullDiskKeepsTheFormerSummaryRows) {
+    line("A", 1, money("100"), money("18"));
+    ASSERT_TRUE(rebuild());
+    const RecordSet before = summary();
+    for (int n = 2; n < 400; ++n) line("A", n, money("100"), money("18"), {}, false, QString(50, u'K'));
+    recorder = {};
+    // The database may not grow: writing the new rows fails as on a full disk.
+    Database db = Database::open(path);
+    const qint64 pages = db.scalar("PRAGMA page_count").toLongLong();
+    db.execute(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+    EXPECT_FALSE(ozet_tablosu_olustur(std::move(db), {2, "1", "2"}, recorder.sink()));
+    EXPECT_EQ(recorder.lines.filter("oluşturulamadı").size(), 1);
+    EXPECT_FALSE(recorder.lines.contains("Fatura özet tablosu oluşturuldu."));
+    const RecordSet after = summary();
+    ASSERT_EQ(after.rowCount(), 1);
+    EXPECT_EQ(after.row(0), before.row(0));
+}

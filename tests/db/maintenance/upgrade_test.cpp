@@ -1,0 +1,383 @@
+#include "db/maintenance/upgrade.h"
+
+#include "db/program_folder.h"
+#include "invoice_layout/layout_file.h"
+
+#include "fixtures.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class Upgrade : public ::testing::Test {
+protected:
+    void SetUp() override { setProgramFolder(dir.path()); }
+    void TearDown() override { setProgramFolder({}); }
+
+    QStringList run(const QString& path) {
+        UpgradeOptions options;
+        options.programFolder = dir.path();
+        options.currentPrinter = printer;
+        options.installedPrinters = {"Başka", "Ofis Yazıcısı"};
+        return upgradeDatabase(path, options, recorder.sink());
+    }
+
+    TempFolder dir;
+    RecordingSink recorder;
+    QString printer = QStringLiteral("Ofis Yazıcısı");
+};
+
+// (name, type, size) of every field, letter case kept, in order.
+QStringList shape(Database& db, const QString& table) {
+    QStringList out;
+    for (const FieldDef& f : db.fields(table)) {
+        out << QStringLiteral("%1 %2%3%4")
+                   .arg(f.name, jetTypeName(f.type),
+                        f.type == JetType::Text ? QStringLiteral("(%1)").arg(f.size) : QString(),
+                        f.autoIncrement ? QStringLiteral(" auto") : QString());
+    }
+    return out;
+}
+
+QStringList schemaShape(const QString& table) {
+    QStringList out;
+    for (const FieldDef& f : schemaTable(table).fields) {
+        out << QStringLiteral("%1 %2%3%4")
+                   .arg(f.name, jetTypeName(f.type),
+                        f.type == JetType::Text ? QStringLiteral("(%1)").arg(f.size) : QString(),
+                        f.autoIncrement ? QStringLiteral(" auto") : QString());
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Upgrade, OldestDatabaseEndsWithTheCurrentFieldsTypesAndSizes) {
+    const QString path = dir.file("FATURA.MDB");
+    writeOldestDatabase(path);
+    EXPECT_TRUE(run(path).isEmpty()) << recorder.lines.join('\n').toStdString();
+    EXPECT_TRUE(recorder.errors.isEmpty()) << recorder.errors.join('\n').toStdString();
+
+    Database db = Database::open(path);
+    // Added fields come in the order of their lists, so these tables match the schema exactly.
+    for (const char* t : {"AYARLAR", "IRSALIYE_AYARLAR", "FATURALAR", "irsaliyeler", "DIZAYN", "DIZAYN_DEFAULT",
+                          "IRSALIYE_DIZAYN", "IRSALIYE_DIZAYN_DEFAULT"}) {
+        EXPECT_EQ(shape(db, t), schemaShape(t)) << t;
+    }
+    // Customer titles became memo, moved last, after the added fields.
+    EXPECT_EQ(shape(db, "MUSTERI"),
+              (QStringList{"KODU Text(50)", "adresi1 Text(255)", "adresi2 Text(255)", "vergidairesi Text(100)",
+                           "vergino Text(50)", "telefonu Text(50)", "ADI_SOYADI Memo", "ID Long auto",
+                           "eposta Text(100)", "faks_no Text(15)"}));
+    // The scratch tables get their column order; the rest keep theirs after them.
+    const QStringList temp = fieldNames(db, "temp");
+    EXPECT_EQ(temp.mid(0, 13), (QStringList{"ID", "urunkodu", "Ozelkod", "aciklama", "miktar", "birimi",
+                                            "br_fiyat", "iskonto", "VERGI_ORANI", "kdv_tutari", "tutar", "Serino",
+                                            "faturano"}));
+    EXPECT_EQ(shape(db, "temp_irsaliye_cikis"),
+              (QStringList{"ID Long auto", "Serino Text(2)", "irsaliye_no Text(50)", "urunkodu Text(50)",
+                           "aciklama Text(255)", "miktar Text(50)", "birimi Text(50)", "Adresi2 Text(255)"}));
+    // Text 30 customer code of the summary: memo, moved last before the fields are added.
+    EXPECT_EQ(shape(db, "FATURA_OZET").mid(8),
+              (QStringList{"MUSTERI_KODU Memo", "fatura_tarihi2 Date", "Serino Text(2)", "ozelvergi Text(20)"}));
+
+    // Properties of the added fields.
+    EXPECT_FALSE(db.field("AYARLAR", "dizaynadi")->allowZeroLength);
+    EXPECT_TRUE(db.field("AYARLAR", "eposta_gonder").has_value());
+    EXPECT_EQ(db.field("irsaliyeler", "ozelkod")->defaultValue, QVariant(QString("")));
+    EXPECT_TRUE(db.field("MUSTERI", "ADI_SOYADI")->allowZeroLength);
+
+    // Data kept: titles, waybill lines numbered afresh from 1 in stored order.
+    const RecordSet customers = db.query("SELECT ID, KODU, ADI_SOYADI FROM MUSTERI ORDER BY rowid");
+    EXPECT_EQ(customers.text(1, "ADI_SOYADI"), "İkinci Müşteri");
+    EXPECT_EQ(customers.value(1, "ID").toInt(), 2);
+    const RecordSet waybills = db.query("SELECT ID, irsaliye_no, serino FROM irsaliyeler ORDER BY ID");
+    ASSERT_EQ(waybills.rowCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(waybills.value(i, "ID").toInt(), i + 1);
+        EXPECT_EQ(waybills.text(i, "irsaliye_no"), QString::number(100 + i));
+        EXPECT_EQ(waybills.value(i, "serino"), QVariant(QString("")));  // Null series became ""
+    }
+    EXPECT_EQ(db.scalar("SELECT serino FROM FATURALAR"), QVariant(QString("")));
+    // First customer row: Null mail and fax become "", the second row is not touched.
+    EXPECT_EQ(customers.rowCount(), 2);
+    EXPECT_EQ(db.scalar("SELECT eposta FROM MUSTERI WHERE KODU='M1'"), QVariant(QString("")));
+    EXPECT_TRUE(db.scalar("SELECT eposta FROM MUSTERI WHERE KODU='M2'").isNull());
+
+    // Settings defaults, the printer, the layout file names.
+    const RecordSet s = db.query("SELECT * FROM AYARLAR WHERE id=1");
+    EXPECT_EQ(s.value(0, "kurus").toInt(), 2);
+    EXPECT_EQ(s.text(0, "yuvarlama_hanesi"), "1");
+    EXPECT_EQ(s.value(0, "miktar_kurus").toInt(), 0);
+    EXPECT_EQ(s.text(0, "tevkifat_pay"), "1");
+    EXPECT_EQ(s.text(0, "tevkifat_payda"), "2");
+    EXPECT_EQ(s.value(0, "kopya_adeti").toDouble(), 1.0);
+    EXPECT_EQ(s.text(0, "dizaynadi"), "DIZAYN.TXT");
+    EXPECT_EQ(s.text(0, "yazici"), "Ofis Yazıcısı");
+    EXPECT_EQ(s.value(0, "eposta_gonder").toInt(), 0);
+    EXPECT_EQ(db.scalar("SELECT dizaynadi FROM IRSALIYE_AYARLAR").toString(), "IRSALIYE_DIZAYN.TXT");
+
+    // Both layout files, listing every placed row; the sizes that did not exist are #NULL#.
+    const LayoutFile invoice = readLayoutFile(dir.file("DIZAYNLAR/DIZAYN.TXT"), LayoutKind::Invoice);
+    EXPECT_EQ(invoice.fields.size(),
+              db.scalar("SELECT count(*) FROM DIZAYN WHERE dikey<>0 AND alan_adi NOT IN ('Ozelkod')").toInt());
+    EXPECT_EQ(*invoice.texts[0], "Arial");
+    EXPECT_TRUE(QFile::exists(dir.file("DIZAYNLAR/IRSALIYE_DIZAYN.TXT")));
+    EXPECT_TRUE(recorder.lines.join('\n').contains("DIZAYN.TXT: ölçüsü boş alanlar #NULL# olarak yazıldı: Unvan, Adres1"));
+
+    // New layout rows: "Ozelkod" at the next id, the others one further, unsized.
+    const RecordSet added = db.query("SELECT id, alan_adi, dikey, yatay, en FROM DIZAYN WHERE id>41 OR "
+                                     "alan_adi IN ('Ozelkod','NetFiyat') ORDER BY rowid");
+    EXPECT_GE(added.rowCount(), 2);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM DIZAYN WHERE alan_adi='Ozelkod'").toInt(), 1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM IRSALIYE_DIZAYN WHERE alan_adi='FaturaNo'").toInt(), 1);
+}
+
+TEST_F(Upgrade, ProgressLinesComeInTheirOrderAndOnlyTheFirstIsSelected) {
+    const QString path = dir.file("FATURA.MDB");
+    writeOldestDatabase(path);
+    run(path);
+    QStringList fixed;
+    for (const QString& l : recorder.lines) {
+        if (!l.contains("#NULL#")) fixed << l;
+    }
+    EXPECT_EQ(fixed, (QStringList{"Fatura tablosuna güncel alanlar ekleniyor...",
+                                  "Fatura Dizayn tablosuna güncel alanlar ekleniyor...",
+                                  "Fatura Dizayn tablosuna güncel alanlar eklendi.",
+                                  "İrsaliye tablosuna güncel alanlar ekleniyor...",
+                                  "Fatura tablosuna güncel alanlar eklendi.",
+                                  "İrsaliye tablosuna güncel alanlar eklendi."}));
+    EXPECT_EQ(recorder.selected, QStringList{"Fatura tablosuna güncel alanlar ekleniyor..."});
+}
+
+TEST_F(Upgrade, ASecondRunChangesNothingButRenumbersTheWaybillIds) {
+    for (const bool oldest : {true, false}) {
+        const QString path = dir.file(oldest ? "old.mdb" : "factory.mdb");
+        if (oldest) writeOldestDatabase(path);
+        else writeFactoryDatabase(path);
+        run(path);
+        {
+            // A gap in the waybill ids is closed by the next run: the ids are made afresh.
+            Database db = Database::open(path);
+            db.execute("DELETE FROM irsaliyeler WHERE irsaliye_no='101'");
+        }
+        QFile::remove(dir.file("DIZAYNLAR/DIZAYN.TXT"));
+        QStringList before = dump(path);
+        run(path);
+        QStringList after = dump(path);
+        if (oldest) {
+            ASSERT_EQ(before.size(), after.size());
+            int differences = 0;
+            for (int i = 0; i < before.size(); ++i) differences += before[i] != after[i];
+            EXPECT_EQ(differences, 1);  // the renumbered last waybill line: 3 -> 2
+            EXPECT_EQ(Database::open(path).scalar("SELECT max(ID) FROM irsaliyeler").toInt(), 2);
+        } else {
+            EXPECT_EQ(before, after);
+        }
+        // dizaynadi is set, so no layout file is written again.
+        EXPECT_FALSE(QFile::exists(dir.file("DIZAYNLAR/DIZAYN.TXT")));
+    }
+}
+
+TEST_F(Upgrade, FieldNamesAreComparedWithTheirLetterCase) {
+    const QString path = dir.file("FATURA.MDB");
+    writeFactoryDatabase(path);
+    {
+        Database db = Database::open(path);
+        db.renameField("FATURALAR", "Masraf", "masraf");
+        db.renameField("FATURALAR", "Ozelkod", "ozelkod");
+        db.renameField("irsaliyeler", "ID", "Id");
+        db.renameField("temp", "aciklama", "ACIKLAMA");
+        db.addField("temp_irsaliye_cikis", FieldDef::text("Adresi1", 10));
+        db.addField("temp_irsaliye_cikis", FieldDef::text("musterino", 10));
+        db.insert("DIZAYN", {{"id", 99}, {"alan_adi", "ozelkod"}, {"dikey", 0}, {"yatay", 0}});
+        db.execute("DELETE FROM DIZAYN WHERE alan_adi='Ozelkod'");
+        db.insert("irsaliyeler", {{"irsaliye_no", "1"}, {"serino", "A"}});
+    }
+    EXPECT_TRUE(run(path).isEmpty());
+    Database db = Database::open(path);
+    const QStringList lines = fieldNames(db, "FATURALAR");
+    EXPECT_TRUE(lines.contains("masraf") && !lines.contains("Masraf"));
+    EXPECT_TRUE(lines.contains("ozelkod") && !lines.contains("Ozelkod"));
+    // "Id" is neither deleted nor doubled: the waybill line keeps its number.
+    EXPECT_EQ(fieldNames(db, "irsaliyeler").filter(QRegularExpression("^id$", QRegularExpression::CaseInsensitiveOption)), QStringList{"Id"});
+    EXPECT_EQ(db.scalar("SELECT Id FROM irsaliyeler").toInt(), 1);
+    // "ACIKLAMA" keeps its position among the ordered fields.
+    EXPECT_EQ(fieldNames(db, "temp").indexOf("ACIKLAMA"), 3);
+    // The old header fields go only under their exact names.
+    const QStringList scratch = fieldNames(db, "temp_irsaliye_cikis");
+    EXPECT_TRUE(scratch.contains("Adresi1"));
+    EXPECT_FALSE(scratch.contains("musterino"));
+    // Another letter case does not count as present: a second key row is appended.
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM DIZAYN WHERE alan_adi='Ozelkod' AND id=100 AND dikey=7 AND yatay=10.5")
+                  .toInt(),
+              1);
+}
+
+TEST_F(Upgrade, ColumnConverterConvertsOnlyTextOfAnotherSize) {
+    const QString path = dir.file("FATURA.MDB");
+    writeFactoryDatabase(path);
+    {
+        Database db = Database::open(path);
+        db.changeFieldType("FATURA_OZET", "MUSTERI_KODU", FieldDef::text("MUSTERI_KODU", 30));
+        db.insert("FATURA_OZET", {{"faturano", 3}, {"MUSTERI_KODU", "K-30"}});
+    }
+    const struct {
+        int size;
+        bool memo;
+    } cases[] = {{30, false}, {50, true}, {50, true}};  // the last: a memo is left alone
+    for (const auto& c : cases) {
+        alan_genislet(path, "fatura_ozet", "musteri_kodu", c.size);
+        Database db = Database::open(path);
+        const auto f = db.field("FATURA_OZET", "MUSTERI_KODU");
+        EXPECT_EQ(f->type == JetType::Memo, c.memo) << c.size;
+        EXPECT_EQ(db.scalar("SELECT MUSTERI_KODU FROM FATURA_OZET").toString(), "K-30");
+        EXPECT_FALSE(db.field("FATURA_OZET", "temp").has_value());
+    }
+    EXPECT_THROW(alan_genislet(path, "YOK", "ADI_SOYADI", 500), DbError);
+    try {
+        alan_genislet(path, "MUSTERI", "YOK", 500);
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(columnConverterMessage(e.number(), e.description()).endsWith("\r\nChange Field Size Routine"));
+    }
+}
+
+TEST_F(Upgrade, AFailedConversionLeavesNoTempColumnAndTheDataWhole) {
+    const QString path = dir.file("FATURA.MDB");
+    writeOldestDatabase(path);
+    Database::rebuildHook() = [](const QString& step) {
+        if (step == "drop") throw DbError(DbError::Io, "disk dolu");
+    };
+    EXPECT_THROW(alan_genislet(path, "MUSTERI", "ADI_SOYADI", 500), DbError);
+    Database::rebuildHook() = nullptr;
+    Database db = Database::open(path);
+    EXPECT_EQ(db.field("MUSTERI", "ADI_SOYADI")->type, JetType::Text);
+    EXPECT_FALSE(db.field("MUSTERI", "temp").has_value());
+    EXPECT_FALSE(db.hasTable("belgeon_rebuild_MUSTERI"));
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM MUSTERI").toInt(), 2);
+}
+
+TEST_F(Upgrade, SettingsDefaultsFillOnlyEmptyFieldsButDecimalsAreAlwaysReset) {
+    const QString path = dir.file("FATURA.MDB");
+    writeFactoryDatabase(path);
+    {
+        Database db = Database::open(path);
+        db.execute("UPDATE AYARLAR SET kurus=3, yuvarlama_hanesi='2', miktar_kurus=1, tevkifat_pay='3', "
+                   "kopya_adeti=2, tevkifat_payda=NULL, yazici='Kendi Yazıcım', dizaynadi='BENIM.TXT'");
+        db.execute("UPDATE IRSALIYE_AYARLAR SET kopya_adeti=NULL, yazici=''");
+    }
+    run(path);
+    Database db = Database::open(path);
+    const RecordSet s = db.query("SELECT * FROM AYARLAR WHERE id=1");
+    EXPECT_EQ(s.value(0, "kurus").toInt(), 2);
+    EXPECT_EQ(s.text(0, "yuvarlama_hanesi"), "1");
+    EXPECT_EQ(s.value(0, "miktar_kurus").toInt(), 0);
+    EXPECT_EQ(s.text(0, "tevkifat_pay"), "3");
+    EXPECT_EQ(s.text(0, "tevkifat_payda"), "2");
+    EXPECT_EQ(s.value(0, "kopya_adeti").toDouble(), 2.0);
+    EXPECT_EQ(s.text(0, "yazici"), "Kendi Yazıcım");
+    EXPECT_EQ(s.text(0, "dizaynadi"), "BENIM.TXT");
+    EXPECT_FALSE(QFile::exists(dir.file("DIZAYNLAR/DIZAYN.TXT")));  // another file is named: none written
+    EXPECT_EQ(db.scalar("SELECT kopya_adeti FROM IRSALIYE_AYARLAR").toDouble(), 1.0);
+    EXPECT_EQ(db.scalar("SELECT yazici FROM IRSALIYE_AYARLAR").toString(), "Ofis Yazıcısı");
+}
+
+TEST_F(Upgrade, ALayoutFileThatCannotBeWrittenLeavesTheDesignNameEmpty) {
+    const QString path = dir.file("FATURA.MDB");
+    writeFactoryDatabase(path);
+    {
+        Database db = Database::open(path);
+        db.execute("UPDATE AYARLAR SET dizaynadi=NULL");
+    }
+    QFile blocker(dir.file("DIZAYNLAR"));  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QStringList problems = run(path);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains("dizaynadi")) << problems[0].toStdString();
+    EXPECT_TRUE(recorder.lines.contains(problems[0]));
+    Database db = Database::open(path);
+    EXPECT_TRUE(db.scalar("SELECT dizaynadi FROM AYARLAR").isNull());
+    // Once the folder can be made, the next run writes the file and names it.
+    db = Database::open(path);
+    QFile::remove(dir.file("DIZAYNLAR"));
+    run(path);
+    EXPECT_EQ(Database::open(path).scalar("SELECT dizaynadi FROM AYARLAR").toString(), "DIZAYN.TXT");
+    const QByteArray expected = [&] {
+        Database d = Database::open(path);
+        return layoutFileBytes(layoutFileFromDatabase(d, LayoutKind::Invoice));
+    }();
+    QFile written(dir.file("DIZAYNLAR/DIZAYN.TXT"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), expected);
+}
+
+TEST_F(Upgrade, LayoutRowsSizeFillAndAppendedKeys) {
+    const QString path = dir.file("FATURA.MDB");
+    writeFactoryDatabase(path);
+    {
+        Database db = Database::open(path);
+        db.execute("DELETE FROM DIZAYN");
+        db.execute("DELETE FROM IRSALIYE_DIZAYN WHERE alan_adi IN ('SevkTarihi','FaturaNo','Ozelkod')");
+        db.execute("UPDATE IRSALIYE_DIZAYN SET id=20 WHERE id=(SELECT max(id) FROM IRSALIYE_DIZAYN)");
+        const struct {
+            int id;
+            const char* key;
+            QVariant en;
+        } rows[] = {{1, "A", 1.0}, {2, "B", 3.0}, {3, "C", QVariant()}, {4, "Tevkifat", 1.0}, {40, "D", 1.0}};
+        for (const auto& r : rows) {
+            db.insert("DIZAYN", {{"id", r.id}, {"alan_adi", r.key}, {"dikey", 1}, {"yatay", 1}, {"en", r.en},
+                                 {"boy", 1.0}});
+        }
+    }
+    run(path);
+    Database db = Database::open(path);
+    const RecordSet rs = db.query("SELECT id, alan_adi, dikey, yatay, en, boy FROM DIZAYN ORDER BY rowid");
+    ASSERT_EQ(rs.rowCount(), 5 + 7);  // "Tevkifat" was there
+    EXPECT_EQ(rs.value(0, "en").toDouble(), 3.0);
+    EXPECT_EQ(rs.value(0, "boy").toDouble(), 0.5);
+    EXPECT_EQ(rs.value(1, "en").toDouble(), 3.0);
+    EXPECT_TRUE(rs.value(2, "en").isNull());
+    EXPECT_EQ(rs.value(3, "en").toDouble(), 3.0);  // the "Tevkifat" row itself is filled
+    EXPECT_EQ(rs.value(4, "en").toDouble(), 1.0);  // after it: not visited
+    EXPECT_EQ(rs.text(5, "alan_adi"), "Ozelkod");
+    EXPECT_EQ(rs.value(5, "id").toInt(), 41);
+    EXPECT_EQ(rs.value(5, "dikey").toDouble(), 7.0);
+    EXPECT_EQ(rs.value(5, "yatay").toDouble(), 10.5);
+    EXPECT_TRUE(rs.value(5, "en").isNull());
+    for (int r = 6; r < 12; ++r) {
+        EXPECT_EQ(rs.value(r, "id").toInt(), 42);
+        EXPECT_EQ(rs.value(r, "dikey").toDouble(), 0.0);
+    }
+    const RecordSet w = db.query("SELECT id, alan_adi, dikey, yatay FROM IRSALIYE_DIZAYN WHERE id=21 ORDER BY rowid");
+    ASSERT_EQ(w.rowCount(), 3);
+    EXPECT_EQ(w.text(1, "alan_adi"), "FaturaNo");
+    EXPECT_EQ(w.value(1, "dikey").toDouble(), 1.0);
+    EXPECT_EQ(w.value(1, "yatay").toDouble(), 2.0);
+    // The factory tables get no rows.
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM DIZAYN_DEFAULT").toInt(), invoiceLayoutKeys().size());
+}
+
+TEST_F(Upgrade, MissingTablesArePassedOverAndTheConverterSaysSo) {
+    const QString path = dir.file("FATURA.MDB");
+    writeFactoryDatabase(path);
+    {
+        Database db = Database::open(path);
+        db.execute("DROP TABLE irsaliyeler");
+        db.execute("DROP TABLE temp");
+    }
+    EXPECT_TRUE(run(path).isEmpty());
+    ASSERT_EQ(recorder.errors.size(), 1);
+    EXPECT_TRUE(recorder.errors[0].startsWith(QString::number(DbError::NoSuchTable) + "\r\n"));
+    EXPECT_TRUE(recorder.errors[0].endsWith("\r\nChange Field Size Routine"));
+    EXPECT_EQ(recorder.lines.last(), "İrsaliye tablosuna güncel alanlar eklendi.");
+}

@@ -1,0 +1,183 @@
+#include "invoice_layout/layout_file.h"
+
+#include "db/factory.h"
+#include "db/schema.h"
+
+#include "test_support.h"
+
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+using belgeon::test::TempFolder;
+
+namespace {
+
+LayoutFile smallInvoiceLayout() {
+    LayoutFile f;
+    f.kind = LayoutKind::Invoice;
+    f.texts = {QStringLiteral("Arial"), QStringLiteral("10"), QStringLiteral("A4"), QStringLiteral("0,50"),
+               QStringLiteral(""),      QStringLiteral(""),   QStringLiteral(""),   QStringLiteral("10,50")};
+    f.flags = {true, true, true, true, false, true};
+    f.fields = {{"Unvan", 2.5, 4, 8, 0.5}, {"FaturaNo", 15, 2.25, 3, 0.5}, {"UrunAciklamasi", 3, 10.5, 6, 0.5}};
+    return f;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+}  // namespace
+
+TEST(LayoutFile, SmallInvoiceLayoutIsSeventeenLinesByteForByte) {
+    const QByteArray expected =
+        "\"Arial\"\r\n\"10\"\r\n\"A4\"\r\n\"0,50\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n\"10,50\"\r\n"
+        "#TRUE#\r\n#TRUE#\r\n#TRUE#\r\n#TRUE#\r\n#FALSE#\r\n#TRUE#\r\n"
+        "\"Unvan\",2.5,4,8,0.5\r\n\"FaturaNo\",15,2.25,3,0.5\r\n\"UrunAciklamasi\",3,10.5,6,0.5\r\n";
+    EXPECT_EQ(layoutFileBytes(smallInvoiceLayout()), expected);
+
+    const LayoutFile back = parseLayoutFile(expected, LayoutKind::Invoice);
+    EXPECT_EQ(back.texts, smallInvoiceLayout().texts);
+    EXPECT_EQ(back.flags, smallInvoiceLayout().flags);
+    ASSERT_EQ(back.fields.size(), 3);
+    EXPECT_EQ(back.fields[1].key, "FaturaNo");
+    EXPECT_EQ(*back.fields[1].y, 2.25);
+}
+
+TEST(LayoutFile, WaybillHeaderNullsAndTurkishTextInCodePage1254) {
+    LayoutFile f;
+    f.kind = LayoutKind::Waybill;
+    f.texts = {QStringLiteral("Arial"), QStringLiteral("10"), QStringLiteral("A4"), QStringLiteral("0,50"),
+               QStringLiteral("Şükrü Ğİıöç, \"x"), std::nullopt, QStringLiteral(""), QStringLiteral("10,50")};
+    f.fields = {{"Unvan", 2.5, 4.25, 8, 1}, {"Miktar", 14, 10.5, std::nullopt, 0.5}};
+    const QByteArray bytes = layoutFileBytes(f);
+    EXPECT_TRUE(bytes.startsWith("\"Arial\"\r\n\"10\"\r\n\"A4\"\r\n\"0,50\"\r\n\"\xDE\xFC\x6B\x72\xFC \xD0\xDD\xFD\xF6\xE7, \"x\"\r\n"
+                                 "#NULL#\r\n\"\"\r\n\"10,50\"\r\n"));
+    EXPECT_TRUE(bytes.endsWith("\"Unvan\",2.5,4.25,8,1\r\n\"Miktar\",14,10.5,#NULL#,0.5\r\n"));
+    // A character code page 1254 lacks is written as '?', the rest of the file intact.
+    f.texts[6] = QStringLiteral("a\u4e2db");
+    EXPECT_TRUE(layoutFileBytes(f).contains("\"a?b\"\r\n"));
+}
+
+TEST(LayoutFile, NumbersArePlainWithoutTrailingZerosAndSingleValuesKeepSevenDigits) {
+    const struct {
+        double value;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {2.5, 15, "2.5"},         {3, 15, "3"},           {10.5, 15, "10.5"},     {0.5, 15, "0.5"},
+        {double(2.35f), 7, "2.35"},  // a Single stored as 2.3499999046...
+        {double(12.35f), 7, "12.35"}, {double(0.1f), 7, "0.1"}, {2.3499999, 15, "2.3499999"},
+        {-1.25, 15, "-1.25"},     {0, 15, "0"},           {-0.0, 7, "0"},         {120, 7, "120"},
+        {0.00001, 15, "0.00001"}, {1234567.8, 7, "1234568"}, {29.7, 15, "29.7"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(layoutNumberText(c.value, c.digits), QLatin1String(c.text)) << c.value;
+    }
+}
+
+TEST(LayoutFile, ReaderTakesValuesInSequenceByItsRules) {
+    // Header texts, then flags: only #TRUE# or -1 tick; 1, quoted text, #NULL# and empty clear.
+    const QByteArray file =
+        "\"Arial, Bold\"\r\n10\r\n\"A4\"junk\r\n  \"0,50\"\r\n#NULL#\r\n\"\"\r\n\"\"\r\n\"10,50\"\r\n"
+        "#TRUE#\r\n-1\r\n1\r\n\"#TRUE#\"\r\n#NULL#\r\n0\r\n\r\n"
+        "\"unvan\",.5,\"0,5\", 1 2.5 ,#NULL#\r\n"
+        "\"FaturaNo\",abc,-3.25x,7,8\r\n"
+        "\r\n\r\n";
+    const LayoutFile f = parseLayoutFile(file, LayoutKind::Invoice);
+    ASSERT_EQ(f.texts.size(), 8);
+    EXPECT_EQ(*f.texts[0], "Arial, Bold");  // a comma inside quotes stays
+    EXPECT_EQ(*f.texts[1], "10");           // a bare number in a text line is its digits
+    EXPECT_EQ(*f.texts[2], "A4");           // what follows the closing quote is dropped
+    EXPECT_EQ(*f.texts[3], "0,50");
+    EXPECT_FALSE(f.texts[4].has_value());
+    EXPECT_EQ(f.flags, (QList<std::optional<bool>>{true, true, false, false, false, false}));
+    ASSERT_EQ(f.fields.size(), 2);  // blank lines carry no values
+    EXPECT_EQ(f.fields[0].key, "unvan");
+    EXPECT_EQ(*f.fields[0].x, 0.5);
+    EXPECT_EQ(*f.fields[0].y, 0.0);       // "0,5" between quotes reads as 0
+    EXPECT_EQ(*f.fields[0].width, 12.5);  // blanks inside a number are ignored
+    EXPECT_EQ(*f.fields[0].height, 0.0);  // #NULL# measure is 0
+    EXPECT_EQ(*f.fields[1].x, 0.0);
+    EXPECT_EQ(*f.fields[1].y, -3.25);
+}
+
+TEST(LayoutFile, BareDecimalCommaShiftsTheFollowingValuesAndAnIncompleteLineIsDropped) {
+    const QByteArray file =
+        "\"a\"\r\n\"b\"\r\n\"c\"\r\n\"d\"\r\n\"e\"\r\n\"f\"\r\n\"g\"\r\n\"h\"\r\n"
+        "\"Unvan\",0,5,4,3,1\r\n";
+    const LayoutFile f = parseLayoutFile(file, LayoutKind::Waybill);
+    ASSERT_EQ(f.fields.size(), 1);
+    EXPECT_EQ(*f.fields[0].x, 0.0);
+    EXPECT_EQ(*f.fields[0].y, 5.0);
+    EXPECT_EQ(*f.fields[0].height, 3.0);  // the sixth value ("1") starts a line that never completes
+}
+
+TEST(LayoutFile, ReadsUtf8AndCodePage1254Alike) {
+    const QString text = QStringLiteral("İĞŞ ığş ÖÇÜ");
+    QByteArray cp = "\"" + encodeCp1254(text) + "\"\r\n";
+    QByteArray utf8 = "\xEF\xBB\xBF\"" + text.toUtf8() + "\"\r\n";
+    QByteArray plainUtf8 = "\"" + text.toUtf8() + "\"\r\n";
+    for (const QByteArray& bytes : {cp, utf8, plainUtf8}) {
+        EXPECT_EQ(*parseLayoutFile(bytes, LayoutKind::Waybill).texts[0], text);
+    }
+}
+
+TEST(LayoutFile, WriterAndReaderRoundTripThroughTheDisk) {
+    TempFolder dir;
+    LayoutFile f = smallInvoiceLayout();
+    f.texts[4] = QStringLiteral("Satır 1\r\nSatır 2");  // a note with a line break survives
+    f.flags[4] = true;
+    const QString path = dir.file("DIZAYN.TXT");
+    writeLayoutFile(path, f);
+    const LayoutFile back = readLayoutFile(path, LayoutKind::Invoice);
+    EXPECT_EQ(back.texts, f.texts);
+    EXPECT_EQ(back.flags, f.flags);
+    ASSERT_EQ(back.fields.size(), f.fields.size());
+    for (int i = 0; i < f.fields.size(); ++i) {
+        EXPECT_EQ(back.fields[i].key, f.fields[i].key);
+        EXPECT_EQ(back.fields[i].x, f.fields[i].x);
+        EXPECT_EQ(back.fields[i].y, f.fields[i].y);
+        EXPECT_EQ(back.fields[i].width, f.fields[i].width);
+        EXPECT_EQ(back.fields[i].height, f.fields[i].height);
+    }
+    // A file that cannot be written leaves no half file behind and says so.
+    EXPECT_THROW(writeLayoutFile(dir.file("missing/DIZAYN.TXT"), f), LayoutFileError);
+    EXPECT_THROW(readLayoutFile(dir.file("none.txt"), LayoutKind::Invoice), LayoutFileError);
+}
+
+TEST(LayoutFile, StoredLayoutListsPlacedRowsInIdOrderWithSingleSizes) {
+    TempFolder dir;
+    writeFactoryDatabase(dir.file("FATURA.MDB"));
+    Database db = Database::open(dir.file("FATURA.MDB"));
+    db.execute("UPDATE DIZAYN SET dikey=0, yatay=0");
+    db.execute("UPDATE DIZAYN SET dikey=2.5, yatay=4, en=?, boy=0.5 WHERE alan_adi='Unvan'", {double(2.35f)});
+    db.execute("UPDATE DIZAYN SET dikey=NULL, yatay=3 WHERE alan_adi='FaturaNo'");
+    db.execute("UPDATE DIZAYN SET dikey=1, yatay=2, en=NULL WHERE alan_adi='Adres1'");
+    db.execute("UPDATE AYARLAR SET dipnot1=NULL, tevkifatbas=0 WHERE id=1");
+    QStringList nullKeys;
+    const QByteArray bytes = layoutFileBytes(layoutFileFromDatabase(db, LayoutKind::Invoice, &nullKeys));
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), 14 + 2 + 1);
+    EXPECT_EQ(lines[4], "#NULL#\r");
+    EXPECT_EQ(lines[12], "#FALSE#\r");
+    EXPECT_EQ(lines[14], "\"Unvan\",2.5,4,2.35,0.5\r");  // id order: Unvan before Adres1
+    EXPECT_EQ(lines[15], "\"Adres1\",1,2,#NULL#,1\r");
+    EXPECT_EQ(nullKeys, QStringList{"Adres1"});
+}
+
+TEST(LayoutFile, FactoryProgramFolderHoldsBothLayoutFiles) {
+    const QString folder = qEnvironmentVariable("BELGEON_PROGRAM_DIR");
+    ASSERT_FALSE(folder.isEmpty());
+    Database db = Database::open(folder + "/FATURA.MDB");
+    for (LayoutKind kind : {LayoutKind::Invoice, LayoutKind::Waybill}) {
+        const QString path = folder + "/DIZAYNLAR/" + layoutFileShape(kind).defaultFileName;
+        EXPECT_EQ(fileBytes(path), layoutFileBytes(layoutFileFromDatabase(db, kind))) << path.toStdString();
+    }
+    const QByteArray waybill = fileBytes(folder + "/DIZAYNLAR/IRSALIYE_DIZAYN.TXT");
+    EXPECT_TRUE(waybill.contains("\r\n\"Unvan\",2,4,9,0.5\r\n"));
+}

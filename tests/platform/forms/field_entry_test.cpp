@@ -1,0 +1,173 @@
+#include "platform/forms/field_entry.h"
+
+#include "widget_app.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+using namespace belgeon::forms;
+
+namespace {
+
+// A shown, active window with three line edits.
+struct AppFirst {
+    AppFirst() { test::widgetApp(); }
+};
+struct Window : AppFirst {
+    QWidget w;
+    QLineEdit* a = new QLineEdit(QStringLiteral("alpha"), &w);
+    QLineEdit* b = new QLineEdit(QStringLiteral("beta"), &w);
+    QLineEdit* c = new QLineEdit(QStringLiteral("gamma"), &w);
+    Window() {
+        auto* l = new QVBoxLayout(&w);
+        l->addWidget(a);
+        l->addWidget(b);
+        l->addWidget(c);
+        w.show();
+        w.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    void focus(QWidget* x) {
+        x->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
+};
+
+QColor base(QWidget* x) { return x->palette().color(QPalette::Base); }
+
+}  // namespace
+
+TEST(FieldEntry, FocusColourAndSelectionFollowTheOptions) {
+    struct Case {
+        FocusSelect select;
+        FocusLeave leave;
+        bool selected;
+        bool colourStays;
+    };
+    for (const Case& k : {Case{FocusSelect::All, FocusLeave::Restore, true, false},
+                          Case{FocusSelect::None, FocusLeave::Restore, false, false},
+                          Case{FocusSelect::All, FocusLeave::KeepColour, true, true}}) {
+        Window win;
+        const QColor system = base(win.a);
+        ASSERT_NE(system, kFocusColour);
+        win.focus(win.c);
+        focusColour(win.a, k.select, k.leave);
+        win.focus(win.a);
+        EXPECT_EQ(base(win.a), QColor(255, 255, 192));
+        EXPECT_EQ(win.a->selectedText(), k.selected ? QStringLiteral("alpha") : QString());
+        win.focus(win.b);
+        EXPECT_EQ(base(win.a), k.colourStays ? kFocusColour : system);
+        EXPECT_EQ(base(win.b), system);  // untouched box
+        // A second visit colours again.
+        win.focus(win.a);
+        EXPECT_EQ(base(win.a), kFocusColour);
+    }
+}
+
+TEST(FieldEntry, EnterMovesAlongTheChainAndIsSwallowed) {
+    test::widgetApp();
+    QDialog dialog;
+    auto* a = new QLineEdit(&dialog);
+    auto* combo = new QComboBox(&dialog);
+    combo->setEditable(true);
+    auto* c = new QLineEdit(&dialog);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setDefault(true);
+    int clicks = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++clicks; });
+    auto* l = new QVBoxLayout(&dialog);
+    for (QWidget* x : {static_cast<QWidget*>(a), static_cast<QWidget*>(combo), static_cast<QWidget*>(c),
+                       static_cast<QWidget*>(ok)})
+        l->addWidget(x);
+    enterChain({a, combo, c});
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+
+    a->setFocus();
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_TRUE(combo->hasFocus());
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(c->hasFocus());
+    EXPECT_EQ(clicks, 0) << "the default button must not see a chained Enter";
+    EXPECT_EQ(combo->count(), 0) << "the editable combo must not take Enter as a new item";
+    // The last member is not handled: the dialog's default button gets it.
+    QTest::keyClick(c, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST(FieldEntry, FunctionKeysReachTheScreenFromAnyChildOnce) {
+    for (KeyPhase phase : {KeyPhase::Press, KeyPhase::Release}) {
+        Window win;
+        int escapes = 0, saves = 0;
+        bindKeys(&win.w, {{Qt::Key_Escape, [&] { ++escapes; }}, {Qt::Key_F2, [&] { ++saves; }}, {Qt::Key_F3, {}}},
+                 phase);
+        win.focus(win.b);
+        QTest::keyPress(win.b, Qt::Key_F2);
+        EXPECT_EQ(saves, phase == KeyPhase::Press ? 1 : 0);
+        QTest::keyRelease(win.b, Qt::Key_F2);
+        EXPECT_EQ(saves, 1) << "exactly once, whatever the phase";
+        QTest::keyClick(win.c, Qt::Key_Escape);
+        EXPECT_EQ(escapes, 1);
+        // With a modifier, or another key, nothing happens; typing still types.
+        QTest::keyClick(win.b, Qt::Key_F2, Qt::ShiftModifier);
+        QTest::keyClick(win.b, Qt::Key_F3);
+        QTest::keyClicks(win.b, QStringLiteral("x"));
+        EXPECT_EQ(saves, 1);
+        EXPECT_EQ(escapes, 1);
+        EXPECT_TRUE(win.b->text().endsWith(u'x'));
+    }
+}
+
+TEST(FieldEntry, KeysOfOneScreenStayInIt) {
+    Window first;
+    Window second;
+    int hits = 0;
+    bindKeys(&first.w, {{Qt::Key_F4, [&] { ++hits; }}});
+    QTest::keyClick(second.a, Qt::Key_F4);
+    EXPECT_EQ(hits, 0);
+    QTest::keyClick(first.a, Qt::Key_F4);
+    EXPECT_EQ(hits, 1);
+}
+
+TEST(FieldEntry, PlacementAndTwips) {
+    EXPECT_EQ(twips(15), 1);
+    EXPECT_EQ(twips(13290), 886);
+    EXPECT_EQ(twips(360), 24);
+    EXPECT_EQ(toTwips(886), 13290);
+    struct Case {
+        QSize main, own;
+        int lift;
+        QPoint at;
+    };
+    for (const Case& k : {Case{{900, 700}, {300, 200}, 360, {300, 226}}, Case{{900, 700}, {300, 200}, 0, {300, 250}},
+                          Case{{200, 100}, {300, 200}, 0, {-50, -50}}}) {
+        EXPECT_EQ(centredOn(k.main, k.own, k.lift), k.at);
+    }
+}
+
+TEST(FieldEntry, CaptionsNameTheBoxes) {
+    struct Case {
+        QString caption, name;
+    };
+    for (const Case& k : {Case{QStringLiteral("&Müşteri Kodu:"), QStringLiteral("Müşteri Kodu:")},
+                          Case{QStringLiteral(" Şifre: "), QStringLiteral("Şifre:")},
+                          Case{QStringLiteral("Ar && Ge"), QStringLiteral("Ar & Ge")}}) {
+        EXPECT_EQ(captionText(k.caption), k.name);
+    }
+    test::widgetApp();
+    QWidget w;
+    auto* box = new QLineEdit(&w);
+    auto* label = new QLabel(QStringLiteral("Ü&rün Adı:"), &w);
+    labelFor(box, label);
+    EXPECT_EQ(label->buddy(), box);
+    EXPECT_EQ(box->accessibleName(), QStringLiteral("Ürün Adı:"));
+}

@@ -1,0 +1,308 @@
+#include "shell/main_window.h"
+
+#include "shell_fixture.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextBrowser>
+
+using namespace belgeon;
+using belgeon::test::ShellTest;
+
+namespace {
+
+// A screen that records its closing and may refuse it.
+class Probe : public QWidget {
+public:
+    Probe(QStringList* log, QString name, bool refuse = false) : log_(log), name_(std::move(name)), refuse_(refuse) {}
+    bool refuse_;
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        *log_ << QStringLiteral("close ") + name_;
+        if (refuse_) e->ignore();
+    }
+
+private:
+    QStringList* log_;
+    QString name_;
+};
+
+QStringList menuShape(const QMenu* menu) {
+    QStringList out;
+    for (QAction* a : menu->actions()) {
+        QString line = a->objectName() + u'=' + (a->isSeparator() ? QStringLiteral("-") : a->text());
+        out << line;
+        if (a->menu()) {
+            for (const QString& sub : menuShape(a->menu())) out << QStringLiteral("  ") + sub;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+using StartUp = ShellTest;
+
+TEST_F(StartUp, FactoryFolderTakesItsOwnDatabaseAndTheDefaultPrinter) {
+    const QString path = veritabani_onar(QStringLiteral("Ofis"), {QStringLiteral("PDF"), QStringLiteral("Ofis")});
+    EXPECT_EQ(QFileInfo(path), QFileInfo(programDb));
+    EXPECT_EQ(databasePath, path);
+    EXPECT_TRUE(ProgramSettings::instance().isLoaded());
+    EXPECT_EQ(stored(programDb, QStringLiteral("select yazici from ayarlar where id=1")).toString(),
+              QStringLiteral("Ofis"));
+}
+
+TEST_F(StartUp, PrinterSettingIsFilledOnlyWhenEmptyAndOnlyByAnInstalledDefault) {
+    struct Case {
+        QVariant before;
+        QString defaultPrinter;
+        QStringList installed;
+        QVariant after;
+    };
+    const QStringList both = {QStringLiteral("PDF"), QStringLiteral("Ofis")};
+    for (const Case& k : {Case{QVariant(), QStringLiteral("Ofis"), both, QStringLiteral("Ofis")},
+                          Case{QStringLiteral(""), QStringLiteral("Ofis"), both, QStringLiteral("Ofis")},
+                          Case{QStringLiteral("Eski"), QStringLiteral("Ofis"), both, QStringLiteral("Eski")},
+                          Case{QVariant(), QStringLiteral("Yok"), both, QVariant()},
+                          Case{QVariant(), QString(), {}, QVariant()}}) {
+        exec(programDb, QStringLiteral("update ayarlar set yazici=?"), {k.before});
+        ProgramSettings::instance().unload();
+        veritabani_onar(k.defaultPrinter, k.installed);
+        EXPECT_EQ(stored(programDb, QStringLiteral("select yazici from ayarlar")), k.after)
+            << k.before.toString().toStdString();
+    }
+}
+
+TEST_F(StartUp, SettingsComeFromTheProgramFolderWhileWorkGoesWhereTheyPoint) {
+    // The setting names the file in other letter case: found all the same.
+    const QString work = pointElsewhere(QStringLiteral("work/Veri.mdb"), folder.file(QStringLiteral("work/VERI.MDB")));
+    exec(programDb, QStringLiteral("update ayarlar set kdv_orani='8', yazici=NULL"));
+    exec(work, QStringLiteral("update ayarlar set kdv_orani='1', yazici=NULL"));
+    const QString path = veritabani_onar(QStringLiteral("Ofis"), {QStringLiteral("Ofis")});
+    EXPECT_EQ(QFileInfo(path).canonicalFilePath(), QFileInfo(work).canonicalFilePath());
+    EXPECT_EQ(settings().defaultVatRate, QStringLiteral("8"));
+    // The printer goes into the working database, not into the settings file.
+    EXPECT_EQ(stored(work, QStringLiteral("select yazici from ayarlar")).toString(), QStringLiteral("Ofis"));
+    EXPECT_TRUE(stored(programDb, QStringLiteral("select yazici from ayarlar")).isNull());
+}
+
+TEST_F(StartUp, AMissingWorkingDatabaseEndsTheStepSilently) {
+    exec(programDb, QStringLiteral("update ayarlar set veritabani='yok/none.mdb'"));
+    const QString path = veritabani_onar(QStringLiteral("Ofis"), {QStringLiteral("Ofis")});
+    EXPECT_TRUE(path.endsWith(QStringLiteral("none.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "never created";
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+using Menus = ShellTest;
+
+TEST_F(Menus, TreeCaptionsNamesAndSeparators) {
+    MainWindow w;
+    EXPECT_EQ(w.objectName(), QStringLiteral("MDIForm1"));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Belgeon"));
+    EXPECT_EQ(w.minimumSize(), QSize(886, 633));
+    QStringList tops;
+    QStringList shape;
+    for (QAction* a : w.menuBar()->actions()) {
+        tops << a->objectName() + u'=' + a->text();
+        shape << menuShape(a->menu());
+    }
+    EXPECT_EQ(tops, (QStringList{QStringLiteral("faturalama=&İşlemler"), QStringLiteral("raporlar=&Raporlar"),
+                                 QStringLiteral("ayarlar=&Ayarlar"), QStringLiteral("yardim=&Yardım")}));
+    const QStringList expected = {
+        QStringLiteral("musteri=&Müşteri Kartı"), QStringLiteral("sp1=-"), QStringLiteral("stok=&Ürün Kartı"),
+        QStringLiteral("sp2=-"), QStringLiteral("satfat=&Satış Faturası"), QStringLiteral("sp3=-"),
+        QStringLiteral("toplufat=&Toplu Fatura"), QStringLiteral("  topfat_olustur=Toplu Fatura Oluşturma"),
+        QStringLiteral("  sp30=-"), QStringLiteral("  topfat_yazdir=Toplu Fatura Yazdırma"), QStringLiteral("sp29=-"),
+        QStringLiteral("irsaliye=&İrsaliye"),
+        QStringLiteral("fatura_raporlari=Fatura Raporları"), QStringLiteral("sp4=-"),
+        QStringLiteral("musteri_listesi=Müşteri Listesi"), QStringLiteral("sp5=-"),
+        QStringLiteral("urunlistesi=Ürün Listesi"),
+        QStringLiteral("fatdizayn=Fatura Dizaynı"), QStringLiteral("sp6=-"),
+        QStringLiteral("irsaliye_dizayni=İrsaliye Dizaynı"), QStringLiteral("sp7=-"),
+        QStringLiteral("sabit_tanimlar=Sabit Tanımlar"), QStringLiteral("ayar_sp3=-"),
+        QStringLiteral("eposta_ayar=E-posta Ayarları"),
+        QStringLiteral("yedekleme=Yedekleme"), QStringLiteral("sp28=-"),
+        QStringLiteral("sihirbaz=Duvaze Raviz Sihirbazı"), QStringLiteral("sp8=-"),
+        QStringLiteral("exceldenmusteri=EXCEL' den Müşteri Listesi Al"), QStringLiteral("yardim3=-"),
+        QStringLiteral("exceldenurun=EXCEL' den Ürün Listesi Al"), QStringLiteral("yardim4=-"),
+        QStringLiteral("excel2fatura=EXCEL'den Fatura Listesi Al"), QStringLiteral("yardim5=-"),
+        QStringLiteral("onar=Veritabanını Onar"), QStringLiteral("sp9=-"),
+        QStringLiteral("hakkinda=Program Hakkında"),
+    };
+    EXPECT_EQ(shape, expected);
+    for (QAction* a : w.findChildren<QAction*>()) EXPECT_TRUE(a->shortcut().isEmpty()) << a->objectName().toStdString();
+}
+
+TEST_F(Menus, ItemsOfUnregisteredScreensAreDisabledUntilRegistered) {
+    MainWindow w;
+    // The shell's own screens are there from the start.
+    for (const char* own : {"sabit_tanimlar", "eposta_ayar", "hakkinda", "fatdizayn"})
+        EXPECT_TRUE(w.menuItem(QString::fromLatin1(own))->isEnabled()) << own;
+    for (const char* other : {"musteri", "stok", "onar", "yedekleme", "irsaliye_dizayni", "topfat_olustur"})
+        EXPECT_FALSE(w.menuItem(QString::fromLatin1(other))->isEnabled()) << other;
+    EXPECT_EQ(w.openScreen(QStringLiteral("Form20")), nullptr);
+
+    int made = 0;
+    w.registerScreen(QStringLiteral("Form20"), [&] {
+        ++made;
+        return new QWidget;
+    });
+    QAction* onar = w.menuItem(QStringLiteral("onar"));
+    ASSERT_TRUE(onar->isEnabled());
+    onar->trigger();
+    QWidget* first = w.screen(QStringLiteral("Form20"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->objectName(), QStringLiteral("Form20"));
+    EXPECT_TRUE(first->isVisible() || !w.isVisible());
+    onar->trigger();
+    EXPECT_EQ(made, 1) << "a second choice brings up the same screen";
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(w.mdiArea()->activeSubWindow(), first->parentWidget());
+
+    // Closing unloads it; the next choice makes a new one.
+    ASSERT_TRUE(w.unloadScreen(QStringLiteral("Form20")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.screen(QStringLiteral("Form20")), nullptr);
+    onar->trigger();
+    EXPECT_EQ(made, 2);
+}
+
+TEST_F(Menus, LoadKeepsHiddenAndWindowsStandApart) {
+    MainWindow w;
+    w.show();
+    w.registerScreen(QStringLiteral("Form3"), [] { return new QWidget; }, ScreenKind::MaximisedChild);
+    w.registerScreen(QStringLiteral("Form44"), [] { return new QWidget; }, ScreenKind::Window, false);
+    QWidget* invoice = w.loadScreen(QStringLiteral("Form3"));
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_FALSE(invoice->isVisible());
+    EXPECT_EQ(w.loadScreen(QStringLiteral("Form3")), invoice);
+    w.openScreen(QStringLiteral("Form3"));
+    EXPECT_TRUE(invoice->isVisible());
+    EXPECT_TRUE(qobject_cast<QMdiSubWindow*>(invoice->parentWidget())->isMaximized());
+    QWidget* designer = w.openScreen(QStringLiteral("Form44"));
+    EXPECT_TRUE(designer->isWindow());
+    EXPECT_EQ(designer->parentWidget(), nullptr);
+    EXPECT_TRUE(designer->isVisible());
+
+    EXPECT_TRUE(w.operationsMenuEnabled());
+    w.setOperationsMenuEnabled(false);
+    EXPECT_FALSE(w.menu(QStringLiteral("faturalama"))->menuAction()->isEnabled());
+    w.setOperationsMenuEnabled(true);
+    EXPECT_TRUE(w.operationsMenuEnabled());
+    EXPECT_EQ(w.outerSizeTwips(), QSize(w.frameGeometry().width() * 15, w.frameGeometry().height() * 15));
+}
+
+using Exit = ShellTest;
+
+TEST_F(Exit, ChildrenCloseBeforeTheQuestionNoKeepsRunningYesEnds) {
+    QStringList log;
+    MainWindow w;
+    w.registerScreen(QStringLiteral("Form2"), [&] { return new Probe(&log, QStringLiteral("Form2")); });
+    w.registerScreen(QStringLiteral("Form4"), [&] { return new Probe(&log, QStringLiteral("Form4")); },
+                     ScreenKind::Window);
+    w.show();
+    w.openScreen(QStringLiteral("Form2"));
+    w.openScreen(QStringLiteral("Form4"));
+    settings();  // the store is loaded
+    dialogs.onMessage = [&](const MessageRequest& r) {
+        log << QStringLiteral("ask ") + r.title;
+        EXPECT_FALSE(ProgramSettings::instance().isLoaded()) << "the store closed with the children";
+    };
+
+    int ending = 0;
+    QObject::connect(&w, &MainWindow::programEnding, [&] { ++ending; });
+    dialogs.answer(MsgResult::No);
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(ending, 0);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const MessageRequest& q = dialogs.messages().first();
+    EXPECT_EQ(q.text, QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"));
+    EXPECT_EQ(q.title, QStringLiteral("Çıkış"));
+    EXPECT_EQ(q.buttons, MsgButtons::YesNo);
+    EXPECT_EQ(q.icon, MsgIcon::None);
+    EXPECT_EQ(log, (QStringList{QStringLiteral("close Form2"), QStringLiteral("ask Çıkış")}));
+    EXPECT_TRUE(w.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.screen(QStringLiteral("Form2")), nullptr) << "No leaves the children closed";
+    ASSERT_NE(w.screen(QStringLiteral("Form4")), nullptr) << "separate windows stay";
+
+    // A later exit asks again; Yes closes the designer and the main window.
+    log.clear();
+    dialogs.answer(MsgResult::Yes);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(log, (QStringList{QStringLiteral("ask Çıkış"), QStringLiteral("close Form4")}));
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.screen(QStringLiteral("Form4")), nullptr);
+    EXPECT_EQ(ending, 1);
+}
+
+TEST_F(Exit, AChildThatRefusesCancelsTheExitWithoutTheQuestion) {
+    QStringList log;
+    MainWindow w;
+    Probe* doc = nullptr;
+    w.registerScreen(QStringLiteral("Form3"), [&] { return doc = new Probe(&log, QStringLiteral("Form3"), true); });
+    w.show();
+    w.openScreen(QStringLiteral("Form3"));
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.screen(QStringLiteral("Form3")), doc);
+    doc->refuse_ = false;
+    EXPECT_TRUE(w.close());
+}
+
+using IntroAndAbout = ShellTest;
+
+TEST_F(IntroAndAbout, ClosingTheIntroInAnyWayOpensTheOneDesigner) {
+    MainWindow w;
+    w.show();
+    // Without the designer the button is there but disabled, and closing opens nothing.
+    QWidget* intro = w.openScreen(QStringLiteral("Form6"));
+    ASSERT_NE(intro, nullptr);
+    EXPECT_EQ(intro->windowTitle(), QStringLiteral("Fatura Dizaynı - Bilgi"));
+    auto* next = intro->findChild<QPushButton*>(QStringLiteral("Command1"));
+    EXPECT_EQ(next->text(), QStringLiteral("Devam >>"));
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(intro->close());
+
+    int made = 0;
+    w.registerScreen(QStringLiteral("Form4"), [&] {
+        ++made;
+        return new QWidget;
+    }, ScreenKind::Window, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    intro = w.openScreen(QStringLiteral("Form6"));
+    intro->close();  // the close box
+    ASSERT_NE(w.screen(QStringLiteral("Form4")), nullptr);
+    EXPECT_TRUE(w.screen(QStringLiteral("Form4"))->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    intro = w.openScreen(QStringLiteral("Form6"));
+    next = intro->findChild<QPushButton*>(QStringLiteral("Command1"));
+    ASSERT_TRUE(next->isEnabled());
+    next->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(w.screen(QStringLiteral("Form6")), nullptr);
+    EXPECT_EQ(made, 1) << "one designer window";
+}
+
+TEST_F(IntroAndAbout, AboutIsOneLocalWindow) {
+    MainWindow w;
+    w.show();
+    w.menuItem(QStringLiteral("hakkinda"))->trigger();
+    w.menuItem(QStringLiteral("hakkinda"))->trigger();
+    QWidget* about = w.screen(QStringLiteral("Form1"));
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->windowTitle(), QStringLiteral("Hakkında"));
+    EXPECT_EQ(w.mdiArea()->subWindowList().size(), 1);
+    auto* pane = about->findChild<QTextBrowser*>(QStringLiteral("WebBrowser1"));
+    ASSERT_NE(pane, nullptr);
+    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Belgeon")));
+    EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Sürüm %1.%2").arg(PROJECT_MAJOR).arg(PROJECT_MINOR)));
+}
