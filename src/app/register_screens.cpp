@@ -1,5 +1,6 @@
 #include "app/register_screens.h"
 
+#include "catalog/catalog_registration.h"
 #include "db/screens/backup_screen.h"
 #include "db/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
@@ -35,6 +36,7 @@ void registerMaintenance(MainWindow& window) {
 
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
+    registerCatalogScreens(window);
 }
 
 }  // namespace belgeon

@@ -24,10 +24,9 @@ struct CatalogHooks {
     // Opens (loads, shows, activates) the customer / product picker.
     std::function<void()> openCustomerPicker;
     std::function<void()> openProductPicker;
-    // Places a card (360 twips above the main window's centre) and a picker
-    // (centred on the main window) when they reset or load.
+    // Puts a shown card back in its place (360 twips above the main window's
+    // centre) when it resets.
     std::function<void(QWidget*)> placeCard;
-    std::function<void(QWidget*)> placePicker;
     // Opens a written file with the desktop's default program. Default:
     // QDesktopServices::openUrl (set by the screens library).
     std::function<bool(const QUrl&)> openDocument;

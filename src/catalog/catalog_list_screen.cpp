@@ -5,6 +5,7 @@
 #include "catalog/screen_support.h"
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
 #include "catalog/list_printing.h"
 
 #include <QApplication>
@@ -51,8 +52,7 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     sortBox_->setGeometry(px(def_.comboTwips.x()), px(def_.comboTwips.y()), px(1995), px(315));
     sortBox_->addItems(def_.sortEntries);
     sortBox_->setCurrentIndex(-1);
-    label->setBuddy(sortBox_);
-    sortBox_->setAccessibleName(QStringLiteral("Sıralama :"));
+    forms::labelFor(sortBox_, label);
 
     model_ = new RecordTableModel(gridColumns(def_), this);
     grid_ = new QTableView(this);
@@ -78,7 +78,7 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     connect(sortBox_, &QComboBox::activated, this, &CatalogListScreen::sortBy);
     connect(model_, &RecordTableModel::failed, this,
             [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
-    catalogui::watchKeyUp(this, [this](int key) {
+    catalogui::watchKeyUp(this, {Qt::Key_Escape}, [this](int key) {
         if (key == Qt::Key_Escape) catalogui::closeScreen(this);
     });
 

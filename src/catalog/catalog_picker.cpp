@@ -6,6 +6,7 @@
 #include "catalog/record_table_model.h"
 #include "catalog/screen_support.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,8 +32,7 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     searchBox_ = new QLineEdit(this);
     searchBox_->setObjectName(QStringLiteral("Text1"));
     searchBox_->setGeometry(px(def.searchLeftTwips), px(120), px(def.searchWidthTwips), px(300));
-    label->setBuddy(searchBox_);
-    searchBox_->setAccessibleName(def.searchLabel);
+    forms::labelFor(searchBox_, label);
 
     model_ = new RecordTableModel(def.columns, this);
     grid_ = new QTableView(this);
@@ -69,11 +69,10 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     else
         connect(&catalogNotifier(), &CatalogNotifier::productsSaved, this, &CatalogPicker::requery);
 
-    catalogui::watchKeyUp(this, [this](int key) {
+    catalogui::watchKeyUp(this, {Qt::Key_Escape}, [this](int key) {
         if (key == Qt::Key_Escape) catalogui::closeScreen(this);
     });
 
-    if (catalogHooks().placePicker) catalogHooks().placePicker(this);
     model_->setSource(def.firstSource(catalogDatabasePath()));
 }
 

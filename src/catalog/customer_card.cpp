@@ -7,6 +7,7 @@
 #include "catalog/picker_handover.h"
 #include "catalog/screen_support.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -73,8 +74,7 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     auto row = [&](const QString& caption, QWidget* field, int widthTwips, int heightTwips = 0) {
         auto* label = new QLabel(caption, this);
         label->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
-        label->setBuddy(field);
-        field->setAccessibleName(caption);
+        forms::labelFor(field, label);
         const int h = heightTwips ? px(heightTwips) : rowH;
         field->setGeometry(left, top, px(widthTwips), h);
         top += h + px(90);
@@ -126,7 +126,8 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     connect(codePick_, &QPushButton::clicked, this, &CustomerCard::openPicker);
     connect(titlePick_, &QPushButton::clicked, this, &CustomerCard::openPicker);
 
-    catalogui::watchKeyUp(this, [this](int key) { onKeyUp(key); });
+    catalogui::watchKeyUp(this, {Qt::Key_Escape, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4},
+                          [this](int key) { onKeyUp(key); });
 
     handoverToken_ = PickerHandover::registerTarget(PickerKind::Customer, callerword::customerCard,
                                                     [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
@@ -143,7 +144,7 @@ QWidget* CustomerCard::afterEmail() { return codeBox_->isEnabled() ? static_cast
 void CustomerCard::reset() {
     loading_ = true;
     codeBox_->setEnabled(true);
-    if (catalogHooks().placeCard) catalogHooks().placeCard(this);
+    if (isVisible() && catalogHooks().placeCard) catalogHooks().placeCard(this);
     kartDurumu_ = QStringLiteral("yeni");
     codeBox_->clear();
     titleBox_->clear();

@@ -7,6 +7,7 @@
 #include "catalog/picker_handover.h"
 #include "catalog/screen_support.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -64,8 +65,7 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     auto row = [&](const QString& caption, QWidget* field, int widthTwips) {
         auto* label = new QLabel(caption, this);
         label->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
-        label->setBuddy(field);
-        field->setAccessibleName(caption);
+        forms::labelFor(field, label);
         field->setGeometry(left, top, px(widthTwips), rowH);
         top += rowH + px(90);
     };
@@ -92,7 +92,8 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     connect(codePick_, &QPushButton::clicked, this, &ProductCard::openPicker);
     connect(namePick_, &QPushButton::clicked, this, &ProductCard::openPicker);
 
-    catalogui::watchKeyUp(this, [this](int key) { onKeyUp(key); });
+    catalogui::watchKeyUp(this, {Qt::Key_Escape, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4},
+                          [this](int key) { onKeyUp(key); });
     handoverToken_ = PickerHandover::registerTarget(PickerKind::Product, callerword::productCard,
                                                     [this](const QString& code) { stokbul(code, QStringLiteral("kod")); });
     reset();
@@ -105,7 +106,7 @@ ProductCard::~ProductCard() {
 
 void ProductCard::reset() {
     loading_ = true;
-    if (catalogHooks().placeCard) catalogHooks().placeCard(this);
+    if (isVisible() && catalogHooks().placeCard) catalogHooks().placeCard(this);
     kartDurumu_ = QStringLiteral("yeni");
     codeBox_->clear();
     nameBox_->clear();

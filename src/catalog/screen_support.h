@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -11,7 +12,7 @@ class QWidget;
 
 namespace belgeon::catalogui {
 
-// Twips to pixels (15 twips = 1 pixel at 96 dpi).
+// Twips to pixels (the program's field-entry conventions do the work).
 int px(int twips);
 
 // Closes a screen: its MDI sub-window when it sits in one, else the widget.
@@ -21,9 +22,10 @@ void closeScreen(QWidget* screen);
 // (separators between them); a click calls onButton with the button's index.
 QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::function<void(int index)> onButton);
 
-// Field entry: light yellow while focused, the system colour after; the
-// whole text selected on focus when asked; Enter moves the focus to the field
-// `next` returns and is swallowed; `left` runs when the field loses the focus.
+// Field entry, by the program's conventions: light yellow while focused, the
+// system colour after; the whole text selected on focus when asked; Enter
+// moves the focus to the field `next` returns and is swallowed (not in a
+// multi-line box); `left` runs when the field is left for another field.
 struct FieldEntry {
     bool selectAll = true;
     std::function<QWidget*()> next;
@@ -35,8 +37,8 @@ void setFieldEntry(QWidget* field, FieldEntry entry);
 // back into the screen).
 void dropFieldEntries(QWidget* screen);
 
-// Keys released anywhere in `screen` (the screen sees them before its
-// controls): onKeyUp gets the key code; auto-repeats are ignored.
-void watchKeyUp(QWidget* screen, std::function<void(int key)> onKeyUp);
+// The given keys released anywhere in `screen` (the screen sees them before
+// its controls): onKeyUp gets the key code.
+void watchKeyUp(QWidget* screen, const QList<int>& keys, std::function<void(int key)> onKeyUp);
 
 }  // namespace belgeon::catalogui
