@@ -108,9 +108,12 @@ FieldText CatalogListScreen::fieldText() const {
 
 void CatalogListScreen::excele() {
     if (!model_->fetchAll()) return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ExportResult result = exportList(def_, model_->rowCount(), fieldText(), programFolder());
-    QApplication::restoreOverrideCursor();
+    ExportResult result;
+    {
+        catalogui::LongRun run(this, QStringLiteral("Excel dosyası yazılıyor..."));
+        result = exportList(def_, model_->rowCount(), fieldText(), programFolder(),
+                            [&run](int done, int total) { run.step(done, total); });
+    }
     if (!result.ok) {
         msgBox(exportFailedMessage(result), MsgButtons::Ok, MsgIcon::Critical);
         return;
@@ -136,7 +139,12 @@ void CatalogListScreen::yazdir() {
     }
     const ListPrintout printout = layoutListPrintout(def_, model_->rowCount(), fieldText(), *height);
     QString error;
-    if (!target->print(printout, error))
+    bool printed = false;
+    {
+        catalogui::LongRun run(this, QStringLiteral("Liste yazdırılıyor..."));
+        printed = target->print(printout, error, [&run](int done, int total) { run.step(done, total); });
+    }
+    if (!printed)
         msgBox(QStringLiteral("Liste yazdırılamadı: %1").arg(error), MsgButtons::Ok, MsgIcon::Critical);
 }
 

@@ -24,7 +24,7 @@ public:
     // Height of the printable area in centimetres; nothing when there is no printer.
     virtual std::optional<double> printableHeightCm() = 0;
     // Draws the pages; false with `error` set when printing failed.
-    virtual bool print(const ListPrintout& printout, QString& error) = 0;
+    virtual bool print(const ListPrintout& printout, QString& error, const Progress& progress = {}) = 0;
 };
 
 // The customer list (Form21) and the product list (Form26): a sorted grid,

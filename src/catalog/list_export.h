@@ -16,7 +16,8 @@ struct ExportResult {
 // Writes the list to `folder`/<the list's file name>: headers in row 1, row 2
 // empty, one row per record from row 3, in the given order. On failure an
 // earlier file of that name is left as it was and the result says why.
-ExportResult exportList(const ListDefinition& def, int rowCount, const FieldText& value, const QString& folder);
+ExportResult exportList(const ListDefinition& def, int rowCount, const FieldText& value, const QString& folder,
+                        const Progress& progress = {});
 
 // The message shown when an export failed.
 QString exportFailedMessage(const ExportResult& result);

@@ -7,7 +7,7 @@
 
 namespace belgeon {
 
-bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString& error) {
+bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString& error, const Progress& progress) {
     target.setFont(printout.fontName, printout.fontPointSize);
     for (int p = 0; p < printout.pages.size(); ++p) {
         if (p > 0) target.newPage();
@@ -18,6 +18,7 @@ bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString&
             target.printText(t.text);
         }
         for (const PrintedLine& l : page.lines) target.drawLine(l.x1, l.y, l.x2, l.y, Qt::black);
+        if (progress) progress(p + 1, int(printout.pages.size()));
     }
     const bool ended = target.endDocument();
     if (!ended || target.failed()) {
@@ -38,8 +39,8 @@ public:
         if (h <= 0) return std::nullopt;
         return h;
     }
-    bool print(const ListPrintout& printout, QString& error) override {
-        return drawListPrintout(printout, *target_, error);
+    bool print(const ListPrintout& printout, QString& error, const Progress& progress) override {
+        return drawListPrintout(printout, *target_, error, progress);
     }
 
 private:

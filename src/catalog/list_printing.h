@@ -12,7 +12,8 @@ class PageTarget;
 // Draws the laid-out pages on a page target ("Arial" 9, every text at its
 // place, black lines) and ends the document. False with `error` set when the
 // target failed.
-bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString& error);
+bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString& error,
+                      const Progress& progress = {});
 
 // A list print target over a page target.
 std::unique_ptr<ListPrintTarget> pageListTarget(std::unique_ptr<PageTarget> target);

@@ -30,6 +30,8 @@ struct ListPrintout {
 };
 
 using FieldText = std::function<QString(int row, const QString& field)>;
+// Told how far a long run has come (done of total).
+using Progress = std::function<void(int done, int total)>;
 
 namespace listprint {
 constexpr double kHeadingY = 1, kHeadingX = 9, kCaptionY = 3, kLineY = 3.5, kFirstRowY = 3.7, kRowStep = 0.5;

@@ -3,6 +3,8 @@
 #include "platform/forms/field_entry.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
@@ -29,6 +31,24 @@ QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::functio
         bar->addSeparator();
     }
     return bar;
+}
+
+LongRun::LongRun(QWidget* screen, const QString& label) : box_(new QProgressDialog(label, QString(), 0, 0, screen)) {
+    box_->setWindowModality(Qt::WindowModal);
+    box_->setMinimumDuration(500);
+    box_->setAutoClose(false);
+    box_->setAutoReset(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+LongRun::~LongRun() {
+    QApplication::restoreOverrideCursor();
+    delete box_;
+}
+
+void LongRun::step(int done, int total) {
+    box_->setMaximum(total);
+    box_->setValue(done);  // a modal box handles the pending events here
 }
 
 namespace {

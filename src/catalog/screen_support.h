@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QProgressDialog;
 class QToolBar;
 class QWidget;
 
@@ -21,6 +22,19 @@ void closeScreen(QWidget* screen);
 // A toolbar "Toolbar1" whose buttons carry the captions at the indexes 1, 3, 5...
 // (separators between them); a click calls onButton with the button's index.
 QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::function<void(int index)> onButton);
+
+// Progress of a long run inside a click: a window-modal progress box (shown
+// when the run lasts), which keeps the window painted and takes the input
+// while the run goes on.
+class LongRun {
+public:
+    LongRun(QWidget* screen, const QString& label);
+    ~LongRun();
+    void step(int done, int total);
+
+private:
+    QProgressDialog* box_;
+};
 
 // Field entry, by the program's conventions: light yellow while focused, the
 // system colour after; the whole text selected on focus when asked; Enter
