@@ -144,6 +144,7 @@ BENCHMARK(BM_PickerKeystroke)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    benchDatabase();  // made before any timing
     return belgeon::bench::runWithRatios(
         argc, argv, {{"BM_ListModelByCode", "BM_RawListByCode"}, {"BM_PickerSearchAll", "BM_RawPickerSearch"}});
 }
