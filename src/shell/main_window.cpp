@@ -349,21 +349,7 @@ QString veritabani_onar(const QString& defaultPrinter, const QStringList& instal
     ProgramSettings& store = ProgramSettings::instance();
     store.load();
     const QString path = store.workingDatabasePath();
-    try {
-        Database db = Database::open(path);
-        const RecordSet rs = db.query(QStringLiteral("select rowid as belgeon_rowid, * from ayarlar order by rowid limit 1"));
-        if (rs.isEmpty()) return path;
-        if (!rs.value(0, QStringLiteral("yazici")).isNull() && !rs.text(0, QStringLiteral("yazici")).isEmpty())
-            return path;
-        for (const QString& printer : installedPrinters) {
-            if (!defaultPrinter.isEmpty() && printer == defaultPrinter) {
-                db.update(QStringLiteral("ayarlar"), {{QStringLiteral("yazici"), printer}}, QStringLiteral("rowid=?"),
-                          {rs.value(0, QStringLiteral("belgeon_rowid"))});
-            }
-        }
-    } catch (const DbError&) {
-        // A database that cannot be opened fails later in the screen that uses it.
-    }
+    if (installedPrinters.contains(defaultPrinter)) storeDefaultPrinterWhenEmpty(path, defaultPrinter);
     return path;
 }
 

@@ -197,4 +197,17 @@ std::optional<QString> ProgramSettings::save() {
     return std::nullopt;
 }
 
+void storeDefaultPrinterWhenEmpty(const QString& path, const QString& printer) {
+    if (printer.isEmpty()) return;
+    try {
+        Database db = Database::open(path);
+        const RecordSet rs =
+            db.query(QStringLiteral("select rowid as belgeon_rowid, yazici from ayarlar order by rowid limit 1"));
+        if (rs.isEmpty() || !rs.text(0, QStringLiteral("yazici")).isEmpty()) return;
+        db.update(QStringLiteral("ayarlar"), {{QStringLiteral("yazici"), printer}}, QStringLiteral("rowid=?"),
+                  {rs.value(0, QStringLiteral("belgeon_rowid"))});
+    } catch (const DbError&) {
+    }
+}
+
 }  // namespace belgeon

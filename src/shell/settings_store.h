@@ -79,6 +79,11 @@ private:
     std::function<void()> unloadHook_;
 };
 
+// Stores `printer` as the invoice printer (`yazici` of the first settings row of
+// the database at `path`) when that row has none. A database that cannot be
+// opened is left alone: the screen that uses it reports it.
+void storeDefaultPrinterWhenEmpty(const QString& path, const QString& printer);
+
 // Shortcut for readers.
 inline const SettingsValues& settings() { return ProgramSettings::instance().values(); }
 
