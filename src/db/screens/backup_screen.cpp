@@ -5,6 +5,7 @@
 #include "db/screens/folder_chooser.h"
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -16,39 +17,37 @@
 namespace belgeon {
 
 namespace {
-int tw(int twips) { return (twips + 7) / 15; }
 const QString kTitle = QStringLiteral("Yedekleme");
 }  // namespace
 
 BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form14"));
     setWindowTitle(kTitle);
-    setFixedSize(tw(5595), tw(3090));
+    setFixedSize(forms::twips(5595), forms::twips(3090));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
     lastBackup_ = new QLabel(this);
     lastBackup_->setObjectName(QStringLiteral("Label2"));
-    lastBackup_->setGeometry(tw(240), tw(60), tw(5145), tw(255));
+    forms::setTwipsGeometry(lastBackup_, 240, 60, 5145, 255);
 
     auto* caption = new QLabel(QStringLiteral("Yedekleme yapılacak yeri seçin:"), this);
     caption->setObjectName(QStringLiteral("Label1"));
-    caption->setGeometry(tw(240), tw(570), tw(2325), tw(225));
-    caption->adjustSize();  // the caption grows rather than being cut
+    forms::setTwipsGeometry(caption, 240, 570, 2325, 225);
 
     target_ = new QLineEdit(this);
     target_->setObjectName(QStringLiteral("Text1"));
-    target_->setGeometry(tw(240), tw(840), tw(4065), tw(315));
+    forms::setTwipsGeometry(target_, 240, 840, 4065, 315);
     caption->setBuddy(target_);
     target_->setAccessibleName(caption->text());
 
     browse_ = new QPushButton(QStringLiteral("Gözat"), this);
     browse_->setObjectName(QStringLiteral("Command1"));
-    browse_->setGeometry(tw(4350), tw(840), tw(1035), tw(345));
+    forms::setTwipsGeometry(browse_, 4350, 840, 1035, 345);
     connect(browse_, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     start_ = new QPushButton(QStringLiteral("Yedeklemeyi Başlat"), this);
     start_->setObjectName(QStringLiteral("Command2"));
-    start_->setGeometry(tw(1950), tw(1785), tw(1695), tw(435));
+    forms::setTwipsGeometry(start_, 1950, 1785, 1695, 435);
     connect(start_, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
     for (QObject* o : {static_cast<QObject*>(this), static_cast<QObject*>(target_), static_cast<QObject*>(browse_),

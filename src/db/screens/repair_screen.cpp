@@ -3,6 +3,7 @@
 #include "db/maintenance/repair.h"
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,26 +14,25 @@
 namespace belgeon {
 
 namespace {
-int tw(int twips) { return (twips + 7) / 15; }
 }  // namespace
 
 RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form20"));
     setWindowTitle(QStringLiteral("Veritabanı Onarma"));
-    setFixedSize(tw(7800), tw(5475));
+    setFixedSize(forms::twips(7800), forms::twips(5475));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
     list_ = new QListWidget(this);
     list_->setObjectName(QStringLiteral("List1"));
     list_->setAccessibleName(QStringLiteral("Onarım adımları"));
-    list_->setGeometry(tw(150), tw(180), tw(5355), tw(5130));
+    forms::setTwipsGeometry(list_, 150, 180, 5355, 5130);
 
     start_ = new QPushButton(QStringLiteral("Başlat"), this);
     start_->setObjectName(QStringLiteral("Command1"));
     QFont bold = start_->font();
     bold.setBold(true);
     start_->setFont(bold);
-    start_->setGeometry(tw(5880), tw(180), tw(1635), tw(555));
+    forms::setTwipsGeometry(start_, 5880, 180, 1635, 555);
     connect(start_, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
     installEventFilter(this);

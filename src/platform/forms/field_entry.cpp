@@ -1,5 +1,6 @@
 #include "platform/forms/field_entry.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -167,6 +168,27 @@ private:
 };
 
 }  // namespace
+
+void setTwipsGeometry(QWidget* control, int left, int top, int width, int height) {
+    QRect r(twips(left), twips(top), twips(width), twips(height));
+    int needed = control->sizeHint().width();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+        // The caption and a little room on each side; the style's minimum width
+        // of a button is no reason to grow.
+        QString caption = button->text();
+        caption.remove(u'&');
+        needed = button->fontMetrics().horizontalAdvance(caption) + 16;
+    }
+    if (needed > r.width()) {
+        if (qobject_cast<QAbstractButton*>(control)) {
+            r.adjust(-(needed - r.width()) / 2, 0, (needed - r.width() + 1) / 2, 0);
+            if (r.left() < 0) r.moveLeft(0);
+        } else if (qobject_cast<QLabel*>(control)) {
+            r.setWidth(needed);
+        }
+    }
+    control->setGeometry(r);
+}
 
 QPoint centredOn(QSize mainOuter, QSize own, int liftTwips) {
     return {mainOuter.width() / 2 - own.width() / 2, (mainOuter.height() - own.height()) / 2 - twips(liftTwips)};

@@ -37,6 +37,11 @@ inline const QColor kFocusColour = QColor(255, 255, 192);
 constexpr int twips(int t) { return (t + (t >= 0 ? 7 : -7)) / 15; }
 constexpr int toTwips(int px) { return px * 15; }
 
+// Places a control at a position and size given in twips. A button or label
+// whose caption would be cut in the current font grows instead: a button about
+// its centre, a label to the right.
+void setTwipsGeometry(QWidget* control, int left, int top, int width, int height);
+
 // Top-left of a window of size `own` centred on a main window of outer size
 // `mainOuter`, `liftTwips` above its middle (the child screens' placement rule:
 // Left = mainW/2 - ownW/2, Top = (mainH - ownH)/2 - lift).

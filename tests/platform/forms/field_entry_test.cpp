@@ -154,6 +154,25 @@ TEST(FieldEntry, PlacementAndTwips) {
     }
 }
 
+TEST(FieldEntry, ControlsGrowRatherThanCutTheirCaption) {
+    test::widgetApp();
+    QWidget screen;
+    auto* wide = new QPushButton(QStringLiteral("Tamam"), &screen);
+    setTwipsGeometry(wide, 1500, 300, 3000, 450);
+    EXPECT_EQ(wide->geometry(), QRect(100, 20, 200, 30));  // fits: exactly as given
+
+    auto* narrow = new QPushButton(QStringLiteral("Yedeklemeyi Başlat"), &screen);
+    setTwipsGeometry(narrow, 1500, 300, 300, 450);
+    EXPECT_GT(narrow->width(), narrow->fontMetrics().horizontalAdvance(narrow->text()));
+    EXPECT_NEAR(narrow->geometry().center().x(), 100 + 10, 1);  // grew about its centre
+    EXPECT_EQ(narrow->height(), 30);
+
+    auto* label = new QLabel(QStringLiteral("Yedekleme yapılacak yeri seçin:"), &screen);
+    setTwipsGeometry(label, 1500, 900, 300, 225);
+    EXPECT_EQ(label->x(), 100);  // a label keeps its left edge
+    EXPECT_GE(label->width(), label->sizeHint().width());
+}
+
 TEST(FieldEntry, CaptionsNameTheBoxes) {
     struct Case {
         QString caption, name;
