@@ -46,10 +46,10 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
         f.setBold(true);
         label->setFont(f);
     }
-    label->setGeometry(px(def_.labelTwips.x()), px(def_.labelTwips.y()), px(1180), px(300));
+    forms::setTwipsGeometry(label, def_.labelTwips.x(), def_.labelTwips.y(), 1180, 300);
     sortBox_ = new QComboBox(this);
     sortBox_->setObjectName(QStringLiteral("Combo1"));
-    sortBox_->setGeometry(px(def_.comboTwips.x()), px(def_.comboTwips.y()), px(1995), px(315));
+    forms::setTwipsGeometry(sortBox_, def_.comboTwips.x(), def_.comboTwips.y(), 1995, 315);
     sortBox_->addItems(def_.sortEntries);
     sortBox_->setCurrentIndex(-1);
     forms::labelFor(sortBox_, label);

@@ -28,16 +28,16 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
 
     auto* label = new QLabel(def.searchLabel, this);
     label->setObjectName(QStringLiteral("Label1"));
-    label->setGeometry(px(60), px(120), px(def.searchLeftTwips - 60), px(300));
+    forms::setTwipsGeometry(label, 60, 120, def.searchLeftTwips - 60, 300);
     searchBox_ = new QLineEdit(this);
     searchBox_->setObjectName(QStringLiteral("Text1"));
-    searchBox_->setGeometry(px(def.searchLeftTwips), px(120), px(def.searchWidthTwips), px(300));
+    forms::setTwipsGeometry(searchBox_, def.searchLeftTwips, 120, def.searchWidthTwips, 300);
     forms::labelFor(searchBox_, label);
 
     model_ = new RecordTableModel(def.columns, this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setGeometry(px(60), px(450), px(def.gridWidthTwips), px(4455));
+    forms::setTwipsGeometry(grid_, 60, 450, def.gridWidthTwips, 4455);
     grid_->setModel(model_);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -47,10 +47,10 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
 
     newButton_ = new QPushButton(def.newButton, this);
     newButton_->setObjectName(QStringLiteral("Command2"));
-    newButton_->setGeometry(px(60), px(4950), px(1335), px(375));
+    forms::setTwipsGeometry(newButton_, 60, 4950, 1335, 375);
     chooseButton_ = new QPushButton(QStringLiteral("Seç"), this);
     chooseButton_->setObjectName(QStringLiteral("Command1"));
-    chooseButton_->setGeometry(px(def.chooseLeftTwips), px(4950), px(795), px(375));
+    forms::setTwipsGeometry(chooseButton_, def.chooseLeftTwips, 4950, 795, 375);
     chooseButton_->setDefault(true);
 
     connect(searchBox_, &QLineEdit::textChanged, this, &CatalogPicker::search);
