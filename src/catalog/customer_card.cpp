@@ -18,27 +18,9 @@
 
 namespace belgeon {
 
+using catalogui::editableCombo;
+using catalogui::lineBox;
 using catalogui::px;
-
-namespace {
-
-QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-QComboBox* comboBox(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMaxVisibleItems(5);
-    return c;
-}
-
-}  // namespace
 
 CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form2"));
@@ -46,13 +28,12 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(8685), px(6390));
 
-    toolbar_ = catalogui::makeToolbar(this, {QStringLiteral("Kaydet [F2]"), QStringLiteral("Sil [F3]"),
-                                             QStringLiteral("Yeni [F4]"), QStringLiteral("Kapat [ESC]")},
-                                      [this](int i) { onToolbar(i); });
+    toolbar_ = catalogui::makeCardCommands(
+        this, {[this] { kaydet(); }, [this] { sil(); }, [this] { reset(); }});
     toolbar_->setGeometry(0, 0, width(), px(600));
 
-    codeBox_ = comboBox(this, "Combo1");
-    titleBox_ = comboBox(this, "Combo2");
+    codeBox_ = editableCombo(this, "Combo1");
+    titleBox_ = editableCombo(this, "Combo2");
     codePick_ = new QPushButton(QStringLiteral("Seç"), this);
     codePick_->setObjectName(QStringLiteral("Command1"));
     titlePick_ = new QPushButton(QStringLiteral("Seç"), this);
@@ -126,8 +107,6 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     connect(codePick_, &QPushButton::clicked, this, &CustomerCard::openPicker);
     connect(titlePick_, &QPushButton::clicked, this, &CustomerCard::openPicker);
 
-    catalogui::watchKeyUp(this, {Qt::Key_Escape, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4},
-                          [this](int key) { onKeyUp(key); });
 
     handoverToken_ = PickerHandover::registerTarget(PickerKind::Customer, callerword::customerCard,
                                                     [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
@@ -255,26 +234,6 @@ void CustomerCard::sil() {
 void CustomerCard::openPicker() {
     customerPickerCaller = callerword::customerCard;
     if (catalogHooks().openCustomerPicker) catalogHooks().openCustomerPicker();
-}
-
-void CustomerCard::onKeyUp(int key) {
-    switch (key) {
-    case Qt::Key_Escape: catalogui::closeScreen(this); break;
-    case Qt::Key_F2: kaydet(); break;
-    case Qt::Key_F3: sil(); break;
-    case Qt::Key_F4: reset(); break;
-    default: break;
-    }
-}
-
-void CustomerCard::onToolbar(int index) {
-    switch (index) {
-    case 1: kaydet(); break;
-    case 3: sil(); break;
-    case 5: reset(); break;
-    case 7: catalogui::closeScreen(this); break;
-    default: break;
-    }
 }
 
 }  // namespace belgeon

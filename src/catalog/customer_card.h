@@ -33,8 +33,6 @@ public:
 private:
     void openPicker();
     QWidget* afterEmail();
-    void onKeyUp(int key);
-    void onToolbar(int index);
 
     QString kartDurumu_ = QStringLiteral("yeni");
     QToolBar* toolbar_;

@@ -17,27 +17,9 @@
 
 namespace belgeon {
 
+using catalogui::editableCombo;
+using catalogui::lineBox;
 using catalogui::px;
-
-namespace {
-
-QComboBox* comboBox(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setMaxVisibleItems(5);
-    return c;
-}
-
-QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    return e;
-}
-
-}  // namespace
 
 ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form8"));
@@ -45,13 +27,12 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(6915), px(3690));
 
-    toolbar_ = catalogui::makeToolbar(this, {QStringLiteral("Kaydet [F2]"), QStringLiteral("Sil [F3]"),
-                                             QStringLiteral("Yeni [F4]"), QStringLiteral("Kapat [ESC]")},
-                                      [this](int i) { onToolbar(i); });
+    toolbar_ = catalogui::makeCardCommands(
+        this, {[this] { kaydet(); }, [this] { sil(); }, [this] { reset(); }});
     toolbar_->setGeometry(0, 0, width(), px(600));
 
-    codeBox_ = comboBox(this, "Combo1");
-    nameBox_ = comboBox(this, "Combo2");
+    codeBox_ = editableCombo(this, "Combo1");
+    nameBox_ = editableCombo(this, "Combo2");
     codePick_ = new QPushButton(QStringLiteral("Seç"), this);
     codePick_->setObjectName(QStringLiteral("Command1"));
     namePick_ = new QPushButton(QStringLiteral("Seç"), this);
@@ -92,8 +73,6 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     connect(codePick_, &QPushButton::clicked, this, &ProductCard::openPicker);
     connect(namePick_, &QPushButton::clicked, this, &ProductCard::openPicker);
 
-    catalogui::watchKeyUp(this, {Qt::Key_Escape, Qt::Key_F2, Qt::Key_F3, Qt::Key_F4},
-                          [this](int key) { onKeyUp(key); });
     handoverToken_ = PickerHandover::registerTarget(PickerKind::Product, callerword::productCard,
                                                     [this](const QString& code) { stokbul(code, QStringLiteral("kod")); });
     reset();
@@ -211,26 +190,6 @@ void ProductCard::sil() {
 void ProductCard::openPicker() {
     productPickerCaller = callerword::productCard;
     if (catalogHooks().openProductPicker) catalogHooks().openProductPicker();
-}
-
-void ProductCard::onKeyUp(int key) {
-    switch (key) {
-    case Qt::Key_Escape: catalogui::closeScreen(this); break;
-    case Qt::Key_F2: kaydet(); break;
-    case Qt::Key_F3: sil(); break;
-    case Qt::Key_F4: reset(); break;
-    default: break;
-    }
-}
-
-void ProductCard::onToolbar(int index) {
-    switch (index) {
-    case 1: kaydet(); break;
-    case 3: sil(); break;
-    case 5: reset(); break;
-    case 7: catalogui::closeScreen(this); break;
-    default: break;
-    }
 }
 
 }  // namespace belgeon

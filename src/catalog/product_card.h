@@ -30,8 +30,6 @@ public:
 
 private:
     void openPicker();
-    void onKeyUp(int key);
-    void onToolbar(int index);
 
     QString kartDurumu_ = QStringLiteral("yeni");
     QString eskiKod_;

@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QEvent>
 #include <QFocusEvent>
@@ -31,6 +33,48 @@ QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::functio
         bar->addSeparator();
     }
     return bar;
+}
+
+QToolBar* makeCardCommands(QWidget* card, CardCommands commands) {
+    auto run = [card, commands](int which) {
+        switch (which) {
+        case 1: commands.save(); break;
+        case 3: commands.remove(); break;
+        case 5: commands.renew(); break;
+        case 7: closeScreen(card); break;
+        default: break;
+        }
+    };
+    QToolBar* bar = makeToolbar(card,
+                                {QStringLiteral("Kaydet [F2]"), QStringLiteral("Sil [F3]"), QStringLiteral("Yeni [F4]"),
+                                 QStringLiteral("Kapat [ESC]")},
+                                run);
+    watchKeyUp(card, {Qt::Key_F2, Qt::Key_F3, Qt::Key_F4, Qt::Key_Escape}, [run](int key) {
+        switch (key) {
+        case Qt::Key_F2: run(1); break;
+        case Qt::Key_F3: run(3); break;
+        case Qt::Key_F4: run(5); break;
+        case Qt::Key_Escape: run(7); break;
+        default: break;
+        }
+    });
+    return bar;
+}
+
+QComboBox* editableCombo(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setMaxVisibleItems(5);
+    return c;
+}
+
+QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setMaxLength(maxLength);
+    return e;
 }
 
 LongRun::LongRun(QWidget* screen, const QString& label) : box_(new QProgressDialog(label, QString(), 0, 0, screen)) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QComboBox;
+class QLineEdit;
 class QProgressDialog;
 class QToolBar;
 class QWidget;
@@ -22,6 +24,19 @@ void closeScreen(QWidget* screen);
 // A toolbar "Toolbar1" whose buttons carry the captions at the indexes 1, 3, 5...
 // (separators between them); a click calls onButton with the button's index.
 QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::function<void(int index)> onButton);
+
+// The commands of a card, on its toolbar ("Kaydet [F2]", "Sil [F3]",
+// "Yeni [F4]", "Kapat [ESC]") and on the keys released anywhere in it; Esc and
+// "Kapat" close the card.
+struct CardCommands {
+    std::function<void()> save, remove, renew;
+};
+QToolBar* makeCardCommands(QWidget* card, CardCommands commands);
+
+// The boxes of the cards: an editable combo box that lists five rows and adds
+// nothing typed to its list, and a line box with a length limit.
+QComboBox* editableCombo(QWidget* parent, const char* name);
+QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength);
 
 // Progress of a long run inside a click: a window-modal progress box (shown
 // when the run lasts), which keeps the window painted and takes the input

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "workbook_reader.h"
+
 // A factory database in a temporary program folder, connected to the catalog
 // screens, with helpers to add and read customers and products.
 
@@ -71,22 +73,5 @@ protected:
     TempFolder tmp;
     QString dbPath;
 };
-
-// Reads every cell of the first sheet of a workbook with openpyxl:
-// {"A1": "text", ...} (cells without a value are left out).
-inline QVariantMap readWorkbook(const QString& path) {
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"),
-              QStringLiteral("import json,sys,openpyxl\n"
-                             "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                             "print(json.dumps({c.coordinate:c.value for r in ws.iter_rows() for c in r "
-                             "if c.value is not None}))"),
-              path});
-    py.waitForFinished(60000);
-    const QByteArray out = py.readAllStandardOutput();
-    if (py.exitCode() != 0) ADD_FAILURE() << py.readAllStandardError().constData();
-    return QJsonDocument::fromJson(out).toVariant().toMap();
-}
 
 }  // namespace belgeon::test

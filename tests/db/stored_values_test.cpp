@@ -5,18 +5,11 @@
 
 #include <gtest/gtest.h>
 
-using namespace belgeon;
+#include "test_support.h"
 
-namespace {
-bool turkish() { return QLocale::system().decimalPoint() == QLatin1String(","); }
-// Writes a number text the way the current locale shows it: "1.234,56" or "1,234.56".
-QString loc(const char* turkishForm) {
-    QString s = QString::fromUtf8(turkishForm);
-    if (turkish()) return s;
-    for (QChar& c : s) c = c == u'.' ? u',' : (c == u',' ? u'.' : c);
-    return s;
-}
-}  // namespace
+using namespace belgeon;
+using belgeon::test::decimalCommaLocale;
+using belgeon::test::localeForm;
 
 TEST(StoredValues, DecimalSeparatorComesFromTheLocale) {
     initDecimalSeparator();
@@ -33,13 +26,13 @@ TEST(StoredValues, AmountsReadBackWhole) {
     } cases[] = {{"1.234,56", "1234.56"}, {"0,50", "0.5"},     {"-1.234.567,891", "-1234567.891"},
                  {"12", "12"},            {" 7,25 ", "7.25"}, {"1.000", "1000"}};
     for (const auto& c : cases) {
-        auto v = readAmount(loc(c.text));
+        auto v = readAmount(localeForm(c.text));
         ASSERT_TRUE(v) << c.text;
         EXPECT_EQ(v->toPlainShort(), QString::fromLatin1(c.value)) << c.text;
     }
     for (const char* bad : {"", "abc", "12a", "1,2,3", "--1"}) {
-        EXPECT_FALSE(readAmount(loc(bad))) << bad;
-        EXPECT_TRUE(readAmountOrZero(loc(bad)).isZero()) << bad;
+        EXPECT_FALSE(readAmount(localeForm(bad))) << bad;
+        EXPECT_TRUE(readAmountOrZero(localeForm(bad)).isZero()) << bad;
     }
 }
 
@@ -56,9 +49,9 @@ TEST(StoredValues, AmountsFormattedWithDecimalsAndGrouping) {
         {"100", 2, "100,00"},        {"123456", 2, "123.456,00"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(formatAmount(*Decimal::fromPlain(c.plain), c.decimals), loc(c.text)) << c.plain;
+        EXPECT_EQ(formatAmount(*Decimal::fromPlain(c.plain), c.decimals), localeForm(c.text)) << c.plain;
     }
-    EXPECT_EQ(formatAmount(*Decimal::fromPlain("1234.5"), 2, NumberFormat::current(), false), loc("1234,50"));
+    EXPECT_EQ(formatAmount(*Decimal::fromPlain("1234.5"), 2, NumberFormat::current(), false), localeForm("1234,50"));
     // What is written reads back as the same number.
     const Decimal d = *Decimal::fromPlain("98765.43");
     EXPECT_EQ(*readAmount(formatAmount(d, 2)), d);
@@ -84,7 +77,7 @@ TEST(StoredValues, RoundingRules) {
 
 TEST(StoredValues, TypedDates) {
     const QChar sep = dateSeparator();
-    EXPECT_EQ(sep, turkish() ? QChar(u'.') : QChar(u'/'));
+    EXPECT_EQ(sep, decimalCommaLocale() ? QChar(u'.') : QChar(u'/'));
     EXPECT_EQ(formatTypedDate(QDate(2026, 1, 5)), QString("05") + sep + "01" + sep + "2026");
     struct Case {
         const char* text;

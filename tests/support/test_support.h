@@ -5,6 +5,7 @@
 #include "platform/dialogs/dialogs.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -13,6 +14,18 @@
 #include <functional>
 
 namespace belgeon::test {
+
+// True under a decimal-comma locale (tr_TR), false under a decimal-point one.
+inline bool decimalCommaLocale() { return QLocale::system().decimalPoint() == QLatin1String(","); }
+
+// A number text written in its Turkish form ("1.234,56") the way the current
+// locale shows it: unchanged under Turkish, "1,234.56" under a decimal point.
+inline QString localeForm(const char* turkishForm) {
+    QString s = QString::fromUtf8(turkishForm);
+    if (decimalCommaLocale()) return s;
+    for (QChar& c : s) c = c == u'.' ? u',' : (c == u',' ? u'.' : c);
+    return s;
+}
 
 // A temporary folder removed at the end of the test.
 class TempFolder {

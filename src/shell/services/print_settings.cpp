@@ -29,24 +29,32 @@ R readSettingsRow(Database& db, const QString& table) {
 
 }  // namespace
 
+namespace {
+// The fields that the invoice and the waybill settings rows share.
+template <class R>
+void takeCommonFields(PrintSettings& s, const R& r) {
+    s.yazici = str(r.yazici);
+    s.yazitipi = str(r.yazitipi);
+    s.yaziboyutu = str(r.yaziboyutu);
+    s.form_adi = str(r.form_adi);
+    s.satirarasi = str(r.satirarasi);
+    s.dipnot1 = str(r.dipnot1);
+    s.dipnot2 = str(r.dipnot2);
+    s.genelnot = str(r.genelnot);
+    s.kopya_adeti = copiesText(r.kopya_adeti);
+    s.dizaynadi = str(r.dizaynadi);
+    s.arkaplan = str(r.arkaplan);
+}
+}  // namespace
+
 PrintSettings PrintSettings::load(Document document, const QString& veritabani) {
     Database db = Database::open(resolveDatabasePath(veritabani.trimmed()));
     PrintSettings s;
     s.document = document;
     if (document == Document::Invoice) {
         const auto r = readSettingsRow<SettingsRecord>(db, tables::AYARLAR);
-        s.yazici = str(r.yazici);
-        s.yazitipi = str(r.yazitipi);
-        s.yaziboyutu = str(r.yaziboyutu);
-        s.form_adi = str(r.form_adi);
-        s.satirarasi = str(r.satirarasi);
-        s.dipnot1 = str(r.dipnot1);
-        s.dipnot2 = str(r.dipnot2);
-        s.genelnot = str(r.genelnot);
+        takeCommonFields(s, r);
         s.hareketleri_ust = str(r.faturahareketleri_ust);
-        s.kopya_adeti = copiesText(r.kopya_adeti);
-        s.dizaynadi = str(r.dizaynadi);
-        s.arkaplan = str(r.arkaplan);
         s.iskontobas = r.iskontobas.value_or(false);
         s.kdvbas = r.kdvbas.value_or(false);
         s.aratoplambas = r.aratoplambas.value_or(false);
@@ -56,18 +64,8 @@ PrintSettings PrintSettings::load(Document document, const QString& veritabani) 
         s.masrafbas = r.masrafbas.value_or(false);
     } else {
         const auto r = readSettingsRow<WaybillSettingsRecord>(db, tables::IRSALIYE_AYARLAR);
-        s.yazici = str(r.yazici);
-        s.yazitipi = str(r.yazitipi);
-        s.yaziboyutu = str(r.yaziboyutu);
-        s.form_adi = str(r.form_adi);
-        s.satirarasi = str(r.satirarasi);
-        s.dipnot1 = str(r.dipnot1);
-        s.dipnot2 = str(r.dipnot2);
-        s.genelnot = str(r.genelnot);
+        takeCommonFields(s, r);
         s.hareketleri_ust = str(r.irsaliyehareketleri_ust);
-        s.kopya_adeti = copiesText(r.kopya_adeti);
-        s.dizaynadi = str(r.dizaynadi);
-        s.arkaplan = str(r.arkaplan);
     }
     return s;
 }

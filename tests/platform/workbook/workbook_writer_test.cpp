@@ -9,25 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "workbook_reader.h"
+
 using namespace belgeon;
 
-namespace {
-
-QVariantMap readCells(const QString& path) {
-    QProcess py;
-    py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral("-c"),
-              QStringLiteral("import json,sys,openpyxl\n"
-                             "ws=openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
-                             "print(json.dumps({c.coordinate:c.value for r in ws.iter_rows() for c in r "
-                             "if c.value is not None}))"),
-              path});
-    py.waitForFinished(60000);
-    EXPECT_EQ(py.exitCode(), 0) << py.readAllStandardError().constData();
-    return QJsonDocument::fromJson(py.readAllStandardOutput()).toVariant().toMap();
-}
-
-}  // namespace
 
 // Run under a decimal-comma locale too: numbers in the file stay in C form.
 TEST(WorkbookWriter, CellsLandWhereAddressedWithTurkishTextIntact) {
@@ -40,7 +25,7 @@ TEST(WorkbookWriter, CellsLandWhereAddressedWithTurkishTextIntact) {
     w.writeText(4, 2, QString());  // empty: no cell
     w.writeNumber(5, 3, 12.5);
     ASSERT_TRUE(w.save()) << w.error().toStdString();
-    const QVariantMap cells = readCells(path);
+    const QVariantMap cells = test::readWorkbook(path);
     EXPECT_EQ(cells.value("A1").toString(), QStringLiteral("İĞÜŞÖÇığüşöç"));
     EXPECT_EQ(cells.value("H3").toString(), QStringLiteral("\"tırnak\" 'tek' %"));
     EXPECT_DOUBLE_EQ(cells.value("C5").toDouble(), 12.5);

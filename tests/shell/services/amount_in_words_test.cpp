@@ -3,31 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support.h"
+
 #include <QLocale>
 
 #include "db/stored_values.h"
 
 using namespace belgeon;
+using belgeon::test::decimalCommaLocale;
+using belgeon::test::localeForm;
 
 namespace {
-bool turkish() { return QLocale::system().decimalPoint() == QLatin1String(","); }
-// An amount the way the current locale shows it: "1.234,56" or "1,234.56".
-QString loc(const char* turkishForm) {
-    QString s = QString::fromUtf8(turkishForm);
-    if (turkish()) return s;
-    for (QChar& c : s) c = c == u'.' ? u',' : (c == u',' ? u'.' : c);
-    return s;
-}
 // Expected text with '~' standing for one blank.
 QString blanks(const char* s) { return QString::fromUtf8(s).replace(u'~', u' '); }
 }  // namespace
-
-TEST(AmountInWords, SeparatorFollowsTheLocale) {
-    initDecimalSeparator();
-    const char* lang = getenv("LC_ALL");
-    ASSERT_NE(lang, nullptr);
-    EXPECT_EQ(decimalSeparator, QString::fromLatin1(lang).startsWith("tr_TR") ? QChar(u',') : QChar(u'.'));
-}
 
 TEST(AmountInWords, WorkedTable) {
     initDecimalSeparator();
@@ -76,7 +65,7 @@ TEST(AmountInWords, WorkedTable) {
         {"abc,de", "Kr~ta~Hata", false},
     };
     for (const auto& c : cases) {
-        const AmountWords w = yaziya_cevir(loc(c.amount), QStringLiteral("TL"), QStringLiteral("Kr"));
+        const AmountWords w = yaziya_cevir(localeForm(c.amount), QStringLiteral("TL"), QStringLiteral("Kr"));
         EXPECT_EQ(w.text, blanks(c.words)) << c.amount;
         EXPECT_EQ(w.read, c.read) << c.amount;
     }
@@ -84,7 +73,7 @@ TEST(AmountInWords, WorkedTable) {
 
 TEST(AmountInWords, FifteenDigitsReadSixteenDoNot) {
     initDecimalSeparator();
-    const QString sep = turkish() ? QStringLiteral(",") : QStringLiteral(".");
+    const QString sep = decimalCommaLocale() ? QStringLiteral(",") : QStringLiteral(".");
     EXPECT_TRUE(
         yaziya_cevir(QStringLiteral("100000000000000") + sep + QStringLiteral("00"), "TL", "Kr").read);
     EXPECT_EQ(yaziya_cevir(QStringLiteral("100000000000000") + sep + QStringLiteral("00"), "TL", "Kr").text,
@@ -98,17 +87,17 @@ TEST(AmountInWords, FifteenDigitsReadSixteenDoNot) {
 TEST(AmountInWords, SymbolsAreTakenAsGiven) {
     initDecimalSeparator();
     // empty symbols still get their blank; symbols are not trimmed or changed
-    EXPECT_EQ(yaziya_cevir(loc("1.234,56"), QString(), QString()).text,
+    EXPECT_EQ(yaziya_cevir(localeForm("1.234,56"), QString(), QString()).text,
               QStringLiteral("BİNİKİYÜZOTUZDÖRT  ELLİALTI "));
-    EXPECT_EQ(yaziya_cevir(loc("3,10"), QStringLiteral(" ytl "), QStringLiteral("kuruş")).text,
+    EXPECT_EQ(yaziya_cevir(localeForm("3,10"), QStringLiteral(" ytl "), QStringLiteral("kuruş")).text,
               QStringLiteral("ÜÇ  ytl  ON kuruş"));
-    EXPECT_EQ(yaziya_cevir(loc("1x,00"), QString(), QStringLiteral("Kr")).text,
+    EXPECT_EQ(yaziya_cevir(localeForm("1x,00"), QString(), QStringLiteral("Kr")).text,
               QStringLiteral("tl de Hata "));
 }
 
 TEST(AmountInWords, OtherLocalesThousandsMarkIsNoSeparator) {
     initDecimalSeparator();
     // the mark of the other convention is a thousands mark and is dropped
-    const QString other = turkish() ? QStringLiteral("1.5") : QStringLiteral("1,5");
+    const QString other = decimalCommaLocale() ? QStringLiteral("1.5") : QStringLiteral("1,5");
     EXPECT_EQ(yaziya_cevir(other, "TL", "Kr").text, QStringLiteral("ONBEŞ TL "));
 }
