@@ -7,7 +7,7 @@
 #include <QRegularExpression>
 #include "platform/printing/pdf_words.h"
 #include "platform/printing/printers.h"
-#include "platform/printing/private_cups.h"
+#include "platform/printing/cups_suite.h"
 
 using namespace belgeon;
 using belgeon::test::PrivateCups;
@@ -15,25 +15,15 @@ using belgeon::test::ScriptedDialogs;
 
 namespace {
 
-class InvoicePrinterList : public belgeon::test::CatalogFixture {
+class InvoicePrinterList : public belgeon::test::CupsSuite<belgeon::test::CatalogFixture> {
 protected:
     static void SetUpTestSuite() {
-        cups = new PrivateCups;  // before the print system is first used
+        startScheduler([](PrivateCups& c) {
+            c.addFilePrinter(QStringLiteral("FaturaYazici"));
+            c.addFilePrinter(QStringLiteral("Diger"));
+            c.setDefault(QStringLiteral("Diger"));
+        });
         belgeon::test::ensureCatalogApplication();
-        if (cups->ok()) {
-            cups->addFilePrinter(QStringLiteral("FaturaYazici"));
-            cups->addFilePrinter(QStringLiteral("Diger"));
-            cups->setDefault(QStringLiteral("Diger"));
-        }
-    }
-    static void TearDownTestSuite() {
-        delete cups;
-        cups = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(cups->ok()) << cups->error().toStdString();
-        CatalogFixture::SetUp();
-        resetPrinterSelection();
     }
     void setInvoicePrinter(const QString& name) {
         Database::open(dbPath).execute(QStringLiteral("UPDATE AYARLAR SET yazici = ? WHERE id = 1"), {name});
@@ -52,10 +42,8 @@ protected:
     void clearOutputs() {
         for (const char* q : {"FaturaYazici", "Diger"}) QFile::remove(cups->outputPath(QString::fromLatin1(q)));
     }
-    static PrivateCups* cups;
     ScriptedDialogs dialogs;
 };
-PrivateCups* InvoicePrinterList::cups = nullptr;
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 #include "platform/printing/page_target.h"
 #include "platform/printing/pdf_words.h"
-#include "platform/printing/private_cups.h"
+#include "platform/printing/cups_suite.h"
 #include "platform/printing/qt_app.h"
 
 using namespace belgeon;
@@ -15,28 +15,17 @@ using namespace belgeon::test;
 
 namespace {
 
-class PrintersTest : public ::testing::Test {
+class PrintersTest : public belgeon::test::CupsSuite<::testing::Test> {
 protected:
     static void SetUpTestSuite() {
-        cups = new PrivateCups;  // before the print system is first used
+        startScheduler([](PrivateCups& c) {
+            c.addPdfPrinter(QStringLiteral("BelgeonPdf"));
+            c.addFilePrinter(QStringLiteral("BelgeonFile"));
+            c.setDefault(QStringLiteral("BelgeonPdf"));
+        });
         ensureApplication();
-        if (cups->ok()) {
-            cups->addPdfPrinter(QStringLiteral("BelgeonPdf"));
-            cups->addFilePrinter(QStringLiteral("BelgeonFile"));
-            cups->setDefault(QStringLiteral("BelgeonPdf"));
-        }
     }
-    static void TearDownTestSuite() {
-        delete cups;
-        cups = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(cups->ok()) << cups->error().toStdString();
-        resetPrinterSelection();
-    }
-    static PrivateCups* cups;
 };
-PrivateCups* PrintersTest::cups = nullptr;
 
 // The box of every mark on the pages of a PostScript file, in points from the bottom-left corner.
 QRectF inkBoundingBox(const QString& psFile) {

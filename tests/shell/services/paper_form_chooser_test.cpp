@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "platform/printing/printers.h"
-#include "platform/printing/private_cups.h"
+#include "platform/printing/cups_suite.h"
 #include "platform/printing/qt_app.h"
 #include "test_support.h"
 
@@ -21,20 +21,17 @@ using namespace belgeon::test;
 
 namespace {
 
-class PaperFormChooserTest : public ::testing::Test {
+class PaperFormChooserTest : public belgeon::test::CupsSuite<::testing::Test> {
 protected:
     static void SetUpTestSuite() {
-        cups = new PrivateCups;
+        startScheduler([](PrivateCups& c) {
+            c.addPdfPrinter(QStringLiteral("BelgeonPdf"));
+        });
         ensureApplication();
-        if (cups->ok()) cups->addPdfPrinter(QStringLiteral("BelgeonPdf"));
-    }
-    static void TearDownTestSuite() {
-        delete cups;
-        cups = nullptr;
     }
     void SetUp() override {
-        ASSERT_TRUE(cups->ok()) << cups->error().toStdString();
-        resetPrinterSelection();
+        CupsSuite::SetUp();
+        if (HasFatalFailure()) return;
         ASSERT_TRUE(selectPrinter(QStringLiteral("BelgeonPdf")));
         setPaperFormReceiver(QStringLiteral("fatura"), [this](const QString& n) { invoiceForm << n; });
         setPaperFormReceiver(QStringLiteral("irsaliye"), [this](const QString& n) { waybillForm << n; });
@@ -59,11 +56,9 @@ protected:
         QTest::mouseClick(c->findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    static PrivateCups* cups;
     QStringList invoiceForm, waybillForm;
     ScriptedDialogs dialogs;
 };
-PrivateCups* PaperFormChooserTest::cups = nullptr;
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include "platform/printing/page_target.h"
 #include "platform/printing/pdf_words.h"
 #include "platform/printing/printers.h"
-#include "platform/printing/private_cups.h"
+#include "platform/printing/cups_suite.h"
 #include "platform/printing/qt_app.h"
 #include "test_support.h"
 
@@ -18,23 +18,14 @@ using namespace belgeon::test;
 
 namespace {
 
-class PaperFormsTest : public ::testing::Test {
+class PaperFormsTest : public belgeon::test::CupsSuite<::testing::Test> {
 protected:
     static void SetUpTestSuite() {
-        cups = new PrivateCups;
+        startScheduler([](PrivateCups& c) {
+            c.addPdfPrinter(QStringLiteral("BelgeonPdf"));
+            c.addFilePrinter(QStringLiteral("BelgeonFile"));
+        });
         ensureApplication();
-        if (cups->ok()) {
-            cups->addPdfPrinter(QStringLiteral("BelgeonPdf"));
-            cups->addFilePrinter(QStringLiteral("BelgeonFile"));
-        }
-    }
-    static void TearDownTestSuite() {
-        delete cups;
-        cups = nullptr;
-    }
-    void SetUp() override {
-        ASSERT_TRUE(cups->ok()) << cups->error().toStdString();
-        resetPrinterSelection();
     }
     // The page size (points) of one document printed on the current printer.
     static QString printedPageSize() {
@@ -48,9 +39,7 @@ protected:
         const int at = info.indexOf(QStringLiteral("Page size:"));
         return at < 0 ? info : info.mid(at + 10, info.indexOf(u'\n', at) - at - 10).trimmed();
     }
-    static PrivateCups* cups;
 };
-PrivateCups* PaperFormsTest::cups = nullptr;
 
 }  // namespace
 

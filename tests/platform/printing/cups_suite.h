@@ -1,0 +1,36 @@
+#pragma once
+
+// A test suite whose tests share one private print scheduler.
+
+#include "platform/printing/printers.h"
+#include "platform/printing/private_cups.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace belgeon::test {
+
+// `Base` is the suite's own fixture base. A suite's SetUpTestSuite calls
+// startScheduler (before the print system is first used) with the queues it
+// needs; every test then starts with a running scheduler and no printer chosen.
+template <class Base = ::testing::Test>
+class CupsSuite : public Base {
+protected:
+    static void startScheduler(const std::function<void(PrivateCups&)>& addQueues) {
+        cups = new PrivateCups;
+        if (cups->ok()) addQueues(*cups);
+    }
+    static void TearDownTestSuite() {
+        delete cups;
+        cups = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(cups->ok()) << cups->error().toStdString();
+        Base::SetUp();
+        resetPrinterSelection();
+    }
+    static inline PrivateCups* cups = nullptr;
+};
+
+}  // namespace belgeon::test
