@@ -1,7 +1,7 @@
 #include "catalog/list_printing.h"
 
 #include "catalog/catalog_hooks.h"
-#include "platform/printing/page_target.h"
+#include "platform/printing/printer_target.h"
 #include "platform/printing/printers.h"
 #include "shell/services/print_settings.h"
 
@@ -63,7 +63,7 @@ std::unique_ptr<ListPrintTarget> invoicePrinterListTarget() {
         // The settings cannot be read: the current printer serves.
     }
     if (currentPrinterName().isEmpty()) return nullptr;
-    return pageListTarget(PageTarget::forCurrentPrinter());
+    return pageListTarget(PrinterTarget::forCurrentPrinter());
 }
 
 }  // namespace belgeon

@@ -11,7 +11,6 @@
 
 class QPaintDevice;
 class QPainter;
-class QPrinter;
 
 namespace belgeon {
 
@@ -23,12 +22,10 @@ inline constexpr double kPointsPerCm = 72.0 / 2.54;
 // (on a canvas: of the canvas). It keeps a current position and a current font.
 // A document begins with the first drawing and ends with endDocument(); drawing
 // after that begins the next document (the next print job).
+// The PDF file and the canvas are here (Qt Gui); a printer page is a
+// PrinterTarget (printer_target.h, Qt Print Support).
 class PageTarget {
 public:
-    // The program's current printer (see printers.h) with the paper selected for it.
-    static std::unique_ptr<PageTarget> forCurrentPrinter();
-    // A printer by device name; an empty paper keeps the printer's own paper.
-    static std::unique_ptr<PageTarget> forPrinter(const QString& deviceName, const QPageSize& paper = {});
     // A PDF file of the given paper; `marginsCm` are the unprintable edges (origin
     // of the coordinates is the top-left corner inside them).
     static std::unique_ptr<PageTarget> forPdf(const QString& path, const QPageSize& paper,
@@ -40,7 +37,7 @@ public:
     static std::unique_ptr<PageTarget> forCanvas(QPaintDevice* device, const QSizeF& paperCm,
                                                  const QSizeF& pixelSize = {});
 
-    ~PageTarget();
+    virtual ~PageTarget();
     PageTarget(const PageTarget&) = delete;
     PageTarget& operator=(const PageTarget&) = delete;
 
@@ -81,36 +78,44 @@ public:
     bool endDocument();
 
     // Width and height of the printable area in cm (the printer's scale width and height).
-    double scaleWidth() const;
-    double scaleHeight() const;
+    double scaleWidth() const { return printableAreaCm().width(); }
+    double scaleHeight() const { return printableAreaCm().height(); }
     // The printable area within the paper, in points from the paper's top-left corner.
-    QRectF printableAreaPoints() const;
+    virtual QRectF printableAreaPoints() const = 0;
 
     // The first failure (printer missing, job refused, file not writable): drawing
     // after a failure does nothing.
     bool failed() const { return !error_.isEmpty(); }
     QString errorText() const { return error_; }
 
+protected:
+    PageTarget();
+    // The device drawn on; nothing when there is none.
+    virtual QPaintDevice* device() const = 0;
+    // Device pixels in one centimetre of paper.
+    virtual QSizeF pixelsPerCm() const = 0;
+    // The size of the printable area in cm.
+    virtual QSizeF printableAreaCm() const = 0;
+    // Called before the painter begins on the device; false (with the error set) to stop.
+    virtual bool readyToBegin() { return true; }
+    // The message when the painter cannot begin on the device.
+    virtual QString beginError() const = 0;
+    // A paged device (printer, PDF) starts its next page; false when that fails.
+    virtual bool hasPages() const { return false; }
+    virtual bool startNextPage() { return false; }
+    // Drops a document that was begun but never ended.
+    virtual void abandonDocument() {}
+    void setError(const QString& error) { error_ = error; }
+
+    // Ends painting, when it was begun, without sending anything (for the
+    // destructors of targets whose device goes first).
+    void abandon();
+
 private:
-    enum class Kind { Printer, Pdf, Canvas };
-    PageTarget(Kind kind);
     bool ensureBegun();
-    void configurePrinter();
-    QPaintDevice* device() const;
-    double pxPerCmX() const;
-    double pxPerCmY() const;
     QFont deviceFont() const;
 
-    Kind kind_;
-    std::unique_ptr<QPrinter> printer_;
     std::unique_ptr<QPainter> painter_;
-    QString printerName_;
-    QString pdfPath_;
-    QPageSize paper_;
-    QMarginsF marginsCm_;
-    QPaintDevice* canvas_ = nullptr;
-    QSizeF canvasPixels_;
-    QSizeF paperCm_;
     QFont font_;
     double x_ = 0;
     double y_ = 0;

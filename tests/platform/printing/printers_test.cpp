@@ -5,7 +5,7 @@
 
 #include <QRegularExpression>
 
-#include "platform/printing/page_target.h"
+#include "platform/printing/printer_target.h"
 #include "platform/printing/pdf_words.h"
 #include "platform/printing/cups_suite.h"
 #include "platform/printing/qt_app.h"
@@ -77,7 +77,7 @@ TEST_F(PrintersTest, CurrentPrinterStartsAtTheDefaultAndStaysUntilAnotherIsChose
 TEST_F(PrintersTest, APageOnARealQueueLandsInCentimetresFromThePrintableCorner) {
     ASSERT_TRUE(selectPrinter(QStringLiteral("BelgeonFile")));
     setCurrentPaper(findPrinterPaper(QStringLiteral("BelgeonFile"), QStringLiteral("Fatura")));
-    auto page = PageTarget::forCurrentPrinter();
+    auto page = PrinterTarget::forCurrentPrinter();
     ASSERT_FALSE(page->failed()) << page->errorText().toStdString();
     const QRectF area = page->printableAreaPoints();
     EXPECT_NEAR(area.left(), PrivateCups::kFaturaLeftPt, 0.01);
@@ -104,7 +104,7 @@ TEST_F(PrintersTest, APageOnARealQueueLandsInCentimetresFromThePrintableCorner) 
 TEST_F(PrintersTest, APrinterThatVanishedFailsCleanly) {
     ASSERT_TRUE(cups->addFilePrinter(QStringLiteral("Gecici")));
     ASSERT_TRUE(selectPrinter(QStringLiteral("Gecici")));
-    auto early = PageTarget::forCurrentPrinter();
+    auto early = PrinterTarget::forCurrentPrinter();
     ASSERT_TRUE(cups->removePrinter(QStringLiteral("Gecici")));
     EXPECT_EQ(currentPrinterName(), QStringLiteral("Gecici"));
     EXPECT_FALSE(isPrinterInstalled(QStringLiteral("Gecici")));
@@ -113,7 +113,7 @@ TEST_F(PrintersTest, APrinterThatVanishedFailsCleanly) {
     EXPECT_FALSE(early->endDocument());
     EXPECT_TRUE(early->errorText().contains(QStringLiteral("Gecici")));
 
-    auto late = PageTarget::forCurrentPrinter();
+    auto late = PrinterTarget::forCurrentPrinter();
     EXPECT_TRUE(late->failed());
     late->printText(QStringLiteral("kayıp"));
     late->drawLine(0, 0, 1, 1);

@@ -6,7 +6,7 @@
 
 #include <QLocale>
 
-#include "platform/printing/page_target.h"
+#include "platform/printing/printer_target.h"
 #include "platform/printing/pdf_words.h"
 #include "platform/printing/printers.h"
 #include "platform/printing/cups_suite.h"
@@ -29,7 +29,7 @@ protected:
     }
     // The page size (points) of one document printed on the current printer.
     static QString printedPageSize() {
-        auto page = PageTarget::forCurrentPrinter();
+        auto page = PrinterTarget::forCurrentPrinter();
         page->drawLine(1, 1, 2, 2);
         if (!page->endDocument()) return page->errorText();
         if (!cups->waitUntilIdle(currentPrinterName())) return QStringLiteral("job stuck");

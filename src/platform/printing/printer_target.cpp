@@ -1,0 +1,60 @@
+#include "platform/printing/printer_target.h"
+
+#include <QPrinter>
+
+#include "platform/printing/printers.h"
+
+namespace belgeon {
+
+PrinterTarget::PrinterTarget(const QString& deviceName, const QPageSize& paper)
+    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), printerName_(deviceName) {
+    printer_->setFullPage(false);
+    if (!isPrinterInstalled(printerName_)) {
+        setError(printerName_.isEmpty() ? QStringLiteral("Yüklü bir yazıcı yok.")
+                                        : QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName_));
+        return;
+    }
+    printer_->setPrinterName(printerName_);
+    if (!printer_->isValid()) {
+        setError(QStringLiteral("Yazıcı açılamadı: %1").arg(printerName_));
+        return;
+    }
+    if (paper.isValid()) printer_->setPageSize(paper);
+}
+
+PrinterTarget::~PrinterTarget() { abandon(); }
+
+std::unique_ptr<PageTarget> PrinterTarget::forCurrentPrinter() {
+    return forPrinter(currentPrinterName(), currentPaper().value_or(QPageSize()));
+}
+
+std::unique_ptr<PageTarget> PrinterTarget::forPrinter(const QString& deviceName, const QPageSize& paper) {
+    return std::unique_ptr<PageTarget>(new PrinterTarget(deviceName, paper));
+}
+
+QRectF PrinterTarget::printableAreaPoints() const { return printer_->pageLayout().paintRect(QPageLayout::Point); }
+
+QPaintDevice* PrinterTarget::device() const { return printer_.get(); }
+
+QSizeF PrinterTarget::pixelsPerCm() const {
+    const double perCm = printer_->resolution() / 2.54;
+    return {perCm, perCm};
+}
+
+QSizeF PrinterTarget::printableAreaCm() const {
+    return printer_->pageLayout().paintRect(QPageLayout::Millimeter).size() / 10.0;
+}
+
+bool PrinterTarget::readyToBegin() {
+    if (isPrinterInstalled(printerName_)) return true;
+    setError(QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName_));
+    return false;
+}
+
+QString PrinterTarget::beginError() const { return QStringLiteral("Yazdırma başlatılamadı: %1").arg(printerName_); }
+
+bool PrinterTarget::startNextPage() { return printer_->newPage(); }
+
+void PrinterTarget::abandonDocument() { printer_->abort(); }
+
+}  // namespace belgeon
