@@ -4,7 +4,7 @@
 #include "bench_support.h"
 
 #include "db/factory.h"
-#include "db/maintenance/summary_rebuild.h"
+#include "maintenance/summary_rebuild.h"
 #include "db/schema.h"
 #include "db/stored_values.h"
 

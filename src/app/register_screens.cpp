@@ -1,8 +1,8 @@
 #include "app/register_screens.h"
 
 #include "catalog/catalog_registration.h"
-#include "db/screens/backup_screen.h"
-#include "db/screens/repair_screen.h"
+#include "maintenance/screens/backup_screen.h"
+#include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/printers.h"
 #include "shell/main_window.h"

@@ -4,7 +4,7 @@
 // place: memo conversions, field additions, re-created waybill ids, column
 // order of the scratch tables, defaults, layout rows and the layout files.
 
-#include "db/maintenance/maintenance.h"
+#include "maintenance/maintenance.h"
 
 #include <QString>
 #include <QStringList>

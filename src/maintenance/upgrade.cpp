@@ -1,4 +1,4 @@
-#include "db/maintenance/upgrade.h"
+#include "maintenance/upgrade.h"
 
 #include "db/factory.h"
 #include "db/program_folder.h"

@@ -1,4 +1,4 @@
-#include "db/screens/folder_chooser.h"
+#include "maintenance/screens/folder_chooser.h"
 
 #include "platform/dialogs/dialogs.h"
 

@@ -1,4 +1,4 @@
-#include "db/maintenance/summary_rebuild.h"
+#include "maintenance/summary_rebuild.h"
 
 #include "db/stored_values.h"
 

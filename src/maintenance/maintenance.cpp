@@ -1,4 +1,4 @@
-#include "db/maintenance/maintenance.h"
+#include "maintenance/maintenance.h"
 
 #include "db/program_folder.h"
 #include "db/records.h"

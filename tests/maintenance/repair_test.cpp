@@ -1,4 +1,4 @@
-#include "db/maintenance/repair.h"
+#include "maintenance/repair.h"
 
 #include "db/program_folder.h"
 #include "db/stored_values.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/maintenance/maintenance.h"
+#include "maintenance/maintenance.h"
 
 #include <QDateTime>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "db/maintenance/backup.h"
+#include "maintenance/backup.h"
 
 #include "db/program_folder.h"
 #include "db/stored_values.h"

@@ -1,12 +1,12 @@
-#include "db/screens/backup_screen.h"
-#include "db/screens/folder_chooser.h"
-#include "db/screens/repair_screen.h"
+#include "maintenance/screens/backup_screen.h"
+#include "maintenance/screens/folder_chooser.h"
+#include "maintenance/screens/repair_screen.h"
 
-#include "db/maintenance/backup.h"
+#include "maintenance/backup.h"
 #include "db/program_folder.h"
 #include "db/stored_values.h"
 
-#include "fixtures.h"
+#include "maintenance/fixtures.h"
 #include "test_support.h"
 
 #include <QApplication>

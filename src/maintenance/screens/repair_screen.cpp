@@ -1,6 +1,6 @@
-#include "db/screens/repair_screen.h"
+#include "maintenance/screens/repair_screen.h"
 
-#include "db/maintenance/repair.h"
+#include "maintenance/repair.h"
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"

@@ -2,7 +2,7 @@
 
 // Rebuilds the invoice summary table FATURA_OZET from the stored invoice lines.
 
-#include "db/maintenance/maintenance.h"
+#include "maintenance/maintenance.h"
 #include "platform/database/database.h"
 
 #include <QString>

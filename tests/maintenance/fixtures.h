@@ -5,7 +5,7 @@
 
 #include "db/factory.h"
 #include "db/schema.h"
-#include "db/maintenance/maintenance.h"
+#include "maintenance/maintenance.h"
 #include "platform/database/database.h"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "db/maintenance/repair.h"
+#include "maintenance/repair.h"
 
-#include "db/maintenance/summary_rebuild.h"
+#include "maintenance/summary_rebuild.h"
 #include "db/program_folder.h"
 #include "platform/database/database.h"
 

@@ -1,8 +1,8 @@
-#include "db/screens/backup_screen.h"
+#include "maintenance/screens/backup_screen.h"
 
-#include "db/maintenance/backup.h"
+#include "maintenance/backup.h"
 #include "db/program_folder.h"
-#include "db/screens/folder_chooser.h"
+#include "maintenance/screens/folder_chooser.h"
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"

@@ -2,8 +2,8 @@
 
 // The repair run: upgrade, summary rebuild, then integrity check and compaction.
 
-#include "db/maintenance/maintenance.h"
-#include "db/maintenance/upgrade.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/upgrade.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "db/maintenance/upgrade.h"
+#include "maintenance/upgrade.h"
 
 #include "db/program_folder.h"
 #include "invoice_layout/layout_file.h"
