@@ -6,7 +6,7 @@
 
 #include "catalog/catalog_stores.h"
 #include "catalog/record_table_model.h"
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "db/records.h"
 #include "db/schema.h"
 

@@ -3,7 +3,7 @@
 // ratio of the two.
 #include "bench_support.h"
 
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "maintenance/summary_rebuild.h"
 #include "db/schema.h"
 #include "db/stored_values.h"

@@ -1,9 +1,9 @@
 // Builds the factory program folder: FATURA.MDB and DIZAYNLAR/ with the two
 // factory layout files, next to the executable. A database or layout file that
 // is already there is left alone.
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "db/program_folder.h"
-#include "invoice_layout/layout_file.h"
+#include "layout/layout_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

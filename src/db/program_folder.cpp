@@ -1,7 +1,5 @@
 #include "db/program_folder.h"
 
-#include "db/factory.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

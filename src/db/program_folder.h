@@ -4,6 +4,10 @@
 
 namespace belgeon {
 
+// The name of the delivered database in the program folder, and of its layout folder.
+inline const QString kFactoryDatabaseName = QStringLiteral("FATURA.MDB");
+inline const QString kLayoutFolderName = QStringLiteral("DIZAYNLAR");
+
 // The program folder: the folder of the executable, unless set (tests, tools).
 QString programFolder();
 void setProgramFolder(const QString& folder);

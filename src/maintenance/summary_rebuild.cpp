@@ -2,7 +2,7 @@
 
 #include "db/schema.h"
 #include "db/stored_values.h"
-#include "invoice_layout/layout_file.h"
+#include "layout/layout_file.h"
 
 #include <QDate>
 

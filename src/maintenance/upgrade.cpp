@@ -1,9 +1,9 @@
 #include "maintenance/upgrade.h"
 
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "db/program_folder.h"
 #include "db/schema.h"
-#include "invoice_layout/layout_file.h"
+#include "layout/layout_file.h"
 #include "platform/database/database.h"
 
 #include <QDir>

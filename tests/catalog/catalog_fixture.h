@@ -6,7 +6,7 @@
 // screens, with helpers to add and read customers and products.
 
 #include "catalog/catalog_hooks.h"
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "db/program_folder.h"
 #include "db/records.h"
 #include "db/schema.h"

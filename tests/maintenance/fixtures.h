@@ -3,7 +3,7 @@
 // Databases of older program versions, built with the database layer, and
 // helpers to look at a database whole.
 
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "db/schema.h"
 #include "maintenance/maintenance.h"
 #include "platform/database/database.h"

@@ -1,7 +1,7 @@
 #include "maintenance/upgrade.h"
 
 #include "db/program_folder.h"
-#include "invoice_layout/layout_file.h"
+#include "layout/layout_file.h"
 
 #include "fixtures.h"
 #include "test_support.h"

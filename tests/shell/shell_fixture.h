@@ -3,7 +3,7 @@
 // A program folder with a factory database, the store reset, scripted dialogs
 // and a widget application.
 
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "db/program_folder.h"
 #include "db/stored_values.h"
 #include "platform/database/database.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "db/program_folder.h"
 #include "db/schema.h"
 #include "platform/database/database.h"

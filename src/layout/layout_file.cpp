@@ -1,4 +1,4 @@
-#include "invoice_layout/layout_file.h"
+#include "layout/layout_file.h"
 
 #include "db/schema.h"
 

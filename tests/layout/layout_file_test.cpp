@@ -1,6 +1,6 @@
-#include "invoice_layout/layout_file.h"
+#include "layout/layout_file.h"
 
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "db/schema.h"
 
 #include "test_support.h"

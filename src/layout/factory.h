@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/program_folder.h"
 #include "db/records.h"
 
 #include <QList>
@@ -12,10 +13,6 @@ SettingsRecord factorySettings();
 WaybillSettingsRecord factoryWaybillSettings();
 QList<LayoutFieldRecord> factoryInvoiceLayout();
 QList<LayoutFieldRecord> factoryWaybillLayout();
-
-// The name of the delivered database in the program folder.
-inline const QString kFactoryDatabaseName = QStringLiteral("FATURA.MDB");
-inline const QString kLayoutFolderName = QStringLiteral("DIZAYNLAR");
 
 // Writes a new factory database at `path` (which must not exist): every table,
 // both settings rows and the four layout tables.
