@@ -1,6 +1,6 @@
 #include "app/register_screens.h"
 #include "db/stored_values.h"
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 
 #include <QApplication>
 

@@ -5,7 +5,7 @@
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/printers.h"
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
 namespace belgeon {

@@ -6,7 +6,7 @@
 #include "catalog/customer_card.h"
 #include "catalog/product_card.h"
 #include "platform/forms/field_entry.h"
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
 #include <QPointer>

@@ -9,7 +9,7 @@
 #include "catalog/record_table_model.h"
 #include "catalog_fixture.h"
 #include "platform/forms/field_entry.h"
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
 #include <QAction>

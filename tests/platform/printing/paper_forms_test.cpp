@@ -1,6 +1,6 @@
 // Named paper forms on the current printer of a private CUPS scheduler.
 // Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
-#include "shell/services/paper_forms.h"
+#include "platform/printing/paper_forms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "shell/captions_screen.h"
-#include "shell/main_window.h"
+#include "shell/screens/captions_screen.h"
+#include "shell/screens/main_window.h"
 #include "shell/total_captions.h"
 
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include <QPushButton>
 

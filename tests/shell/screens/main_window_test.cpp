@@ -1,6 +1,6 @@
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include <QAction>
 #include <QCloseEvent>

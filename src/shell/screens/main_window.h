@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/form_border.h"
+#include "shell/screens/form_border.h"
 
 #include <QHash>
 #include <QMainWindow>

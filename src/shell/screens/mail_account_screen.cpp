@@ -1,9 +1,9 @@
-#include "shell/mail_account_screen.h"
+#include "shell/screens/mail_account_screen.h"
 
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 #include "shell/services/mail_account.h"
 #include "shell/settings_store.h"
 

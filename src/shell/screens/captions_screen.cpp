@@ -1,4 +1,4 @@
-#include "shell/captions_screen.h"
+#include "shell/screens/captions_screen.h"
 
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"

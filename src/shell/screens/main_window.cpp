@@ -1,16 +1,16 @@
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 
 #include "db/stored_values.h"
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
-#include "shell/about_window.h"
-#include "shell/captions_screen.h"
-#include "shell/layout_intro_window.h"
-#include "shell/mail_account_screen.h"
+#include "shell/screens/about_window.h"
+#include "shell/screens/captions_screen.h"
+#include "shell/screens/layout_intro_window.h"
+#include "shell/screens/mail_account_screen.h"
 #include "shell/mail_account_store.h"
 #include "shell/services/mail_sender.h"
-#include "shell/settings_screen.h"
+#include "shell/screens/settings_screen.h"
 #include "shell/settings_store.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "shell/services/paper_forms.h"
+#include "platform/printing/paper_forms.h"
 
 #include <cmath>
 

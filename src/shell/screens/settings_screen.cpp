@@ -1,9 +1,9 @@
-#include "shell/settings_screen.h"
+#include "shell/screens/settings_screen.h"
 
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "shell/about_window.h"
+#include "shell/screens/about_window.h"
 
 #include "platform/forms/field_entry.h"
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 
 #include <QTextBrowser>
 #include <QVBoxLayout>

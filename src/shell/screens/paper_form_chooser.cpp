@@ -1,4 +1,4 @@
-#include "shell/paper_form_chooser.h"
+#include "shell/screens/paper_form_chooser.h"
 
 #include <QCollator>
 #include <QGroupBox>
@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "platform/dialogs/dialogs.h"
-#include "shell/services/paper_forms.h"
+#include "platform/printing/paper_forms.h"
 
 namespace belgeon {
 

@@ -1,5 +1,5 @@
 // The paper-form chooser "Form Seçin" over a private CUPS scheduler.
-#include "shell/paper_form_chooser.h"
+#include "shell/screens/paper_form_chooser.h"
 
 #include <gtest/gtest.h>
 

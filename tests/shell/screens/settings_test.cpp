@@ -1,7 +1,7 @@
-#include "shell/main_window.h"
-#include "shell/settings_screen.h"
+#include "shell/screens/main_window.h"
+#include "shell/screens/settings_screen.h"
 
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include <QCheckBox>
 #include <QMdiArea>

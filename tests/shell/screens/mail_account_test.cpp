@@ -1,11 +1,11 @@
-#include "shell/mail_account_screen.h"
+#include "shell/screens/mail_account_screen.h"
 #include "shell/mail_account_store.h"
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 #include "shell/services/mail_account.h"
 #include "shell/services/mail_sender.h"
 
 #include "platform/keyring/secret_store.h"
-#include "shell_fixture.h"
+#include "shell/shell_fixture.h"
 
 #include <QCheckBox>
 #include <QPushButton>

@@ -1,6 +1,6 @@
-#include "shell/layout_intro_window.h"
+#include "shell/screens/layout_intro_window.h"
 
-#include "shell/main_window.h"
+#include "shell/screens/main_window.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
