@@ -1,6 +1,6 @@
 #include "app/register_screens.h"
 
-#include "catalog/catalog_registration.h"
+#include "catalog/screens/catalog_registration.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"

@@ -1,11 +1,11 @@
-#include "catalog/customer_card.h"
+#include "catalog/screens/customer_card.h"
 
 #include "catalog/card_checks.h"
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_notifier.h"
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
-#include "catalog/screen_support.h"
+#include "catalog/screens/screen_support.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/catalog_list_screen.h"
+#include "catalog/screens/catalog_list_screen.h"
 #include "catalog/list_printout.h"
 
 #include <memory>

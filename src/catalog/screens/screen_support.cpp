@@ -1,4 +1,4 @@
-#include "catalog/screen_support.h"
+#include "catalog/screens/screen_support.h"
 
 #include "platform/forms/field_entry.h"
 

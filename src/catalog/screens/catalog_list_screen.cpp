@@ -1,12 +1,12 @@
-#include "catalog/catalog_list_screen.h"
+#include "catalog/screens/catalog_list_screen.h"
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/record_table_model.h"
-#include "catalog/screen_support.h"
+#include "catalog/screens/screen_support.h"
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
-#include "catalog/list_printing.h"
+#include "catalog/screens/list_printing.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "catalog/catalog_list_screen.h"
-#include "catalog/list_printing.h"
-#include "catalog_fixture.h"
+#include "catalog/screens/catalog_list_screen.h"
+#include "catalog/screens/list_printing.h"
+#include "catalog/catalog_fixture.h"
 #include "platform/printing/page_target.h"
 #include "platform/printing/pdf_words.h"
 

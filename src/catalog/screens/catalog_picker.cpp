@@ -1,10 +1,10 @@
-#include "catalog/catalog_picker.h"
+#include "catalog/screens/catalog_picker.h"
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_notifier.h"
 #include "catalog/list_definitions.h"
 #include "catalog/record_table_model.h"
-#include "catalog/screen_support.h"
+#include "catalog/screens/screen_support.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 

@@ -1,6 +1,6 @@
-#include "catalog/catalog_list_screen.h"
+#include "catalog/screens/catalog_list_screen.h"
 #include "catalog/record_table_model.h"
-#include "catalog_fixture.h"
+#include "catalog/catalog_fixture.h"
 
 #include <QComboBox>
 #include <QDir>

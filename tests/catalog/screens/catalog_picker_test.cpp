@@ -1,8 +1,8 @@
-#include "catalog/catalog_picker.h"
-#include "catalog/customer_card.h"
+#include "catalog/screens/catalog_picker.h"
+#include "catalog/screens/customer_card.h"
 #include "catalog/picker_handover.h"
 #include "catalog/record_table_model.h"
-#include "catalog_fixture.h"
+#include "catalog/catalog_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "catalog/list_printing.h"
+#include "catalog/screens/list_printing.h"
 
 #include "catalog/catalog_hooks.h"
 #include "platform/printing/printer_target.h"

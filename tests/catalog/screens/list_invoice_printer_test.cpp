@@ -1,7 +1,7 @@
 // The list printout reaches the invoice printer of the print settings, through
 // a private CUPS scheduler.
-#include "catalog/catalog_list_screen.h"
-#include "catalog_fixture.h"
+#include "catalog/screens/catalog_list_screen.h"
+#include "catalog/catalog_fixture.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "catalog/catalog_notifier.h"
 #include "catalog/picker_handover.h"
-#include "catalog/product_card.h"
-#include "catalog_fixture.h"
+#include "catalog/screens/product_card.h"
+#include "catalog/catalog_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "catalog/catalog_notifier.h"
-#include "catalog/customer_card.h"
+#include "catalog/screens/customer_card.h"
 #include "catalog/picker_handover.h"
-#include "catalog_fixture.h"
+#include "catalog/catalog_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // The screens in the main window: opened from the menu and from each other,
 // on the working database that the settings name.
 #include "catalog/catalog_hooks.h"
-#include "catalog/catalog_picker.h"
-#include "catalog/catalog_registration.h"
-#include "catalog/customer_card.h"
+#include "catalog/screens/catalog_picker.h"
+#include "catalog/screens/catalog_registration.h"
+#include "catalog/screens/customer_card.h"
 #include "catalog/picker_handover.h"
-#include "catalog/product_card.h"
+#include "catalog/screens/product_card.h"
 #include "catalog/record_table_model.h"
-#include "catalog_fixture.h"
+#include "catalog/catalog_fixture.h"
 #include "platform/forms/field_entry.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
