@@ -52,7 +52,7 @@ int writeLayouts(const QString& folder, const QString& database) {
     try {
         Database db = Database::open(database);
         for (LayoutKind kind : {LayoutKind::Invoice, LayoutKind::Waybill}) {
-            const QString file = findInFolder(layouts, layoutFileShape(kind).defaultFileName);
+            const QString file = findInFolder(layouts, layoutConfiguration(kind).defaultFileName);
             if (QFileInfo::exists(file)) continue;
             writeLayoutFile(file, layoutFileFromDatabase(db, kind));
             std::printf("wrote %s\n", qPrintable(file));

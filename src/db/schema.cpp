@@ -163,36 +163,4 @@ void createSchema(Database& db) {
     tx.commit();
 }
 
-const QStringList& invoiceLayoutKeys() {
-    static const QStringList keys = {
-        "Unvan", "Adres1", "Adres2", "VergiDairesi", "VergiNo", "MusteriNo", "MusteriKodu", "FaturaNo",
-        "IrsaliyeNo", "IrsaliyeTarihi", "FaturaTarihi", "FaturaSaati",
-        "UrunAciklamasi", "Ozelkod", "Miktar", "Birim", "BirimFiyat", "NetFiyat", "NetTutar", "Iskonto", "Tutar",
-        "UrunKodu", "KDVOrani(Kalem)",
-        "AraToplam", "IskontoToplam", "KDVOrani", "KDVTutari", "KDVMatrah", "OzelVergiOran", "OzelVergiTutar",
-        "Tevkifat", "Tevkifat_Tahsil", "Masraf", "TahsilEdilecekTutar", "FaturaMatrah", "GenelToplam", "Yaziyla",
-        "Dipnot1", "Dipnot2", "GenelNot", "FaturaNotlari"};
-    return keys;
-}
-
-const QStringList& waybillLayoutKeys() {
-    static const QStringList keys = {
-        "Unvan", "Adres1", "Adres2", "VergiDairesi", "VergiNo", "MusteriNo", "MusteriKodu", "IrsaliyeNo",
-        "IrsaliyeTarihi", "IrsaliyeSaati", "SevkTarihi", "FaturaNo", "Ozelkod",
-        "UrunAciklamasi", "Miktar", "Birim", "UrunKodu",
-        "Dipnot1", "Dipnot2", "GenelNot", "IrsaliyeNotlari"};
-    return keys;
-}
-
-const QStringList& invoiceLineKeys() {
-    static const QStringList keys = {"UrunAciklamasi", "Ozelkod", "Miktar", "Birim", "BirimFiyat", "NetFiyat",
-                                     "NetTutar", "Iskonto", "Tutar", "UrunKodu", "KDVOrani(Kalem)"};
-    return keys;
-}
-
-const QStringList& waybillLineKeys() {
-    static const QStringList keys = {"UrunAciklamasi", "Miktar", "Birim", "UrunKodu"};
-    return keys;
-}
-
 }  // namespace belgeon

@@ -21,13 +21,6 @@ const TableDef& schemaTable(const QString& name);
 // Creates every table of the schema in an empty database.
 void createSchema(Database& db);
 
-// The field keys of the two layout kinds, in factory order.
-const QStringList& invoiceLayoutKeys();   // 41 keys
-const QStringList& waybillLayoutKeys();   // 21 keys
-// The keys that are line columns (one value per document line).
-const QStringList& invoiceLineKeys();     // 11 keys
-const QStringList& waybillLineKeys();     // 4 keys
-
 // Names of the tables, as the program writes them.
 namespace tables {
 inline const QString AYARLAR = QStringLiteral("AYARLAR");

@@ -1,6 +1,7 @@
 #include "layout/factory.h"
 
 #include "db/schema.h"
+#include "layout/layout_records.h"
 
 namespace belgeon {
 
@@ -113,7 +114,7 @@ QList<LayoutFieldRecord> layoutFrom(const QStringList& keys, std::initializer_li
 // An A4 form: customer block top left, document block top right, lines from
 // 10.5 cm, totals bottom right, notes bottom left.
 QList<LayoutFieldRecord> factoryInvoiceLayout() {
-    return layoutFrom(invoiceLayoutKeys(),
+    return layoutFrom(layoutConfiguration(LayoutKind::Invoice).keys,
                       {{"MusteriKodu", 2.0, 3.4, 4.0, 0.5},
                        {"Unvan", 2.0, 4.0, 9.0, 0.5},
                        {"Adres1", 2.0, 4.6, 9.0, 1.0},
@@ -145,7 +146,7 @@ QList<LayoutFieldRecord> factoryInvoiceLayout() {
 }
 
 QList<LayoutFieldRecord> factoryWaybillLayout() {
-    return layoutFrom(waybillLayoutKeys(),
+    return layoutFrom(layoutConfiguration(LayoutKind::Waybill).keys,
                       {{"MusteriKodu", 2.0, 3.4, 4.0, 0.5},
                        {"Unvan", 2.0, 4.0, 9.0, 0.5},
                        {"Adres1", 2.0, 4.6, 9.0, 1.0},

@@ -1,7 +1,5 @@
 #include "layout/layout_file.h"
 
-#include "db/schema.h"
-
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -11,24 +9,6 @@
 #include <iconv.h>
 
 namespace belgeon {
-
-const LayoutFileShape& layoutFileShape(LayoutKind kind) {
-    static const LayoutFileShape invoice{
-        tables::AYARLAR,
-        tables::DIZAYN,
-        QStringLiteral("DIZAYN.TXT"),
-        {"yazitipi", "yaziboyutu", "form_adi", "satirarasi", "dipnot1", "dipnot2", "genelnot",
-         "faturahareketleri_ust"},
-        {"iskontobas", "kdvbas", "aratoplambas", "geneltoplambas", "tevkifatbas", "yalnizbas"}};
-    static const LayoutFileShape waybill{
-        tables::IRSALIYE_AYARLAR,
-        tables::IRSALIYE_DIZAYN,
-        QStringLiteral("IRSALIYE_DIZAYN.TXT"),
-        {"yazitipi", "yaziboyutu", "form_adi", "satirarasi", "dipnot1", "dipnot2", "genelnot",
-         "irsaliyehareketleri_ust"},
-        {}};
-    return kind == LayoutKind::Invoice ? invoice : waybill;
-}
 
 // ---------------------------------------------------------------- code page 1254
 
@@ -137,7 +117,7 @@ QString numberValue(const std::optional<double>& v, int digits) {
 }  // namespace
 
 QByteArray layoutFileBytes(const LayoutFile& file) {
-    const LayoutFileShape& shape = layoutFileShape(file.kind);
+    const LayoutConfiguration& shape = layoutConfiguration(file.kind);
     QString text;
     const QString crlf = QStringLiteral("\r\n");
     for (int i = 0; i < shape.textFields.size(); ++i) {
@@ -232,7 +212,7 @@ bool readsTrue(const RawValue& v) {
 }  // namespace
 
 LayoutFile parseLayoutFile(const QByteArray& bytes, LayoutKind kind) {
-    const LayoutFileShape& shape = layoutFileShape(kind);
+    const LayoutConfiguration& shape = layoutConfiguration(kind);
     const QList<RawValue> values = splitValues(decodeLayoutText(bytes));
     LayoutFile file;
     file.kind = kind;
@@ -296,7 +276,7 @@ int digitsOf(const QList<FieldDef>& defs, const QString& name, int fallback) {
 }  // namespace
 
 LayoutFile layoutFileFromDatabase(Database& db, LayoutKind kind, QStringList* nullMeasureKeys) {
-    const LayoutFileShape& shape = layoutFileShape(kind);
+    const LayoutConfiguration& shape = layoutConfiguration(kind);
     LayoutFile file;
     file.kind = kind;
 

@@ -7,6 +7,7 @@
 // page 1254 or UTF-8. One format, two configurations (invoice and waybill).
 
 #include "db/records.h"
+#include "layout/layout_records.h"
 #include "platform/database/database.h"
 
 #include <QByteArray>
@@ -18,19 +19,6 @@
 #include <stdexcept>
 
 namespace belgeon {
-
-enum class LayoutKind { Invoice, Waybill };
-
-// The header of one kind: its text settings, then its yes/no settings.
-struct LayoutFileShape {
-    QString settingsTable;   // AYARLAR or IRSALIYE_AYARLAR
-    QString layoutTable;     // DIZAYN or IRSALIYE_DIZAYN
-    QString defaultFileName; // DIZAYN.TXT or IRSALIYE_DIZAYN.TXT
-    QStringList textFields;  // 8 header texts
-    QStringList flagFields;  // 6 flags (invoice) or none (waybill)
-    int headerCount() const { return int(textFields.size() + flagFields.size()); }
-};
-const LayoutFileShape& layoutFileShape(LayoutKind kind);
 
 // One field line: the key and its four measures in cm. A measure that holds no
 // value is written as #NULL#.

@@ -254,7 +254,7 @@ void Upgrade::writeLayoutFileOnce(LayoutKind kind, const QString& settingsTable,
     const QString field = QStringLiteral("dizaynadi");
     attempt(settingsTable + u'.' + field, [&] {
         if (!hasField(settingsTable, field) || !isEmptyValue(settingsTable, rowid, field)) return;
-        const LayoutFileShape& shape = layoutFileShape(kind);
+        const LayoutConfiguration& shape = layoutConfiguration(kind);
         QStringList nullKeys;
         const LayoutFile file = layoutFileFromDatabase(db(), kind, &nullKeys);
         const QString path = findInFolder(layoutFolder(), shape.defaultFileName);

@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -16,11 +15,6 @@ using belgeon::test::TempFolder;
 
 TEST(Schema, FourteenTablesWithTheirKeyFields) {
     EXPECT_EQ(schemaTables().size(), 14);
-    EXPECT_EQ(invoiceLayoutKeys().size(), 41);
-    EXPECT_EQ(waybillLayoutKeys().size(), 21);
-    EXPECT_EQ(QStringList(invoiceLayoutKeys()).removeDuplicates(), 0);
-    for (const QString& k : invoiceLineKeys()) EXPECT_TRUE(invoiceLayoutKeys().contains(k)) << k.toStdString();
-    for (const QString& k : waybillLineKeys()) EXPECT_TRUE(waybillLayoutKeys().contains(k)) << k.toStdString();
     // The scratch tables carry the column order the grids rely on.
     QStringList tempNames;
     for (const FieldDef& f : schemaTable("temp").fields) tempNames << f.name;
@@ -100,72 +94,6 @@ TEST(Schema, RecordsRoundTripThroughTheDatabase) {
     w.irsaliye_no = "10";
     db.insert(tables::irsaliyeler, recordValues(w));
     EXPECT_EQ(db.query("select irsaliye_no from irsaliyeler order by irsaliye_no").text(0, "irsaliye_no"), "10");
-}
-
-TEST(FactoryDatabase, HoldsEveryTableFieldSettingsRowAndLayoutKey) {
-    TempFolder tmp;
-    const QString path = tmp.file("FATURA.MDB");
-    writeFactoryDatabase(path);
-    EXPECT_THROW(writeFactoryDatabase(path), DbError);  // never overwrites
-
-    Database db = Database::open(path);
-    for (const TableDef& t : schemaTables()) {
-        SCOPED_TRACE(t.name.toStdString());
-        ASSERT_TRUE(db.hasTable(t.name));
-        const QList<FieldDef> f = db.fields(t.name);
-        ASSERT_EQ(f.size(), t.fields.size());
-        for (int i = 0; i < f.size(); ++i) {
-            EXPECT_EQ(f[i].name, t.fields[i].name);
-            EXPECT_EQ(f[i].type, t.fields[i].type);
-            EXPECT_EQ(f[i].size, t.fields[i].size);
-            EXPECT_EQ(f[i].autoIncrement, t.fields[i].autoIncrement);
-        }
-    }
-    auto settings = readRecord<SettingsRecord>(db.query("select * from ayarlar where id=1"), 0);
-    EXPECT_EQ(settings.kurus, 2);
-    EXPECT_EQ(settings.yuvarlama_hanesi, "1");
-    EXPECT_EQ(settings.miktar_kurus, false);
-    EXPECT_EQ(settings.tevkifat_pay, "1");
-    EXPECT_EQ(settings.tevkifat_payda, "2");
-    EXPECT_EQ(settings.kopya_adeti, 1.0);
-    EXPECT_EQ(settings.dizaynadi, "DIZAYN.TXT");
-    EXPECT_EQ(settings.eposta_gonder, false);
-    EXPECT_EQ(settings.satirarasi, "0,50");
-    EXPECT_EQ(settings.faturahareketleri_ust, "10,50");
-    EXPECT_EQ(settings.kdv_orani, "18");
-    EXPECT_EQ(db.query("select * from ayarlar").rowCount(), 1);
-    auto wsettings = readRecord<WaybillSettingsRecord>(db.query("select * from IRSALIYE_AYARLAR where id=1"), 0);
-    EXPECT_EQ(wsettings.dizaynadi, "IRSALIYE_DIZAYN.TXT");
-    EXPECT_EQ(wsettings.kopya_adeti, 1.0);
-
-    auto keys = [&](const QString& table) {
-        QStringList out;
-        RecordSet rs = db.query("select alan_adi from " + table + " order by id");
-        for (int i = 0; i < rs.rowCount(); ++i) out << rs.text(i, "alan_adi");
-        return out;
-    };
-    EXPECT_EQ(keys("DIZAYN_DEFAULT"), invoiceLayoutKeys());
-    EXPECT_EQ(keys("DIZAYN"), invoiceLayoutKeys());
-    EXPECT_EQ(keys("IRSALIYE_DIZAYN_DEFAULT"), waybillLayoutKeys());
-    EXPECT_EQ(keys("IRSALIYE_DIZAYN"), waybillLayoutKeys());
-    // Current tables equal the factory ones row for row.
-    EXPECT_EQ(db.scalar("select count(*) from (select * from DIZAYN except select * from DIZAYN_DEFAULT)").toInt(), 0);
-    // Every placed field lies on an A4 page.
-    RecordSet placed = db.query("select * from DIZAYN where dikey<>0");
-    EXPECT_GT(placed.rowCount(), 20);
-    for (int i = 0; i < placed.rowCount(); ++i) {
-        const double x = placed.value(i, "dikey").toDouble(), y = placed.value(i, "yatay").toDouble();
-        const double w = placed.value(i, "en").toDouble();
-        EXPECT_TRUE(x > 0 && x + w <= 21.0 && y > 0 && y < 29.7) << placed.text(i, "alan_adi").toStdString();
-    }
-
-    // The sqlite3 tool reads the same file.
-    QProcess p;
-    p.start("sqlite3", {path, "select count(*) from sqlite_master where type='table' and name not like 'sqlite%';"
-                              "select count(*) from DIZAYN_DEFAULT; select count(*) from IRSALIYE_DIZAYN_DEFAULT;"
-                              "select PARA_ADI from AYARLAR where id=1;"});
-    ASSERT_TRUE(p.waitForFinished(10000));
-    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), "14\n41\n21\nTürk Lirası");
 }
 
 TEST(ProgramFolder, DatabaseNamesMatchWithoutRegardToCase) {

@@ -175,7 +175,7 @@ TEST(LayoutFile, FactoryProgramFolderHoldsBothLayoutFiles) {
     ASSERT_FALSE(folder.isEmpty());
     Database db = Database::open(folder + "/FATURA.MDB");
     for (LayoutKind kind : {LayoutKind::Invoice, LayoutKind::Waybill}) {
-        const QString path = folder + "/DIZAYNLAR/" + layoutFileShape(kind).defaultFileName;
+        const QString path = folder + "/DIZAYNLAR/" + layoutConfiguration(kind).defaultFileName;
         EXPECT_EQ(fileBytes(path), layoutFileBytes(layoutFileFromDatabase(db, kind))) << path.toStdString();
     }
     const QByteArray waybill = fileBytes(folder + "/DIZAYNLAR/IRSALIYE_DIZAYN.TXT");

@@ -364,7 +364,7 @@ TEST_F(Upgrade, LayoutRowsSizeFillAndAppendedKeys) {
     EXPECT_EQ(w.value(1, "dikey").toDouble(), 1.0);
     EXPECT_EQ(w.value(1, "yatay").toDouble(), 2.0);
     // The factory tables get no rows.
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM DIZAYN_DEFAULT").toInt(), invoiceLayoutKeys().size());
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM DIZAYN_DEFAULT").toInt(), layoutConfiguration(LayoutKind::Invoice).keys.size());
 }
 
 TEST_F(Upgrade, MissingTablesArePassedOverAndTheConverterSaysSo) {
