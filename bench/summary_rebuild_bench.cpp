@@ -5,6 +5,7 @@
 
 #include "layout/factory.h"
 #include "maintenance/summary_rebuild.h"
+#include "platform/context/app_context.h"
 #include "db/schema.h"
 #include "db/stored_values.h"
 
@@ -114,7 +115,7 @@ BENCHMARK(BM_SingleStatement)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     setenv("LC_ALL", "tr_TR.UTF-8", 1);
-    decimalSeparator = u',';
+    appContext().decimalSeparator = u',';
     if (!sameResults()) {
         std::fprintf(stderr, "the rebuild and the single statement disagree\n");
         return 1;

@@ -1,5 +1,6 @@
 #include "app/register_screens.h"
 #include "db/stored_values.h"
+#include "platform/context/app_context.h"
 #include "shell/screens/main_window.h"
 
 #include <QApplication>
@@ -7,6 +8,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Belgeon"));
+    belgeon::AppContext context;
+    belgeon::AppContextScope contextInUse(context);
     belgeon::initDecimalSeparator();
     belgeon::MainWindow window;
     QObject::connect(&window, &belgeon::MainWindow::programEnding, &app, &QCoreApplication::quit,

@@ -1,7 +1,7 @@
 #include "catalog/catalog_hooks.h"
 
 #include "db/program_folder.h"
-#include "db/stored_values.h"
+#include "platform/context/app_context.h"
 
 namespace belgeon {
 
@@ -12,6 +12,7 @@ CatalogHooks& catalogHooks() {
 
 QString catalogDatabasePath() {
     const auto& location = catalogHooks().databaseLocation;
+    QString& databasePath = appContext().databasePath;
     if (location) databasePath = location();
     return resolveDatabasePath(databasePath.trimmed());
 }

@@ -1,13 +1,12 @@
 #include "catalog/picker_handover.h"
 
+#include "platform/context/app_context.h"
+
 #include <QHash>
 
 #include <map>
 
 namespace belgeon {
-
-QString customerPickerCaller;
-QString productPickerCaller;
 
 namespace {
 
@@ -46,7 +45,8 @@ bool PickerHandover::hasTarget(PickerKind kind, const QString& word) {
 }
 
 bool PickerHandover::handOver(PickerKind kind, const QString& code) {
-    const QString& word = kind == PickerKind::Customer ? customerPickerCaller : productPickerCaller;
+    const AppContext& context = appContext();
+    const QString& word = kind == PickerKind::Customer ? context.customerPickerCaller : context.productPickerCaller;
     auto it = registry().find({int(kind), word});
     if (it == registry().end() || !it->second.target) return false;
     // A copy: the target may close screens that unregister themselves.

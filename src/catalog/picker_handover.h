@@ -1,22 +1,21 @@
 #pragma once
 
+#include "platform/context/app_context.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace belgeon {
 
-// The caller words: the screen that opens a picker stores its word here first.
-// Empty at start; nothing clears them.
-extern QString customerPickerCaller;
-extern QString productPickerCaller;
-
 enum class PickerKind { Customer, Product };
 
-// Where a picker hands its choice. A screen registers one target per caller
-// word it uses (e.g. the bulk invoicing screen registers "topfat_kod1" and
-// "topfat_kod2" with its look-up bound to "kod1" and "kod2"); the picker calls
-// the target of the current caller word with the chosen code.
+// Where a picker hands its choice. The screen that opens a picker stores its
+// caller word first (`customerPickerCaller` / `productPickerCaller` of the
+// application context; empty at start, nothing clears them). A screen registers
+// one target per caller word it uses (e.g. the bulk invoicing screen registers
+// "topfat_kod1" and "topfat_kod2" with its look-up bound to "kod1" and "kod2");
+// the picker calls the target of the current caller word with the chosen code.
 class PickerHandover {
 public:
     using Target = std::function<void(const QString& code)>;

@@ -1,12 +1,11 @@
 #include "db/stored_values.h"
 
+#include "platform/context/app_context.h"
+
 #include <QRegularExpression>
 #include <QVariant>
 
 namespace belgeon {
-
-QString databasePath;
-QChar decimalSeparator;
 
 NumberFormat NumberFormat::fromLocale(const QLocale& locale) {
     NumberFormat f;
@@ -20,14 +19,17 @@ NumberFormat NumberFormat::fromLocale(const QLocale& locale) {
 }
 
 NumberFormat NumberFormat::current() {
-    if (decimalSeparator.isNull()) initDecimalSeparator();
+    const QChar& separator = appContext().decimalSeparator;
+    if (separator.isNull()) initDecimalSeparator();
     NumberFormat f;
-    f.decimal = decimalSeparator;
-    f.group = decimalSeparator == u',' ? u'.' : u',';
+    f.decimal = separator;
+    f.group = separator == u',' ? u'.' : u',';
     return f;
 }
 
-void initDecimalSeparator() { decimalSeparator = NumberFormat::fromLocale(QLocale::system()).decimal; }
+void initDecimalSeparator() {
+    appContext().decimalSeparator = NumberFormat::fromLocale(QLocale::system()).decimal;
+}
 
 std::optional<Decimal> readAmount(const QString& text, const NumberFormat& fmt) {
     QString t;

@@ -10,24 +10,18 @@
 
 namespace belgeon {
 
-// ---- application-wide values
-
-// The database path, copied from the settings right before each database open.
-extern QString databasePath;
-// The locale's decimal separator, taken once at start-up.
-extern QChar decimalSeparator;
-
 // Separators of stored and shown numbers.
 struct NumberFormat {
     QChar decimal = u',';
     QChar group = u'.';
 
     static NumberFormat fromLocale(const QLocale& locale);
-    // The format of `decimalSeparator` (taken from the system locale when unset).
+    // The format of the application context's `decimalSeparator` (taken from the
+    // system locale when unset).
     static NumberFormat current();
 };
 
-// Takes `decimalSeparator` from the system locale (start-up).
+// Takes the application context's `decimalSeparator` from the system locale (start-up).
 void initDecimalSeparator();
 
 // ---- amounts and quantities stored as text

@@ -4,9 +4,8 @@
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "platform/database/database.h"
-#include "platform/dialogs/dialogs.h"
 #include "platform/keyring/secret_store.h"
-#include "shell/services/mail_account.h"
+#include "platform/context/app_context.h"
 #include "shell/settings_store.h"
 
 #include <QRegularExpression>
@@ -113,24 +112,24 @@ MailAccountSaved writeMailAccount(const QString& databasePath, const MailAccount
 }
 
 void setAccountValues(const MailAccountForm& form) {
-    smtpServer = form.server;
-    smtpPort = form.port;
-    smtpTimeout = int(readAmountOrZero(form.timeout).toDouble());
-    smtpUseSsl = form.useSsl;
-    smtpAuthenticate = form.authenticate;
-    smtpUserName = form.userName;
-    smtpPassword = form.password;
-    smtpFrom = form.sender;
+    AppContext& c = appContext();
+    c.smtpServer = form.server;
+    c.smtpPort = form.port;
+    c.smtpTimeout = int(readAmountOrZero(form.timeout).toDouble());
+    c.smtpUseSsl = form.useSsl;
+    c.smtpAuthenticate = form.authenticate;
+    c.smtpUserName = form.userName;
+    c.smtpPassword = form.password;
+    c.smtpFrom = form.sender;
 }
 
 void loadMailAccount() {
     const QString path = ProgramSettings::instance().workingDatabasePath();
-    const MailAccountForm before{smtpServer, smtpPort, smtpUseSsl, QString(), smtpAuthenticate, smtpUserName,
-                                 smtpPassword, smtpFrom};
+    const AppContext& before = appContext();
     MailAccountForm form = readMailAccount(path).form;
     // A password given for this account during the session stays known.
-    if (form.password.isEmpty() && form.userName == before.userName && form.server == before.server)
-        form.password = before.password;
+    if (form.password.isEmpty() && form.userName == before.smtpUserName && form.server == before.smtpServer)
+        form.password = before.smtpPassword;
     setAccountValues(form);
 }
 

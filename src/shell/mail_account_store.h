@@ -50,7 +50,8 @@ MailAccountSaved writeMailAccount(const QString& databasePath, const MailAccount
 // "." as decimal point, rounded to a whole number of seconds.
 qint64 timeoutSeconds(const QString& text);
 
-// Sets the account values the mail sender reads (smtpServer ... smtpFrom).
+// Sets the account values the mail sender reads (smtpServer ... smtpFrom of the
+// application context).
 void setAccountValues(const MailAccountForm& form);
 // Reads the account of the working database into the account values, as a
 // hidden load of the account screen does; a password known in memory for the

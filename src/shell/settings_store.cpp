@@ -4,6 +4,7 @@
 #include "db/records.h"
 #include "db/schema.h"
 #include "db/stored_values.h"
+#include "platform/context/app_context.h"
 #include "platform/database/database.h"
 
 #include <QFileInfo>
@@ -132,8 +133,8 @@ void ProgramSettings::unload() {
 }
 
 QString ProgramSettings::workingDatabasePath() {
-    databasePath = resolveDatabasePath(values().databaseLocation);
-    return databasePath;
+    appContext().databasePath = resolveDatabasePath(values().databaseLocation);
+    return appContext().databasePath;
 }
 
 std::optional<QString> ProgramSettings::checkStorable(const SettingsValues& v) const {

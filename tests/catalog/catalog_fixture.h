@@ -3,13 +3,15 @@
 #include "workbook_reader.h"
 
 // A factory database in a temporary program folder, connected to the catalog
-// screens, with helpers to add and read customers and products.
+// screens, with a fresh application context and helpers to add and read
+// customers and products.
 
 #include "catalog/catalog_hooks.h"
 #include "layout/factory.h"
 #include "db/program_folder.h"
 #include "db/records.h"
 #include "db/schema.h"
+#include "platform/context/app_context.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -41,6 +43,9 @@ protected:
         catalogHooks().defaultVatRate = [] { return QStringLiteral("18"); };
     }
     void TearDown() override { catalogHooks() = CatalogHooks{}; }
+
+    AppContext context;
+    AppContextScope contextInUse{context};
 
     void addCustomer(const QString& code, const QString& title, const QString& phone = {}) {
         CustomerRecord r;

@@ -1,5 +1,6 @@
 // Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
 #include "db/stored_values.h"
+#include "platform/context/app_context.h"
 
 #include <QLocale>
 
@@ -15,7 +16,7 @@ TEST(StoredValues, DecimalSeparatorComesFromTheLocale) {
     initDecimalSeparator();
     const char* lang = getenv("LC_ALL");
     ASSERT_NE(lang, nullptr);
-    EXPECT_EQ(decimalSeparator, QString::fromLatin1(lang).startsWith("tr_TR") ? QChar(u',') : QChar(u'.'));
+    EXPECT_EQ(appContext().decimalSeparator, QString::fromLatin1(lang).startsWith("tr_TR") ? QChar(u',') : QChar(u'.'));
 }
 
 TEST(StoredValues, AmountsReadBackWhole) {

@@ -1,6 +1,7 @@
 #include "maintenance/summary_rebuild.h"
 
 #include "db/stored_values.h"
+#include "platform/context/app_context.h"
 
 #include "fixtures.h"
 #include "test_support.h"
@@ -73,7 +74,7 @@ TEST_F(SummaryRebuild, WorkedTotalsWithAndWithoutWithholding) {
         EXPECT_EQ(rs.text(0, "iskonto"), money("0"));
         EXPECT_EQ(rs.text(0, "geneltoplam"), money(c.grand)) << c.numerator << "/" << c.denominator;
     }
-    if (decimalSeparator == u',') EXPECT_EQ(money("1635"), "1.635,00");
+    if (appContext().decimalSeparator == u',') EXPECT_EQ(money("1635"), "1.635,00");
 }
 
 TEST_F(SummaryRebuild, DiscountCountsAsideAndEmptyAmountsKeepLinesOut) {

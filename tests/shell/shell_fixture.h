@@ -1,11 +1,12 @@
 #pragma once
 
-// A program folder with a factory database, the store reset, scripted dialogs
-// and a widget application.
+// A program folder with a factory database, the store reset, a fresh
+// application context, scripted dialogs and a widget application.
 
 #include "layout/factory.h"
 #include "db/program_folder.h"
 #include "db/stored_values.h"
+#include "platform/context/app_context.h"
 #include "platform/database/database.h"
 #include "shell/settings_store.h"
 #include "test_support.h"
@@ -30,7 +31,6 @@ protected:
         programDb = QDir(programDir).filePath(QStringLiteral("FATURA.MDB"));
         writeFactoryDatabase(programDb);
         ProgramSettings::instance().unload();
-        databasePath.clear();
     }
     void TearDown() override {
         ProgramSettings::instance().setUnloadHook(nullptr);
@@ -57,6 +57,8 @@ protected:
         QTest::keyClicks(box, text);
     }
 
+    AppContext context;
+    AppContextScope contextInUse{context};
     TempFolder folder;
     QString programDir, programDb;
     ScriptedDialogs dialogs;

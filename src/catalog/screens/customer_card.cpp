@@ -232,7 +232,7 @@ void CustomerCard::sil() {
 }
 
 void CustomerCard::openPicker() {
-    customerPickerCaller = callerword::customerCard;
+    appContext().customerPickerCaller = callerword::customerCard;
     if (catalogHooks().openCustomerPicker) catalogHooks().openCustomerPicker();
 }
 

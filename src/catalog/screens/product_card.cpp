@@ -188,7 +188,7 @@ void ProductCard::sil() {
 }
 
 void ProductCard::openPicker() {
-    productPickerCaller = callerword::productCard;
+    appContext().productPickerCaller = callerword::productCard;
     if (catalogHooks().openProductPicker) catalogHooks().openProductPicker();
 }
 

@@ -102,4 +102,12 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     return dialogs().message(MessageRequest{title, text, icon, buttons});
 }
 
+void DialogMessageSink::tell(const QString& text, MsgIcon icon, const QString& title) {
+    msgBox(text, MsgButtons::Ok, icon, title);
+}
+
+QString DialogMessageSink::askSecret(const QString& title, const QString& label) {
+    return dialogs().askSecret(title, label);
+}
+
 }  // namespace belgeon

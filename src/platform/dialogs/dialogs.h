@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/context/message_sink.h"
+
 #include <QFont>
 #include <QList>
 #include <QString>
@@ -10,7 +12,6 @@ namespace belgeon {
 
 // Message boxes and file choosers go through this one seam, so that tests can
 // answer them.
-enum class MsgIcon { None, Information, Exclamation, Critical, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
@@ -43,5 +44,13 @@ void setDialogBackend(DialogBackend* backend);
 // A message box with its exact title, text, icon and buttons.
 MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
                  const QString& title = QStringLiteral("Belgeon"));
+
+// A message sink answered by the dialogs: each message is a box with an OK
+// button, a secret is asked for in a dialog.
+class DialogMessageSink : public MessageSink {
+public:
+    void tell(const QString& text, MsgIcon icon, const QString& title) override;
+    QString askSecret(const QString& title, const QString& label) override;
+};
 
 }  // namespace belgeon

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "platform/dialogs/dialogs.h"
 #include "platform/printing/printers.h"
 
 namespace belgeon {
@@ -15,9 +14,9 @@ PaperFormSelection kagit_formu_sec(const QString& formName) {
     return {1, paper.has_value()};
 }
 
-void showPaperFormFailure() {
-    msgBox(QStringLiteral("Unable to retrieve From name"), MsgButtons::Ok, MsgIcon::Exclamation,
-           QStringLiteral("Operation halted!"));
+void showPaperFormFailure(MessageSink& messages) {
+    messages.tell(QStringLiteral("Unable to retrieve From name"), MsgIcon::Exclamation,
+                  QStringLiteral("Operation halted!"));
 }
 
 std::optional<QSizeF> paperFormSizeCm(const QString& formName) {

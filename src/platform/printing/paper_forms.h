@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/context/message_sink.h"
+
 #include <QLocale>
 #include <QPageSize>
 #include <QSizeF>
@@ -23,8 +25,8 @@ struct PaperFormSelection {
 // before a document is drawn.
 PaperFormSelection kagit_formu_sec(const QString& formName);
 
-// The message every printout shows when kagit_formu_sec gives 0.
-void showPaperFormFailure();
+// The message every printout gives when kagit_formu_sec gives 0.
+void showPaperFormFailure(MessageSink& messages);
 
 // The size in cm of the current printer's paper form of that name, for a
 // designer's page; nothing when the printer has no such form.

@@ -2,12 +2,9 @@
 
 #include <QPrinterInfo>
 
-namespace belgeon {
+#include "platform/context/app_context.h"
 
-namespace {
-QString chosenPrinter;  // empty: the system default
-std::optional<QPageSize> chosenPaper;
-}  // namespace
+namespace belgeon {
 
 QStringList installedPrinterNames() { return QPrinterInfo::availablePrinterNames(); }
 
@@ -17,13 +14,16 @@ bool isPrinterInstalled(const QString& deviceName) {
 
 QString systemDefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
 
-QString currentPrinterName() { return chosenPrinter.isEmpty() ? systemDefaultPrinterName() : chosenPrinter; }
+QString currentPrinterName() {
+    const QString& chosen = appContext().currentPrinter;
+    return chosen.isEmpty() ? systemDefaultPrinterName() : chosen;
+}
 
 bool selectPrinter(const QString& deviceName) {
     for (const QString& name : installedPrinterNames()) {
         if (name == deviceName) {
-            if (name != currentPrinterName()) chosenPaper.reset();
-            chosenPrinter = name;
+            if (name != currentPrinterName()) appContext().currentPaper.reset();
+            appContext().currentPrinter = name;
             return true;
         }
     }
@@ -44,13 +44,8 @@ std::optional<QPageSize> findPrinterPaper(const QString& deviceName, const QStri
     return std::nullopt;
 }
 
-std::optional<QPageSize> currentPaper() { return chosenPaper; }
+std::optional<QPageSize> currentPaper() { return appContext().currentPaper; }
 
-void setCurrentPaper(const std::optional<QPageSize>& paper) { chosenPaper = paper; }
-
-void resetPrinterSelection() {
-    chosenPrinter.clear();
-    chosenPaper.reset();
-}
+void setCurrentPaper(const std::optional<QPageSize>& paper) { appContext().currentPaper = paper; }
 
 }  // namespace belgeon

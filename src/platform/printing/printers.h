@@ -15,8 +15,9 @@ bool isPrinterInstalled(const QString& deviceName);
 // The system's default printer; empty when there is none.
 QString systemDefaultPrinterName();
 
-// The program's current printer: the system default until a printout chooses
-// another, which then stays current. The system default itself is never changed.
+// The program's current printer (`currentPrinter` of the application context):
+// the system default until a printout chooses another, which then stays current.
+// The system default itself is never changed.
 QString currentPrinterName();
 // Makes the first installed printer whose device name equals `deviceName`
 // (exact, case-sensitive) current. When none matches, nothing changes and the
@@ -32,8 +33,5 @@ std::optional<QPageSize> findPrinterPaper(const QString& deviceName, const QStri
 // Choosing another printer clears it.
 std::optional<QPageSize> currentPaper();
 void setCurrentPaper(const std::optional<QPageSize>& paper);
-
-// Forgets the current printer and paper (tests, and a restarted print system).
-void resetPrinterSelection();
 
 }  // namespace belgeon

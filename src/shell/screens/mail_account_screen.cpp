@@ -4,7 +4,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "shell/screens/main_window.h"
-#include "shell/services/mail_account.h"
+#include "platform/context/app_context.h"
 #include "shell/settings_store.h"
 
 #include <QCheckBox>
@@ -135,7 +135,7 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     };
     user_->installEventFilter(new LeaveFilter(user_, sender_));
     // The sender is read from the box as it currently stands.
-    connect(sender_, &QLineEdit::textChanged, this, [](const QString& t) { smtpFrom = t; });
+    connect(sender_, &QLineEdit::textChanged, this, [](const QString& t) { appContext().smtpFrom = t; });
     forms::bindKeys(this, {{Qt::Key_Escape, [this] { forms::closeWindow(this); }}}, forms::KeyPhase::Release);
 
     // Load: the account row into the boxes, then the account values.

@@ -9,12 +9,11 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "platform/context/app_context.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/printing/paper_forms.h"
 
 namespace belgeon {
-
-QString paperFormRequester;
 
 namespace {
 
@@ -98,14 +97,14 @@ void PaperFormChooser::chooseForm() {
         return;
     }
     const QString name = paperFormNameOfLine(item->text());
-    const auto it = formReceivers().constFind(paperFormRequester);
+    const auto it = formReceivers().constFind(appContext().paperFormRequester);
     if (it != formReceivers().constEnd() && *it) (*it)(name);
     close();
 }
 
 PaperFormChooser* showPaperFormChooser(const QString& requester, QWidget* owner) {
     static QPointer<PaperFormChooser> chooser;
-    paperFormRequester = requester;
+    appContext().paperFormRequester = requester;
     if (!chooser) {
         chooser = new PaperFormChooser(owner);
         chooser->setAttribute(Qt::WA_DeleteOnClose);

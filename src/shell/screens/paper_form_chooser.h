@@ -10,9 +10,6 @@ class QLabel;
 
 namespace belgeon {
 
-// Which layout designer opened the paper-form chooser: "fatura" or "irsaliye".
-extern QString paperFormRequester;
-
 // What a designer does with the chosen form name (writes it into its paper-form
 // box, loading the designer first when needed). One receiver per requester word;
 // an empty function removes it.
@@ -20,7 +17,8 @@ using PaperFormReceiver = std::function<void(const QString& formName)>;
 void setPaperFormReceiver(const QString& requester, PaperFormReceiver receiver);
 
 // The paper-form chooser "Form Seçin" (Form9): lists the paper sizes of the
-// current printer and hands the chosen name to the receiver of paperFormRequester.
+// current printer and hands the chosen name to the receiver of the designer that
+// opened it (`paperFormRequester` of the application context: "fatura" or "irsaliye").
 class PaperFormChooser : public QDialog {
     Q_OBJECT
 public:
@@ -38,7 +36,7 @@ private:
     QLabel* hint_;
 };
 
-// Sets paperFormRequester and shows the one chooser modeless (a chooser that is
+// Sets `paperFormRequester` and shows the one chooser modeless (a chooser that is
 // open is brought forward, with its list filled anew).
 PaperFormChooser* showPaperFormChooser(const QString& requester, QWidget* owner = nullptr);
 

@@ -3,23 +3,15 @@
 #include <QLocale>
 #include <exception>
 
+#include "platform/context/app_context.h"
 #include "platform/database/database.h"
-#include "platform/dialogs/dialogs.h"
 #include "platform/mail/mail.h"
-#include "shell/services/mail_account.h"
 
 namespace belgeon {
 
 namespace {
 
 std::function<void()> accountLoader;
-
-bool fail(const QString& text, const QString& title = QStringLiteral("Belgeon")) {
-    msgBox(text, MsgButtons::Ok, MsgIcon::None, title);
-    return false;
-}
-
-bool error(const QString& description) { return fail(description, QStringLiteral("Hata")); }
 
 int portNumber(const QString& text) {
     bool ok = false;
@@ -39,7 +31,13 @@ MailSecurity security(bool useSsl, int port) {
 void setMailAccountLoader(std::function<void()> loader) { accountLoader = std::move(loader); }
 
 bool eposta_yolla(const QString& recipient, const QString& subject, const QString& htmlBody,
-                  const QString& attachmentPath) {
+                  const QString& attachmentPath, MessageSink& messages) {
+    auto fail = [&messages](const QString& text, const QString& title = QStringLiteral("Belgeon")) {
+        messages.tell(text, MsgIcon::None, title);
+        return false;
+    };
+    auto error = [&fail](const QString& description) { return fail(description, QStringLiteral("Hata")); };
+
     try {
         if (accountLoader) accountLoader();
     } catch (const DbError& e) {
@@ -50,7 +48,8 @@ bool eposta_yolla(const QString& recipient, const QString& subject, const QStrin
 
     if (recipient.isEmpty()) return fail(QStringLiteral("Alıcı e-posta adresi boş bırakılmamalıdır!"));
     if (!recipient.contains(u'@')) return fail(QStringLiteral("e-posta adresi geçerli değil!"));
-    const QString sender = smtpFrom;
+    AppContext& account = appContext();
+    const QString sender = account.smtpFrom;
     if (sender.isEmpty())
         return fail(
             QStringLiteral("Gönderen e-posta adresi boş bırakılmamalıdır!\n"
@@ -58,18 +57,18 @@ bool eposta_yolla(const QString& recipient, const QString& subject, const QStrin
     if (!sender.contains(u'@')) return fail(QStringLiteral("Gönderen e-posta adresi geçerli değil!"));
 
     MailServer server;
-    server.host = smtpServer;
-    server.port = portNumber(smtpPort);
-    server.security = security(smtpUseSsl, server.port);
-    server.timeoutSeconds = smtpTimeout;
-    server.authenticate = smtpAuthenticate;
+    server.host = account.smtpServer;
+    server.port = portNumber(account.smtpPort);
+    server.security = security(account.smtpUseSsl, server.port);
+    server.timeoutSeconds = account.smtpTimeout;
+    server.authenticate = account.smtpAuthenticate;
     bool askedPassword = false;
-    if (smtpAuthenticate) {
-        server.userName = smtpUserName;
-        server.password = smtpPassword;
+    if (account.smtpAuthenticate) {
+        server.userName = account.smtpUserName;
+        server.password = account.smtpPassword;
         if (server.password.isEmpty()) {
-            server.password = dialogs().askSecret(QStringLiteral("E-posta Şifresi"),
-                                                  QStringLiteral("%1 hesabının şifresi:").arg(smtpUserName));
+            server.password = messages.askSecret(QStringLiteral("E-posta Şifresi"),
+                                                 QStringLiteral("%1 hesabının şifresi:").arg(account.smtpUserName));
             if (server.password.isEmpty())
                 return error(QStringLiteral("Şifre girilmediği için e-posta gönderilmedi."));
             askedPassword = true;
@@ -78,7 +77,7 @@ bool eposta_yolla(const QString& recipient, const QString& subject, const QStrin
 
     const MailSendResult result = sendMail(server, {sender, recipient, subject, htmlBody, attachmentPath});
     if (!result.sent) return error(result.error);
-    if (askedPassword) smtpPassword = server.password;
+    if (askedPassword) account.smtpPassword = server.password;
     return true;
 }
 

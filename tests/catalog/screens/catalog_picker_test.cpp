@@ -66,7 +66,8 @@ TEST_F(PickerTest, TheChoiceGoesToTheTargetOfTheCallerWord) {
     }
     for (const auto& w : words) {
         calls.clear();
-        (w.kind == PickerKind::Customer ? customerPickerCaller : productPickerCaller) = QString::fromLatin1(w.word);
+        AppContext& c = appContext();
+        (w.kind == PickerKind::Customer ? c.customerPickerCaller : c.productPickerCaller) = QString::fromLatin1(w.word);
         QPointer<CatalogPicker> picker = new CatalogPicker(w.kind);
         picker->show();
         choose(*picker, 1);
@@ -77,7 +78,7 @@ TEST_F(PickerTest, TheChoiceGoesToTheTargetOfTheCallerWord) {
     }
     // An empty list: the picker closes without a call.
     calls.clear();
-    customerPickerCaller = QStringLiteral("ch_karti");
+    appContext().customerPickerCaller = QStringLiteral("ch_karti");
     QPointer<CatalogPicker> empty = new CatalogPicker(PickerKind::Customer);
     empty->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(QStringLiteral("yok böyle biri"));
     empty->yukle();
@@ -85,7 +86,7 @@ TEST_F(PickerTest, TheChoiceGoesToTheTargetOfTheCallerWord) {
     EXPECT_TRUE(closed(empty));
     // A word nobody registered: the picker closes without a call.
     calls.clear();
-    customerPickerCaller = QStringLiteral("bilinmeyen");
+    appContext().customerPickerCaller = QStringLiteral("bilinmeyen");
     QPointer<CatalogPicker> picker = new CatalogPicker(PickerKind::Customer);
     picker->show();
     picker->yukle();
@@ -118,7 +119,7 @@ TEST_F(PickerTest, EnterChoosesEscClosesAndNewOpensTheCardWithoutClosing) {
     QStringList calls;
     tokens << PickerHandover::registerTarget(PickerKind::Product, QStringLiteral("stok_karti"),
                                              [&](const QString& code) { calls << code; });
-    productPickerCaller = QStringLiteral("stok_karti");
+    appContext().productPickerCaller = QStringLiteral("stok_karti");
     int cards = 0;
     catalogHooks().openProductCard = [&] { ++cards; };
     QPointer<CatalogPicker> picker = new CatalogPicker(PickerKind::Product);
@@ -159,7 +160,7 @@ TEST_F(PickerTest, ACardSaveRefreshesThePickerAndTheCardReceivesTheChoice) {
     card.findChild<QComboBox*>(QStringLiteral("Combo2"))->setEditText(QStringLiteral("IŞIK Yeni"));
     card.kaydet();
     ASSERT_EQ(firstColumn(picker), QStringList{"Y1"});
-    customerPickerCaller = QStringLiteral("ch_karti");
+    appContext().customerPickerCaller = QStringLiteral("ch_karti");
     choose(picker, 0);
     picker.yukle();
     EXPECT_EQ(card.kartDurumu(), QStringLiteral("eski"));

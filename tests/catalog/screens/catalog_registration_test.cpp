@@ -94,7 +94,7 @@ TEST_F(CatalogInMainWindow, TheCardAndThePickerOpenEachOther) {
     auto* card = qobject_cast<CustomerCard*>(window->screen(QStringLiteral("Form2")));
     ASSERT_TRUE(card);
     card->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-    EXPECT_EQ(customerPickerCaller, QStringLiteral("ch_karti"));
+    EXPECT_EQ(appContext().customerPickerCaller, QStringLiteral("ch_karti"));
     QPointer<CatalogPicker> picker = qobject_cast<CatalogPicker*>(window->screen(QStringLiteral("Form41")));
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->model()->rowCount(), 2);

@@ -243,10 +243,10 @@ TEST_F(CustomerCardTest, KeysAndEnterChainDriveTheCard) {
     // The picker is opened with the card's caller word.
     int opened = 0;
     catalogHooks().openCustomerPicker = [&] { ++opened; };
-    customerPickerCaller.clear();
+    appContext().customerPickerCaller.clear();
     card->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(customerPickerCaller, QStringLiteral("ch_karti"));
+    EXPECT_EQ(appContext().customerPickerCaller, QStringLiteral("ch_karti"));
     // Esc closes.
     QPointer<CustomerCard> alive(card);
     QTest::keyRelease(combo("Combo2"), Qt::Key_Escape);

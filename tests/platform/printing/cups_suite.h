@@ -2,7 +2,7 @@
 
 // A test suite whose tests share one private print scheduler.
 
-#include "platform/printing/printers.h"
+#include "platform/context/app_context.h"
 #include "platform/printing/private_cups.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@ namespace belgeon::test {
 
 // `Base` is the suite's own fixture base. A suite's SetUpTestSuite calls
 // startScheduler (before the print system is first used) with the queues it
-// needs; every test then starts with a running scheduler and no printer chosen.
+// needs; every test then starts with a running scheduler and a fresh application
+// context: no printer chosen.
 template <class Base = ::testing::Test>
 class CupsSuite : public Base {
 protected:
@@ -28,9 +29,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(cups->ok()) << cups->error().toStdString();
         Base::SetUp();
-        resetPrinterSelection();
     }
     static inline PrivateCups* cups = nullptr;
+    AppContext context;
+    AppContextScope contextInUse{context};
 };
 
 }  // namespace belgeon::test

@@ -86,7 +86,8 @@ TEST_F(PaperFormsTest, APrinterThatCannotBeOpenedGivesZero) {
     EXPECT_FALSE(s.formFound);
 
     ScriptedDialogs dialogs;
-    showPaperFormFailure();
+    DialogMessageSink boxes;
+    showPaperFormFailure(boxes);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages().first().text, QStringLiteral("Unable to retrieve From name"));
     EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Operation halted!"));

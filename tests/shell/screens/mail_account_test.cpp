@@ -1,7 +1,7 @@
 #include "shell/screens/mail_account_screen.h"
 #include "shell/mail_account_store.h"
 #include "shell/screens/main_window.h"
-#include "shell/services/mail_account.h"
+#include "platform/context/app_context.h"
 #include "shell/services/mail_sender.h"
 
 #include "platform/keyring/secret_store.h"
@@ -67,12 +67,12 @@ TEST_F(MailAccountTest, EmptyTableShowsTheStartTextsAndKaydetAddsTheFirstRow) {
     EXPECT_EQ(box(s, "Text5")->text(), QString());
     EXPECT_EQ(box(s, "Text3")->accessibleName(), QStringLiteral("Zaman Aşımı (saniye):"));
     // The load sets the account values from the boxes.
-    EXPECT_EQ(smtpServer, box(s, "Text1")->text());
-    EXPECT_EQ(smtpPort, QStringLiteral("465"));
-    EXPECT_EQ(smtpTimeout, 60);
-    EXPECT_TRUE(smtpUseSsl);
-    EXPECT_TRUE(smtpAuthenticate);
-    EXPECT_EQ(smtpFrom, QStringLiteral("Kendi e-posta adresinizi girin"));
+    EXPECT_EQ(appContext().smtpServer, box(s, "Text1")->text());
+    EXPECT_EQ(appContext().smtpPort, QStringLiteral("465"));
+    EXPECT_EQ(appContext().smtpTimeout, 60);
+    EXPECT_TRUE(appContext().smtpUseSsl);
+    EXPECT_TRUE(appContext().smtpAuthenticate);
+    EXPECT_EQ(appContext().smtpFrom, QStringLiteral("Kendi e-posta adresinizi girin"));
 
     save(s);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("E-posta ayarları başarıyla kaydedildi.")});
@@ -102,7 +102,7 @@ TEST_F(MailAccountTest, TimeOutTextsSaveTheirLeadingNumber) {
         EXPECT_EQ(rows().value(0, QStringLiteral("timeout")).toInt(), k.saved) << k.typed.toStdString();
         s = open();
         EXPECT_EQ(box(s, "Text3")->text(), QString::number(k.saved));
-        EXPECT_EQ(smtpTimeout, k.saved);
+        EXPECT_EQ(appContext().smtpTimeout, k.saved);
         QTest::keyClick(box(s, "Text1"), Qt::Key_Escape);
     }
     EXPECT_EQ(timeoutSeconds(QStringLiteral(" 1.5 sn")), 2);
@@ -119,7 +119,7 @@ TEST_F(MailAccountTest, LeavingTheUserNameCopiesItIntoTheSender) {
     box(s, "Text5")->setFocus();
     QCoreApplication::processEvents();
     EXPECT_EQ(box(s, "Text6")->text(), QStringLiteral("ali@ornek.com"));
-    EXPECT_EQ(smtpFrom, QStringLiteral("ali@ornek.com")) << "the sender is read from the box as it stands";
+    EXPECT_EQ(appContext().smtpFrom, QStringLiteral("ali@ornek.com")) << "the sender is read from the box as it stands";
 }
 
 TEST_F(MailAccountTest, EscClosesWithoutSavingAndTheLoadUnloadsTheSettingsStore) {
@@ -143,12 +143,12 @@ TEST_F(MailAccountTest, TheStoredRowFillsTheBoxesAndTheAccountValues) {
     EXPECT_FALSE(check(s, "Check1")->isChecked());
     EXPECT_FALSE(check(s, "Check2")->isChecked());
     EXPECT_EQ(box(s, "Text6")->text(), QStringLiteral("Kendi e-posta adresinizi girin")) << "empty keeps the start";
-    EXPECT_EQ(smtpPort, QStringLiteral("587"));
-    EXPECT_EQ(smtpTimeout, 30);
-    EXPECT_FALSE(smtpUseSsl);
-    EXPECT_FALSE(smtpAuthenticate);
-    EXPECT_EQ(smtpUserName, user);
-    EXPECT_EQ(smtpPassword, QString());
+    EXPECT_EQ(appContext().smtpPort, QStringLiteral("587"));
+    EXPECT_EQ(appContext().smtpTimeout, 30);
+    EXPECT_FALSE(appContext().smtpUseSsl);
+    EXPECT_FALSE(appContext().smtpAuthenticate);
+    EXPECT_EQ(appContext().smtpUserName, user);
+    EXPECT_EQ(appContext().smtpPassword, QString());
 }
 
 TEST_F(MailAccountTest, PasswordGoesToTheKeyringNeverToTheDatabase) {
@@ -165,19 +165,19 @@ TEST_F(MailAccountTest, PasswordGoesToTheKeyringNeverToTheDatabase) {
               QStringLiteral("gizli-1"));
 
     s = open();
-    EXPECT_EQ(smtpPassword, QStringLiteral("gizli-1"));
+    EXPECT_EQ(appContext().smtpPassword, QStringLiteral("gizli-1"));
     EXPECT_EQ(box(s, "Text5")->text(), QString()) << "never shown";
     // Saving with the box left empty keeps the password.
     save(s);
     s = open();
-    EXPECT_EQ(smtpPassword, QStringLiteral("gizli-1"));
+    EXPECT_EQ(appContext().smtpPassword, QStringLiteral("gizli-1"));
     box(s, "Text5")->setText(QStringLiteral("gizli-2"));
     save(s);
     open();
-    EXPECT_EQ(smtpPassword, QStringLiteral("gizli-2"));
-    smtpPassword.clear();
+    EXPECT_EQ(appContext().smtpPassword, QStringLiteral("gizli-2"));
+    appContext().smtpPassword.clear();
     loadMailAccount();
-    EXPECT_EQ(smtpPassword, QStringLiteral("gizli-2"));
+    EXPECT_EQ(appContext().smtpPassword, QStringLiteral("gizli-2"));
 }
 
 TEST_F(MailAccountTest, AClearPasswordOfAnOlderVersionMovesToTheKeyring) {
@@ -186,7 +186,7 @@ TEST_F(MailAccountTest, AClearPasswordOfAnOlderVersionMovesToTheKeyring) {
     exec(work, QStringLiteral("insert into eposta_ayarlar (smtp_server, username, password) values ('h', ?, 'eski')"),
          {user});
     QWidget* s = open();
-    EXPECT_EQ(smtpPassword, QStringLiteral("eski"));
+    EXPECT_EQ(appContext().smtpPassword, QStringLiteral("eski"));
     save(s);
     EXPECT_EQ(rows().text(0, QStringLiteral("password")), QString());
     EXPECT_EQ(SecretStore().read(mailPasswordKey(user, QStringLiteral("h"))).secret, QStringLiteral("eski"));
@@ -204,29 +204,30 @@ TEST_F(MailAccountTest, WithoutAKeyringThePasswordStaysInMemoryOnly) {
                                                      "bu oturum boyunca bellekte tutulur."));
     EXPECT_EQ(rows().text(0, QStringLiteral("password")), QString());
     loadMailAccount();
-    EXPECT_EQ(smtpPassword, QStringLiteral("bellekte"));
+    EXPECT_EQ(appContext().smtpPassword, QStringLiteral("bellekte"));
 
     // Another account with no password known: none is made up.
     exec(work, QStringLiteral("update eposta_ayarlar set username=?"), {uniqueUser()});
     loadMailAccount();
-    EXPECT_EQ(smtpPassword, QString());
+    EXPECT_EQ(appContext().smtpPassword, QString());
     // One given in the session (the sender asks for it) stays known for that account.
-    smtpPassword = QStringLiteral("sorulan");
+    appContext().smtpPassword = QStringLiteral("sorulan");
     loadMailAccount();
-    EXPECT_EQ(smtpPassword, QStringLiteral("sorulan"));
+    EXPECT_EQ(appContext().smtpPassword, QStringLiteral("sorulan"));
     EXPECT_EQ(rows().text(0, QStringLiteral("password")), QString());
 }
 
 TEST_F(MailAccountTest, TheSenderTakesTheStoredAccountOrTheOpenScreensSenderBox) {
+    DialogMessageSink boxes;
     exec(work, QStringLiteral("insert into eposta_ayarlar (smtp_server, username, kimden) values ('h', ?, 'adres')"),
          {uniqueUser()});
-    EXPECT_FALSE(eposta_yolla(QStringLiteral("alici@ornek.com"), QStringLiteral("konu"), QString(), QString()));
+    EXPECT_FALSE(eposta_yolla(QStringLiteral("alici@ornek.com"), QStringLiteral("konu"), QString(), QString(), boxes));
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Gönderen e-posta adresi geçerli değil!")});
 
     QWidget* s = open();
     box(s, "Text6")->clear();
     dialogs.clear();
-    EXPECT_FALSE(eposta_yolla(QStringLiteral("alici@ornek.com"), QStringLiteral("konu"), QString(), QString()));
+    EXPECT_FALSE(eposta_yolla(QStringLiteral("alici@ornek.com"), QStringLiteral("konu"), QString(), QString(), boxes));
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts().first().startsWith(QStringLiteral("Gönderen e-posta adresi boş bırakılmamalıdır!")));
 }

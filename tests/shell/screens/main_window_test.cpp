@@ -52,7 +52,7 @@ using StartUp = ShellTest;
 TEST_F(StartUp, FactoryFolderTakesItsOwnDatabaseAndTheDefaultPrinter) {
     const QString path = veritabani_onar(QStringLiteral("Ofis"), {QStringLiteral("PDF"), QStringLiteral("Ofis")});
     EXPECT_EQ(QFileInfo(path), QFileInfo(programDb));
-    EXPECT_EQ(databasePath, path);
+    EXPECT_EQ(appContext().databasePath, path);
     EXPECT_TRUE(ProgramSettings::instance().isLoaded());
     EXPECT_EQ(stored(programDb, QStringLiteral("select yazici from ayarlar where id=1")).toString(),
               QStringLiteral("Ofis"));

@@ -8,7 +8,7 @@
 #include "platform/database/database.h"
 #include "platform/mail/mail.h"
 #include "platform/mail/smtp_test_server.h"
-#include "shell/services/mail_account.h"
+#include "platform/context/app_context.h"
 #include "test_support.h"
 
 using namespace belgeon;
@@ -34,20 +34,23 @@ protected:
         setMailTrustedCertificates(QString());
     }
     static void useAccount(int port) {
-        smtpServer = QStringLiteral("127.0.0.1");
-        smtpPort = QString::number(port);
-        smtpTimeout = 20;
-        smtpUseSsl = false;
-        smtpAuthenticate = false;
-        smtpUserName = QStringLiteral("kullanici");
-        smtpPassword = QStringLiteral("şifre");
-        smtpFrom = QStringLiteral("satis@ornek.com.tr");
+        appContext().smtpServer = QStringLiteral("127.0.0.1");
+        appContext().smtpPort = QString::number(port);
+        appContext().smtpTimeout = 20;
+        appContext().smtpUseSsl = false;
+        appContext().smtpAuthenticate = false;
+        appContext().smtpUserName = QStringLiteral("kullanici");
+        appContext().smtpPassword = QStringLiteral("şifre");
+        appContext().smtpFrom = QStringLiteral("satis@ornek.com.tr");
     }
-    bool send(const QString& to = QStringLiteral("musteri@ornek.com.tr")) {
+    bool send(const QString& to = QStringLiteral("musteri@ornek.com.tr"), MessageSink* messages = nullptr) {
         return eposta_yolla(to, QStringLiteral("Faturanız"), QStringLiteral("<p>Sayın müşterimiz</p>"),
-                            attachment);
+                            attachment, messages ? *messages : boxes);
     }
+    AppContext context;
+    AppContextScope contextInUse{context};
     ScriptedDialogs dialogs;
+    DialogMessageSink boxes;
     TempFolder tmp;
     QString attachment;
 };
@@ -71,7 +74,7 @@ TEST_F(MailSenderTest, ChecksComeInOrderWithOneMessageEach) {
     };
     for (const auto& c : cases) {
         dialogs.clear();
-        smtpFrom = c.sender;
+        appContext().smtpFrom = c.sender;
         EXPECT_FALSE(send(c.recipient)) << c.what;
         ASSERT_EQ(dialogs.messages().size(), 1) << c.what;
         EXPECT_EQ(dialogs.messages().first().text, c.message) << c.what;
@@ -112,19 +115,19 @@ TEST_F(MailSenderTest, EveryFailureIsFalseWithExactlyOneHataBox) {
         QString recipient;
         const char* errorPart;
     } cases[] = {
-        {"wrong password", [&] { smtpPassword = QStringLiteral("yanlış"); },
+        {"wrong password", [&] { appContext().smtpPassword = QStringLiteral("yanlış"); },
          QStringLiteral("musteri@ornek.com.tr"), "şifre"},
         {"refused recipient", [] {}, QStringLiteral("refuse@ornek.com.tr"), "550"},
-        {"unreachable server", [&] { smtpPort = QString::number(closedPort); },
+        {"unreachable server", [&] { appContext().smtpPort = QString::number(closedPort); },
          QStringLiteral("musteri@ornek.com.tr"), "bağlanılamadı"},
         {"missing attachment", [&] { attachment = tmp.file(QStringLiteral("yok.jpg")); },
          QStringLiteral("musteri@ornek.com.tr"), "yok.jpg"},
-        {"login switched off", [] { smtpAuthenticate = false; }, QStringLiteral("musteri@ornek.com.tr"), ""},
+        {"login switched off", [] { appContext().smtpAuthenticate = false; }, QStringLiteral("musteri@ornek.com.tr"), ""},
     };
     const QString goodAttachment = attachment;
     for (const auto& c : cases) {
         useAccount(server.port());
-        smtpAuthenticate = true;
+        appContext().smtpAuthenticate = true;
         attachment = goodAttachment;
         c.arrange();
         dialogs.clear();
@@ -138,7 +141,7 @@ TEST_F(MailSenderTest, EveryFailureIsFalseWithExactlyOneHataBox) {
 
     // the same account with the right password goes through
     useAccount(server.port());
-    smtpAuthenticate = true;
+    appContext().smtpAuthenticate = true;
     dialogs.clear();
     attachment = goodAttachment;
     EXPECT_TRUE(send());
@@ -151,20 +154,20 @@ TEST_F(MailSenderTest, AMissingPasswordIsAskedForAndKeptInMemory) {
     SmtpTestServer server({.user = QStringLiteral("kullanici"), .password = QStringLiteral("şifre")});
     ASSERT_TRUE(server.ok()) << server.error().toStdString();
     useAccount(server.port());
-    smtpAuthenticate = true;
-    smtpPassword.clear();
+    appContext().smtpAuthenticate = true;
+    appContext().smtpPassword.clear();
 
     dialogs.nextSecret.clear();  // the user cancels
     EXPECT_FALSE(send());
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Hata"));
-    EXPECT_TRUE(smtpPassword.isEmpty());
+    EXPECT_TRUE(appContext().smtpPassword.isEmpty());
 
     dialogs.clear();
     dialogs.nextSecret = QStringLiteral("şifre");
     EXPECT_TRUE(send());
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(smtpPassword, QStringLiteral("şifre"));
+    EXPECT_EQ(appContext().smtpPassword, QStringLiteral("şifre"));
     EXPECT_EQ(server.messages().size(), 1);
 }
 
@@ -174,8 +177,8 @@ TEST_F(MailSenderTest, SslAccountSpeaksTlsFromTheStart) {
                            .password = QStringLiteral("şifre")});
     ASSERT_TRUE(server.ok()) << server.error().toStdString();
     useAccount(server.port());
-    smtpUseSsl = true;
-    smtpAuthenticate = true;
+    appContext().smtpUseSsl = true;
+    appContext().smtpAuthenticate = true;
     setMailTrustedCertificates(server.certificate());
     EXPECT_TRUE(send()) << dialogs.texts().join(u'|').toStdString();
     EXPECT_EQ(server.messages().size(), 1);
@@ -187,9 +190,9 @@ TEST_F(MailSenderTest, TheAccountIsLoadedFirstAndItsErrorsReported) {
     // the loader's values are the ones used
     setMailAccountLoader([&] {
         useAccount(server.port());
-        smtpFrom = QStringLiteral("yuklenen@ornek.com.tr");
+        appContext().smtpFrom = QStringLiteral("yuklenen@ornek.com.tr");
     });
-    smtpFrom.clear();
+    appContext().smtpFrom.clear();
     EXPECT_TRUE(send());
     ASSERT_EQ(server.messages().size(), 1);
     EXPECT_EQ(server.messages().first()["mail_from"].toString(), QStringLiteral("yuklenen@ornek.com.tr"));
@@ -207,8 +210,27 @@ TEST_F(MailSenderTest, ASilentServerEndsInTheAccountsTimeOut) {
     SmtpTestServer server({.silent = true});
     ASSERT_TRUE(server.ok()) << server.error().toStdString();
     useAccount(server.port());
-    smtpTimeout = 1;
+    appContext().smtpTimeout = 1;
     EXPECT_FALSE(send());
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Hata"));
+}
+
+TEST_F(MailSenderTest, ABulkRunCollectsTheMessagesAndAsksNoOne) {
+    SmtpTestServer server({.user = QStringLiteral("kullanici"), .password = QStringLiteral("şifre")});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    useAccount(server.port());
+    appContext().smtpAuthenticate = true;
+    appContext().smtpPassword.clear();
+    dialogs.nextSecret = QStringLiteral("şifre");  // would be the answer, were anyone asked
+
+    CollectedMessages collected;
+    EXPECT_FALSE(send(QStringLiteral("musteri@ornek.com.tr"), &collected));
+    EXPECT_FALSE(send(QStringLiteral("musteri.ornek.com"), &collected));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    ASSERT_EQ(collected.messages.size(), 2);
+    EXPECT_EQ(collected.messages[0].title, QStringLiteral("Hata"));
+    EXPECT_EQ(collected.messages[0].text, QStringLiteral("Şifre girilmediği için e-posta gönderilmedi."));
+    EXPECT_EQ(collected.messages[1].text, QStringLiteral("e-posta adresi geçerli değil!"));
+    EXPECT_TRUE(server.messages().isEmpty());
 }

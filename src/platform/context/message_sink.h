@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace belgeon {
+
+enum class MsgIcon { None, Information, Exclamation, Critical, Question };
+
+// How a routine without windows tells the user something (the mail sender, the
+// paper-form hand-over). The screens answer it with message boxes
+// (DialogMessageSink of the dialogs seam); a bulk run may collect the messages
+// instead of stopping on each one.
+class MessageSink {
+public:
+    virtual ~MessageSink() = default;
+    // Tells the user `text` under `title`; the user can only acknowledge it.
+    virtual void tell(const QString& text, MsgIcon icon, const QString& title) = 0;
+    // Asks for a secret (a password); empty when cancelled or when no one answers.
+    virtual QString askSecret(const QString& title, const QString& label) = 0;
+};
+
+// Keeps what it is told, in order, and asks nobody.
+class CollectedMessages : public MessageSink {
+public:
+    struct Message {
+        QString title;
+        QString text;
+        MsgIcon icon = MsgIcon::None;
+    };
+    void tell(const QString& text, MsgIcon icon, const QString& title) override {
+        messages.append({title, text, icon});
+    }
+    QString askSecret(const QString&, const QString&) override { return {}; }
+
+    QList<Message> messages;
+};
+
+}  // namespace belgeon
