@@ -34,6 +34,7 @@ void compactDatabase(const QString& path) {
     const QFileInfo info(path);
     const QString database = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     try {
+        // A copy left by an earlier version's compaction is never put back: it goes.
         const QString leftover = findInFolder(QFileInfo(database).absolutePath(), kCompactFileName);
         if (QFileInfo::exists(leftover) && QFileInfo(leftover).canonicalFilePath() != database &&
             !QFile::remove(leftover)) {
