@@ -39,8 +39,13 @@ std::optional<Decimal> Decimal::fromPlain(const QString& text) {
 }
 
 Decimal Decimal::operator/(const Decimal& o) const {
-    if (o.v_.is_zero()) return Decimal();
+    if (o.v_.is_zero()) throw DivisionByZero();
     return Decimal(Backend(v_ / o.v_));
+}
+
+std::optional<Decimal> Decimal::dividedBy(const Decimal& divisor) const {
+    if (divisor.v_.is_zero()) return std::nullopt;
+    return Decimal(Backend(v_ / divisor.v_));
 }
 
 Decimal Decimal::truncated(int decimals) const {

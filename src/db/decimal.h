@@ -6,10 +6,28 @@
 
 #include <compare>
 #include <optional>
+#include <stdexcept>
 
 namespace belgeon {
 
+// Thrown by Decimal's operator/ when the divisor is zero.
+class DivisionByZero : public std::domain_error {
+public:
+    DivisionByZero() : std::domain_error("Decimal division by zero") {}
+};
+
 // An exact decimal number for money, quantities and rates.
+//
+// Division comes in two forms, so that every caller decides what a zero
+// divisor means for it:
+//   a.dividedBy(b)  the quotient, or std::nullopt when b is zero. For divisors
+//                   that come from data (a quantity, a VAT divisor, a setting):
+//                       unit = total.dividedBy(quantity).value_or(Decimal(0));
+//                       if (auto share = vat.dividedBy(denominator)) grand -= *share * numerator;
+//   a / b           the quotient; throws DivisionByZero when b is zero. Only for
+//                   divisors that cannot be zero: a constant (`amount / 100`), or
+//                   one checked just before.
+// A quotient keeps 50 significant digits; round it where the rules round.
 class Decimal {
 public:
     using Backend = boost::multiprecision::cpp_dec_float_50;
@@ -25,8 +43,10 @@ public:
     Decimal operator+(const Decimal& o) const { return Decimal(Backend(v_ + o.v_)); }
     Decimal operator-(const Decimal& o) const { return Decimal(Backend(v_ - o.v_)); }
     Decimal operator*(const Decimal& o) const { return Decimal(Backend(v_ * o.v_)); }
-    // Division by zero gives zero, as a total of nothing should.
+    // Throws DivisionByZero when `o` is zero (see above).
     Decimal operator/(const Decimal& o) const;
+    // Nullopt when `divisor` is zero (see above).
+    std::optional<Decimal> dividedBy(const Decimal& divisor) const;
     Decimal operator-() const { return Decimal(Backend(-v_)); }
     Decimal& operator+=(const Decimal& o) { v_ += o.v_; return *this; }
     Decimal& operator-=(const Decimal& o) { v_ -= o.v_; return *this; }

@@ -4,15 +4,8 @@
 #include "db/program_folder.h"
 #include "platform/database/database.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
-#include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace belgeon {
 
@@ -23,71 +16,44 @@ std::function<void(const QString&)>& compactionHook() {
 
 namespace {
 
+// How long the run waits for another connection (a second copy of the program,
+// the sqlite3 tool) to let the database go before it gives up.
+constexpr int kWaitForOthersMs = 3000;
+
 void step(const QString& name) {
     if (compactionHook()) compactionHook()(name);
 }
 
-void syncPath(const QString& path, bool directory) {
-    const int fd = ::open(QFile::encodeName(path).constData(), directory ? O_RDONLY | O_DIRECTORY : O_RDWR);
-    if (fd < 0) {
-        if (directory) return;  // some file systems refuse to open folders; the rename still holds
-        throw RepairError(QStringLiteral("%1 açılamadı.").arg(path));
-    }
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    if (rc != 0 && !directory) throw RepairError(QStringLiteral("%1 diske yazılamadı.").arg(path));
+QString inUseText(const QString& path) {
+    return QStringLiteral("Veritabanı dosyası başka bir program tarafından kullanılıyor (%1).").arg(path);
 }
 
 }  // namespace
 
 void compactDatabase(const QString& path) {
-    QFileInfo info(path);
+    const QFileInfo info(path);
     const QString database = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
-    const QString folder = QFileInfo(database).absolutePath();
-    QString copy = findInFolder(folder, kCompactFileName);
-    if (QFileInfo(copy).canonicalFilePath() == database) copy = QDir(folder).filePath(QStringLiteral("fatura01~.mdb"));
-
     try {
-        // A copy left over from an earlier run is never put back: it goes.
-        if (QFileInfo::exists(copy) && !QFile::remove(copy)) {
-            throw RepairError(QStringLiteral("Eski %1 dosyası silinemedi.").arg(copy));
+        // A copy left by an earlier version's compaction is never put back: it goes.
+        const QString leftover = findInFolder(QFileInfo(database).absolutePath(), kCompactFileName);
+        if (QFileInfo::exists(leftover) && QFileInfo(leftover).canonicalFilePath() != database &&
+            !QFile::remove(leftover)) {
+            throw RepairError(QStringLiteral("Eski %1 dosyası silinemedi.").arg(leftover));
         }
-        {
-            Database db = Database::open(database);
-            step(QStringLiteral("check"));
-            const QString problems = db.integrityCheck();
-            if (!problems.isEmpty()) {
-                throw RepairError(QStringLiteral("Veritabanı bütünlük denetiminden geçemedi: %1").arg(problems));
-            }
-            step(QStringLiteral("compact"));
-            db.compactInto(copy);
+        Database db = Database::open(database);
+        db.setBusyTimeout(kWaitForOthersMs);
+        step(QStringLiteral("check"));
+        const QString problems = db.integrityCheck();
+        if (!problems.isEmpty()) {
+            throw RepairError(QStringLiteral("Veritabanı bütünlük denetiminden geçemedi: %1").arg(problems));
         }
-        step(QStringLiteral("verify"));
-        {
-            Database check = Database::open(copy);
-            const QString problems = check.integrityCheck();
-            if (!problems.isEmpty()) {
-                throw RepairError(QStringLiteral("Sıkıştırılmış kopya denetimden geçemedi: %1").arg(problems));
-            }
-        }
-        syncPath(copy, false);
-        QFile::setPermissions(copy, QFile::permissions(database));
-        step(QStringLiteral("replace"));
-        std::error_code ec;
-        std::filesystem::rename(QFile::encodeName(copy).toStdString(), QFile::encodeName(database).toStdString(), ec);
-        if (ec) {
-            throw RepairError(QStringLiteral("Sıkıştırılmış kopya yerine konamadı: %1")
-                                  .arg(QString::fromLocal8Bit(ec.message().c_str())));
-        }
-        syncPath(folder, true);
+        step(QStringLiteral("compact"));
+        db.compact();
     } catch (const DbError& e) {
-        QFile::remove(copy);
-        throw RepairError(e.description());
+        throw RepairError(e.number() == DbError::Locked ? inUseText(path) : e.description());
     } catch (const RepairError&) {
-        QFile::remove(copy);
         throw;
     } catch (const std::exception& e) {
-        QFile::remove(copy);
         throw RepairError(QString::fromLocal8Bit(e.what()));
     }
 }
@@ -107,9 +73,11 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
     sink.invalidateSettings();
     const QString path = configuredDatabasePath(current);
 
-    // The probe: the file must open as a sound database before anything changes.
+    // The probe: the file must open as a sound database that no other
+    // connection holds before anything changes.
     try {
         Database db = Database::open(path);
+        db.setBusyTimeout(kWaitForOthersMs);
         const QString problems = db.integrityCheck();
         if (!problems.isEmpty()) {
             const QString text =
@@ -121,8 +89,13 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable() || !QFileInfo(path).isWritable()) {
             throw DbError(DbError::ReadOnly, QStringLiteral("Veritabanı ya da klasörü salt okunur: %1").arg(path));
         }
+        db.waitForExclusiveAccess();
     } catch (const DbError& e) {
-        const QString text = QStringLiteral("Veritabanı açılamadı, onarım yapılmadı: %1").arg(e.description());
+        const QString text =
+            e.number() == DbError::Locked
+                ? inUseText(path) + QStringLiteral(" Onarım yapılmadı, dosyaya dokunulmadı. Veritabanını kullanan "
+                                                   "programı kapatıp onarımı yeniden başlatın.")
+                : QStringLiteral("Veritabanı açılamadı, onarım yapılmadı: %1").arg(e.description());
         sink.add(text, true);
         sink.fail(text);
         return false;

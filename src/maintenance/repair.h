@@ -21,17 +21,19 @@ private:
     QString message_;
 };
 
-// The name of the compacted copy, written next to the database.
+// The compacted copy that earlier versions wrote next to the database; a
+// leftover one is removed, never put back.
 inline const QString kCompactFileName = QStringLiteral("fatura01.mdb");
 
-// Checks the database at `path` and replaces it by a compacted copy: the copy is
-// written next to it as fatura01.mdb, checked, and renamed over the database in
-// one step. On any failure the database is left as it was and the copy removed;
-// throws RepairError saying what failed.
+// Checks the database at `path` and compacts it in place, in one transaction
+// under an exclusive lock, so that connections that other programs hold keep
+// their file. Waits a few seconds for other connections to let the file go.
+// On any failure the database is left as it was; throws RepairError saying
+// what failed.
 void compactDatabase(const QString& path);
 
-// Test seam: called before each step of the compaction ("check", "compact",
-// "verify", "replace"); throwing from it simulates a failure there.
+// Test seam: called before each step of the compaction ("check", "compact");
+// throwing from it simulates a failure there.
 std::function<void(const QString& step)>& compactionHook();
 
 // The whole run behind "Başlat". `settings` gives the program settings at the

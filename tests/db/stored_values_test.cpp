@@ -73,7 +73,28 @@ TEST(StoredValues, RoundingRules) {
         EXPECT_EQ(v.roundedHalfEven(c.n).toPlainShort(), c.even) << c.v;
     }
     EXPECT_EQ((Decimal(1) / Decimal(3) * Decimal(3)).roundedHalfAwayFromZero(10).toPlainShort(), "1");
-    EXPECT_TRUE((Decimal(5) / Decimal(0)).isZero());
+}
+
+TEST(StoredValues, DivisionByZeroIsLeftToTheCaller) {
+    const struct {
+        const char* dividend;
+        const char* divisor;
+        const char* quotient;  // nullptr: the divisor is zero
+    } cases[] = {{"10", "4", "2.5"},   {"-7.5", "2.5", "-3"}, {"1.18", "1.18", "1"}, {"0", "3", "0"},
+                 {"5", "0", nullptr},  {"5", "-0.00", nullptr}, {"0", "0", nullptr}};
+    for (const auto& c : cases) {
+        const Decimal a = *Decimal::fromPlain(c.dividend);
+        const Decimal b = *Decimal::fromPlain(c.divisor);
+        const std::optional<Decimal> q = a.dividedBy(b);
+        if (c.quotient) {
+            ASSERT_TRUE(q.has_value()) << c.dividend << " / " << c.divisor;
+            EXPECT_EQ(q->toPlainShort(), c.quotient);
+            EXPECT_EQ(a / b, *q);
+        } else {
+            EXPECT_FALSE(q.has_value()) << c.dividend << " / " << c.divisor;
+            EXPECT_THROW(a / b, DivisionByZero) << c.dividend << " / " << c.divisor;
+        }
+    }
 }
 
 TEST(StoredValues, TypedDates) {

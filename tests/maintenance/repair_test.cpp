@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace belgeon;
@@ -95,7 +97,7 @@ TEST_F(Repair, EmptyInvoiceTableGivesNoInvoiceLines) {
 TEST_F(Repair, ACompactionThatFailsAtAnyStepLeavesTheDatabaseWhole) {
     invoice("A", 1);
     ASSERT_TRUE(run());  // upgrade and summary done, so the failing run changes nothing before compaction
-    for (const char* failing : {"check", "compact", "verify", "replace"}) {
+    for (const char* failing : {"check", "compact"}) {
         const QStringList before = dump(path);
         compactionHook() = [&](const QString& step) {
             if (step == QLatin1String(failing)) throw DbError(DbError::Io, "Diskte yer kalmadı.");
@@ -109,6 +111,59 @@ TEST_F(Repair, ACompactionThatFailsAtAnyStepLeavesTheDatabaseWhole) {
         EXPECT_EQ(dump(path), before) << failing;
         EXPECT_EQ(Database::open(path).integrityCheck(), QString());
     }
+}
+
+// Another program on the same file (a second copy, the sqlite3 tool) keeps
+// its connection: what it commits during the run and after it stays in the file.
+TEST_F(Repair, AConnectionOpenedBeforeTheRunKeepsWritingToTheSameFile) {
+    invoice("A", 1);
+    Database other = Database::open(path);
+    compactionHook() = [&](const QString& step) {
+        if (step == QLatin1String("compact")) other.insert("MUSTERI", {{"KODU", "SIRADA"}});
+    };
+    EXPECT_TRUE(run());
+    compactionHook() = nullptr;
+    other.insert("MUSTERI", {{"KODU", "SONRA"}});
+    Database db = Database::open(path);
+    const RecordSet rs = db.query("SELECT KODU FROM MUSTERI WHERE KODU IN ('SIRADA', 'SONRA') ORDER BY rowid");
+    ASSERT_EQ(rs.rowCount(), 2);
+    EXPECT_EQ(rs.text(0, "KODU"), "SIRADA");
+    EXPECT_EQ(rs.text(1, "KODU"), "SONRA");
+    EXPECT_EQ(db.integrityCheck(), QString());
+}
+
+// A connection that holds the file makes the run wait a little, then stop
+// before any change with one line that says why.
+TEST_F(Repair, AnotherConnectionHoldingTheDatabaseStopsTheRunBeforeAnyChange) {
+    invoice("A", 1);  // no summary row yet: a run that went on would write one
+    const QStringList before = dump(path);
+    const QString inUse = "Veritabanı dosyası başka bir program tarafından kullanılıyor (" + path + ").";
+    const struct {
+        const char* what;
+        const char* hold;
+        QString line;
+    } cases[] = {{"write transaction", "BEGIN IMMEDIATE; INSERT INTO MUSTERI (KODU) VALUES ('YAZAN');", inUse},
+                 {"reader", "BEGIN; SELECT count(*) FROM FATURALAR;", inUse},
+                 // Here even the settings, kept in the same file, cannot be read.
+                 {"exclusive lock", "BEGIN EXCLUSIVE;",
+                  "Ayarlar okunamadı: Veritabanı dosyası başka bir işlem tarafından kilitlenmiş."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        sqlite3* holder = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &holder), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, c.hold, nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_FALSE(run());
+        EXPECT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(holder);
+
+        ASSERT_EQ(recorder.lines.size(), 1);
+        EXPECT_TRUE(recorder.lines[0].startsWith(c.line)) << recorder.lines[0].toStdString();
+        EXPECT_EQ(recorder.errors, recorder.lines);
+        EXPECT_EQ(dump(path), before);
+    }
+    // Once the file is free, the run goes through.
+    EXPECT_TRUE(run());
+    EXPECT_EQ(recorder.lines.last(), "Veritabanı onarımı tamamlandı.");
 }
 
 TEST_F(Repair, ACopyLeftFromAnEarlierRunIsNeverPutBack) {

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
@@ -33,6 +35,8 @@ QStringList column(Database& db, const QString& sql, const QVariantList& params 
     for (int i = 0; i < rs.rowCount(); ++i) out << rs.value(i, 0).toString();
     return out;
 }
+
+const QString kStockQuery = QStringLiteral("select stok_kodu from stok order by rowid");
 
 }  // namespace
 
@@ -331,6 +335,67 @@ TEST(Database, TransactionsRollBackUnlessCommitted) {
     EXPECT_EQ(column(db, "select stok_kodu from stok"), QStringList{"A"});
 }
 
+// A cursor steps on through whatever its connection does between two rows:
+// the statement it steps is its own.
+TEST(Database, AnOpenCursorSurvivesRollbacksAndSchemaChanges) {
+    const struct {
+        const char* what;
+        std::function<void(Database&)> meanwhile;
+    } cases[] = {
+        {"nested transaction rolled back",
+         [](Database& db) {
+             Database::Transaction outer(db);
+             db.insert("LOG", {{"x", "kept"}});
+             {
+                 Database::Transaction inner(db);
+                 db.insert("LOG", {{"x", "undone"}});
+             }
+             outer.commit();
+         }},
+        {"schema changes through execute",
+         [](Database& db) {
+             db.createTable("OTHER", {FieldDef::memo("y")});
+             db.execute("ALTER TABLE LOG ADD COLUMN z TEXT");
+             db.execute("CREATE INDEX log_x ON LOG(x)");
+         }},
+        {"same query read whole", [](Database& db) { EXPECT_EQ(column(db, kStockQuery).size(), 4); }},
+        {"connection moved away", [](Database& db) { Database elsewhere = std::move(db); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        Database db = newDb(tmp);
+        db.createTable("STOK", {FieldDef::text("STOK_KODU", 20)});
+        db.createTable("LOG", {FieldDef::text("x", 20)});
+        for (const char* k : {"A", "B", "C", "D"}) db.insert("STOK", {{"STOK_KODU", k}});
+        // Read once so that the query's statement is the cached one.
+        ASSERT_EQ(column(db, kStockQuery).size(), 4);
+
+        QStringList seen;
+        Cursor cursor = db.cursor(kStockQuery);
+        ASSERT_TRUE(cursor.next());
+        seen << cursor.text(0);
+        c.meanwhile(db);
+        while (cursor.next()) seen << cursor.text(0);
+        EXPECT_EQ(seen, (QStringList{"A", "B", "C", "D"}));
+    }
+    // A rollback that undoes a schema change makes the engine stop every
+    // pending read: the cursor says so, with a database error.
+    TempFolder tmp;
+    Database db = newDb(tmp);
+    db.createTable("STOK", {FieldDef::text("STOK_KODU", 20)});
+    for (const char* k : {"A", "B"}) db.insert("STOK", {{"STOK_KODU", k}});
+    Cursor cursor = db.cursor(kStockQuery);
+    ASSERT_TRUE(cursor.next());
+    {
+        Database::Transaction outer(db);
+        Database::Transaction inner(db);
+        db.execute("CREATE TABLE scratch(y)");
+    }
+    EXPECT_THROW(cursor.next(), DbError);
+    EXPECT_EQ(column(db, kStockQuery), (QStringList{"A", "B"}));
+}
+
 TEST(Database, IntegrityCheckAndCompactionIntoAnotherFile) {
     TempFolder tmp;
     {
@@ -351,6 +416,47 @@ TEST(Database, IntegrityCheckAndCompactionIntoAnotherFile) {
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), "ok\n10");
+}
+
+TEST(Database, CompactionInPlaceKeepsOtherConnectionsOnTheFile) {
+    TempFolder tmp;
+    Database db = newDb(tmp);
+    db.createTable("FATURALAR", {FieldDef::autoLong("ID"), FieldDef::memo("ACIKLAMA")});
+    {
+        Database::Transaction tx(db);
+        for (int i = 0; i < 200; ++i) db.insert("FATURALAR", {{"ACIKLAMA", QString(500, u'ş')}});
+        tx.commit();
+    }
+    db.remove("FATURALAR", "ID>10");
+    Database other = Database::open(tmp.file("t.mdb"));
+    EXPECT_EQ(other.scalar("select count(*) from faturalar").toInt(), 10);
+    const qint64 sizeBefore = QFileInfo(tmp.file("t.mdb")).size();
+    db.compact();
+    EXPECT_LT(QFileInfo(tmp.file("t.mdb")).size(), sizeBefore);
+    other.insert("FATURALAR", {{"ACIKLAMA", "sonra"}});
+    EXPECT_EQ(db.scalar("select count(*) from faturalar").toInt(), 11);
+
+    // A reader on another connection: after the wait, a clear error and no change.
+    db.setBusyTimeout(50);
+    Cursor reading = other.cursor("select ID from faturalar");
+    ASSERT_TRUE(reading.next());
+    QFile file(tmp.file("t.mdb"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    try {
+        db.compact();
+        FAIL() << "compacted under a reader";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbError::Locked);
+    }
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_THROW(db.waitForExclusiveAccess(), DbError);
+    { Cursor done = std::move(reading); }
+    db.waitForExclusiveAccess();
+    // Inside a transaction the file is never compacted.
+    Database::Transaction tx(db);
+    EXPECT_THROW(db.compact(), DbError);
 }
 
 TEST(Database, TextValuesRoundTripUnchanged) {

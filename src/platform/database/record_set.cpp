@@ -1,0 +1,308 @@
+// Statements, record sets and cursors, and the row writes.
+
+#include "platform/database/database.h"
+
+#include "platform/database/connection.h"
+
+#include <QDate>
+#include <QDateTime>
+
+namespace belgeon {
+
+// ---------------------------------------------------------------- statement cache
+
+namespace detail {
+
+StatementCache::~StatementCache() { clear(); }
+
+int StatementCache::take(sqlite3* db, const QString& sql, sqlite3_stmt** out) {
+    sqlite3_stmt* stmt = idle_.take(sql);
+    if (!stmt) {
+        const QByteArray utf8 = sql.toUtf8();
+        const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
+                                          nullptr);
+        if (rc != SQLITE_OK) return rc;
+        if (!stmt) return SQLITE_MISUSE;  // no statement in the text
+    }
+    lent_.insert(stmt, Loan{sql, generation_});
+    *out = stmt;
+    return SQLITE_OK;
+}
+
+void StatementCache::give(sqlite3_stmt* stmt) {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    const Loan loan = lent_.take(stmt);
+    if (loan.generation == generation_ && !loan.sql.isEmpty() && !idle_.contains(loan.sql)) {
+        idle_.insert(loan.sql, stmt);
+    } else {
+        sqlite3_finalize(stmt);
+    }
+}
+
+void StatementCache::clear() {
+    for (sqlite3_stmt* s : std::as_const(idle_)) sqlite3_finalize(s);
+    idle_.clear();
+    ++generation_;
+}
+
+// ---------------------------------------------------------------- values
+
+void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(stmt, index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(stmt, index, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(stmt, index, v.toDouble());
+        break;
+    case QMetaType::QDate:
+        sqlite3_bind_text(stmt, index, v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8().constData(),
+                          -1, SQLITE_TRANSIENT);
+        break;
+    case QMetaType::QDateTime:
+        sqlite3_bind_text(stmt, index,
+                          v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8().constData(),
+                          -1, SQLITE_TRANSIENT);
+        break;
+    case QMetaType::QByteArray: {
+        QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QString s = v.toString();
+        sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        break;
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* stmt, int i) {
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+        auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt, i));
+        int bytes = sqlite3_column_bytes16(stmt, i);
+        return QVariant(QString::fromUtf16(p, bytes / 2));
+    }
+    case SQLITE_BLOB: {
+        const void* p = sqlite3_column_blob(stmt, i);
+        return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(stmt, i)));
+    }
+    default: return QVariant();
+    }
+}
+
+QString quoteIdent(const QString& name) {
+    QString q = name;
+    q.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + q + u'"';
+}
+
+}  // namespace detail
+
+using detail::quoteIdent;
+
+// ---------------------------------------------------------------- RecordSet
+
+RecordSet::RecordSet(QStringList columns, std::vector<QVariantList> rows)
+    : columns_(std::move(columns)), rows_(std::move(rows)) {}
+
+int RecordSet::columnIndex(const QString& name) const {
+    if (index_.isEmpty()) {
+        for (int i = columns_.size() - 1; i >= 0; --i) index_.insert(columns_[i].toLower(), i);
+    }
+    return index_.value(name.toLower(), -1);
+}
+
+QVariant RecordSet::value(int row, const QString& field) const {
+    int c = columnIndex(field);
+    if (c < 0) {
+        throw DbError(DbError::NoSuchField,
+                      QStringLiteral("'%1' alanı bu kayıt kümesinde yok.").arg(field));
+    }
+    return rows_.at(size_t(row)).at(c);
+}
+
+QString RecordSet::text(int row, const QString& field) const {
+    QVariant v = value(row, field);
+    return v.isNull() ? QString() : v.toString();
+}
+
+// ---------------------------------------------------------------- Cursor
+
+Cursor::Cursor(std::shared_ptr<detail::Connection> connection, sqlite3_stmt* stmt)
+    : connection_(std::move(connection)), stmt_(stmt) {}
+
+Cursor::Cursor(Cursor&& o) noexcept : connection_(std::move(o.connection_)), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+
+Cursor::~Cursor() {
+    if (stmt_) connection_->statements.give(stmt_);
+}
+
+bool Cursor::next() {
+    int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    detail::throwError(connection_->handle, rc);
+}
+
+int Cursor::columnCount() const { return sqlite3_column_count(stmt_); }
+QString Cursor::columnName(int i) const { return QString::fromUtf8(sqlite3_column_name(stmt_, i)); }
+int Cursor::columnIndex(const QString& name) const {
+    for (int i = 0; i < columnCount(); ++i) {
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0) return i;
+    }
+    return -1;
+}
+QVariant Cursor::value(int i) const { return detail::columnValue(stmt_, i); }
+QString Cursor::text(int i) const {
+    auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, i));
+    if (!p) return {};
+    return QString::fromUtf16(p, sqlite3_column_bytes16(stmt_, i) / 2);
+}
+qint64 Cursor::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+bool Cursor::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+// ---------------------------------------------------------------- reads
+
+sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params) {
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = connection_->statements.take(handle(), sql, &stmt);
+    if (rc != SQLITE_OK) fail(rc, sql);
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != params.size()) {
+        release(stmt);
+        throw DbError(DbError::Sql, QStringLiteral("%1 değer bekleniyordu, %2 verildi [%3]")
+                                        .arg(expected)
+                                        .arg(params.size())
+                                        .arg(sql));
+    }
+    for (int i = 0; i < params.size(); ++i) detail::bindValue(stmt, i + 1, params[i]);
+    return stmt;
+}
+
+void Database::release(sqlite3_stmt* stmt) { connection_->statements.give(stmt); }
+
+RecordSet Database::query(const QString& sql, const QVariantList& params) {
+    Cursor c = cursor(sql, params);
+    const int n = c.columnCount();
+    QStringList columns;
+    columns.reserve(n);
+    for (int i = 0; i < n; ++i) columns << c.columnName(i);
+    std::vector<QVariantList> rows;
+    while (c.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << c.value(i);
+        rows.push_back(std::move(row));
+    }
+    return RecordSet(std::move(columns), std::move(rows));
+}
+
+Cursor Database::cursor(const QString& sql, const QVariantList& params) {
+    return Cursor(connection_, prepare(sql, params));
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& params) {
+    Cursor c = cursor(sql, params);
+    if (!c.next() || c.columnCount() == 0) return {};
+    return c.value(0);
+}
+
+int Database::changes() const { return sqlite3_changes(handle()); }
+
+// ---------------------------------------------------------------- row writes
+
+void Database::checkWritable(const QString& table, const NamedValues& values) {
+    const QList<FieldDef> defs = fields(table);
+    for (const FieldDef& f : defs) {
+        if (!f.autoIncrement) continue;
+        for (const auto& v : values) {
+            if (v.first.compare(f.name, Qt::CaseInsensitive) == 0) {
+                throw DbError(DbError::NotUpdatable,
+                              QStringLiteral("'%1' alanı otomatik numaradır, yazılamaz.").arg(f.name));
+            }
+        }
+    }
+}
+
+qint64 Database::insert(const QString& table, const NamedValues& values) {
+    // The statement text of the last insert into a table with the same field
+    // names is kept, so that a run of inserts builds and checks it once.
+    QVariantList params;
+    params.reserve(values.size());
+    for (const auto& v : values) params << v.second;
+    InsertShape& shape = insertShapes_[table];
+    bool same = shape.names.size() == values.size() && !shape.sql.isEmpty();
+    for (qsizetype i = 0; same && i < values.size(); ++i) same = shape.names[i] == values[i].first;
+    if (!same) {
+        checkWritable(table, values);
+        QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(table);
+        QStringList names;
+        if (values.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QString cols, marks;
+            for (const auto& v : values) {
+                if (!cols.isEmpty()) {
+                    cols += u',';
+                    marks += u',';
+                }
+                cols += quoteIdent(v.first);
+                marks += u'?';
+                names << v.first;
+            }
+            sql += QStringLiteral(" (") + cols + QStringLiteral(") VALUES (") + marks + u')';
+        }
+        shape.names = names;
+        shape.sql = sql;
+    }
+    run(shape.sql, params);
+    return sqlite3_last_insert_rowid(handle());
+}
+
+int Database::update(const QString& table, const NamedValues& values, const QString& where,
+                     const QVariantList& whereParams) {
+    if (values.isEmpty()) return 0;
+    checkWritable(table, values);
+    QString sql = QStringLiteral("UPDATE ") + quoteIdent(table) + QStringLiteral(" SET ");
+    QVariantList params;
+    bool first = true;
+    for (const auto& v : values) {
+        if (!first) sql += u',';
+        first = false;
+        sql += quoteIdent(v.first) + QStringLiteral("=?");
+        params << v.second;
+    }
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    params += whereParams;
+    execute(sql, params);
+    return changes();
+}
+
+int Database::remove(const QString& table, const QString& where, const QVariantList& whereParams) {
+    QString sql = QStringLiteral("DELETE FROM ") + quoteIdent(table);
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    execute(sql, whereParams);
+    return changes();
+}
+
+}  // namespace belgeon
