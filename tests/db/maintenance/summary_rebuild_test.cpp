@@ -112,6 +112,51 @@ TEST_F(SummaryRebuild, OneRowPerSeriesAndNumberInOrderWithProgressLines) {
     EXPECT_EQ(dump(path), first);
 }
 
+TEST_F(SummaryRebuild, AmountTextsCountByTheirLeadingNumber) {
+    const struct {
+        const char* tutar;  // Turkish form, swapped under a decimal-point locale
+        const char* counted;
+        bool warned;
+    } cases[] = {
+        {"12 TL", "12", false},       {"1.000,00 TL", "1000", false}, {"1.234,5", "1234.5", false},
+        {" -3,25 TL", "-3.25", false}, {"7,5x", "7.5", false},         {"TL 12", "0", true},
+        {"on iki", "0", true},
+    };
+    int number = 0;
+    for (const auto& c : cases) line("A", ++number, localeForm(c.tutar), QVariant());
+    ASSERT_TRUE(rebuild());
+    const RecordSet rs = summary();
+    ASSERT_EQ(rs.rowCount(), number);
+    QStringList warned;
+    for (int r = 0; r < number; ++r) {
+        EXPECT_EQ(rs.text(r, "aratoplam"), money(cases[r].counted)) << cases[r].tutar;
+        if (cases[r].warned) warned << localeForm(cases[r].tutar);
+    }
+    const QStringList warnings = recorder.lines.filter("okunamayan tutar");
+    ASSERT_EQ(warnings.size(), warned.size());
+    for (int i = 0; i < warned.size(); ++i) EXPECT_TRUE(warnings[i].contains('"' + warned[i] + '"')) << warned[i].toStdString();
+}
+
+TEST_F(SummaryRebuild, SeriesGroupAndSortByTurkishRules) {
+    line("a", 1, money("100"), money("18"));
+    line("B", 1, money("1"), money("0"));
+    line("A", 1, money("50"), money("9"));
+    line("Ç", 1, money("1"), money("0"));
+    line("c", 2, money("1"), money("0"));
+    line("ı", 3, money("1"), money("0"));
+    line("i", 3, money("1"), money("0"));
+    line("I", 3, money("2"), money("0"));
+    ASSERT_TRUE(rebuild());
+    const RecordSet rs = summary();
+    QStringList keys;
+    for (int r = 0; r < rs.rowCount(); ++r) keys << rs.text(r, "serino") + rs.text(r, "faturano");
+    // The first stored line names the series; I pairs with ı, not with i.
+    EXPECT_EQ(keys, (QStringList{"a1", "B1", "c2", "Ç1", "ı3", "i3"}));
+    EXPECT_EQ(rs.text(0, "aratoplam"), money("150"));
+    EXPECT_EQ(rs.text(0, "kdv"), money("27"));
+    EXPECT_EQ(rs.text(4, "aratoplam"), money("3"));
+}
+
 TEST_F(SummaryRebuild, HeaderFieldsFromTheFirstLine) {
     {
         Database db = Database::open(path);  // an imported table may hold longer codes
