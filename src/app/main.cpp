@@ -1,5 +1,6 @@
 #include "app/register_screens.h"
 #include "db/stored_values.h"
+#include "platform/database/database_lock.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -12,7 +13,9 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &belgeon::MainWindow::programEnding, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     belgeon::registerScreens(window);
-    belgeon::veritabani_onar();
+    // Held until the program ends; a database in use by another copy ends it here.
+    std::unique_ptr<belgeon::DatabaseLock> databaseLock;
+    if (!belgeon::startUp(databaseLock)) return 1;
     window.showMaximized();
     return QApplication::exec();
 }
