@@ -1,6 +1,7 @@
 #include "app/register_screens.h"
 #include "db/stored_values.h"
 #include "platform/context/app_context.h"
+#include "platform/database/database_lock.h"
 #include "shell/screens/main_window.h"
 
 #include <QApplication>
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &belgeon::MainWindow::programEnding, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     belgeon::registerScreens(window);
-    belgeon::veritabani_onar();
+    // Held until the program ends; a database in use by another copy ends it here.
+    std::unique_ptr<belgeon::DatabaseLock> databaseLock;
+    if (!belgeon::startUp(databaseLock)) return 1;
     window.showMaximized();
     return QApplication::exec();
 }

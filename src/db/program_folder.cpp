@@ -32,7 +32,8 @@ QString findInFolder(const QString& folder, const QString& name) {
 
 QString resolveDatabasePath(const QString& setting) {
     const QString trimmed = setting.trimmed();
-    if (trimmed.isEmpty()) return trimmed;
+    // No setting (none stored, or the settings could not be read): the program's own database.
+    if (trimmed.isEmpty()) return programDatabasePath();
     QFileInfo info(trimmed);
     if (info.isRelative()) info = QFileInfo(QDir(programFolder()).filePath(trimmed));
     return findInFolder(info.absolutePath(), info.fileName());

@@ -17,7 +17,8 @@ void setProgramFolder(const QString& folder);
 QString findInFolder(const QString& folder, const QString& name);
 
 // A database path from the settings: a relative path is taken against the
-// program folder; the file name is matched without regard to case.
+// program folder; the file name is matched without regard to case. An empty
+// setting names the program's own database.
 QString resolveDatabasePath(const QString& setting);
 
 // The program folder's own database ("fatura.mdb"), which the settings screen uses.

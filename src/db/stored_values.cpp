@@ -31,14 +31,29 @@ void initDecimalSeparator() {
     appContext().decimalSeparator = NumberFormat::fromLocale(QLocale::system()).decimal;
 }
 
-std::optional<Decimal> readAmount(const QString& text, const NumberFormat& fmt) {
+namespace {
+
+// Grouping marks and blanks dropped, the decimal separator turned into '.'.
+QString plainAmountText(const QString& text, const NumberFormat& fmt) {
     QString t;
     t.reserve(text.size());
     for (QChar c : text) {
         if (c == fmt.group || c == u' ' || c == QChar(0x00A0)) continue;
         t += (c == fmt.decimal) ? QChar(u'.') : c;
     }
-    return Decimal::fromPlain(t);
+    return t;
+}
+
+}  // namespace
+
+std::optional<Decimal> readAmount(const QString& text, const NumberFormat& fmt) {
+    return Decimal::fromPlain(plainAmountText(text, fmt));
+}
+
+std::optional<Decimal> readLeadingAmount(const QString& text, const NumberFormat& fmt) {
+    const QString number = leadingNumberText(plainAmountText(text, fmt));
+    if (number.isEmpty()) return std::nullopt;
+    return Decimal::fromPlain(number);
 }
 
 Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt) {

@@ -30,6 +30,11 @@ void initDecimalSeparator();
 // read as the decimal point ("1.234,56" -> 1234.56 with a decimal comma).
 // Empty or not a number: nothing.
 std::optional<Decimal> readAmount(const QString& text, const NumberFormat& fmt = NumberFormat::current());
+// The same reading by the leading-number rule: the number the text begins with
+// once grouping marks are dropped and the decimal separator read as the point
+// ("12 TL" -> 12, "1.000,00 TL" -> 1000 with a decimal comma). Nothing when the
+// text does not begin with a number.
+std::optional<Decimal> readLeadingAmount(const QString& text, const NumberFormat& fmt = NumberFormat::current());
 // As readAmount, but an empty or unreadable text counts as 0.
 Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt = NumberFormat::current());
 

@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "platform/database/database.h"
+#include "platform/database/database_lock.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -76,13 +77,15 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
             throw Failure(QStringLiteral("%1 klasörü oluşturulamadı.").arg(result.backupFolder));
         }
 
-        // The databases in use are copied as snapshots, without their journals.
+        // The databases in use are copied as snapshots, without their journals
+        // and the lock of the running program.
         QStringList databases{canonical(programDatabasePath())};
         const QString configured = request.databasePath.isEmpty() ? QString() : canonical(request.databasePath);
         if (!configured.isEmpty() && !databases.contains(configured)) databases << configured;
         QStringList skipped;
         for (const QString& db : databases) {
             for (const char* suffix : {"-journal", "-wal", "-shm"}) skipped << db + QLatin1String(suffix);
+            skipped << databaseLockPath(db);
         }
 
         QStringList files;

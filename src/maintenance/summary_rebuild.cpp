@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "layout/layout_file.h"
+#include "platform/database/turkish_text.h"
 
 #include <QDate>
 
@@ -67,7 +68,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
         const Decimal numerator = fractionPart(settings.withholdingNumerator);
         const Decimal denominator = fractionPart(settings.withholdingDenominator);
         auto amount = [&](const Invoice& inv, const QString& text) {
-            const auto v = readAmount(text, fmt);
+            const auto v = readLeadingAmount(text, fmt);
             if (!v && !text.trimmed().isEmpty()) {
                 sink.add(QStringLiteral("Uyarı: %1 %2 numaralı faturada okunamayan tutar \"%3\" 0 sayıldı.")
                              .arg(inv.serino)
@@ -116,7 +117,8 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
 
         // One ordered pass: the lines of each series and number together, in
         // their stored order, so the first line of an invoice gives its header.
-        Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1, 2, rowid")
+        // Series compare by the Turkish collation: "a" and "A" are one series.
+        Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1 COLLATE TURKCE, 2, rowid")
                                  .arg(select.join(u','), lines));
         std::optional<Invoice> current;
         while (c.next()) {
@@ -126,7 +128,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             }
             const QString serino = c.text(Serino);
             const qint64 faturano = c.integer(Faturano);
-            if (!current || current->serino != serino || current->faturano != faturano) {
+            if (!current || !turkishEquals(current->serino, serino) || current->faturano != faturano) {
                 if (current) write(*current);
                 current.emplace();
                 current->serino = serino;

@@ -105,6 +105,8 @@ TEST(ProgramFolder, DatabaseNamesMatchWithoutRegardToCase) {
     EXPECT_EQ(resolveDatabasePath("  FATURA.MDB "), tmp.file("FATURA.MDB"));
     EXPECT_EQ(resolveDatabasePath(tmp.file("Fatura.Mdb")), tmp.file("FATURA.MDB"));
     EXPECT_EQ(resolveDatabasePath("/yok/baska.mdb"), "/yok/baska.mdb");
+    // No setting: the program's own database, so a message can name it.
+    EXPECT_EQ(resolveDatabasePath("  "), tmp.file("FATURA.MDB"));
     setProgramFolder({});
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/program_folder.h"
 #include "db/stored_values.h"
+#include "platform/database/database_lock.h"
 
 #include "fixtures.h"
 #include "test_support.h"
@@ -62,6 +63,8 @@ TEST_F(Backup, CopiesTheProgramFolderWithASnapshotOfTheDatabase) {
         Database db = Database::open(program.file("FATURA.MDB"));
         db.insert("MUSTERI", {{"KODU", "K1"}, {"ADI_SOYADI", "Yedeklenen"}});
     }
+    const DatabaseLock running(program.file("FATURA.MDB"));  // the program that runs the backup
+    ASSERT_EQ(running.state(), DatabaseLock::State::Held);
     int calls = 0;
     const BackupResult r = runBackup(request(program.file("FATURA.MDB")), [&](int done, int total) {
         EXPECT_LE(done, total);
@@ -75,6 +78,7 @@ TEST_F(Backup, CopiesTheProgramFolderWithASnapshotOfTheDatabase) {
     EXPECT_EQ(readFile(r.backupFolder + "/DIZAYNLAR/DIZAYN.TXT"), "\"Arial\"\r\n");
     EXPECT_EQ(readFile(r.backupFolder + "/form.jpg"), QByteArray(5000, 'j'));
     EXPECT_EQ(dump(r.backupFolder + "/FATURA.MDB"), dump(program.file("FATURA.MDB")));
+    EXPECT_FALSE(QFileInfo::exists(r.backupFolder + "/FATURA.MDB.lock"));
     EXPECT_EQ(calls, 4);  // the start and one per file
 }
 

@@ -41,6 +41,13 @@ protected:
     RecordSet summary() {
         return Database::open(path).query("SELECT * FROM FATURA_OZET ORDER BY rowid");
     }
+    // Series and number of each summary row, in row order.
+    QStringList summaryKeys() {
+        const RecordSet rs = summary();
+        QStringList keys;
+        for (int r = 0; r < rs.rowCount(); ++r) keys << rs.text(r, "serino") + rs.text(r, "faturano");
+        return keys;
+    }
 
     TempFolder dir;
     QString path;
@@ -98,10 +105,7 @@ TEST_F(SummaryRebuild, OneRowPerSeriesAndNumberInOrderWithProgressLines) {
     line("A", 2, money("1"), money("0"));
     line("A", 7, money("1"), money("0"));
     ASSERT_TRUE(rebuild());
-    const RecordSet rs = summary();
-    QStringList keys;
-    for (int r = 0; r < rs.rowCount(); ++r) keys << rs.text(r, "serino") + rs.text(r, "faturano");
-    EXPECT_EQ(keys, (QStringList{"A2", "A7", "A10", "B7"}));
+    EXPECT_EQ(summaryKeys(), (QStringList{"A2", "A7", "A10", "B7"}));
     EXPECT_EQ(recorder.lines, (QStringList{"Fatura özet tablosu oluşturulmaya başladı...", "İşlenen fatura no: 2",
                                            "İşlenen fatura no: 7", "İşlenen fatura no: 10", "İşlenen fatura no: 7",
                                            "Fatura özet tablosu oluşturuldu."}));
@@ -111,6 +115,50 @@ TEST_F(SummaryRebuild, OneRowPerSeriesAndNumberInOrderWithProgressLines) {
     const QStringList first = dump(path);
     ASSERT_TRUE(rebuild());
     EXPECT_EQ(dump(path), first);
+}
+
+TEST_F(SummaryRebuild, AmountTextsCountByTheirLeadingNumber) {
+    const struct {
+        const char* tutar;  // Turkish form, swapped under a decimal-point locale
+        const char* counted;
+        bool warned;
+    } cases[] = {
+        {"12 TL", "12", false},       {"1.000,00 TL", "1000", false}, {"1.234,5", "1234.5", false},
+        {" -3,25 TL", "-3.25", false}, {"7,5x", "7.5", false},         {"TL 12", "0", true},
+        {"on iki", "0", true},
+    };
+    int number = 0;
+    for (const auto& c : cases) line("A", ++number, localeForm(c.tutar), QVariant());
+    ASSERT_TRUE(rebuild());
+    const RecordSet rs = summary();
+    ASSERT_EQ(rs.rowCount(), number);
+    QStringList warned;
+    for (int r = 0; r < number; ++r) {
+        EXPECT_EQ(rs.text(r, "aratoplam"), money(cases[r].counted)) << cases[r].tutar;
+        if (cases[r].warned) warned << localeForm(cases[r].tutar);
+    }
+    const QStringList warnings = recorder.lines.filter("okunamayan tutar");
+    ASSERT_EQ(warnings.size(), warned.size());
+    for (int i = 0; i < warned.size(); ++i)
+        EXPECT_TRUE(warnings[i].contains('"' + warned[i] + '"')) << warned[i].toStdString();
+}
+
+TEST_F(SummaryRebuild, SeriesGroupAndSortByTurkishRules) {
+    const struct {
+        const char* serino;
+        int number;
+        const char* tutar;
+        const char* kdv;
+    } lines[] = {{"a", 1, "100", "18"}, {"B", 1, "1", "0"}, {"A", 1, "50", "9"}, {"Ç", 1, "1", "0"},
+                 {"c", 2, "1", "0"},    {"ı", 3, "1", "0"}, {"i", 3, "1", "0"},  {"I", 3, "2", "0"}};
+    for (const auto& l : lines) line(QString::fromUtf8(l.serino), l.number, money(l.tutar), money(l.kdv));
+    ASSERT_TRUE(rebuild());
+    // The first stored line names the series; I pairs with ı, not with i.
+    EXPECT_EQ(summaryKeys(), (QStringList{"a1", "B1", "c2", "Ç1", "ı3", "i3"}));
+    const RecordSet rs = summary();
+    EXPECT_EQ(rs.text(0, "aratoplam"), money("150"));
+    EXPECT_EQ(rs.text(0, "kdv"), money("27"));
+    EXPECT_EQ(rs.text(4, "aratoplam"), money("3"));
 }
 
 TEST_F(SummaryRebuild, HeaderFieldsFromTheFirstLine) {

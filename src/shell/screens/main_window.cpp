@@ -2,6 +2,7 @@
 
 #include "db/stored_values.h"
 #include "platform/database/database.h"
+#include "platform/database/database_lock.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "shell/screens/about_window.h"
@@ -12,6 +13,7 @@
 #include "shell/services/mail_sender.h"
 #include "shell/screens/settings_screen.h"
 #include "shell/settings_store.h"
+#include "shell/startup_check.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -355,6 +357,28 @@ QString veritabani_onar(const QString& defaultPrinter, const QStringList& instal
 
 QString veritabani_onar() {
     return veritabani_onar(QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames());
+}
+
+bool startUp(std::unique_ptr<DatabaseLock>& lock, const QString& defaultPrinter,
+             const QStringList& installedPrinters) {
+    const QString path = ProgramSettings::instance().workingDatabasePath();
+    lock = std::make_unique<DatabaseLock>(path);
+    if (lock->state() == DatabaseLock::State::InUse) {
+        msgBox(databaseInUseMessage(path, *lock), MsgButtons::Ok, MsgIcon::Critical);
+        lock.reset();
+        return false;
+    }
+    const QString problem = databaseProblemAtStartUp(path);
+    if (!problem.isEmpty()) {
+        msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+        return true;
+    }
+    veritabani_onar(defaultPrinter, installedPrinters);
+    return true;
+}
+
+bool startUp(std::unique_ptr<DatabaseLock>& lock) {
+    return startUp(lock, QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames());
 }
 
 }  // namespace belgeon

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QMdiArea;
@@ -14,6 +15,8 @@ class QMdiSubWindow;
 class QMenu;
 
 namespace belgeon {
+
+class DatabaseLock;
 
 // How a registered screen appears when it is shown.
 enum class ScreenKind {
@@ -111,5 +114,16 @@ private:
 QString veritabani_onar(const QString& defaultPrinter, const QStringList& installedPrinters);
 // The same with the system's default printer and printer list.
 QString veritabani_onar();
+
+// The start-up around veritabani_onar: takes the lock of the working database
+// into `lock` (kept for the run) and says once, through a message box, what
+// keeps that database from use: in use by another copy of the program, missing,
+// damaged or locked. Returns false when another copy holds the database: it has
+// said so, nothing was written, and the program ends. Otherwise the program
+// opens, with the problem named, and veritabani_onar runs when the database opens.
+bool startUp(std::unique_ptr<DatabaseLock>& lock, const QString& defaultPrinter,
+             const QStringList& installedPrinters);
+// The same with the system's default printer and printer list.
+bool startUp(std::unique_ptr<DatabaseLock>& lock);
 
 }  // namespace belgeon

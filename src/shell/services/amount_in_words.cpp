@@ -75,7 +75,9 @@ AmountWords yaziya_cevir(const QString& amount, const QString& currencySymbol, c
     // Without a separator the whole text is the integer part and there are no
     // decimals.
     QString integer = sep < 0 ? text : text.left(sep);
-    const QString decimals = sep < 0 ? QString() : text.mid(sep + 1, 2);
+    QString decimals = sep < 0 ? QString() : text.mid(sep + 1, 2);
+    // A single digit after the separator is tenths: "12,5" is fifty.
+    if (decimals.size() == 1) decimals += u'0';
 
     AmountWords out;
     bool negative = false;

@@ -15,7 +15,9 @@ struct AmountWords {
 
 // Turns an amount text as the totals show it ("1.234,56", with the separators of
 // `decimalSeparator`) into Turkish words followed by the currency symbol and the
-// subunit symbol: "BİNİKİYÜZOTUZDÖRT TL ELLİALTI Kr". The symbols are taken as given.
+// subunit symbol: "BİNİKİYÜZOTUZDÖRT TL ELLİALTI Kr". Two decimals at most are
+// read, cut not rounded; a single one is tenths ("12,5": "ONİKİ TL ELLİ Kr").
+// The symbols are taken as given.
 AmountWords yaziya_cevir(const QString& amount, const QString& currencySymbol, const QString& subunitSymbol);
 
 }  // namespace belgeon

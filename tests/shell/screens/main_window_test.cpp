@@ -1,5 +1,6 @@
 #include "shell/screens/main_window.h"
 
+#include "platform/database/database_lock.h"
 #include "shell/shell_fixture.h"
 
 #include <QAction>
@@ -8,7 +9,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTextBrowser>
 
 using namespace belgeon;
@@ -98,6 +101,116 @@ TEST_F(StartUp, AMissingWorkingDatabaseEndsTheStepSilently) {
     EXPECT_TRUE(path.endsWith(QStringLiteral("none.mdb")));
     EXPECT_FALSE(QFileInfo::exists(path)) << "never created";
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+TEST_F(StartUp, AProblemDatabaseIsNamedOnceAndTheProgramStillOpens) {
+    const struct {
+        const char* name;
+        std::function<QString()> spoil;  // spoils a database, returns its path
+        const char* says;
+    } cases[] = {
+        {"missing program database",
+         [&] {
+             QFile::remove(programDb);
+             return programDatabasePath();
+         },
+         "Veritabanı dosyası bulunamadı: "},
+        {"missing working database",
+         [&] {
+             exec(programDb, QStringLiteral("update ayarlar set veritabani='yok/none.mdb'"));
+             return resolveDatabasePath(QStringLiteral("yok/none.mdb"));
+         },
+         "Sabit Tanımlar"},
+        {"not a database",
+         [&] {
+             QFile f(programDb);
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write("Bu bir veritabanı değil.\n");
+             return programDb;
+         },
+         "Dosya bir veritabanı değil ya da bozuk."},
+    };
+    for (const auto& c : cases) {
+        writeFactoryDatabase(programDb + QStringLiteral(".new"));
+        QFile::remove(programDb);
+        QFile::rename(programDb + QStringLiteral(".new"), programDb);
+        ProgramSettings::instance().unload();
+        dialogs.clear();
+        const QString path = c.spoil();
+        std::unique_ptr<DatabaseLock> lock;
+        EXPECT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")})) << c.name;
+        ASSERT_EQ(dialogs.messages().size(), 1) << c.name;
+        EXPECT_TRUE(dialogs.texts()[0].contains(QString::fromUtf8(c.says))) << c.name;
+        EXPECT_TRUE(dialogs.texts()[0].contains(path)) << c.name << ": " << dialogs.texts()[0].toStdString();
+        EXPECT_EQ(appContext().databasePath, path) << c.name;
+    }
+}
+
+TEST_F(StartUp, ALockedDatabaseIsNamedAndLaterScreensNameItToo) {
+    const QString work = pointElsewhere();
+    Database holder = Database::open(work);
+    holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    std::unique_ptr<DatabaseLock> lock;
+    EXPECT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası açılamadı: ") + work + u'\n'));
+    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("başka bir program tarafından kilitlenmiş")));
+
+    // A screen that uses the database later names the file in its own message.
+    MainWindow w;
+    dialogs.clear();
+    QWidget* captions = w.openScreen(QStringLiteral("Form22"));
+    ASSERT_NE(captions, nullptr);
+    QTest::mouseClick(captions->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains(work)) << dialogs.texts()[0].toStdString();
+    holder.execute(QStringLiteral("ROLLBACK"));
+}
+
+TEST_F(StartUp, ASecondCopyOnTheSameDatabaseIsRefusedAndAStaleLockTakenOver) {
+    const QString lockFile = programDb + QStringLiteral(".lock");
+    std::unique_ptr<DatabaseLock> first;
+    ASSERT_TRUE(startUp(first, QString(), {}));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(first->state(), DatabaseLock::State::Held);
+    EXPECT_TRUE(QFileInfo::exists(lockFile));
+
+    // The second start says which file is in use and writes nothing into it.
+    exec(programDb, QStringLiteral("update ayarlar set yazici=NULL"));
+    ProgramSettings::instance().unload();
+    std::unique_ptr<DatabaseLock> second;
+    EXPECT_FALSE(startUp(second, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    EXPECT_EQ(second, nullptr);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası kullanımda: ") + programDb + u'\n'));
+    EXPECT_TRUE(dialogs.texts()[0].contains(lockFile));
+    EXPECT_TRUE(stored(programDb, QStringLiteral("select yazici from ayarlar")).isNull());
+
+    // The first copy ends: its lock goes with it.
+    first.reset();
+    EXPECT_FALSE(QFileInfo::exists(lockFile));
+
+    // A lock left by a process that no longer runs is taken over.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    ASSERT_TRUE(gone.waitForFinished());
+    {
+        QFile f(lockFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::number(deadPid) + "\nbelgeon\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    dialogs.clear();
+    std::unique_ptr<DatabaseLock> third;
+    EXPECT_TRUE(startUp(third, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_EQ(third->state(), DatabaseLock::State::Held);
+    QFile f(lockFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+    EXPECT_EQ(stored(programDb, QStringLiteral("select yazici from ayarlar")).toString(), QStringLiteral("Ofis"));
 }
 
 using Menus = ShellTest;

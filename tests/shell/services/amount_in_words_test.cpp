@@ -49,8 +49,11 @@ TEST(AmountInWords, WorkedTable) {
          "DOKUZYÜZDOKSANDOKUZBİNDOKUZYÜZDOKSANDOKUZ~TL~DOKSANDOKUZ~Kr",
          true},
         {"212.345,17", "İKİYÜZONİKİBİNÜÇYÜZKIRKBEŞ~TL~ONYEDİ~Kr", true},
-        // decimals: at most two, cut not rounded; one digit reads as a number
-        {"12,5", "ONİKİ~TL~BEŞ~Kr", true},
+        // decimals: at most two, cut not rounded; one digit is tenths
+        {"12,5", "ONİKİ~TL~ELLİ~Kr", true},
+        {"0,1", "~ON~Kr", true},
+        {"7,0", "YEDİ~TL~", true},
+        {"12,5x", "Kr~ta~Hata", false},
         {"12,05", "ONİKİ~TL~BEŞ~Kr", true},
         {"12,999", "ONİKİ~TL~DOKSANDOKUZ~Kr", true},
         {"12,345x", "ONİKİ~TL~OTUZDÖRT~Kr", true},

@@ -1,0 +1,64 @@
+#include "shell/startup_check.h"
+
+#include "db/program_folder.h"
+#include "platform/database/database.h"
+#include "platform/database/database_lock.h"
+
+#include <QFileInfo>
+
+namespace belgeon {
+
+namespace {
+
+bool isProgramDatabase(const QString& path) {
+    return QFileInfo(path).absoluteFilePath() == QFileInfo(programDatabasePath()).absoluteFilePath();
+}
+
+}  // namespace
+
+QString databaseProblemAtStartUp(const QString& path) {
+    try {
+        Database db = Database::open(path);
+        return {};
+    } catch (const DbError& e) {
+        switch (e.number()) {
+        case DbError::NotFound:
+            // The settings live in the program's own database: without it only a
+            // restored file helps; a database elsewhere may also be named anew.
+            return QStringLiteral("Veritabanı dosyası bulunamadı: %1\n\n").arg(path) +
+                   (isProgramDatabase(path)
+                        ? QStringLiteral("Yedeğinizdeki veritabanı dosyasını bu konuma geri yükleyin. "
+                                         "O zamana kadar veritabanı kullanan işlemler yapılamaz.")
+                        : QStringLiteral("Yedeğinizdeki veritabanı dosyasını bu konuma geri yükleyin ya da "
+                                         "Ayarlar > Sabit Tanımlar'da Veritabanı Yolu'nu düzeltin. "
+                                         "O zamana kadar veritabanı kullanan işlemler yapılamaz."));
+        case DbError::Locked:
+            return QStringLiteral("Veritabanı dosyası açılamadı: %1\n"
+                                  "Dosya başka bir program tarafından kilitlenmiş.\n\n"
+                                  "Dosyayı kullanan programı kapatıp işleminizi yeniden deneyin.")
+                .arg(path);
+        default:
+            return QStringLiteral("Veritabanı dosyası açılamadı: %1\n"
+                                  "Dosya bir veritabanı değil ya da bozuk.\n\n"
+                                  "Yardım > Veritabanını Onar ile onarmayı deneyin; onarılamazsa yedeğinizdeki "
+                                  "veritabanı dosyasını bu konuma geri yükleyin.")
+                .arg(path);
+        }
+    }
+}
+
+QString databaseInUseMessage(const QString& path, const DatabaseLock& lock) {
+    QString holder;
+    if (lock.holderProcess() > 0) {
+        holder = lock.holderMachine().isEmpty()
+                     ? QStringLiteral(" (işlem %1)").arg(lock.holderProcess())
+                     : QStringLiteral(" (bilgisayar %1, işlem %2)").arg(lock.holderMachine()).arg(lock.holderProcess());
+    }
+    return QStringLiteral("Veritabanı dosyası kullanımda: %1\n"
+                          "Bu veritabanıyla başka bir Belgeon çalışıyor%3; kilit dosyası: %2\n\n"
+                          "Aynı veritabanıyla aynı anda yalnız bir program çalışabilir; açık olan programı "
+                          "kullanın. Bu program kapanacak.")
+        .arg(path, lock.lockPath(), holder);
+}
+
+}  // namespace belgeon
