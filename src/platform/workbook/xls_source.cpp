@@ -154,7 +154,7 @@ private:
     qsizetype at_;
 };
 
-constexpr quint16 kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kFormat = 0x041E, kXf = 0x00E0,
+constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kBoundSheet = 0x0085, kFormat = 0x041E, kXf = 0x00E0,
                   kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C;
 
 // An unformatted string: 16-bit length, a flags byte (bit 0: two bytes a
@@ -198,13 +198,15 @@ QString errorText(quint8 code) {
 // What freexl does not give, read from a BIFF8 workbook stream.
 struct BiffScan {
     bool biff8 = false;
+    bool encrypted = false;
     int firstWorksheet = -1;  // index among all sheets
     qsizetype firstWorksheetAt = -1;
     std::vector<bool> dateStyles;  // per cell format
     // Boolean, error and formula cells of the first worksheet, by (row, column) from 0.
     std::map<std::pair<int, int>, WorkbookCell> cells;
 
-    void scan(const QByteArray& stream, bool dates1904) {
+    // The workbook globals: encryption, sheets, number formats.
+    void scanGlobals(const QByteArray& stream) {
         std::vector<int> formatOfStyle;
         std::map<int, QString> formatCodes;
         Records r(stream, 0);
@@ -212,7 +214,10 @@ struct BiffScan {
         biff8 = true;
         int sheet = 0;
         while (r.next() && r.type != kEof) {
-            if (r.type == kBoundSheet) {
+            if (r.type == kFilePass) {
+                encrypted = true;  // what follows is unreadable
+                return;
+            } else if (r.type == kBoundSheet) {
                 if (u8(r.data, 5) == 0 && firstWorksheet < 0) {  // 0: a worksheet
                     firstWorksheet = sheet;
                     firstWorksheetAt = u32(r.data, 0);
@@ -228,10 +233,10 @@ struct BiffScan {
             const auto custom = formatCodes.find(id);
             dateStyles.push_back(custom != formatCodes.end() ? isDateFormatCode(custom->second) : isBuiltInDateFormat(id));
         }
-        if (firstWorksheetAt >= 0) scanSheet(stream, dates1904);
     }
 
     void scanSheet(const QByteArray& stream, bool dates1904) {
+        if (firstWorksheetAt < 0) return;
         Records r(stream, firstWorksheetAt);
         if (!r.next() || r.type != kBof) return;
         std::pair<int, int> pendingString{-1, -1};
@@ -338,6 +343,11 @@ public:
                        QStringLiteral("çalışma kitabı akışı okunamadı")};
             return false;
         }
+        extra_.scanGlobals(stream);
+        if (extra_.encrypted) {
+            failure = {WorkbookError::Encrypted, {}};
+            return false;
+        }
         const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
         if (rc != FREEXL_OK) {
             failure = {WorkbookError::Damaged, freexlProblem(rc)};
@@ -350,7 +360,7 @@ public:
         }
         if (freexl_get_info(handle_, FREEXL_BIFF_DATEMODE, &value) == FREEXL_OK)
             dates1904 = value == FREEXL_BIFF_DATEMODE_1904;
-        extra_.scan(stream, dates1904);
+        extra_.scanSheet(stream, dates1904);
         stream.clear();
 
         // The first worksheet, chosen explicitly: freexl would take the last sheet.

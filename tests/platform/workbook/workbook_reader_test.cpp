@@ -362,6 +362,14 @@ for name, part, change in [
 compound(folder + '/locked.xlsx', {'EncryptionInfo': b'\x04\x00\x04\x00' + bytes(4092),
                                    'EncryptedPackage': bytes(range(256)) * 32})
 compound(folder + '/letter.xls', {'WordDocument': bytes(4096)})
+xl = xlwt.Workbook()
+for i in range(300):
+    xl.add_sheet('S') if i == 0 else None
+    xl.get_sheet(0).write(i, 0, 'satır %d' % i)
+stream = xl.get_biff_data()
+bof = 4 + struct.unpack('<H', stream[2:4])[0]
+filepass = struct.pack('<HHH', 0x002F, 54, 1) + struct.pack('<HH', 1, 1) + bytes(48)
+compound(folder + '/locked.xls', {'Workbook': stream[:bof] + filepass + stream[bof:]})
 wb = openpyxl.Workbook()
 wb.active['A1'] = 1
 wb.create_chartsheet('Grafik')
@@ -379,6 +387,7 @@ wb.save(folder + '/chart.xlsx')
         {"badsheet.xlsx", WorkbookError::Damaged},
         {"badbook.xlsx", WorkbookError::Damaged},
         {"locked.xlsx", WorkbookError::Encrypted},
+        {"locked.xls", WorkbookError::Encrypted},
         {"chart.xlsx", WorkbookError::NotAWorksheet},
     };
     for (const auto& [name, kind] : cases) {
