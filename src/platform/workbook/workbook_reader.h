@@ -9,12 +9,18 @@
 
 namespace belgeon {
 
-// One cell as the workbook stores it.
+// One cell as the workbook stores it. A formula cell holds its last computed result.
+// Dates: an .xls cell whose number format shows a date or time is a Date cell (a time
+// alone falls on day 0 of the workbook's calendar); an .xlsx one is a Number with
+// dateFormat set, its serial day turned into dateTime under the workbook's 1900 or
+// 1904 calendar (a cell stored as an ISO date is a Date cell). Either way isDate()
+// holds and dateTime gives the day and time.
 struct WorkbookCell {
     enum class Type { Empty, Text, Number, Date, Boolean, Error };
 
     Type type = Type::Empty;
-    // Text: the text (rich-text runs joined). Error: the error value as shown, e.g. "#N/A".
+    // Text: the text (rich-text runs joined), never empty: an empty text is an empty
+    // cell. Error: the error value as shown, e.g. "#N/A".
     QString text;
     // Number: the value; with a date format the serial day in the workbook's date system.
     // Boolean: 1 or 0.

@@ -23,9 +23,10 @@ public:
     bool dates1904 = false;
 };
 
-// Stores a cell that holds a value; a row gets its cells on its first value.
+// Stores a cell that holds a value (an empty text holds none); a row gets its
+// cells on its first value.
 inline void putCell(WorkbookRowMap& rows, int columns, int row, int column, WorkbookCell&& cell) {
-    if (cell.isEmpty()) return;
+    if (cell.isEmpty() || (cell.type == WorkbookCell::Type::Text && cell.text.isEmpty())) return;
     std::vector<WorkbookCell>& cells = rows[row];
     if (cells.empty()) cells.resize(size_t(columns));
     cells[size_t(column - 1)] = std::move(cell);
