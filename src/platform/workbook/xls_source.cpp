@@ -8,12 +8,19 @@
 
 #include "platform/workbook/workbook_source.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QtEndian>
 
 #include <freexl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <string>
 #include <functional>
 #include <map>
 
@@ -312,12 +319,154 @@ QString freexlProblem(int code) {
     }
 }
 
+// What freexl read of one sheet, passed from the child process as bytes:
+// a header, then each cell that holds a value.
+class SheetBytes {
+public:
+    void put(const void* data, size_t size) { bytes_.append(static_cast<const char*>(data), size); }
+    template <class T> void put(T value) { put(&value, sizeof value); }
+    void putText(const char* text) {
+        const quint32 size = quint32(std::strlen(text));
+        put(size);
+        put(text, size);
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+class SheetBytesReader {
+public:
+    explicit SheetBytesReader(const QByteArray& bytes, qsizetype at = 0) : b_(bytes), at_(at) {}
+    template <class T> bool get(T& value) {
+        if (at_ + qsizetype(sizeof value) > b_.size()) return false;
+        std::memcpy(&value, b_.constData() + at_, sizeof value);
+        at_ += sizeof value;
+        return true;
+    }
+    bool getText(QString& text) {
+        quint32 size = 0;
+        if (!get(size) || at_ + qsizetype(size) > b_.size()) return false;
+        text = QString::fromUtf8(b_.constData() + at_, qsizetype(size));
+        at_ += size;
+        return true;
+    }
+    bool skip(qsizetype size) {
+        at_ += size;
+        return at_ <= b_.size();
+    }
+    bool atEnd() const { return at_ >= b_.size(); }
+    qsizetype position() const { return at_; }
+    qsizetype remaining() const { return b_.size() - at_; }
+
+private:
+    const QByteArray& b_;
+    qsizetype at_ = 0;
+};
+
+// In the child: opens the file with freexl, selects the sheet and writes out
+// the header (freexl's result, the encryption flag, the date system, the
+// sheet's name) and every cell holding a value.
+std::string readWithFreexl(const QByteArray& path, int sheet) {
+    SheetBytes out;
+    const void* handle = nullptr;
+    int rc = freexl_open(path.constData(), &handle);
+    unsigned int obfuscated = 0, dateMode = 0, sheets = 0, rows = 0;
+    unsigned short columns = 0;
+    const char* name = "";
+    if (rc == FREEXL_OK) {
+        freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &obfuscated);
+        freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &dateMode);
+        freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+        if (unsigned(sheet) >= sheets) rc = FREEXL_BIFF_ILLEGAL_SHEET_INDEX;
+    }
+    if (rc == FREEXL_OK && obfuscated != FREEXL_BIFF_OBFUSCATED) {
+        if (freexl_get_worksheet_name(handle, quint16(sheet), &name) != FREEXL_OK || !name) name = "";
+        rc = freexl_select_active_worksheet(handle, quint16(sheet));
+        if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(handle, &rows, &columns);
+    }
+    out.put(qint32(rc));
+    out.put(quint8(obfuscated == FREEXL_BIFF_OBFUSCATED));
+    out.put(quint8(dateMode == FREEXL_BIFF_DATEMODE_1904));
+    out.putText(name);
+    for (unsigned int row = 0; rc == FREEXL_OK && row < rows; ++row) {
+        for (unsigned short column = 0; rc == FREEXL_OK && column < columns; ++column) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, row, column, &v) != FREEXL_OK || v.type == FREEXL_CELL_NULL) continue;
+            out.put(quint32(row));
+            out.put(quint16(column));
+            out.put(quint8(v.type));
+            if (v.type == FREEXL_CELL_INT) out.put(qint32(v.value.int_value));
+            else if (v.type == FREEXL_CELL_DOUBLE) out.put(v.value.double_value);
+            else out.putText(v.value.text_value ? v.value.text_value : "");
+        }
+    }
+    if (handle) freexl_close(handle);
+    return out.bytes();
+}
+
+// freexl trusts the records it reads: a damaged file can crash it. It runs in
+// a child process of its own, so that such a file is refused, not fatal.
+// Empty with `failure` set when the child failed, crashed or hung.
+QByteArray runIsolated(const QByteArray& path, int sheet, QString& failure) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return {};
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string bytes = readWithFreexl(path, sheet);
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = write(pipeEnds[1], bytes.data() + at, bytes.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) _exit(1);
+            at += size_t(n);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    constexpr qint64 kLimitMs = 120000;
+    bool timedOut = false;
+    char buffer[65536];
+    for (;;) {
+        pollfd p{pipeEnds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::max<qint64>(kLimitMs - clock.elapsed(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            timedOut = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, n);
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        failure = timedOut ? QStringLiteral("okuma bitmedi") : QStringLiteral("Excel kayıtları okunamadı");
+        return {};
+    }
+    return bytes;
+}
+
 class XlsSource : public WorkbookReader::Source {
 public:
-    ~XlsSource() override {
-        if (handle_) freexl_close(handle_);
-    }
-
     bool open(const QString& path, SourceFailure& failure) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
@@ -343,89 +492,127 @@ public:
                        QStringLiteral("çalışma kitabı akışı okunamadı")};
             return false;
         }
-        extra_.scanGlobals(stream);
-        if (extra_.encrypted) {
+        BiffScan extra;
+        extra.scanGlobals(stream);
+        if (extra.encrypted) {
             failure = {WorkbookError::Encrypted, {}};
             return false;
         }
-        const int rc = freexl_open(QFile::encodeName(path).constData(), &handle_);
-        if (rc != FREEXL_OK) {
-            failure = {WorkbookError::Damaged, freexlProblem(rc)};
-            return false;
-        }
-        unsigned int value = 0;
-        if (freexl_get_info(handle_, FREEXL_BIFF_PASSWORD, &value) == FREEXL_OK && value == FREEXL_BIFF_OBFUSCATED) {
-            failure = {WorkbookError::Encrypted, {}};
-            return false;
-        }
-        if (freexl_get_info(handle_, FREEXL_BIFF_DATEMODE, &value) == FREEXL_OK)
-            dates1904 = value == FREEXL_BIFF_DATEMODE_1904;
-        extra_.scanSheet(stream, dates1904);
-        stream.clear();
-
         // The first worksheet, chosen explicitly: freexl would take the last sheet.
-        unsigned int sheets = 0;
-        freexl_get_info(handle_, FREEXL_BIFF_SHEET_COUNT, &sheets);
-        const int index = extra_.biff8 ? extra_.firstWorksheet : 0;
-        if (index < 0 || unsigned(index) >= sheets) {
+        const int sheet = extra.biff8 ? extra.firstWorksheet : 0;
+        if (sheet < 0) {
             failure = {WorkbookError::NotAWorksheet, QStringLiteral("çalışma sayfası yok")};
             return false;
         }
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(handle_, quint16(index), &name) == FREEXL_OK && name)
-            sheetName = QString::fromUtf8(name);
-        const int selected = freexl_select_active_worksheet(handle_, quint16(index));
-        if (selected != FREEXL_OK || freexl_worksheet_dimensions(handle_, &rows_, &columns_) != FREEXL_OK) {
-            failure = {WorkbookError::Damaged, freexlProblem(selected)};
+
+        QString problem;
+        const QByteArray bytes = runIsolated(QFile::encodeName(path), sheet, problem);
+        SheetBytesReader in(bytes);
+        qint32 rc = 0;
+        quint8 obfuscated = 0, mac = 0;
+        if (!problem.isEmpty() || !in.get(rc) || !in.get(obfuscated) || !in.get(mac) || !in.getText(sheetName)) {
+            failure = {WorkbookError::Damaged, problem};
             return false;
         }
+        if (obfuscated) {
+            failure = {WorkbookError::Encrypted, {}};
+            return false;
+        }
+        if (rc != FREEXL_OK) {
+            failure = {rc == FREEXL_BIFF_ILLEGAL_SHEET_INDEX ? WorkbookError::NotAWorksheet : WorkbookError::Damaged,
+                       freexlProblem(rc)};
+            return false;
+        }
+        dates1904 = mac;
+        extra.scanSheet(stream, dates1904);
+        stream.clear();
+
+        // Kept as they came, a few bytes a cell; decoded by the rows asked for.
+        const qsizetype cellsAt = bytes.size() - in.remaining();
+        cells_ = bytes.mid(cellsAt);
+        SheetBytesReader index(cells_);
+        int lastRow = -1;
+        for (qsizetype at = 0; !index.atEnd(); at = index.position()) {
+            quint32 row = 0;
+            if (!index.get(row) || !skipCell(index)) break;
+            if (int(row) != lastRow) rowAt_.emplace(int(row), at);
+            lastRow = int(row);
+        }
+        extra_ = std::move(extra.cells);
         return true;
     }
 
-    bool read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure& failure) override {
-        const int lastRow = std::min<qint64>(last, rows_);
-        const int lastColumn = std::min<int>(columns, columns_);
-        for (int row = first; row <= lastRow; ++row) {
-            for (int column = 1; column <= lastColumn; ++column) {
-                const auto extra = extra_.cells.find({row - 1, column - 1});
-                if (extra != extra_.cells.end()) {
-                    putCell(rows, columns, row, column, WorkbookCell(extra->second));
-                    continue;
-                }
-                FreeXL_CellValue v;
-                const int rc = freexl_get_cell_value(handle_, unsigned(row - 1), quint16(column - 1), &v);
-                if (rc != FREEXL_OK) {
-                    failure = {WorkbookError::Damaged, freexlProblem(rc)};
-                    return false;
-                }
-                putCell(rows, columns, row, column, cellOf(v));
+    bool read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure&) override {
+        const auto start = rowAt_.lower_bound(first - 1);
+        if (start != rowAt_.end()) {
+            SheetBytesReader in(cells_, start->second);
+            quint32 row = 0;
+            quint16 column = 0;
+            quint8 type = 0;
+            while (in.get(row) && int(row) < last && in.get(column) && in.get(type)) {
+                WorkbookCell c = cellOf(in, type);
+                if (column < columns) putCell(rows, columns, int(row) + 1, column + 1, std::move(c));
+            }
+        }
+        for (auto it = extra_.lower_bound({first - 1, 0}); it != extra_.end() && it->first.first < last; ++it) {
+            const int column = it->first.second + 1;
+            if (column > columns) continue;
+            if (it->second.isEmpty()) {  // a formula with no result: nothing, whatever freexl saw
+                auto r = rows.find(it->first.first + 1);
+                if (r != rows.end()) r->second[size_t(column - 1)] = WorkbookCell();
+            } else {
+                putCell(rows, columns, it->first.first + 1, column, WorkbookCell(it->second));
             }
         }
         return true;
     }
 
 private:
-    WorkbookCell cellOf(const FreeXL_CellValue& v) const {
+    static bool skipCell(SheetBytesReader& in) {
+        quint16 column = 0;
+        quint8 type = 0;
+        if (!in.get(column) || !in.get(type)) return false;
+        if (type == FREEXL_CELL_INT) return in.skip(4);
+        if (type == FREEXL_CELL_DOUBLE) return in.skip(8);
+        quint32 size = 0;
+        return in.get(size) && in.skip(size);
+    }
+
+    WorkbookCell cellOf(SheetBytesReader& in, quint8 type) const {
+        if (type == FREEXL_CELL_INT) {
+            qint32 v = 0;
+            in.get(v);
+            return numberCell(v, false, dates1904);
+        }
+        if (type == FREEXL_CELL_DOUBLE) {
+            double v = 0;
+            in.get(v);
+            return numberCell(v, false, dates1904);
+        }
+        QString text;
+        in.getText(text);
+        return textOrDate(type, text);
+    }
+
+private:
+    WorkbookCell textOrDate(quint8 type, const QString& text) const {
         WorkbookCell c;
-        switch (v.type) {
-        case FREEXL_CELL_INT: return numberCell(v.value.int_value, false, dates1904);
-        case FREEXL_CELL_DOUBLE: return numberCell(v.value.double_value, false, dates1904);
+        switch (type) {
         case FREEXL_CELL_TEXT:
         case FREEXL_CELL_SST_TEXT:
             c.type = WorkbookCell::Type::Text;
-            c.text = QString::fromUtf8(v.value.text_value);
+            c.text = text;
             return c;
         case FREEXL_CELL_DATE:
         case FREEXL_CELL_DATETIME:
         case FREEXL_CELL_TIME: {
             // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or, for a time alone, "HH:MM:SS"
             // on the first day the workbook counts from.
-            const QString text = QString::fromUtf8(v.value.text_value);
             c.type = WorkbookCell::Type::Date;
-            const QDate day = v.type == FREEXL_CELL_TIME ? workbookDateTime(0, dates1904).date()
-                                                          : QDate::fromString(text.left(10), Qt::ISODate);
-            const QTime time = v.type == FREEXL_CELL_DATE ? QTime(0, 0)
-                                                          : QTime::fromString(text.right(8), QStringLiteral("HH:mm:ss"));
+            const QDate day = type == FREEXL_CELL_TIME ? workbookDateTime(0, dates1904).date()
+                                                        : QDate::fromString(text.left(10), Qt::ISODate);
+            const QTime time = type == FREEXL_CELL_DATE ? QTime(0, 0)
+                                                        : QTime::fromString(text.right(8), QStringLiteral("HH:mm:ss"));
             c.dateTime = QDateTime(day, time, Qt::UTC);
             return c;
         }
@@ -433,10 +620,11 @@ private:
         }
     }
 
-    const void* handle_ = nullptr;
-    unsigned int rows_ = 0;
-    unsigned short columns_ = 0;
-    BiffScan extra_;
+    // freexl's cells holding a value, in row order, and where each row starts.
+    QByteArray cells_;
+    std::map<int, qsizetype> rowAt_;
+    // The cells freexl cannot read, by (row, column) from 0.
+    std::map<std::pair<int, int>, WorkbookCell> extra_;
 };
 
 }  // namespace

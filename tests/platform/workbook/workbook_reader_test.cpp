@@ -370,6 +370,22 @@ stream = xl.get_biff_data()
 bof = 4 + struct.unpack('<H', stream[2:4])[0]
 filepass = struct.pack('<HHH', 0x002F, 54, 1) + struct.pack('<HH', 1, 1) + bytes(48)
 compound(folder + '/locked.xls', {'Workbook': stream[:bof] + filepass + stream[bof:]})
+# A boolean cell's record given a wrong length: freexl reads on into the
+# records after it and crashes.
+xl = xlwt.Workbook()
+ws = xl.add_sheet('A')
+xl.add_sheet('B')
+for r in range(200):
+    ws.write(r, 0, 'metin %d' % r)
+    ws.write(r, 1, r * 1.5)
+    ws.write(r, 2, True)
+    ws.row(r).set_cell_error(3, '#DIV/0!')
+    ws.write(r, 4, xlwt.Formula('B1*2'))
+xl.save(folder + '/wrecked.xls')
+data = open(folder + '/wrecked.xls', 'rb').read()
+boolerr = struct.pack('<4H', 0x0205, 8, 19, 2)
+assert boolerr in data
+open(folder + '/wrecked.xls', 'wb').write(data.replace(boolerr, struct.pack('<4H', 0x0205, 70, 19, 2), 1))
 wb = openpyxl.Workbook()
 wb.active['A1'] = 1
 wb.create_chartsheet('Grafik')
@@ -384,6 +400,7 @@ wb.save(folder + '/chart.xlsx')
         {"letter.xls", WorkbookError::NotAWorkbook},
         {"cut.xlsx", WorkbookError::Damaged},
         {"cut.xls", WorkbookError::Damaged},
+        {"wrecked.xls", WorkbookError::Damaged},
         {"badsheet.xlsx", WorkbookError::Damaged},
         {"badbook.xlsx", WorkbookError::Damaged},
         {"locked.xlsx", WorkbookError::Encrypted},
