@@ -68,9 +68,10 @@ enum class WorkbookError {
 };
 
 // Reads one sheet of an .xls or .xlsx workbook, told apart by content, not by name:
-// an .xlsx workbook's active tab, an .xls workbook's first worksheet. Cells are
-// addressed from 1. The .xlsx sheet is streamed, so memory grows with the rows
-// asked for, not with the sheet.
+// an .xlsx workbook's active tab, an .xls workbook's first worksheet (an .xls does
+// not tell its active sheet). Cells are addressed from 1. The .xlsx sheet is
+// streamed, so memory grows with the rows asked for, not with the sheet; an .xls
+// sheet (65,536 rows at most) is read whole by open() and kept compact.
 class WorkbookReader {
 public:
     explicit WorkbookReader(const QString& path);

@@ -4,7 +4,8 @@
 // alike as the number 0 or 1, skips formula cells, cannot say which sheets are
 // worksheets and reports nothing of an encrypted .xlsx (a compound file too). So
 // the compound file's directory and the workbook stream's sheet list, boolean,
-// error and formula records are read here as well.
+// error and formula records are read here as well. freexl itself runs in a
+// short-lived child process: a damaged record can crash it.
 
 #include "platform/workbook/workbook_source.h"
 
@@ -20,9 +21,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <string>
 #include <functional>
 #include <map>
+#include <string>
 
 namespace belgeon {
 
@@ -365,6 +366,8 @@ private:
     qsizetype at_ = 0;
 };
 
+constexpr quint32 kEndOfCells = 0xFFFFFFFF;
+
 // In the child: opens the file with freexl, selects the sheet and writes out
 // the header (freexl's result, the encryption flag, the date system, the
 // sheet's name) and every cell holding a value.
@@ -403,6 +406,7 @@ std::string readWithFreexl(const QByteArray& path, int sheet) {
         }
     }
     if (handle) freexl_close(handle);
+    out.put(kEndOfCells);
     return out.bytes();
 }
 
@@ -455,10 +459,14 @@ QByteArray runIsolated(const QByteArray& path, int sheet, QString& failure) {
         bytes.append(buffer, n);
     }
     close(pipeEnds[0]);
+    // The end mark tells a whole answer even where the exit status is lost.
+    const bool whole = bytes.endsWith(QByteArray::fromRawData(reinterpret_cast<const char*>(&kEndOfCells), 4));
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
     }
-    if (timedOut || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const bool exited = waited == child ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : whole;
+    if (timedOut || !exited || !whole) {
         failure = timedOut ? QStringLiteral("okuma bitmedi") : QStringLiteral("Excel kayıtları okunamadı");
         return {};
     }
@@ -528,8 +536,7 @@ public:
         stream.clear();
 
         // Kept as they came, a few bytes a cell; decoded by the rows asked for.
-        const qsizetype cellsAt = bytes.size() - in.remaining();
-        cells_ = bytes.mid(cellsAt);
+        cells_ = bytes.mid(bytes.size() - in.remaining(), in.remaining() - 4);
         SheetBytesReader index(cells_);
         int lastRow = -1;
         for (qsizetype at = 0; !index.atEnd(); at = index.position()) {
