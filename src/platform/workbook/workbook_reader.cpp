@@ -6,9 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 namespace belgeon {
+
+namespace {
+
+constexpr int kMaxColumns = 16384;  // XFD, the last column a sheet has
+
+}  // namespace
 
 const WorkbookCell& WorkbookRows::cell(int row, int column) const {
     static const WorkbookCell empty;
@@ -85,7 +92,7 @@ bool WorkbookReader::read(int firstRow, int lastRow, int columns, WorkbookRows& 
     rows = WorkbookRows();
     rows.first_ = firstRow;
     rows.last_ = lastRow;
-    rows.columns_ = std::max(columns, 0);
+    rows.columns_ = std::clamp(columns, 0, kMaxColumns);
     if (!source_) {
         if (errorKind_ == WorkbookError::None) fail(WorkbookError::Damaged, QStringLiteral("açılmadı"));
         return false;
