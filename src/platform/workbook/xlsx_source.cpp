@@ -209,9 +209,13 @@ bool XlsxSource::readStyles(const QString& part, SourceFailure& failure) {
     const bool ok = parse(part, failure, [&](QXmlStreamReader& xml) {
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-            if (xml.name() == u"numFmt") {
-                const QXmlStreamAttributes a = xml.attributes();
-                codes[a.value(QLatin1String("numFmtId")).toInt()] = a.value(QLatin1String("formatCode")).toString();
+            if (xml.name() == u"numFmts") {  // not those of conditional formats (dxfs)
+                while (xml.readNextStartElement()) {
+                    const QXmlStreamAttributes a = xml.attributes();
+                    if (xml.name() == u"numFmt")
+                        codes[a.value(QLatin1String("numFmtId")).toInt()] = a.value(QLatin1String("formatCode")).toString();
+                    xml.skipCurrentElement();
+                }
             } else if (xml.name() == u"cellXfs") {
                 while (xml.readNextStartElement()) {
                     if (xml.name() == u"xf") formatIds.push_back(xml.attributes().value(QLatin1String("numFmtId")).toInt());

@@ -344,6 +344,27 @@ rewrite(folder + '/a.xlsx', {'xl/workbook.xml': lambda x: re.sub(r'<bookViews>.*
     EXPECT_EQ(reader.sheetName(), QStringLiteral("Birinci"));
 }
 
+TEST(WorkbookReader, RowsAndCellsWithoutAReferenceFollowTheOneBefore) {
+    test::TempFolder tmp;
+    makeWorkbooks(tmp.path(), R"PY(
+wb = openpyxl.Workbook()
+wb.active['A1'] = 0
+wb.save(folder + '/a.xlsx')
+rewrite(folder + '/a.xlsx', {'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<sheetData>.*</sheetData>',
+    '<sheetData><row><c t="inlineStr"><is><t>bir</t></is></c><c><v>2</v></c></row>'
+    '<row r="4"><c r="C4"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row></sheetData>', x)})
+)PY");
+    WorkbookReader reader(tmp.file(QStringLiteral("a.xlsx")));
+    ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+    WorkbookRows rows;
+    ASSERT_TRUE(reader.read(1, 10, 5, rows)) << reader.error().toStdString();
+    EXPECT_EQ(rows.cell(1, 1).text, QStringLiteral("bir"));
+    EXPECT_DOUBLE_EQ(rows.cell(1, 2).number, 2);
+    EXPECT_DOUBLE_EQ(rows.cell(4, 3).number, 3);
+    EXPECT_DOUBLE_EQ(rows.cell(4, 4).number, 4);
+    EXPECT_DOUBLE_EQ(rows.cell(5, 1).number, 5);
+}
+
 TEST_F(WorkbookReaderTest, UnreadableFilesAreRefusedWithTheirName) {
     makeWorkbooks(folder_->path(), R"PY(
 good = open(folder + '/kinds.xlsx', 'rb').read()
