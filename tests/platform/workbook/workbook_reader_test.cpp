@@ -224,14 +224,12 @@ TEST_F(WorkbookReaderTest, CellsOfEveryKindReadFromBothFormats) {
         int row, column;
         std::optional<Expected> xlsx, xls;  // none: the format cannot hold it
     };
-    const Expected sameDay = date(at(2025, 3, 5));
-    const Expected sameMoment = date(at(2025, 3, 5, 14, 30));
     const QList<Case> cases = {
         {"text, shared in .xlsx", 1, 1, text(QStringLiteral("İĞÜŞÖÇ ığüşöç")), text(QStringLiteral("İĞÜŞÖÇ ığüşöç"))},
         {"number", 1, 2, number(1.5), number(1.5)},
         {"15-digit number", 1, 3, number(123456789012345.0), number(123456789012345.0)},
-        {"date", 1, 4, dateNumber(45721, at(2025, 3, 5)), sameDay},
-        {"date and time", 1, 5, dateNumber(45721 + 14.5 / 24, at(2025, 3, 5, 14, 30)), sameMoment},
+        {"date", 1, 4, dateNumber(45721, at(2025, 3, 5)), date(at(2025, 3, 5))},
+        {"date and time", 1, 5, dateNumber(45721 + 14.5 / 24, at(2025, 3, 5, 14, 30)), date(at(2025, 3, 5, 14, 30))},
         {"empty", 1, 6, empty(), empty()},
         {"error", 1, 7, Expected{Type::Error, QStringLiteral("#N/A")}, Expected{Type::Error, QStringLiteral("#N/A")}},
         {"boolean", 1, 8, Expected{Type::Boolean, {}, 1}, Expected{Type::Boolean, {}, 1}},
