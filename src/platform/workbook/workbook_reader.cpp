@@ -54,7 +54,11 @@ void WorkbookReader::fail(WorkbookError kind, const QString& detail) {
         error_ = QStringLiteral("'%1' parola ile korunuyor; parolasız kaydedilmiş bir kopyasını seçin.").arg(file);
         return;
     case WorkbookError::NotAWorksheet:
-        error_ = QStringLiteral("'%1' dosyasında okunacak sayfa bir çalışma sayfası değil: %2").arg(file, detail);
+        error_ = detail.isEmpty()
+                     ? QStringLiteral("'%1' dosyasında çalışma sayfası yok.").arg(file)
+                     : QStringLiteral("'%1' dosyasının etkin sayfası '%2' bir çalışma sayfası değil (grafik sayfası "
+                                      "olabilir); çalışma sayfasını seçip kaydedin.")
+                           .arg(file, detail);
         return;
     }
 }

@@ -509,7 +509,7 @@ public:
         // The first worksheet, chosen explicitly: freexl would take the last sheet.
         const int sheet = extra.biff8 ? extra.firstWorksheet : 0;
         if (sheet < 0) {
-            failure = {WorkbookError::NotAWorksheet, QStringLiteral("çalışma sayfası yok")};
+            failure = {WorkbookError::NotAWorksheet, {}};
             return false;
         }
 
@@ -527,8 +527,8 @@ public:
             return false;
         }
         if (rc != FREEXL_OK) {
-            failure = {rc == FREEXL_BIFF_ILLEGAL_SHEET_INDEX ? WorkbookError::NotAWorksheet : WorkbookError::Damaged,
-                       freexlProblem(rc)};
+            failure = rc == FREEXL_BIFF_ILLEGAL_SHEET_INDEX ? SourceFailure{WorkbookError::NotAWorksheet, {}}
+                                                            : SourceFailure{WorkbookError::Damaged, freexlProblem(rc)};
             return false;
         }
         dates1904 = mac;

@@ -305,7 +305,7 @@ bool XlsxSource::open(const QString& path, SourceFailure& failure) {
         return false;
     }
     if (!endsWithType(sheetRel->second.type, u"worksheet")) {
-        failure = {WorkbookError::NotAWorksheet, QStringLiteral("'%1'").arg(sheet.name)};
+        failure = {WorkbookError::NotAWorksheet, sheet.name};
         return false;
     }
     sheetPart_ = sheetRel->second.target;
