@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace belgeon {
+
+// One cell as the workbook stores it. A formula cell holds its last computed result.
+// Dates: an .xls cell whose number format shows a date or time is a Date cell (a time
+// alone falls on day 0 of the workbook's calendar); an .xlsx one is a Number with
+// dateFormat set, its serial day turned into dateTime under the workbook's 1900 or
+// 1904 calendar (a cell stored as an ISO date is a Date cell). Either way isDate()
+// holds and dateTime gives the day and time.
+struct WorkbookCell {
+    enum class Type { Empty, Text, Number, Date, Boolean, Error };
+
+    Type type = Type::Empty;
+    // Text: the text (rich-text runs joined), never empty: an empty text is an empty
+    // cell. Error: the error value as shown, e.g. "#N/A".
+    QString text;
+    // Number: the value; with a date format the serial day in the workbook's date system.
+    // Boolean: 1 or 0.
+    double number = 0;
+    // Number: its number format shows a date or a time.
+    bool dateFormat = false;
+    // Date, and Number with a date format: the day and time shown, as wall-clock values
+    // (Qt::UTC, so that no daylight-saving gap moves them). Invalid when the number is no
+    // day of the calendar (negative, past the year 9999).
+    QDateTime dateTime;
+
+    bool isEmpty() const { return type == Type::Empty; }
+    // A date cell (.xls) or a number shown as a date or time (.xlsx).
+    bool isDate() const { return type == Type::Date || (type == Type::Number && dateFormat); }
+};
+
+// The rows firstRow()..lastRow() of the sheet read, columns 1..columns(). Rows the
+// file does not hold and cells beyond the sheet's used range read as empty cells.
+class WorkbookRows {
+public:
+    int firstRow() const { return first_; }
+    int lastRow() const { return last_; }
+    int columns() const { return columns_; }
+    // Row and column from 1.
+    const WorkbookCell& cell(int row, int column) const;
+    // No cell of the range holds a value.
+    bool isEmpty() const { return rows_.empty(); }
+
+private:
+    friend class WorkbookReader;
+    int first_ = 1;
+    int last_ = 0;
+    int columns_ = 0;
+    // Only the rows holding at least one value, each with columns_ cells.
+    std::map<int, std::vector<WorkbookCell>> rows_;
+};
+
+enum class WorkbookError {
+    None,
+    Missing,        // no such file, or it cannot be opened
+    NotAWorkbook,   // neither an .xls nor an .xlsx workbook
+    Damaged,        // truncated or corrupt: the zip, the XML, the compound file
+    Encrypted,      // saved with a password
+    NotAWorksheet,  // the sheet to read is a chart sheet or the like
+};
+
+// Reads one sheet of an .xls or .xlsx workbook, told apart by content, not by name:
+// an .xlsx workbook's active tab, an .xls workbook's first worksheet (an .xls does
+// not tell its active sheet). Cells are addressed from 1. The .xlsx sheet is
+// streamed, so memory grows with the rows asked for, not with the sheet; an .xls
+// sheet (65,536 rows at most) is read whole by open() and kept compact.
+class WorkbookReader {
+public:
+    explicit WorkbookReader(const QString& path);
+    ~WorkbookReader();
+    WorkbookReader(const WorkbookReader&) = delete;
+    WorkbookReader& operator=(const WorkbookReader&) = delete;
+
+    const QString& path() const { return path_; }
+
+    // Opens the workbook and finds the sheet to read. False with error() set.
+    bool open();
+    // Reads rows firstRow..lastRow (from 1), columns 1..columns, of the sheet found by
+    // open(). An empty range (lastRow < firstRow) reads nothing. False with error() set.
+    bool read(int firstRow, int lastRow, int columns, WorkbookRows& rows);
+
+    // After open(): the name of the sheet read, and whether dates count from 1904.
+    const QString& sheetName() const;
+    bool dates1904() const;
+
+    WorkbookError errorKind() const { return errorKind_; }
+    // A message naming the file, for the user.
+    const QString& error() const { return error_; }
+
+    // Implemented per file format.
+    class Source;
+
+private:
+    void fail(WorkbookError kind, const QString& detail);
+
+    QString path_;
+    std::unique_ptr<Source> source_;
+    WorkbookError errorKind_ = WorkbookError::None;
+    QString error_;
+};
+
+// The day and time of a serial day number (.xlsx dates): counted from 1900 with its
+// phantom 29 February, or from 1904. Invalid for a number that is no day.
+QDateTime workbookDateTime(double serial, bool dates1904);
+
+// A number format code that shows a date or a time: d, m, y, h or s outside quoted
+// text, square brackets, backslash escapes and padding or fill characters (_x, *x).
+bool isDateFormatCode(const QString& code);
+// A built-in number format that shows a date or a time (14 to 22).
+bool isBuiltInDateFormat(int id);
+
+}  // namespace belgeon

@@ -1,0 +1,645 @@
+// .xls: a compound file holding a BIFF workbook stream, read through freexl.
+//
+// freexl reads text, number and date cells but gives booleans and error values
+// alike as the number 0 or 1, skips formula cells, cannot say which sheets are
+// worksheets and reports nothing of an encrypted .xlsx (a compound file too). So
+// the compound file's directory and the workbook stream's sheet list, boolean,
+// error and formula records are read here as well. freexl itself runs in a
+// short-lived child process: a damaged record can crash it.
+
+#include "platform/workbook/workbook_source.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtEndian>
+
+#include <freexl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace belgeon {
+
+namespace {
+
+quint8 u8(const QByteArray& b, qsizetype at) { return at >= 0 && at < b.size() ? quint8(b.at(at)) : 0; }
+quint16 u16(const QByteArray& b, qsizetype at) {
+    return at + 2 <= b.size() ? qFromLittleEndian<quint16>(b.constData() + at) : 0;
+}
+quint32 u32(const QByteArray& b, qsizetype at) {
+    return at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
+}
+
+// The directory and streams of a compound file, read from its bytes.
+class CompoundFile {
+public:
+    bool parse(const QByteArray& bytes) {
+        bytes_ = bytes;
+        const quint16 shift = u16(bytes_, 0x1E);
+        const quint16 miniShift = u16(bytes_, 0x20);
+        if (bytes_.size() < 512 || (shift != 9 && shift != 12) || miniShift != 6) return false;
+        sectorSize_ = 1 << shift;
+        miniCutoff_ = u32(bytes_, 0x38);
+        // The allocation table's own sectors: 109 listed in the header, the rest in a chain.
+        std::vector<quint32> fatSectors;
+        for (int i = 0; i < 109; ++i) fatSectors.push_back(u32(bytes_, 0x4C + 4 * i));
+        quint32 difat = u32(bytes_, 0x44);
+        for (int guard = 0; difat < kMaxSector && guard < 1 << 16; ++guard) {
+            const qsizetype at = offset(difat);
+            if (at < 0) return false;
+            for (int i = 0; i < sectorSize_ / 4 - 1; ++i) fatSectors.push_back(u32(bytes_, at + 4 * i));
+            difat = u32(bytes_, at + sectorSize_ - 4);
+        }
+        for (quint32 s : fatSectors) {
+            if (s >= kMaxSector) continue;
+            const qsizetype at = offset(s);
+            if (at < 0) return false;
+            for (int i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(u32(bytes_, at + 4 * i));
+        }
+        QByteArray directory;
+        if (!chain(fat_, u32(bytes_, 0x30), -1, directory, false)) return false;
+        for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
+            Entry e;
+            const int nameBytes = std::min<int>(u16(directory, at + 64), 64);
+            e.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(directory.constData() + at),
+                                        std::max(nameBytes / 2 - 1, 0));
+            e.type = quint8(directory.at(at + 66));
+            e.start = u32(directory, at + 116);
+            e.size = u32(directory, at + 120);
+            entries_.push_back(e);
+        }
+        if (entries_.empty() || entries_.front().type != 5) return false;
+        // Small streams live in the root entry's mini stream.
+        if (!chain(fat_, entries_.front().start, entries_.front().size, miniStream_, false)) return false;
+        QByteArray miniFat;
+        if (!chain(fat_, u32(bytes_, 0x3C), -1, miniFat, false)) return false;
+        for (qsizetype at = 0; at + 4 <= miniFat.size(); at += 4) miniFat_.push_back(u32(miniFat, at));
+        return true;
+    }
+
+    bool hasStream(const QString& name) const { return find(name) != nullptr; }
+
+    bool stream(const QString& name, QByteArray& out) const {
+        const Entry* e = find(name);
+        return e && chain(e->size < miniCutoff_ ? miniFat_ : fat_, e->start, e->size, out, e->size < miniCutoff_);
+    }
+
+private:
+    static constexpr quint32 kMaxSector = 0xFFFFFFFA;
+    struct Entry {
+        QString name;
+        quint8 type = 0;
+        quint32 start = 0;
+        quint32 size = 0;
+    };
+
+    const Entry* find(const QString& name) const {
+        for (const Entry& e : entries_) {
+            if (e.type == 2 && e.name.compare(name, Qt::CaseInsensitive) == 0) return &e;
+        }
+        return nullptr;
+    }
+
+    qsizetype offset(quint32 sector) const {
+        const qint64 at = (qint64(sector) + 1) * sectorSize_;
+        return at + sectorSize_ <= bytes_.size() ? qsizetype(at) : -1;
+    }
+
+    // Follows a sector chain; `size` -1 takes every sector of it.
+    bool chain(const std::vector<quint32>& table, quint32 sector, qint64 size, QByteArray& out, bool mini) const {
+        out.clear();
+        const int unit = mini ? 64 : sectorSize_;
+        const QByteArray& from = mini ? miniStream_ : bytes_;
+        for (size_t steps = 0; sector < kMaxSector; ++steps) {
+            if (size >= 0 && out.size() >= size) break;
+            if (steps > table.size()) return false;  // a loop
+            const qint64 at = mini ? qint64(sector) * unit : (qint64(sector) + 1) * unit;
+            if (at + unit > from.size() || sector >= table.size()) return false;
+            out.append(from.constData() + at, unit);
+            sector = table[sector];
+        }
+        if (size >= 0) {
+            if (out.size() < size) return false;
+            out.truncate(qsizetype(size));
+        }
+        return true;
+    }
+
+    QByteArray bytes_;
+    int sectorSize_ = 512;
+    quint32 miniCutoff_ = 4096;
+    std::vector<quint32> fat_;
+    std::vector<quint32> miniFat_;
+    QByteArray miniStream_;
+    std::vector<Entry> entries_;
+};
+
+// One BIFF record after another: type, length, data.
+class Records {
+public:
+    Records(const QByteArray& stream, qsizetype at) : s_(stream), at_(at) {}
+    bool next() {
+        if (at_ + 4 > s_.size()) return false;
+        type = u16(s_, at_);
+        const quint16 length = u16(s_, at_ + 2);
+        if (at_ + 4 + length > s_.size()) return false;
+        data = QByteArray::fromRawData(s_.constData() + at_ + 4, length);
+        at_ += 4 + length;
+        return true;
+    }
+    quint16 type = 0;
+    QByteArray data;
+
+private:
+    const QByteArray& s_;
+    qsizetype at_;
+};
+
+constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kBoundSheet = 0x0085, kFormat = 0x041E, kXf = 0x00E0,
+                  kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C;
+
+// An unformatted string: 16-bit length, a flags byte (bit 0: two bytes a
+// character) and the characters; `more` gives CONTINUE records for the rest.
+QString biffString(const QByteArray& data, qsizetype at, int lengthBytes, const std::function<QByteArray()>& more) {
+    int remaining = lengthBytes == 2 ? u16(data, at) : u8(data, at);
+    at += lengthBytes;
+    QByteArray part = data;
+    QString out;
+    while (remaining > 0) {
+        if (at >= part.size()) {
+            part = more ? more() : QByteArray();
+            at = 0;
+            if (part.isEmpty()) break;
+        }
+        const bool wide = quint8(part.at(at)) & 1;
+        ++at;
+        const qsizetype fits = std::min<qsizetype>(remaining, (part.size() - at) / (wide ? 2 : 1));
+        if (fits <= 0) break;
+        if (wide) out += QString::fromUtf16(reinterpret_cast<const char16_t*>(part.constData() + at), fits);
+        else out += QString::fromLatin1(part.constData() + at, fits);
+        at += fits * (wide ? 2 : 1);
+        remaining -= int(fits);
+    }
+    return out;
+}
+
+QString errorText(quint8 code) {
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    case 0x2A: return QStringLiteral("#N/A");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
+// What freexl does not give, read from a BIFF8 workbook stream.
+struct BiffScan {
+    bool biff8 = false;
+    bool encrypted = false;
+    int firstWorksheet = -1;  // index among all sheets
+    qsizetype firstWorksheetAt = -1;
+    std::vector<bool> dateStyles;  // per cell format
+    // Boolean, error and formula cells of the first worksheet, by (row, column) from 0.
+    std::map<std::pair<int, int>, WorkbookCell> cells;
+
+    // The workbook globals: encryption, sheets, number formats.
+    void scanGlobals(const QByteArray& stream) {
+        std::vector<int> formatOfStyle;
+        std::map<int, QString> formatCodes;
+        Records r(stream, 0);
+        if (!r.next() || r.type != kBof || u16(r.data, 0) != 0x0600) return;
+        biff8 = true;
+        int sheet = 0;
+        while (r.next() && r.type != kEof) {
+            if (r.type == kFilePass) {
+                encrypted = true;  // what follows is unreadable
+                return;
+            } else if (r.type == kBoundSheet) {
+                if (u8(r.data, 5) == 0 && firstWorksheet < 0) {  // 0: a worksheet
+                    firstWorksheet = sheet;
+                    firstWorksheetAt = u32(r.data, 0);
+                }
+                ++sheet;
+            } else if (r.type == kXf) {
+                formatOfStyle.push_back(u16(r.data, 2));
+            } else if (r.type == kFormat) {
+                formatCodes[u16(r.data, 0)] = biffString(r.data, 2, 2, {});
+            }
+        }
+        for (int id : formatOfStyle) {
+            const auto custom = formatCodes.find(id);
+            dateStyles.push_back(custom != formatCodes.end() ? isDateFormatCode(custom->second) : isBuiltInDateFormat(id));
+        }
+    }
+
+    void scanSheet(const QByteArray& stream, bool dates1904) {
+        if (firstWorksheetAt < 0) return;
+        Records r(stream, firstWorksheetAt);
+        if (!r.next() || r.type != kBof) return;
+        std::pair<int, int> pendingString{-1, -1};
+        while (r.next() && r.type != kEof) {
+            if (r.data.size() < 8 && r.type != kString) continue;
+            const std::pair<int, int> at{u16(r.data, 0), u16(r.data, 2)};
+            if (r.type == kBoolErr) {
+                WorkbookCell c;
+                if (r.data.at(7)) {
+                    c.type = WorkbookCell::Type::Error;
+                    c.text = errorText(quint8(r.data.at(6)));
+                } else {
+                    c.type = WorkbookCell::Type::Boolean;
+                    c.number = r.data.at(6) ? 1 : 0;
+                }
+                cells[at] = c;
+            } else if (r.type == kFormula && r.data.size() >= 14) {
+                cells[at] = formulaResult(r.data, dates1904);
+                if (cells[at].type == WorkbookCell::Type::Text && cells[at].text.isNull()) pendingString = at;
+            } else if (r.type == kString && pendingString.first >= 0) {
+                // The text result of the formula before, perhaps continued.
+                Records* records = &r;
+                cells[pendingString].text = biffString(r.data, 0, 2, [records]() {
+                    return records->next() && records->type == kContinue ? records->data : QByteArray();
+                });
+                pendingString = {-1, -1};
+            }
+        }
+        // A text result whose STRING record was missing reads as an empty text.
+        for (auto& [key, cell] : cells) {
+            if (cell.type == WorkbookCell::Type::Text && cell.text.isNull()) cell.text = QLatin1String("");
+        }
+    }
+
+    WorkbookCell formulaResult(const QByteArray& d, bool dates1904) const {
+        WorkbookCell c;
+        if (quint8(d.at(12)) == 0xFF && quint8(d.at(13)) == 0xFF) {
+            switch (quint8(d.at(6))) {
+            case 0: c.type = WorkbookCell::Type::Text; break;  // the text follows in a STRING record
+            case 1:
+                c.type = WorkbookCell::Type::Boolean;
+                c.number = d.at(8) ? 1 : 0;
+                break;
+            case 2:
+                c.type = WorkbookCell::Type::Error;
+                c.text = errorText(quint8(d.at(8)));
+                break;
+            default: break;  // an empty text: an empty cell
+            }
+            return c;
+        }
+        double value;
+        std::memcpy(&value, d.constData() + 6, 8);
+        value = qFromLittleEndian(value);
+        // A result shown as a date is a date cell, as freexl gives the others.
+        const int style = u16(d, 4);
+        c = numberCell(value, style < int(dateStyles.size()) && dateStyles[size_t(style)], dates1904);
+        if (c.dateFormat) {
+            c.type = WorkbookCell::Type::Date;
+            c.number = 0;
+            c.dateFormat = false;
+        }
+        return c;
+    }
+};
+
+QString freexlProblem(int code) {
+    switch (code) {
+    case FREEXL_INSUFFICIENT_MEMORY: return QStringLiteral("bellek yetmedi");
+    case FREEXL_UNSUPPORTED_CHARSET: return QStringLiteral("desteklenmeyen karakter kümesi");
+    case FREEXL_INVALID_CHARACTER: return QStringLiteral("geçersiz karakter");
+    default: return QStringLiteral("Excel kayıtları okunamadı (%1)").arg(code);
+    }
+}
+
+// What freexl read of one sheet, passed from the child process as bytes:
+// a header, then each cell that holds a value.
+class SheetBytes {
+public:
+    void put(const void* data, size_t size) { bytes_.append(static_cast<const char*>(data), size); }
+    template <class T> void put(T value) { put(&value, sizeof value); }
+    void putText(const char* text) {
+        const quint32 size = quint32(std::strlen(text));
+        put(size);
+        put(text, size);
+    }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+class SheetBytesReader {
+public:
+    explicit SheetBytesReader(const QByteArray& bytes, qsizetype at = 0) : b_(bytes), at_(at) {}
+    template <class T> bool get(T& value) {
+        if (at_ + qsizetype(sizeof value) > b_.size()) return false;
+        std::memcpy(&value, b_.constData() + at_, sizeof value);
+        at_ += sizeof value;
+        return true;
+    }
+    bool getText(QString& text) {
+        quint32 size = 0;
+        if (!get(size) || at_ + qsizetype(size) > b_.size()) return false;
+        text = QString::fromUtf8(b_.constData() + at_, qsizetype(size));
+        at_ += size;
+        return true;
+    }
+    bool skip(qsizetype size) {
+        at_ += size;
+        return at_ <= b_.size();
+    }
+    bool atEnd() const { return at_ >= b_.size(); }
+    qsizetype position() const { return at_; }
+    qsizetype remaining() const { return b_.size() - at_; }
+
+private:
+    const QByteArray& b_;
+    qsizetype at_ = 0;
+};
+
+constexpr quint32 kEndOfCells = 0xFFFFFFFF;
+
+// In the child: opens the file with freexl, selects the sheet and writes out
+// the header (freexl's result, the encryption flag, the date system, the
+// sheet's name) and every cell holding a value.
+std::string readWithFreexl(const QByteArray& path, int sheet) {
+    SheetBytes out;
+    const void* handle = nullptr;
+    int rc = freexl_open(path.constData(), &handle);
+    unsigned int obfuscated = 0, dateMode = 0, sheets = 0, rows = 0;
+    unsigned short columns = 0;
+    const char* name = "";
+    if (rc == FREEXL_OK) {
+        freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &obfuscated);
+        freexl_get_info(handle, FREEXL_BIFF_DATEMODE, &dateMode);
+        freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+        if (unsigned(sheet) >= sheets) rc = FREEXL_BIFF_ILLEGAL_SHEET_INDEX;
+    }
+    if (rc == FREEXL_OK && obfuscated != FREEXL_BIFF_OBFUSCATED) {
+        if (freexl_get_worksheet_name(handle, quint16(sheet), &name) != FREEXL_OK || !name) name = "";
+        rc = freexl_select_active_worksheet(handle, quint16(sheet));
+        if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(handle, &rows, &columns);
+    }
+    out.put(qint32(rc));
+    out.put(quint8(obfuscated == FREEXL_BIFF_OBFUSCATED));
+    out.put(quint8(dateMode == FREEXL_BIFF_DATEMODE_1904));
+    out.putText(name);
+    for (unsigned int row = 0; rc == FREEXL_OK && row < rows; ++row) {
+        for (unsigned short column = 0; rc == FREEXL_OK && column < columns; ++column) {
+            FreeXL_CellValue v;
+            if (freexl_get_cell_value(handle, row, column, &v) != FREEXL_OK || v.type == FREEXL_CELL_NULL) continue;
+            out.put(quint32(row));
+            out.put(quint16(column));
+            out.put(quint8(v.type));
+            if (v.type == FREEXL_CELL_INT) out.put(qint32(v.value.int_value));
+            else if (v.type == FREEXL_CELL_DOUBLE) out.put(v.value.double_value);
+            else out.putText(v.value.text_value ? v.value.text_value : "");
+        }
+    }
+    if (handle) freexl_close(handle);
+    out.put(kEndOfCells);
+    return out.bytes();
+}
+
+// freexl trusts the records it reads: a damaged file can crash it. It runs in
+// a child process of its own, so that such a file is refused, not fatal.
+// Empty with `failure` set when the child failed, crashed or hung.
+QByteArray runIsolated(const QByteArray& path, int sheet, QString& failure) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    const pid_t child = fork();
+    if (child < 0) {
+        failure = QString::fromLocal8Bit(std::strerror(errno));
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        return {};
+    }
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string bytes = readWithFreexl(path, sheet);
+        for (size_t at = 0; at < bytes.size();) {
+            const ssize_t n = write(pipeEnds[1], bytes.data() + at, bytes.size() - at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) _exit(1);
+            at += size_t(n);
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray bytes;
+    QElapsedTimer clock;
+    clock.start();
+    constexpr qint64 kLimitMs = 120000;
+    bool timedOut = false;
+    char buffer[65536];
+    for (;;) {
+        pollfd p{pipeEnds[0], POLLIN, 0};
+        const int ready = poll(&p, 1, int(std::max<qint64>(kLimitMs - clock.elapsed(), 0)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            timedOut = true;
+            kill(child, SIGKILL);
+            break;
+        }
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        bytes.append(buffer, n);
+    }
+    close(pipeEnds[0]);
+    // The end mark tells a whole answer even where the exit status is lost.
+    const bool whole = bytes.endsWith(QByteArray::fromRawData(reinterpret_cast<const char*>(&kEndOfCells), 4));
+    int status = 0;
+    pid_t waited;
+    while ((waited = waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+    }
+    const bool exited = waited == child ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : whole;
+    if (timedOut || !exited || !whole) {
+        failure = timedOut ? QStringLiteral("okuma bitmedi") : QStringLiteral("Excel kayıtları okunamadı");
+        return {};
+    }
+    return bytes;
+}
+
+class XlsSource : public WorkbookReader::Source {
+public:
+    bool open(const QString& path, SourceFailure& failure) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            failure = {WorkbookError::Missing, file.errorString()};
+            return false;
+        }
+        CompoundFile compound;
+        if (!compound.parse(file.readAll())) {
+            failure = {WorkbookError::Damaged, QStringLiteral("bileşik dosya yapısı hasarlı")};
+            return false;
+        }
+        file.close();
+        // An .xlsx saved with a password is a compound file holding the encrypted package.
+        if (compound.hasStream(QStringLiteral("EncryptedPackage"))) {
+            failure = {WorkbookError::Encrypted, {}};
+            return false;
+        }
+        QByteArray stream;
+        if (!compound.stream(QStringLiteral("Workbook"), stream) && !compound.stream(QStringLiteral("Book"), stream)) {
+            failure = {compound.hasStream(QStringLiteral("Workbook")) || compound.hasStream(QStringLiteral("Book"))
+                           ? WorkbookError::Damaged
+                           : WorkbookError::NotAWorkbook,
+                       QStringLiteral("çalışma kitabı akışı okunamadı")};
+            return false;
+        }
+        BiffScan extra;
+        extra.scanGlobals(stream);
+        if (extra.encrypted) {
+            failure = {WorkbookError::Encrypted, {}};
+            return false;
+        }
+        // The first worksheet, chosen explicitly: freexl would take the last sheet.
+        const int sheet = extra.biff8 ? extra.firstWorksheet : 0;
+        if (sheet < 0) {
+            failure = {WorkbookError::NotAWorksheet, {}};
+            return false;
+        }
+
+        QString problem;
+        const QByteArray bytes = runIsolated(QFile::encodeName(path), sheet, problem);
+        SheetBytesReader in(bytes);
+        qint32 rc = 0;
+        quint8 obfuscated = 0, mac = 0;
+        if (!problem.isEmpty() || !in.get(rc) || !in.get(obfuscated) || !in.get(mac) || !in.getText(sheetName)) {
+            failure = {WorkbookError::Damaged, problem};
+            return false;
+        }
+        if (obfuscated) {
+            failure = {WorkbookError::Encrypted, {}};
+            return false;
+        }
+        if (rc != FREEXL_OK) {
+            failure = rc == FREEXL_BIFF_ILLEGAL_SHEET_INDEX ? SourceFailure{WorkbookError::NotAWorksheet, {}}
+                                                            : SourceFailure{WorkbookError::Damaged, freexlProblem(rc)};
+            return false;
+        }
+        dates1904 = mac;
+        extra.scanSheet(stream, dates1904);
+        stream.clear();
+
+        // Kept as they came, a few bytes a cell; decoded by the rows asked for.
+        cells_ = bytes.mid(bytes.size() - in.remaining(), in.remaining() - 4);
+        SheetBytesReader index(cells_);
+        int lastRow = -1;
+        for (qsizetype at = 0; !index.atEnd(); at = index.position()) {
+            quint32 row = 0;
+            if (!index.get(row) || !skipCell(index)) break;
+            if (int(row) != lastRow) rowAt_.emplace(int(row), at);
+            lastRow = int(row);
+        }
+        extra_ = std::move(extra.cells);
+        return true;
+    }
+
+    bool read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure&) override {
+        const auto start = rowAt_.lower_bound(first - 1);
+        if (start != rowAt_.end()) {
+            SheetBytesReader in(cells_, start->second);
+            quint32 row = 0;
+            quint16 column = 0;
+            quint8 type = 0;
+            while (in.get(row) && int(row) < last && in.get(column) && in.get(type)) {
+                WorkbookCell c = cellOf(in, type);
+                if (column < columns) putCell(rows, columns, int(row) + 1, column + 1, std::move(c));
+            }
+        }
+        for (auto it = extra_.lower_bound({first - 1, 0}); it != extra_.end() && it->first.first < last; ++it) {
+            const int column = it->first.second + 1;
+            if (column > columns) continue;
+            if (it->second.isEmpty()) {  // a formula with no result: nothing, whatever freexl saw
+                auto r = rows.find(it->first.first + 1);
+                if (r != rows.end()) r->second[size_t(column - 1)] = WorkbookCell();
+            } else {
+                putCell(rows, columns, it->first.first + 1, column, WorkbookCell(it->second));
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool skipCell(SheetBytesReader& in) {
+        quint16 column = 0;
+        quint8 type = 0;
+        if (!in.get(column) || !in.get(type)) return false;
+        if (type == FREEXL_CELL_INT) return in.skip(4);
+        if (type == FREEXL_CELL_DOUBLE) return in.skip(8);
+        quint32 size = 0;
+        return in.get(size) && in.skip(size);
+    }
+
+    WorkbookCell cellOf(SheetBytesReader& in, quint8 type) const {
+        if (type == FREEXL_CELL_INT) {
+            qint32 v = 0;
+            in.get(v);
+            return numberCell(v, false, dates1904);
+        }
+        if (type == FREEXL_CELL_DOUBLE) {
+            double v = 0;
+            in.get(v);
+            return numberCell(v, false, dates1904);
+        }
+        QString text;
+        in.getText(text);
+        return textOrDate(type, text);
+    }
+
+private:
+    WorkbookCell textOrDate(quint8 type, const QString& text) const {
+        WorkbookCell c;
+        switch (type) {
+        case FREEXL_CELL_TEXT:
+        case FREEXL_CELL_SST_TEXT:
+            c.type = WorkbookCell::Type::Text;
+            c.text = text;
+            return c;
+        case FREEXL_CELL_DATE:
+        case FREEXL_CELL_DATETIME:
+        case FREEXL_CELL_TIME: {
+            // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or, for a time alone, "HH:MM:SS"
+            // on the first day the workbook counts from.
+            c.type = WorkbookCell::Type::Date;
+            const QDate day = type == FREEXL_CELL_TIME ? workbookDateTime(0, dates1904).date()
+                                                        : QDate::fromString(text.left(10), Qt::ISODate);
+            const QTime time = type == FREEXL_CELL_DATE ? QTime(0, 0)
+                                                        : QTime::fromString(text.right(8), QStringLiteral("HH:mm:ss"));
+            c.dateTime = QDateTime(day, time, Qt::UTC);
+            return c;
+        }
+        default: return c;
+        }
+    }
+
+    // freexl's cells holding a value, in row order, and where each row starts.
+    QByteArray cells_;
+    std::map<int, qsizetype> rowAt_;
+    // The cells freexl cannot read, by (row, column) from 0.
+    std::map<std::pair<int, int>, WorkbookCell> extra_;
+};
+
+}  // namespace
+
+std::unique_ptr<WorkbookReader::Source> openXlsSource(const QString& path, SourceFailure& failure) {
+    auto source = std::make_unique<XlsSource>();
+    if (!source->open(path, failure)) return nullptr;
+    return source;
+}
+
+}  // namespace belgeon

@@ -1,0 +1,467 @@
+#include "platform/workbook/workbook_reader.h"
+#include "test_support.h"
+#include "workbook_reader.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace belgeon;
+using Type = WorkbookCell::Type;
+
+namespace {
+
+// Helpers for the workbook scripts: rewriting parts of a saved .xlsx, moving
+// cells into a shared string table, and a compound file with given streams.
+const char* const kPythonHelpers = R"PY(
+import datetime, re, struct, sys, zipfile
+import openpyxl, xlwt
+
+def rewrite(path, edits):
+    with zipfile.ZipFile(path) as z:
+        items = [(i, z.read(i.filename)) for i in z.infolist()]
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        for info, data in items:
+            f = edits.pop(info.filename, None)
+            z.writestr(info, f(data.decode()).encode() if f else data)
+        for name, f in edits.items():
+            z.writestr(name, f('').encode())
+
+def replace_cells(path, sheet, cells):
+    def edit(x):
+        for ref, xml in cells.items():
+            x = re.sub(r'<c r="%s"[^>]*?(/>|>.*?</c>)' % ref, lambda m: xml, x)
+        return x
+    rewrite(path, {'xl/worksheets/%s.xml' % sheet: edit})
+
+def share(path, sheet, cells):
+    replace_cells(path, sheet, {ref: '<c r="%s" t="s"><v>%d</v></c>' % (ref, i) for i, ref in enumerate(cells)})
+    sst = ''.join('<si>%s</si>' % si for si in cells.values())
+    rewrite(path, {
+        'xl/sharedStrings.xml': lambda _: '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+            + sst + '</sst>',
+        'xl/_rels/workbook.xml.rels': lambda x: x.replace('</Relationships>',
+            '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+            'sharedStrings" Target="sharedStrings.xml"/></Relationships>'),
+        '[Content_Types].xml': lambda x: x.replace('</Types>', '<Override PartName="/xl/sharedStrings.xml" '
+            'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>'),
+    })
+
+def compound(path, streams):
+    # Sector 0 holds the allocation table, sector 1 the directory, then the
+    # streams (each at least 4096 bytes, so none goes to the mini stream).
+    fat, starts, sector = [0xFFFFFFFD, 0xFFFFFFFE], [], 2
+    for data in streams.values():
+        count = (len(data) + 511) // 512
+        starts.append(sector)
+        fat += [sector + i + 1 for i in range(count - 1)] + [0xFFFFFFFE]
+        sector += count
+    fat += [0xFFFFFFFF] * (128 - len(fat))
+    def entry(name, kind, start, size, child, right):
+        n = (name + '\0').encode('utf-16-le')
+        return struct.pack('<64sHBBIII16sIQQIQ', n, len(n), kind, 1, 0xFFFFFFFF, right, child,
+                           bytes(16), 0, 0, 0, start, size)
+    names = list(streams)
+    directory = entry('Root Entry', 5, 0xFFFFFFFE, 0, 1, 0xFFFFFFFF)
+    for i, name in enumerate(names):
+        directory += entry(name, 2, starts[i], len(streams[name]), 0xFFFFFFFF,
+                           i + 2 if i + 1 < len(names) else 0xFFFFFFFF)
+    directory = directory.ljust(512, b'\0')
+    header = struct.pack('<8s16sHHHHH6sIIIIIIIII', bytes.fromhex('D0CF11E0A1B11AE1'), bytes(16), 0x3E, 3,
+                         0xFFFE, 9, 6, bytes(6), 0, 1, 1, 0, 4096, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0)
+    header += struct.pack('<109I', 0, *([0xFFFFFFFF] * 108))
+    body = b''.join(d.ljust(((len(d) + 511) // 512) * 512, b'\0') for d in streams.values())
+    with open(path, 'wb') as f:
+        f.write(header + struct.pack('<128I', *fat) + directory + body)
+
+# xlwt stores no formula results: these give the result of the formula at (row, column).
+formula_results = {}
+def formula_biff(cell):
+    result = formula_results.get((cell.rowx, cell.colx), ('empty',))
+    text = b''
+    if result[0] == 'number':
+        value = struct.pack('<d', result[1])
+    elif result[0] == 'text':
+        value = struct.pack('<BBHI', 0, 0, 0, 0xFFFF0000)
+        chars = result[1].encode('utf-16-le')
+        text = struct.pack('<HHHB', 0x0207, 3 + len(chars), len(result[1]), 1) + chars
+    else:
+        code = {'bool': 1, 'error': 2, 'empty': 3}[result[0]]
+        value = struct.pack('<BBBBHH', code, 0, result[1] if len(result) > 1 else 0, 0, 0, 0xFFFF)
+    data = struct.pack('<3H', cell.rowx, cell.colx, cell.xf_idx) + value + struct.pack('<HI', 0, 0) + cell.frmla.rpn()
+    return struct.pack('<HH', 0x0006, len(data)) + data + text
+xlwt.Cell.FormulaCell.get_biff_data = formula_biff
+
+folder = sys.argv[1]
+)PY";
+
+QString makeWorkbooks(const QString& folder, const char* script) {
+    test::runPython(QString::fromUtf8(kPythonHelpers) + QString::fromUtf8(script), {folder});
+    return folder;
+}
+
+const QString kLongText = QString(50000, u'ğ') + QString(50000, u'Ş');
+
+// Every kind of cell, at the same places in both formats. The .xlsx reads its
+// active tab (the second of two), the .xls its first worksheet (the active is
+// the second of three, freexl's default the last).
+const char* const kKindsScript = R"PY(
+def fill(ws, date_style, datetime_style, plain_style):
+    ws.write(0, 0, 'İĞÜŞÖÇ ığüşöç')
+    ws.write(0, 1, 1.5)
+    ws.write(0, 2, 123456789012345)
+    ws.write(0, 3, datetime.date(2025, 3, 5), date_style)
+    ws.write(0, 4, datetime.datetime(2025, 3, 5, 14, 30), datetime_style)
+    ws.write(0, 7, True)
+    ws.write(0, 10, 45721, plain_style)
+    ws.write(2, 0, 'üçüncü')
+    ws.write(2, 2, 7)
+    ws.write(5, 0, xlwt.Formula('A3&" formülü"'))
+    ws.write(5, 1, xlwt.Formula('B1+1'))
+    ws.write(5, 2, xlwt.Formula('D1+0.5'), date_style)
+    ws.write(5, 3, xlwt.Formula('1=2'))
+    ws.write(5, 4, xlwt.Formula('1/0'))
+
+formula_results.update({(5, 0): ('text', 'üçüncü formülü'), (5, 1): ('number', 2.5),
+                        (5, 2): ('number', 45721.5), (5, 3): ('bool', 0), (5, 4): ('error', 0x07)})
+
+xl = xlwt.Workbook()
+fill(xl.add_sheet('İlk Sayfa'), xlwt.easyxf(num_format_str='DD.MM.YYYY'),
+     xlwt.easyxf(num_format_str='DD.MM.YYYY HH:MM:SS'), xlwt.easyxf(num_format_str='#,##0.00 "Adet"'))
+xl.get_sheet(0).row(0).set_cell_error(6, '#N/A!')
+xl.add_sheet('İkinci').write(0, 0, 'yanlış sayfa')
+xl.add_sheet('Üçüncü').write(0, 0, 'yanlış sayfa')
+xl.set_active_sheet(1)
+xl.save(folder + '/kinds.xls')
+
+wb = openpyxl.Workbook()
+wb.active.title = 'Boş'
+wb.active['A1'] = 'yanlış sayfa'
+ws = wb.create_sheet('Müşteriler')
+ws['A1'] = 'paylaşılacak'
+ws['B1'] = 1.5
+ws['C1'] = 123456789012345
+ws['D1'] = datetime.date(2025, 3, 5)
+ws['D1'].number_format = 'mm-dd-yy'
+ws['E1'] = datetime.datetime(2025, 3, 5, 14, 30)
+ws['E1'].number_format = 'dd.mm.yyyy hh:mm'
+ws['G1'] = '#N/A'
+ws['H1'] = True
+ws['I1'] = 'satır içi'
+ws['J1'] = 'paylaşılacak'
+ws['K1'] = 45721
+ws['K1'].number_format = '#,##0.00 "Adet";[Red]-#,##0.00\\h'
+ws['L1'] = 'paylaşılacak'
+ws['A3'] = 'üçüncü'
+ws['C3'] = 7
+ws['A4'] = 'paylaşılacak'
+for ref in ['A6', 'B6', 'C6', 'D6', 'E6']:
+    ws[ref] = 0
+wb.active = 1
+wb.save(folder + '/kinds.xlsx')
+replace_cells(folder + '/kinds.xlsx', 'sheet2', {
+    'A6': '<c r="A6" t="str"><f>A3&amp;" formülü"</f><v>üçüncü formülü</v></c>',
+    'B6': '<c r="B6"><f>B1+1</f><v>2.5</v></c>',
+    'C6': '<c r="C6" s="1"><f>D1+0.5</f><v>45721.5</v></c>',
+    'D6': '<c r="D6" t="b"><f>1=2</f><v>0</v></c>',
+    'E6': '<c r="E6" t="e"><f>1/0</f><v>#DIV/0!</v></c>',
+})
+share(folder + '/kinds.xlsx', 'sheet2', {
+    'A1': '<t>İĞÜŞÖÇ ığüşöç</t>',
+    'J1': '<r><rPr><b/></rPr><t>Kalın</t></r><r><t xml:space="preserve"> ve ince</t></r>'
+          '<rPh sb="0" eb="1"><t>okunuş</t></rPh>',
+    'L1': '<t>Satır_x000D_\nİkinci</t>',
+    'A4': '<t>' + 'ğ' * 50000 + 'Ş' * 50000 + '</t>',
+})
+)PY";
+
+struct Expected {
+    Type type = Type::Empty;
+    QString text;
+    double number = 0;
+    bool dateFormat = false;
+    QDateTime dateTime;
+};
+
+Expected text(const QString& t) { return {Type::Text, t}; }
+Expected number(double n) { return {Type::Number, {}, n}; }
+Expected dateNumber(double serial, QDateTime at) { return {Type::Number, {}, serial, true, at}; }
+Expected date(QDateTime at) { return {Type::Date, {}, 0, false, at}; }
+Expected empty() { return {}; }
+
+QDateTime at(int y, int mo, int d, int h = 0, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC); }
+
+void expectCell(const WorkbookCell& c, const Expected& e) {
+    EXPECT_EQ(c.type, e.type);
+    EXPECT_EQ(c.text, e.text);
+    if (e.type == Type::Number || e.type == Type::Boolean) EXPECT_DOUBLE_EQ(c.number, e.number);
+    EXPECT_EQ(c.dateFormat, e.dateFormat);
+    EXPECT_EQ(c.dateTime, e.dateTime);
+}
+
+class WorkbookReaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new test::TempFolder;
+        makeWorkbooks(folder_->path(), kKindsScript);
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    static QString file(const QString& name) { return folder_->file(name); }
+
+    static test::TempFolder* folder_;
+};
+
+test::TempFolder* WorkbookReaderTest::folder_ = nullptr;
+
+TEST_F(WorkbookReaderTest, CellsOfEveryKindReadFromBothFormats) {
+    struct Case {
+        const char* what;
+        int row, column;
+        std::optional<Expected> xlsx, xls;  // none: the format cannot hold it
+    };
+    const QList<Case> cases = {
+        {"text, shared in .xlsx", 1, 1, text(QStringLiteral("İĞÜŞÖÇ ığüşöç")), text(QStringLiteral("İĞÜŞÖÇ ığüşöç"))},
+        {"number", 1, 2, number(1.5), number(1.5)},
+        {"15-digit number", 1, 3, number(123456789012345.0), number(123456789012345.0)},
+        {"date", 1, 4, dateNumber(45721, at(2025, 3, 5)), date(at(2025, 3, 5))},
+        {"date and time", 1, 5, dateNumber(45721 + 14.5 / 24, at(2025, 3, 5, 14, 30)), date(at(2025, 3, 5, 14, 30))},
+        {"empty", 1, 6, empty(), empty()},
+        {"error", 1, 7, Expected{Type::Error, QStringLiteral("#N/A")}, Expected{Type::Error, QStringLiteral("#N/A")}},
+        {"boolean", 1, 8, Expected{Type::Boolean, {}, 1}, Expected{Type::Boolean, {}, 1}},
+        {"inline string", 1, 9, text(QStringLiteral("satır içi")), std::nullopt},
+        {"rich runs joined, phonetic guide left out", 1, 10, text(QStringLiteral("Kalın ve ince")), std::nullopt},
+        {"number format with quoted and escaped letters", 1, 11, number(45721), number(45721)},
+        {"escaped carriage return", 1, 12, text(QStringLiteral("Satır\r\nİkinci")), std::nullopt},
+        {"row the file does not hold", 2, 1, empty(), empty()},
+        {"text after a missing row", 3, 1, text(QStringLiteral("üçüncü")), text(QStringLiteral("üçüncü"))},
+        {"number after a missing row", 3, 3, number(7), number(7)},
+        {"100,000-character shared string", 4, 1, text(kLongText), std::nullopt},
+        {"formula, text result", 6, 1, text(QStringLiteral("üçüncü formülü")), text(QStringLiteral("üçüncü formülü"))},
+        {"formula, number result", 6, 2, number(2.5), number(2.5)},
+        {"formula, date result", 6, 3, dateNumber(45721.5, at(2025, 3, 5, 12)), date(at(2025, 3, 5, 12))},
+        {"formula, boolean result", 6, 4, Expected{Type::Boolean, {}, 0}, Expected{Type::Boolean, {}, 0}},
+        {"formula, error result", 6, 5, Expected{Type::Error, QStringLiteral("#DIV/0!")},
+         Expected{Type::Error, QStringLiteral("#DIV/0!")}},
+        {"beyond the used columns", 3, 30, empty(), empty()},
+        {"beyond the used rows", 900, 1, empty(), empty()},
+    };
+    for (const bool xls : {false, true}) {
+        WorkbookReader reader(file(xls ? QStringLiteral("kinds.xls") : QStringLiteral("kinds.xlsx")));
+        ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+        EXPECT_EQ(reader.sheetName(), xls ? QStringLiteral("İlk Sayfa") : QStringLiteral("Müşteriler"));
+        EXPECT_FALSE(reader.dates1904());
+        WorkbookRows rows;
+        ASSERT_TRUE(reader.read(1, 1000, 30, rows)) << reader.error().toStdString();
+        for (const Case& c : cases) {
+            const std::optional<Expected>& e = xls ? c.xls : c.xlsx;
+            if (!e) continue;
+            SCOPED_TRACE(std::string(xls ? ".xls: " : ".xlsx: ") + c.what);
+            expectCell(rows.cell(c.row, c.column), *e);
+        }
+    }
+}
+
+TEST_F(WorkbookReaderTest, ARangeHoldsOnlyItsRowsAndColumns) {
+    for (const QString name : {QStringLiteral("kinds.xlsx"), QStringLiteral("kinds.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        WorkbookReader reader(file(name));
+        ASSERT_TRUE(reader.open());
+        WorkbookRows rows;
+        ASSERT_TRUE(reader.read(3, 3, 2, rows));
+        EXPECT_EQ(rows.cell(3, 1).text, QStringLiteral("üçüncü"));
+        EXPECT_TRUE(rows.cell(3, 3).isEmpty());  // column 3 was not asked for
+        EXPECT_TRUE(rows.cell(1, 1).isEmpty());  // nor row 1
+        EXPECT_FALSE(rows.isEmpty());
+        ASSERT_TRUE(reader.read(2, 2, 30, rows));
+        EXPECT_TRUE(rows.isEmpty());
+        ASSERT_TRUE(reader.read(7, 1000000, 30, rows));
+        EXPECT_TRUE(rows.isEmpty());
+        ASSERT_TRUE(reader.read(3, 1, 30, rows));  // first row past the last: nothing
+        EXPECT_TRUE(rows.isEmpty());
+    }
+}
+
+TEST_F(WorkbookReaderTest, AWorkbookIsKnownByContentNotByName) {
+    QFile::copy(file(QStringLiteral("kinds.xls")), file(QStringLiteral("eski.xlsx")));
+    QFile::copy(file(QStringLiteral("kinds.xlsx")), file(QStringLiteral("yeni.xls")));
+    for (const QString name : {QStringLiteral("eski.xlsx"), QStringLiteral("yeni.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        WorkbookReader reader(file(name));
+        ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+        WorkbookRows rows;
+        ASSERT_TRUE(reader.read(1, 1, 2, rows));
+        EXPECT_EQ(rows.cell(1, 1).text, QStringLiteral("İĞÜŞÖÇ ığüşöç"));
+        EXPECT_DOUBLE_EQ(rows.cell(1, 2).number, 1.5);
+    }
+}
+
+TEST(WorkbookReader, DatesFromThe1904SystemShowTheirOwnDay) {
+    test::TempFolder tmp;
+    makeWorkbooks(tmp.path(), R"PY(
+xl = xlwt.Workbook()
+xl.dates_1904 = True
+xl.add_sheet('S').write(0, 0, datetime.datetime(2025, 3, 5, 14, 30), xlwt.easyxf(num_format_str='DD.MM.YYYY HH:MM'))
+xl.save(folder + '/mac.xls')
+wb = openpyxl.Workbook()
+wb.epoch = openpyxl.utils.datetime.CALENDAR_MAC_1904
+wb.active['A1'] = datetime.datetime(2025, 3, 5, 14, 30)
+wb.active['A1'].number_format = 'dd.mm.yyyy hh:mm'
+wb.save(folder + '/mac.xlsx')
+)PY");
+    for (const QString name : {QStringLiteral("mac.xlsx"), QStringLiteral("mac.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        WorkbookReader reader(tmp.file(name));
+        ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+        EXPECT_TRUE(reader.dates1904());
+        WorkbookRows rows;
+        ASSERT_TRUE(reader.read(1, 1, 1, rows));
+        EXPECT_TRUE(rows.cell(1, 1).isDate());
+        EXPECT_EQ(rows.cell(1, 1).dateTime, at(2025, 3, 5, 14, 30));
+        if (name.endsWith(u'x')) EXPECT_DOUBLE_EQ(rows.cell(1, 1).number, 45721 - 1462 + 14.5 / 24);
+    }
+}
+
+TEST(WorkbookReader, ActiveTabMissingMeansTheFirstSheet) {
+    test::TempFolder tmp;
+    makeWorkbooks(tmp.path(), R"PY(
+wb = openpyxl.Workbook()
+wb.active.title = 'Birinci'
+wb.active['A1'] = 'ilk'
+wb.create_sheet('İkinci')['A1'] = 'ikinci'
+wb.active = 1
+wb.save(folder + '/a.xlsx')
+rewrite(folder + '/a.xlsx', {'xl/workbook.xml': lambda x: re.sub(r'<bookViews>.*</bookViews>', '', x)})
+)PY");
+    WorkbookReader reader(tmp.file(QStringLiteral("a.xlsx")));
+    ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+    EXPECT_EQ(reader.sheetName(), QStringLiteral("Birinci"));
+}
+
+TEST(WorkbookReader, RowsAndCellsWithoutAReferenceFollowTheOneBefore) {
+    test::TempFolder tmp;
+    makeWorkbooks(tmp.path(), R"PY(
+wb = openpyxl.Workbook()
+wb.active['A1'] = 0
+wb.save(folder + '/a.xlsx')
+rewrite(folder + '/a.xlsx', {'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<sheetData>.*</sheetData>',
+    '<sheetData><row><c t="inlineStr"><is><t>bir</t></is></c><c><v>2</v></c></row>'
+    '<row r="4"><c r="C4"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row></sheetData>', x)})
+)PY");
+    WorkbookReader reader(tmp.file(QStringLiteral("a.xlsx")));
+    ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+    WorkbookRows rows;
+    ASSERT_TRUE(reader.read(1, 10, 5, rows)) << reader.error().toStdString();
+    EXPECT_EQ(rows.cell(1, 1).text, QStringLiteral("bir"));
+    EXPECT_DOUBLE_EQ(rows.cell(1, 2).number, 2);
+    EXPECT_DOUBLE_EQ(rows.cell(4, 3).number, 3);
+    EXPECT_DOUBLE_EQ(rows.cell(4, 4).number, 4);
+    EXPECT_DOUBLE_EQ(rows.cell(5, 1).number, 5);
+}
+
+TEST_F(WorkbookReaderTest, UnreadableFilesAreRefusedWithTheirName) {
+    makeWorkbooks(folder_->path(), R"PY(
+good = open(folder + '/kinds.xlsx', 'rb').read()
+open(folder + '/cut.xlsx', 'wb').write(good[:len(good) // 2])
+open(folder + '/cut.xls', 'wb').write(open(folder + '/kinds.xls', 'rb').read()[:3000])
+open(folder + '/notes.xlsx', 'w').write('Bu bir çalışma kitabı değil\n')
+open(folder + '/empty.xls', 'w').close()
+with zipfile.ZipFile(folder + '/other.xlsx', 'w') as z:
+    z.writestr('readme.txt', 'merhaba')
+for name, part, change in [
+        ('badsheet.xlsx', 'xl/worksheets/sheet2.xml',
+         lambda x: x.replace('</sheetData>', '<row r="9"><c r="A9"><v>1</c></row></sheetData>')),
+        ('badbook.xlsx', 'xl/workbook.xml', lambda x: x[:len(x) // 2])]:
+    open(folder + '/' + name, 'wb').write(good)
+    rewrite(folder + '/' + name, {part: change})
+compound(folder + '/locked.xlsx', {'EncryptionInfo': b'\x04\x00\x04\x00' + bytes(4092),
+                                   'EncryptedPackage': bytes(range(256)) * 32})
+compound(folder + '/letter.xls', {'WordDocument': bytes(4096)})
+xl = xlwt.Workbook()
+for i in range(300):
+    xl.add_sheet('S') if i == 0 else None
+    xl.get_sheet(0).write(i, 0, 'satır %d' % i)
+stream = xl.get_biff_data()
+bof = 4 + struct.unpack('<H', stream[2:4])[0]
+filepass = struct.pack('<HHH', 0x002F, 54, 1) + struct.pack('<HH', 1, 1) + bytes(48)
+compound(folder + '/locked.xls', {'Workbook': stream[:bof] + filepass + stream[bof:]})
+# A boolean cell's record given a wrong length: freexl reads on into the
+# records after it and crashes.
+xl = xlwt.Workbook()
+ws = xl.add_sheet('A')
+xl.add_sheet('B')
+for r in range(200):
+    ws.write(r, 0, 'metin %d' % r)
+    ws.write(r, 1, r * 1.5)
+    ws.write(r, 2, True)
+    ws.row(r).set_cell_error(3, '#DIV/0!')
+    ws.write(r, 4, xlwt.Formula('B1*2'))
+xl.save(folder + '/wrecked.xls')
+data = open(folder + '/wrecked.xls', 'rb').read()
+boolerr = struct.pack('<4H', 0x0205, 8, 19, 2)
+assert boolerr in data
+open(folder + '/wrecked.xls', 'wb').write(data.replace(boolerr, struct.pack('<4H', 0x0205, 70, 19, 2), 1))
+wb = openpyxl.Workbook()
+wb.active['A1'] = 1
+wb.create_chartsheet('Grafik')
+wb.active = 1
+wb.save(folder + '/chart.xlsx')
+)PY");
+    const QList<std::pair<const char*, WorkbookError>> cases = {
+        {"missing.xlsx", WorkbookError::Missing},
+        {"notes.xlsx", WorkbookError::NotAWorkbook},
+        {"empty.xls", WorkbookError::NotAWorkbook},
+        {"other.xlsx", WorkbookError::NotAWorkbook},
+        {"letter.xls", WorkbookError::NotAWorkbook},
+        {"cut.xlsx", WorkbookError::Damaged},
+        {"cut.xls", WorkbookError::Damaged},
+        {"wrecked.xls", WorkbookError::Damaged},
+        {"badsheet.xlsx", WorkbookError::Damaged},
+        {"badbook.xlsx", WorkbookError::Damaged},
+        {"locked.xlsx", WorkbookError::Encrypted},
+        {"locked.xls", WorkbookError::Encrypted},
+        {"chart.xlsx", WorkbookError::NotAWorksheet},
+    };
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        WorkbookReader reader(file(QString::fromUtf8(name)));
+        WorkbookRows rows;
+        EXPECT_FALSE(reader.open() && reader.read(1, 20, 10, rows));
+        EXPECT_EQ(reader.errorKind(), kind) << reader.error().toStdString();
+        EXPECT_TRUE(reader.error().contains(file(QString::fromUtf8(name)))) << reader.error().toStdString();
+        EXPECT_TRUE(rows.isEmpty());
+    }
+}
+
+TEST(WorkbookReader, DateFormatCodesAreToldFromNumberFormats) {
+    const QList<std::pair<const char*, bool>> cases = {
+        {"dd.mm.yyyy", true},       {"[h]:mm:ss", true},      {"mmm yy", true},
+        {"[$-41F]d mmmm yyyy", true}, {"General", false},     {"#,##0.00", false},
+        {"0.00 \"days\"", false},   {"#,##0\\d", false},      {"[Red]#,##0;[Blue]-#,##0", false},
+        {"_-* #,##0.00 \"TL\"_-", false}, {"0.00E+00", false}, {"@", false},
+    };
+    for (const auto& [code, isDate] : cases) EXPECT_EQ(isDateFormatCode(QString::fromUtf8(code)), isDate) << code;
+}
+
+TEST(WorkbookReader, SerialDaysFollowTheWorkbookCalendar) {
+    const QList<std::tuple<double, bool, QDateTime>> cases = {
+        {1, false, at(1900, 1, 1)},
+        {59, false, at(1900, 2, 28)},
+        {60, false, QDateTime()},  // the 29 February 1900 the calendar never had
+        {61, false, at(1900, 3, 1)},
+        {45721.5 + 0.5 / 24, false, at(2025, 3, 5, 12, 30)},
+        {45721.9999999, false, at(2025, 3, 6)},  // rounds to the next midnight
+        {0, true, at(1904, 1, 1)},
+        {44259, true, at(2025, 3, 5)},
+        {-1, false, QDateTime()},
+        {2958466, false, QDateTime()},  // past 9999
+    };
+    for (const auto& [serial, mac, expected] : cases)
+        EXPECT_EQ(workbookDateTime(serial, mac), expected) << serial << (mac ? " (1904)" : "");
+}
+
+}  // namespace
