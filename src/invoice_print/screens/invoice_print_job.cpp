@@ -40,7 +40,7 @@ InvoicePrintOutcome InvoicePrintJob::yazdir() {
             applyPrintFont(*page, data.print);
             render_layout(*page, documentSnapshot(data), invoiceRenderConfiguration());
             if (!page->endDocument()) {
-                messages_.tell(QStringLiteral("Fatura yazdırılamadı: \"%1\" yazıcısı işi kabul etmedi.\n%2")
+                messages_.tell(QStringLiteral("Fatura yazdırılamadı (yazıcı: %1).\n%2")
                                    .arg(currentPrinterName(), page->errorText()),
                                MsgIcon::Exclamation, kTitle);
                 break;
