@@ -21,6 +21,16 @@ const TableDef& schemaTable(const QString& name);
 // Creates every table of the schema in an empty database.
 void createSchema(Database& db);
 
+// The indexes of the schema (plain, without collation).
+struct IndexDef {
+    QString name;
+    QString table;
+    QStringList fields;
+};
+const QList<IndexDef>& schemaIndexes();
+// Creates the indexes that the database lacks; a missing table is passed over.
+void createSchemaIndexes(Database& db);
+
 // The field keys of the two layout kinds, in factory order.
 const QStringList& invoiceLayoutKeys();   // 41 keys
 const QStringList& waybillLayoutKeys();   // 21 keys
