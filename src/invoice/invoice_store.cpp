@@ -92,15 +92,17 @@ StoreOutcome InvoiceStore::save(const InvoiceScreen& s, const std::optional<Invo
         Database db = Database::open(path_);
         QStringList draftFields;
         for (const auto& f : kLineFields) draftFields << f.first;
-        Cursor lines = db.cursor(
-            QStringLiteral("SELECT %1 FROM temp WHERE %2 AND Serino = ? COLLATE TURKCE AND faturano = ? ORDER BY ID")
-                .arg(draftFields.join(u','), drafts.ownerCondition()),
-            {drafts.ownerValue(), key->series, key->number});
         std::vector<QVariantList> rows;
-        while (lines.next()) {
-            QVariantList row;
-            for (int i = 0; i < kLineFields.size(); ++i) row << lines.value(i);
-            rows.push_back(std::move(row));
+        {  // closed before the transaction: a rollback finalizes the statements
+            Cursor lines = db.cursor(
+                QStringLiteral("SELECT %1 FROM temp WHERE %2 AND Serino = ? COLLATE TURKCE AND faturano = ? ORDER BY ID")
+                    .arg(draftFields.join(u','), drafts.ownerCondition()),
+                {drafts.ownerValue(), key->series, key->number});
+            while (lines.next()) {
+                QVariantList row;
+                for (int i = 0; i < kLineFields.size(); ++i) row << lines.value(i);
+                rows.push_back(std::move(row));
+            }
         }
         if (rows.empty()) return refuse(QStringLiteral("Fatura kaydı için bir satır eklemediniz!"));
         if (!readTypedDate(s.invoiceDate)) {
