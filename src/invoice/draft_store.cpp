@@ -6,10 +6,15 @@ namespace belgeon {
 
 namespace {
 
-// The fields the totals write, in the order of DraftTotalsLine::written.
-const QStringList kWrittenFields = {"kdv_tutari", "musterikodu",     "adi_soyadi",  "adresi1",  "adresi2",
-                                    "vergidairesi", "vergino",       "fatura_tarihi", "irsaliye_no",
-                                    "irsaliye_tarihi", "fatura_notu", "faturano",    "Serino"};
+// The header copies the totals write, and the box each comes from.
+const QStringList kHeaderFields = {"musterikodu", "adi_soyadi",    "adresi1",     "adresi2",
+                                   "vergidairesi", "vergino",      "fatura_tarihi", "irsaliye_no",
+                                   "irsaliye_tarihi", "fatura_notu", "Serino"};
+
+QStringList headerValues(const InvoiceScreen& s) {
+    return {s.customerCode, s.customerTitle, s.address1,       s.address2, s.taxOffice, s.taxNumber,
+            s.invoiceDate,  s.waybillNumbers, s.waybillDate, s.notes,    s.series};
+}
 
 }  // namespace
 
@@ -91,12 +96,21 @@ bool InvoiceDraftStore::guncelle(const QString& series, const QString& numberTex
     return true;
 }
 
-QList<DraftTotalsLine> InvoiceDraftStore::totalsLines(const DraftScope& scope) const {
+QList<DraftTotalsLine> InvoiceDraftStore::totalsLines(const DraftScope& scope, const InvoiceScreen& screen) const {
+    // The stored header is compared in the query, so only the changed lines are read whole.
+    QStringList same;
     QVariantList params;
+    for (const QString& f : kHeaderFields) same << QStringLiteral("COALESCE(%1, '') = ?").arg(f);
+    for (const QString& v : headerValues(screen)) params << v;
+    if (const auto number = readInvoiceNumber(screen.number)) {
+        same << QStringLiteral("faturano IS ?");
+        params << *number;
+    }
     const QString where = scopeCondition(scope, params);
     Database db = Database::open(path_);
-    Cursor c = db.cursor(QStringLiteral("SELECT ID, tutar, vergi_orani, iskonto, %1 FROM temp WHERE %2 ORDER BY ID")
-                             .arg(kWrittenFields.join(u','), where),
+    Cursor c = db.cursor(QStringLiteral("SELECT ID, tutar, vergi_orani, iskonto, kdv_tutari, %1 FROM temp WHERE %2 "
+                                        "ORDER BY ID")
+                             .arg(same.join(QStringLiteral(" AND ")), where),
                          params);
     QList<DraftTotalsLine> out;
     while (c.next()) {
@@ -105,8 +119,8 @@ QList<DraftTotalsLine> InvoiceDraftStore::totalsLines(const DraftScope& scope) c
         l.amount = c.text(1);
         l.vatRate = c.text(2);
         if (!c.isNull(3)) l.discount = c.text(3);
-        l.written.reserve(kWrittenFields.size());
-        for (int i = 0; i < kWrittenFields.size(); ++i) l.written << c.text(4 + i);
+        l.storedVat = c.text(4);
+        l.headerStored = c.integer(5) != 0;
         out << l;
     }
     return out;
@@ -115,34 +129,22 @@ QList<DraftTotalsLine> InvoiceDraftStore::totalsLines(const DraftScope& scope) c
 int InvoiceDraftStore::writeTotals(const QList<DraftTotalsLine>& lines, const QStringList& lineVat,
                                    const InvoiceScreen& screen) const {
     // The header exactly as the boxes show it; a number that does not read is not written.
-    const auto number = readInvoiceNumber(screen.number);
-    const int numberField = kWrittenFields.indexOf(QStringLiteral("faturano"));
-    const QStringList header = {screen.customerCode, screen.customerTitle, screen.address1, screen.address2,
-                                screen.taxOffice,    screen.taxNumber,     screen.invoiceDate, screen.waybillNumbers,
-                                screen.waybillDate,  screen.notes,
-                                number ? QString::number(*number) : QString(), screen.series};
+    NamedValues header;
+    const QStringList values = headerValues(screen);
+    for (int f = 0; f < kHeaderFields.size(); ++f) header << qMakePair(kHeaderFields[f], QVariant(values[f]));
+    if (const auto number = readInvoiceNumber(screen.number)) header << qMakePair(QStringLiteral("faturano"), QVariant(*number));
     std::optional<Database> db;
     std::optional<Database::Transaction> tx;
     int written = 0;
     for (int i = 0; i < lines.size() && i < lineVat.size(); ++i) {
         const DraftTotalsLine& line = lines[i];
-        bool same = lineVat[i] == line.written.value(0);
-        for (int f = 1; same && f < kWrittenFields.size(); ++f) {
-            same = (f == numberField && !number) || header[f - 1] == line.written.value(f);
-        }
-        if (same) continue;
+        if (line.headerStored && line.storedVat == lineVat[i]) continue;
         if (!db) {
             db.emplace(Database::open(path_));
             tx.emplace(*db);
         }
-        NamedValues set = {{kWrittenFields[0], lineVat[i]}};
-        for (int f = 1; f < kWrittenFields.size(); ++f) {
-            if (f == numberField) {
-                if (number) set << qMakePair(kWrittenFields[f], QVariant(*number));
-            } else {
-                set << qMakePair(kWrittenFields[f], QVariant(header[f - 1]));
-            }
-        }
+        NamedValues set = header;
+        set.prepend(qMakePair(QStringLiteral("kdv_tutari"), QVariant(lineVat[i])));
         db->update(tables::temp, set, QStringLiteral("ID = ?"), {line.id});
         ++written;
     }

@@ -29,12 +29,13 @@ struct DraftScope {
     static DraftScope all() { return {Lines::All, {}}; }
 };
 
-// What the totals read of a line and what they write into it.
+// What the totals read of a line, and whether what they write is stored already.
 struct DraftTotalsLine {
     qint64 id = 0;
     QString amount, vatRate;          // tutar, vergi_orani
     std::optional<QString> discount;  // iskonto
-    QStringList written;              // kdv_tutari and the header copies as stored
+    QString storedVat;                // kdv_tutari
+    bool headerStored = false;        // the header copies hold the screen's header
 };
 
 // Each call opens the database at the path and closes it; failures throw DbError.
@@ -60,8 +61,8 @@ public:
     // false when the number box does not hold a number (the screen enables and focuses it).
     bool guncelle(const QString& series, const QString& numberText) const;
 
-    // The totals' view of the lines, in ID order.
-    QList<DraftTotalsLine> totalsLines(const DraftScope& scope) const;
+    // The totals' view of the lines, in ID order, each compared with the header of `screen`.
+    QList<DraftTotalsLine> totalsLines(const DraftScope& scope, const InvoiceScreen& screen) const;
     // Writes each line's VAT and the header copies of `screen` in one
     // transaction; lines whose stored values are these already are not written.
     // Returns how many lines were written.

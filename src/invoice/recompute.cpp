@@ -12,7 +12,7 @@ RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope
     in.boxes = screen.totals;
     QList<DraftTotalsLine> lines;
     try {
-        lines = store.totalsLines(scope);
+        lines = store.totalsLines(scope, screen);
     } catch (const DbError& e) {
         out.error = e.description();
         out.totals.boxes = screen.totals;

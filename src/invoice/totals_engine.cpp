@@ -52,7 +52,7 @@ public:
             const Decimal a = lineAmount(line.amount, fmt_);
             subtotal += a;
             const Decimal p = line.discount ? readAmount(*line.discount, fmt_).value_or(Decimal()) : Decimal();
-            const Decimal cut = a * p * kHundredth;
+            const Decimal cut = p.isZero() ? Decimal() : a * p * kHundredth;
             if (p > Decimal(0)) discountTotal += cut;
             const Decimal net = a - cut;
             Decimal special;
