@@ -3,6 +3,8 @@
 #include "invoice/number_readings.h"
 #include "shell/services/amount_in_words.h"
 
+#include <QHash>
+
 namespace belgeon {
 
 namespace {
@@ -51,7 +53,7 @@ public:
         for (const TotalsLine& line : in_.lines) {
             const Decimal a = lineAmount(line.amount, fmt_);
             subtotal += a;
-            const Decimal p = line.discount ? readAmount(*line.discount, fmt_).value_or(Decimal()) : Decimal();
+            const Decimal p = line.discount ? percent(*line.discount) : Decimal();
             const Decimal cut = p.isZero() ? Decimal() : a * p * kHundredth;
             if (p > Decimal(0)) discountTotal += cut;
             const Decimal net = a - cut;
@@ -60,7 +62,7 @@ public:
                 special = (net * *specialRate * kHundredth).roundedHalfAwayFromZero(*decimals_);
                 specialTotal += special;
             }
-            const Decimal rate = readAmount(line.vatRate, fmt_).value_or(Decimal());
+            const Decimal rate = percent(line.vatRate);
             const Decimal vat = (s_.vatOnSpecialTax ? net + special : net) * rate * kHundredth;
             out_.lineVat << numberText(vat, fmt_);
             vatTotal += vat;
@@ -90,6 +92,17 @@ public:
     }
 
 private:
+    // A discount or VAT rate by the locale's rules, 0 when it is no number; the
+    // few distinct texts of an invoice are read once.
+    Decimal percent(const QString& text) {
+        const auto it = percents_.constFind(text);
+        if (it != percents_.constEnd()) return *it;
+        const Decimal v = readAmount(text, fmt_).value_or(Decimal());
+        percents_.insert(text, v);
+        return v;
+    }
+
+    QHash<QString, Decimal> percents_;
     const TotalsInput& in_;
     const InvoiceSettings& s_;
     NumberFormat fmt_;
