@@ -2,9 +2,9 @@
 // (a) one keystroke in the expense box of a 500-line invoice (totals computed,
 //     nothing changed so nothing written) beside reading the same 500 rows and
 //     summing them as doubles;
-// (b) saving 10,000 invoices of 10 lines through InvoiceStore beside raw
-//     prepared inserts of the same lines and summary rows, one transaction per
-//     invoice each.
+// (b) saving 10,000 invoices of 10 lines through InvoiceStore on one open
+//     connection (as a run of saves does) beside raw prepared inserts of the
+//     same lines and summary rows, one transaction per invoice each.
 // The database sits in /dev/shm when there is one, so that the ratios show the
 // work of the code rather than the disk's flushes. Prints the ratios.
 #include "bench_support.h"
@@ -167,6 +167,7 @@ void BM_SaveInvoices(benchmark::State& state) {
         Database setup = Database::open(path);
         state.ResumeTiming();
         const InvoiceStore store(path);
+        Database db = Database::open(path);
         for (int n = 1; n <= kInvoices; ++n) {
             InvoiceScreen s = benchScreen(n);
             state.PauseTiming();
@@ -179,7 +180,7 @@ void BM_SaveInvoices(benchmark::State& state) {
             s.totals.vat = "222,21";
             s.totals.toCollect = "1.345,61";
             state.ResumeTiming();
-            const StoreOutcome r = store.save(s, std::nullopt, settings.specialTaxRate);
+            const StoreOutcome r = store.save(db, s, std::nullopt, settings.specialTaxRate);
             if (!r.done) {
                 state.SkipWithError(r.message.toStdString().c_str());
                 break;

@@ -82,6 +82,17 @@ InvoiceSummaryRecord InvoiceStore::summaryRow(const InvoiceScreen& s) {
 
 StoreOutcome InvoiceStore::save(const InvoiceScreen& s, const std::optional<InvoiceKey>& loaded,
                                 const QString& specialTaxRate) const {
+    std::optional<Database> db;
+    try {
+        db.emplace(Database::open(path_));
+    } catch (const DbError& e) {
+        return {false, failure("Fatura kaydedilemedi; kayıtlı fatura, özeti ve satırlar değişmedi.", e)};
+    }
+    return save(*db, s, loaded, specialTaxRate);
+}
+
+StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std::optional<InvoiceKey>& loaded,
+                                const QString& specialTaxRate) const {
     auto refuse = [](const QString& message) { return StoreOutcome{false, message}; };
     if (s.number.isEmpty()) return refuse(QStringLiteral("Fatura No giriniz!"));
     if (s.customerTitle.isEmpty()) return refuse(QStringLiteral("Müşteri adı giriniz!"));
@@ -89,7 +100,6 @@ StoreOutcome InvoiceStore::save(const InvoiceScreen& s, const std::optional<Invo
     if (!key) return refuse(QStringLiteral("Fatura numarası alfabetik karakter içeremez!"));
     const InvoiceDraftStore drafts(path_, owner_);
     try {
-        Database db = Database::open(path_);
         QStringList draftFields;
         for (const auto& f : kLineFields) draftFields << f.first;
         std::vector<QVariantList> rows;

@@ -64,6 +64,9 @@ public:
     // `specialTaxRate` is the setting stored with the lines.
     StoreOutcome save(const InvoiceScreen& screen, const std::optional<InvoiceKey>& loaded,
                       const QString& specialTaxRate) const;
+    // The same on a connection the caller holds open (a run of saves, such as bulk invoicing).
+    StoreOutcome save(Database& db, const InvoiceScreen& screen, const std::optional<InvoiceKey>& loaded,
+                      const QString& specialTaxRate) const;
 
     // `faturabul`: the stored invoice of this series and number into the
     // owner's draft (its former lines go) and the returned header, in one
