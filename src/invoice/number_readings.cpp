@@ -35,7 +35,29 @@ Decimal boxValue(const QString& text, const NumberFormat& fmt) {
     return leadingDecimal(t);
 }
 
+namespace {
+
+// The text of a value with at most 6 decimals below 10^12 (nearly every amount,
+// price and VAT of an invoice), without the backend's stream formatting.
+std::optional<QString> shortNumberText(const Decimal& value, QChar decimal) {
+    static const Decimal::Backend scale(1000000), limit("1e18");
+    const Decimal::Backend scaled = boost::multiprecision::abs(value.backend()) * scale;
+    if (scaled >= limit || boost::multiprecision::trunc(scaled) != scaled) return std::nullopt;
+    const long long units = scaled.convert_to<long long>();
+    QString out = QString::number(units / 1000000);
+    if (const long long frac = units % 1000000) {
+        QString digits = QStringLiteral("%1").arg(frac, 6, 10, QLatin1Char('0'));
+        while (digits.endsWith(u'0')) digits.chop(1);
+        out += decimal + digits;
+    }
+    if (value.isNegative() && units != 0) out.prepend(u'-');
+    return out;
+}
+
+}  // namespace
+
 QString numberText(const Decimal& value, const NumberFormat& fmt) {
+    if (auto quick = shortNumberText(value, fmt.decimal)) return *quick;
     QString s = QString::fromStdString(value.backend().str(15, std::ios_base::fmtflags(0)));
     const int e = s.indexOf(u'e');
     if (e >= 0) {

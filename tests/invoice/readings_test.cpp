@@ -48,7 +48,7 @@ TEST(Readings, EachReadingByItsRule) {
 
 TEST(Readings, NumberTextHasFifteenSignificantDigitsAndNoGrouping) {
     for (const auto& [value, text] : {std::pair{"12.5", "12,5"}, {"100", "100"}, {"17.82", "17,82"},
-                                      {"-2.5", "-2,5"}, {"0.00001", "0,00001"}, {"1234567.5", "1234567,5"},
+                                      {"-2.5", "-2,5"}, {"0.00001", "0,00001"}, {"0.0000001", "0,0000001"}, {"1234567.5", "1234567,5"},
                                       {"123456789012345678", "123456789012346000"}, {"0", "0"}}) {
         EXPECT_EQ(numberText(dec(value), fmt()), localeForm(text)) << value;
     }
