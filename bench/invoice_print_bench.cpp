@@ -139,7 +139,7 @@ const Bench& benchInvoice() {
     }
     tx.commit();
 
-    InvoicePrintScreen screen;
+    InvoiceScreen screen;
     screen.series = QStringLiteral("A");
     screen.number = QStringLiteral("7");
     screen.invoiceTime = QStringLiteral("14:30");

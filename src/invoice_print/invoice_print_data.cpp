@@ -9,13 +9,6 @@ namespace belgeon {
 
 namespace {
 
-// The number box as an invoice number: a whole number, blanks around it allowed.
-std::optional<qint64> wholeNumber(const QString& text) {
-    bool ok = false;
-    const qint64 n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
-}
-
 // Names of the invoice's values in its drawing.
 namespace name {
 const QString invoiceTime = QStringLiteral("invoiceTime");
@@ -152,7 +145,7 @@ RenderConfiguration makeInvoiceConfiguration() {
 
 }  // namespace
 
-InvoicePrintData InvoicePrintStore::read(const InvoicePrintScreen& screen, const PrintSettings& print,
+InvoicePrintData InvoicePrintStore::read(const InvoiceScreen& screen, const PrintSettings& print,
                                          const SettingsValues& settings) const {
     InvoicePrintData d;
     d.screen = screen;
@@ -162,10 +155,10 @@ InvoicePrintData InvoicePrintStore::read(const InvoicePrintScreen& screen, const
     d.specialTaxRate = settings.specialTaxRate;
 
     Database db = Database::open(path_);
-    if (const auto number = wholeNumber(screen.number)) {
+    if (const std::optional<InvoiceKey> key = screen.key()) {
         d.rows = db.query(QStringLiteral("SELECT * FROM %1 WHERE Serino = ? COLLATE TURKCE AND FATURANO = ? ORDER BY ID")
                               .arg(tables::FATURALAR),
-                          {screen.series, *number});
+                          {key->series, key->number});
     }
     d.layout = readRecords<LayoutFieldRecord>(db.query(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(tables::DIZAYN)));
     const RecordSet row = db.query(QStringLiteral("SELECT * FROM %1 WHERE id = 1").arg(tables::AYARLAR));
@@ -193,8 +186,8 @@ DocumentSnapshot documentSnapshot(const InvoicePrintData& data) {
     s.lineSpacing = data.print.satirarasi;
     s.amountDecimals = data.amountDecimals;
     for (auto it = data.captions.begin(); it != data.captions.end(); ++it) s.values.insert(it.key(), it.value());
-    const InvoicePrintScreen& screen = data.screen;
-    const InvoicePrintScreen::Totals& totals = screen.totals;
+    const InvoiceScreen& screen = data.screen;
+    const TotalsBoxes& totals = screen.totals;
     const std::pair<QString, QString> values[] = {
         {name::invoiceTime, screen.invoiceTime},   {name::expense, screen.expense},
         {name::subtotal, totals.subtotal},         {name::discount, totals.discount},

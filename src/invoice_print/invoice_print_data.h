@@ -4,6 +4,7 @@
 // print job reads afresh for every copy and the preview for every drawing.
 
 #include "db/records.h"
+#include "invoice/invoice_screen.h"
 #include "layout/render_layout.h"
 #include "platform/database/record_set.h"
 #include "shell/services/print_settings.h"
@@ -14,30 +15,6 @@
 #include <QString>
 
 namespace belgeon {
-
-// The sales invoice screen as a printout reads it: which invoice, its time box,
-// its expense box, the totals and words it shows and its two switches.
-struct InvoicePrintScreen {
-    QString series;        // Text19
-    QString number;        // Text12, as typed
-    QString customerCode;  // Combo1
-    QString invoiceTime;   // Text27, never stored
-    QString expense;       // Text24 "Topl.Masraf:"
-    struct Totals {
-        QString subtotal;      // Text5
-        QString discount;      // Text15
-        QString specialTax;    // Text26
-        QString vat;           // Text6
-        QString withheldVat;   // Text8
-        QString collectedVat;  // Text23
-        QString grandTotal;    // Text7
-        QString toCollect;     // Text25
-        QString words;         // Label4
-    } totals;
-    int vatInclusiveIndex = 1;  // Combo3: 0 "Dahil"
-    bool withholding = false;   // Check1
-    bool specialTax = false;    // Check2
-};
 
 struct InvoicePrintData {
     RecordSet rows;                   // the invoice's FATURALAR rows, by ID
@@ -50,7 +27,7 @@ struct InvoicePrintData {
     QString amountDecimals;           // ProgramSettings, as typed
     QString specialTaxCaption;
     QString specialTaxRate;
-    InvoicePrintScreen screen;
+    InvoiceScreen screen;             // the sales invoice screen as it stood
 };
 
 // Reads the stored part of an invoice's drawing with bound values.
@@ -58,11 +35,11 @@ class InvoicePrintStore {
 public:
     explicit InvoicePrintStore(QString databasePath) : path_(std::move(databasePath)) {}
 
-    // The rows of the invoice of the screen's series and number (a number that
-    // is no whole number matches no row), the layout rows and the settings row,
+    // The rows of the invoice of the screen's series and number (a number box
+    // that does not read as an invoice number matches no row), the layout rows and the settings row,
     // with the live values handed in. Throws DbError when the database cannot
     // be read.
-    InvoicePrintData read(const InvoicePrintScreen& screen, const PrintSettings& print,
+    InvoicePrintData read(const InvoiceScreen& screen, const PrintSettings& print,
                           const SettingsValues& settings) const;
 
 private:

@@ -21,7 +21,7 @@ InvoicePrintData currentInvoicePrintData() {
     ProgramSettings& program = ProgramSettings::instance();
     const SettingsValues values = program.values();
     return InvoicePrintStore(program.workingDatabasePath())
-        .read(screen ? screen() : InvoicePrintScreen{}, print, values);
+        .read(screen ? screen() : InvoiceScreen{}, print, values);
 }
 
 }  // namespace belgeon

@@ -15,7 +15,7 @@ namespace belgeon {
 struct InvoicePrintHooks {
     // The invoice the sales invoice screen shows, as it stands at the moment of
     // drawing. Default: an empty screen (no stored invoice matches it).
-    std::function<InvoicePrintScreen()> invoiceScreen;
+    std::function<InvoiceScreen()> invoiceScreen;
     // The live invoice print settings (the layout designer's, unsaved values
     // included). Default: the stored settings row of the working database.
     std::function<PrintSettings()> printSettings;

@@ -139,8 +139,8 @@ protected:
         for (const LayoutFieldRecord& r : rows) db.insert(tables::DIZAYN, recordValues(r));
     }
 
-    static InvoicePrintScreen fixtureScreen() {
-        InvoicePrintScreen s;
+    static InvoiceScreen fixtureScreen() {
+        InvoiceScreen s;
         s.series = QStringLiteral("A");
         s.number = QStringLiteral("7");
         s.customerCode = QStringLiteral("M001");
@@ -174,7 +174,7 @@ protected:
         return v;
     }
 
-    InvoicePrintData read(const InvoicePrintScreen& screen = fixtureScreen(), const PrintSettings& print = fixturePrint(),
+    InvoicePrintData read(const InvoiceScreen& screen = fixtureScreen(), const PrintSettings& print = fixturePrint(),
                           const SettingsValues& settings = fixtureSettings()) {
         return InvoicePrintStore(dbPath).read(screen, print, settings);
     }

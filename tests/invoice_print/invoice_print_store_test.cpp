@@ -39,7 +39,7 @@ TEST_F(InvoicePrintStoreTest, TheRowsOfTheScreensSeriesAndNumberComeInEntryOrder
         {"A", "8", {}},
     };
     for (const Case& c : cases) {
-        InvoicePrintScreen screen = fixtureScreen();
+        InvoiceScreen screen = fixtureScreen();
         screen.series = c.series;
         screen.number = c.number;
         EXPECT_EQ(codesOf(read(screen)), c.codes) << c.series << " " << c.number;

@@ -96,7 +96,7 @@ TEST_F(InvoiceRender, EveryItemOfTheInvoiceStandsWhereItsLayoutPutsIt) {
 
 TEST_F(InvoiceRender, FlagsOffDrawNoCaptionAndSwitchesOffDrawNoWithholdingOrSpecialTax) {
     storeFixtureInvoice();
-    InvoicePrintScreen screen = fixtureScreen();
+    InvoiceScreen screen = fixtureScreen();
     screen.withholding = false;
     screen.specialTax = false;
     const RenderedPdf page = render(read(screen, fixturePrint(false)));
@@ -190,7 +190,7 @@ TEST_F(InvoiceRender, TheTaxBaseAddsSubtotalDiscountAndSpecialTax) {
         const char *subtotal, *discount, *special, *base;
     } cases[] = {{"1.000,00", "100,00", "", "1.100,00"}, {"1.000,00", "0,00", "50,00", "1.050,00"}, {"", "", "", "0,00"}};
     for (const Case& c : cases) {
-        InvoicePrintScreen screen = fixtureScreen();
+        InvoiceScreen screen = fixtureScreen();
         screen.totals.subtotal = localeForm(c.subtotal);
         screen.totals.discount = localeForm(c.discount);
         screen.totals.specialTax = localeForm(c.special);
@@ -220,7 +220,7 @@ TEST_F(InvoiceRender, CaptionsOfTotalsNotOnTheLayoutAreNotDrawn) {
 
 TEST_F(InvoiceRender, AnInvoiceWithoutStoredRowsDrawsItsTotalsOnly) {
     storeFixtureInvoice();
-    InvoicePrintScreen screen = fixtureScreen();
+    InvoiceScreen screen = fixtureScreen();
     screen.number = QStringLiteral("8");
     const RenderedPdf page = render(read(screen));
     EXPECT_FALSE(page.word("M001"));
