@@ -31,12 +31,12 @@ InvoicePrintOutcome InvoicePrintJob::yazdir() {
         outcome.copies = print.copyCount();
         selectPrinter(print.yazici);
         for (int copy = 1; copy <= outcome.copies; ++copy) {
-            InvoicePrintData data = currentInvoicePrintData();
-            if (kagit_formu_sec(data.print.form_adi).result == 0) {
+            if (kagit_formu_sec(print.form_adi).result == 0) {
                 showPaperFormFailure(messages_);
                 continue;
             }
             const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
+            InvoicePrintData data = currentInvoicePrintData();
             applyPrintFont(*page, data.print);
             render_layout(*page, documentSnapshot(data), invoiceRenderConfiguration());
             if (!page->endDocument()) {

@@ -84,8 +84,6 @@ TEST_F(InvoicePrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaper) {
 
 TEST_F(InvoicePrintJobTest, TheInvoiceLandsAtItsLayoutFromTheCornerOfThePrintableArea) {
     exec("UPDATE DIZAYN SET dikey = 17, yatay = 12 WHERE alan_adi = 'GenelToplam'");
-    print.yazitipi = "Liberation Serif";
-    print.yaziboyutu = "9";
     ASSERT_EQ(runJob().copiesPrinted, 1);
     ASSERT_TRUE(cups->waitUntilIdle("Fatura"));
     const QList<PdfWord> words = pdfWords(cups->pdfOutputPath("Fatura"));
@@ -104,12 +102,24 @@ TEST_F(InvoicePrintJobTest, TheInvoiceLandsAtItsLayoutFromTheCornerOfThePrintabl
     EXPECT_TRUE(has("14:30", 18, 3));
     EXPECT_TRUE(has("Kalem", 3.2, 7));
     EXPECT_TRUE(has(localeForm("3.125,98"), 19, 12, true));
-    // the print font reached the page: a serif text is wider than the same text in Arial 10
-    auto serif = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
-    serif->setFont("Liberation Serif", 9);
-    const auto m = findWord(words, "M001");
-    ASSERT_TRUE(m);
-    EXPECT_NEAR((m->xMax - m->xMin) / kPt, serif->textWidth("M001"), kNear);
+}
+
+TEST_F(InvoicePrintJobTest, ThePrintFontReachesThePageAndASizeThatIsNoNumberKeepsThePrintersOwn) {
+    struct Case {
+        const char* size;
+        double points;
+    } cases[] = {{"9", 9}, {"14", 14}, {"büyük", 8}};
+    for (const Case& c : cases) {
+        print.yazitipi = "Liberation Serif";
+        print.yaziboyutu = c.size;
+        ASSERT_EQ(runJob().copiesPrinted, 1);
+        ASSERT_TRUE(cups->waitUntilIdle("Fatura"));
+        const auto m = findWord(pdfWords(cups->pdfOutputPath("Fatura")), "M001");
+        ASSERT_TRUE(m) << c.size;
+        auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
+        measure->setFont("Liberation Serif", c.points);
+        EXPECT_NEAR((m->xMax - m->xMin) / kPt, measure->textWidth("M001"), kNear) << c.size;
+    }
 }
 
 TEST_F(InvoicePrintJobTest, APrinterNameInOtherLetterCaseLeavesTheCurrentPrinter) {
@@ -150,6 +160,17 @@ TEST_F(InvoicePrintJobTest, AJobThePrintSystemRefusesIsToldOnceNamingThePrinter)
     const QString text = messages.messages.first().text;
     EXPECT_TRUE(text.startsWith("Fatura yazdırılamadı (yazıcı: Fatura).\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("kabul etmedi")) << text.toStdString();
+    EXPECT_EQ(steps, endSteps);
+}
+
+TEST_F(InvoicePrintJobTest, AWorkingDatabaseThatCannotBeReadIsToldOnceAndNothingIsSent) {
+    exec("UPDATE AYARLAR SET veritabani = 'YOK.MDB' WHERE id = 1");
+    print.kopya_adeti = "2";
+    const int before = completedJobs("Fatura");
+    EXPECT_EQ(runJob().copiesPrinted, 0);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages.first().text.startsWith("Fatura yazdırılamadı: ")) << messages.messages.first().text.toStdString();
+    EXPECT_EQ(completedJobs("Fatura"), before);
     EXPECT_EQ(steps, endSteps);
 }
 
