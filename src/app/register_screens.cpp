@@ -1,12 +1,19 @@
 #include "app/register_screens.h"
 
 #include "catalog/screens/catalog_registration.h"
+#include "db/stored_values.h"
+#include "invoice_print/invoice_print_hooks.h"
+#include "invoice_print/screens/invoice_preview_window.h"
+#include "invoice_print/screens/invoice_print_dialog.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
+#include "platform/printing/paper_forms.h"
 #include "platform/printing/printers.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
+
+#include <QPointer>
 
 namespace belgeon {
 
@@ -32,11 +39,52 @@ void registerMaintenance(MainWindow& window) {
     });
 }
 
+// The stored invoice print settings with the size of their paper form on the
+// printer they name (what the layout designer holds live once it is loaded).
+PrintSettings storedInvoicePrintSettings() {
+    PrintSettings p = PrintSettings::load(PrintSettings::Document::Invoice, settings().databaseLocation);
+    selectPrinter(p.yazici);
+    if (const auto size = paperFormSizeCm(p.form_adi)) {
+        const auto text = [](double cm) {
+            return formatAmount(Decimal::fromPlain(QString::number(cm, 'f', 3)).value_or(Decimal()), 3,
+                                NumberFormat::current(), false);
+        };
+        p.paperWidth = text(size->width());
+        p.paperHeight = text(size->height());
+    }
+    return p;
+}
+
+// The preview window Form7, the print dialog Form43, and the end steps of the
+// invoice print job.
+void registerInvoicePrinting(MainWindow& window) {
+    window.registerScreen(
+        QStringLiteral("Form7"), [&window] { return new InvoicePreviewWindow(&window); }, ScreenKind::Window);
+    window.registerScreen(QStringLiteral("Form43"), [&window] { return new InvoicePrintDialog(&window); });
+
+    InvoicePrintHooks& h = invoicePrintHooks();
+    QPointer<MainWindow> w(&window);
+    h.printSettings = storedInvoicePrintSettings;
+    h.mailPicture = [w](const InvoicePrintData& lastCopy, MessageSink& messages) {
+        auto* preview = w ? qobject_cast<InvoicePreviewWindow*>(w->screen(QStringLiteral("Form7"))) : nullptr;
+        mailPictureAfterPrinting(lastCopy, messages, preview && preview->isVisible() ? preview : nullptr);
+    };
+    h.restoreMainWindow = [w] {
+        if (!w) return;
+        w->showMaximized();
+        w->activateWindow();
+    };
+    h.closePreview = [w] {
+        if (w) w->unloadScreen(QStringLiteral("Form7"));
+    };
+}
+
 }  // namespace
 
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
+    registerInvoicePrinting(window);
 }
 
 }  // namespace belgeon
