@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableView>
@@ -233,11 +234,12 @@ bool InvoiceReportScreen::event(QEvent* e) {
 void InvoiceReportScreen::watchSubWindow() {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (sub == subWindow_) return;
-    if (subWindow_) disconnect(subWindow_, nullptr, this, nullptr);
+    if (area_) disconnect(area_, nullptr, this, nullptr);
     subWindow_ = sub;
-    if (!sub) return;
-    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-        if (!(before & Qt::WindowActive) && (now & Qt::WindowActive)) activated();
+    area_ = sub ? sub->mdiArea() : nullptr;
+    if (!area_) return;
+    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+        if (active && active == subWindow_) activated();
     });
 }
 

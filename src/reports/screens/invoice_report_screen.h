@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/screens/list_printing.h"
 #include "reports/invoice_report_query.h"
 #include "reports/invoice_report_totals.h"
 
@@ -12,6 +13,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMdiArea;
 class QMdiSubWindow;
 class QPushButton;
 class QTableView;
@@ -20,7 +22,6 @@ class QToolBar;
 namespace belgeon {
 
 class InvoiceReportModel;
-class ListPrintTarget;
 
 // The invoice report (Form12, "Fatura Raporları"): the summary rows of a date
 // range and a customer in a sort order, their five totals, the printout and
@@ -84,6 +85,7 @@ private:
     QLabel* totalLabels_[5];
     QLabel* totalsCaption_;
     QMdiSubWindow* subWindow_ = nullptr;
+    QMdiArea* area_ = nullptr;
 };
 
 }  // namespace belgeon
