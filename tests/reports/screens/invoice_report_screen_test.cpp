@@ -2,6 +2,8 @@
 #include "app/register_screens.h"
 #include "catalog/catalog_hooks.h"
 #include "platform/forms/field_entry.h"
+#include "platform/printing/page_target.h"
+#include "platform/printing/pdf_words.h"
 #include "reports/invoice_report_model.h"
 #include "reports/screens/invoice_report_screen.h"
 #include "reports/report_fixture.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageSize>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -283,4 +286,67 @@ TEST_F(ReportScreen, PrintingWithoutAPrinterSaysSo) {
     s->yazdir();
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.texts().first(), QStringLiteral("Yazdırmak için bir yazıcı bulunamadı."));
+}
+
+// Printed on A4 with 0.5 cm margins (printable height 28.7 cm): 46 rows fill
+// the first page and turn it; the second holds the heading, the rule and the
+// totals. Amounts of any width end at their column's right edge.
+TEST_F(ReportScreen, ThePrintoutReadBackFromAPdf) {
+    Database::open(dbPath).execute(QStringLiteral("DELETE FROM FATURA_OZET"));
+    const QStringList amounts = {localeForm("1,00"), localeForm("12.345,67"), localeForm("123.456.789,01")};
+    for (int i = 0; i < 46; ++i) {
+        const QString a = amounts[i % 3];
+        addSummary("A", 1000 + i, "01.02.2025", QStringLiteral("K%1").arg(i),
+                   QStringLiteral("Şişli Ticaret Limited Şirketi %1").arg(i), {a, a, a, std::nullopt, a});
+    }
+    const QString pdf = tmp.file(QStringLiteral("rapor.pdf"));
+    InvoiceReportScreen::printTarget() = [pdf] {
+        return pageListTarget(PageTarget::forPdf(pdf, QPageSize(QPageSize::A4), QMarginsF(0.5, 0.5, 0.5, 0.5)));
+    };
+    InvoiceReportScreen* s = openReport();
+    ASSERT_TRUE(s);
+    s->yazdir();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    QList<test::PdfPage> pages;
+    const QList<test::PdfWord> words = test::pdfWords(pdf, &pages);
+    ASSERT_EQ(pages.size(), 2);
+    auto expectAt = [](const QList<test::PdfWord>& on, const QString& text, double x, double y) {
+        test::expectWordAt(on, text, x, y, 0.5);
+    };
+    auto rightEdge = [](const test::PdfWord& w) { return w.xMax / test::kPt - 0.5; };
+    for (int p = 1; p <= 2; ++p) {
+        const auto page = test::wordsOnPage(words, p);
+        expectAt(page, QStringLiteral("FATURA"), 9, 1);
+        expectAt(page, QStringLiteral("Ünvan"), 5, 3);
+        expectAt(page, QStringLiteral("Ara"), 8, 3);
+        expectAt(page, QStringLiteral("Genel"), 19, 3);
+    }
+    const auto first = test::wordsOnPage(words, 1);
+    for (int i = 0; i < 3; ++i) {
+        const double y = 3.7 + 0.5 * i;
+        expectAt(first, QString::number(1000 + i), 1, y);
+        // Ara Toplam, İskonto, K.D.V and Genel Toplam end at 10.5, 12.5, 15.5 and 20.5.
+        QList<double> rights;
+        for (const auto& w : first) {
+            if (w.text == amounts[i] && std::abs(w.yMin - (0.5 + y) * test::kPt) < 1.5) rights << rightEdge(w);
+        }
+        ASSERT_EQ(rights.size(), 4) << i;
+        const double edges[] = {10.5, 12.5, 15.5, 20.5};
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(rights[k], edges[k], 0.03) << amounts[i].toStdString();
+    }
+    expectAt(first, QStringLiteral("1045"), 1, 26.2);
+    // "Şişli Ticaret Limi": the title's first 18 characters.
+    expectAt(first, QStringLiteral("Şişli"), 5, 3.7);
+    EXPECT_TRUE(test::findWord(first, QStringLiteral("Limi")));
+    EXPECT_FALSE(test::findWord(first, QStringLiteral("Limited")));
+    const auto second = test::wordsOnPage(words, 2);
+    EXPECT_EQ(test::findWord(second, QStringLiteral("1000")), std::nullopt);
+    expectAt(second, QStringLiteral("Rapor"), 5, 5.2);
+    // 16 rows of the first amount and 15 of each other: the totals end at their edges.
+    const auto total = test::findWord(second, localeForm("1.852.037.036,20"));
+    ASSERT_TRUE(total);
+    EXPECT_NEAR(rightEdge(*total), 10.5, 0.03);
+    const auto special = test::findWord(second, localeForm("0,00"));
+    ASSERT_TRUE(special);
+    EXPECT_NEAR(rightEdge(*special), 18.5, 0.03);
 }
