@@ -36,6 +36,9 @@ TEST(ReportTotals, ToplaReadsRoundsAndAddsEveryAmountOfEveryRow) {
         {{stored("-0,005"), stored("-1.000.000,50")}, "2", "-1.000.000,51"},
         {{stored("0,004"), stored("0,004"), stored("0,004")}, "2", "0,00"},
         {{stored("999.999.999.999,99"), stored("0,01")}, "0", "1.000.000.000.000"},
+        // Sums beyond the range of whole hundredths, and amounts too long for it.
+        {std::vector<Text>(10, stored("9.999.999.999.999.999,99")), "2", "99.999.999.999.999.999,90"},
+        {{stored("123.456.789.012.345.678,905"), stored("-1,00")}, "2", "123.456.789.012.345.677,91"},
     };
     for (const Case& c : cases) {
         std::vector<InvoiceSummaryRecord> rows;
