@@ -32,8 +32,10 @@ using catalogui::px;
 constexpr int kFrameWidthTwips = 120, kFrameHeightTwips = 600;
 constexpr int kMinWidthTwips = 13140, kMinHeightTwips = 9300;
 constexpr int kGridTopTwips = 2000;
-// Design widths of the grid columns; the title column (4) takes the rest.
-constexpr int kColumnTwips[InvoiceReportModel::kColumns] = {700, 1000, 1200, 1300, 0, 1200, 1200, 1200, 1200, 1200};
+// Design widths of the grid columns and its row selector; the title column (4)
+// takes the rest, less room for the vertical scroll bar.
+constexpr int kColumnTwips[InvoiceReportModel::kColumns] = {700, 1000, 1200, 1300, 0, 1140, 1140, 1140, 1140, 1140};
+constexpr int kRowSelectorTwips = 180;
 // The totals boxes placed from the right: Text5 stands 2115 left of the panel's
 // right edge, Text6 1515 left of Text5, and so on (Text2, Text3, Text4, Text6, Text5).
 constexpr int kTotalsFromRight[5] = {1530, 1545, 1515, 1515, 2115};
@@ -112,7 +114,7 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
 
     model_ = new InvoiceReportModel(this);
     grid_ = catalogui::readOnlyGrid(this, model_);
-    grid_->verticalHeader()->setFixedWidth(px(200));
+    grid_->verticalHeader()->setFixedWidth(px(kRowSelectorTwips));
     QHeaderView* header = grid_->horizontalHeader();
     header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
     header->setFixedHeight(2 * header->fontMetrics().lineSpacing() + px(90));
