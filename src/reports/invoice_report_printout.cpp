@@ -1,5 +1,7 @@
 #include "reports/invoice_report_printout.h"
 
+#include <QHash>
+
 namespace belgeon {
 
 namespace {
@@ -19,15 +21,14 @@ const QList<PrintColumn>& reportColumns() {
 }
 
 QString fieldText(const InvoiceSummaryRecord& r, const QString& field) {
-    if (field == QLatin1String("faturano")) return r.faturano ? QString::number(*r.faturano) : QString();
-    const Text InvoiceSummaryRecord::*member = field == QLatin1String("fatura_tarihi") ? &InvoiceSummaryRecord::fatura_tarihi
-                                               : field == QLatin1String("musteri_adi") ? &InvoiceSummaryRecord::musteri_adi
-                                               : field == QLatin1String("aratoplam")   ? &InvoiceSummaryRecord::aratoplam
-                                               : field == QLatin1String("iskonto")     ? &InvoiceSummaryRecord::iskonto
-                                               : field == QLatin1String("kdv")         ? &InvoiceSummaryRecord::kdv
-                                               : field == QLatin1String("ozelvergi")   ? &InvoiceSummaryRecord::ozelvergi
-                                                                                       : &InvoiceSummaryRecord::geneltoplam;
-    return str(r.*member);
+    using R = InvoiceSummaryRecord;
+    static const QHash<QString, Text R::*> texts = {
+        {QStringLiteral("fatura_tarihi"), &R::fatura_tarihi}, {QStringLiteral("musteri_adi"), &R::musteri_adi},
+        {QStringLiteral("aratoplam"), &R::aratoplam},         {QStringLiteral("iskonto"), &R::iskonto},
+        {QStringLiteral("kdv"), &R::kdv},                     {QStringLiteral("ozelvergi"), &R::ozelvergi},
+        {QStringLiteral("geneltoplam"), &R::geneltoplam}};
+    if (const auto it = texts.constFind(field); it != texts.constEnd()) return str(r.**it);
+    return r.faturano ? QString::number(*r.faturano) : QString();  // faturano
 }
 
 }  // namespace
@@ -41,6 +42,7 @@ ListPrintout layoutInvoiceReport(const std::vector<InvoiceSummaryRecord>& rows, 
         pager.placeRow(row, value);
         pager.nextRow();
     }
+    // The rule 1 cm below the next row's place, the totals 0.5 cm below the rule.
     const double ruleY = cm(pager.y() + 100), totalsY = cm(pager.y() + 150);
     PrintedPage& page = pager.page();
     page.lines << PrintedLine{1, 20, ruleY};
