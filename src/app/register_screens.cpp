@@ -10,6 +10,7 @@
 #include "platform/forms/field_entry.h"
 #include "platform/printing/paper_forms.h"
 #include "platform/printing/printers.h"
+#include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
@@ -85,6 +86,9 @@ void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
     registerInvoicePrinting(window);
+    // The invoice report; its double click opens the row's invoice once the
+    // sales invoice screen sets InvoiceReportScreen::openInvoice().
+    window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
 }
 
 }  // namespace belgeon
