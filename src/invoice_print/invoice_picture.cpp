@@ -9,6 +9,7 @@
 #include "shell/services/mail_sender.h"
 #include "shell/settings_store.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QSaveFile>
 
@@ -59,11 +60,15 @@ std::optional<QString> recipientProblem(const QString& recipient) {
 }
 
 std::optional<QString> writeInvoicePicture(const QImage& picture, const QString& path) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "JPG", 100)) return QStringLiteral("JPEG dönüştürülemedi");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    if (!picture.save(&file, "JPG", 100)) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : QStringLiteral("JPEG yazılamadı");
+    // The commit does not see a failure of the last buffered write: flush first.
+    if (file.write(jpeg) != jpeg.size() || !file.flush()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
         return reason;
     }

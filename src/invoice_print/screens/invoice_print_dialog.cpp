@@ -94,14 +94,21 @@ void InvoicePrintDialog::print() {
 }
 
 bool InvoicePrintDialog::event(QEvent* event) {
-    if (event->type() == QEvent::Show && !placed_ && mainWindow_) {
-        // Centred across the main window, its bottom edge at the main window's middle.
-        placed_ = true;
-        QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
-        if (!frame) frame = this;
-        forms::placeOnMainWindow(this, mainWindow_, forms::toTwips(frame->frameGeometry().height()) / 2);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (event->type() == QEvent::ParentChange && sub) {
+        // "Yazdır" takes the focus each time the dialog becomes the active child.
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates, Qt::WindowStates now) {
+            if (now & Qt::WindowActive) printButton_->setFocus(Qt::ActiveWindowFocusReason);
+        });
     }
-    // "Yazdır" takes the focus each time the dialog becomes active.
+    if (event->type() == QEvent::Show && !shown_) {
+        shown_ = true;
+        // Centred across the main window, its bottom edge at the main window's middle.
+        if (mainWindow_) {
+            const QWidget* frame = sub ? static_cast<QWidget*>(sub) : this;
+            forms::placeOnMainWindow(this, mainWindow_, forms::toTwips(frame->frameGeometry().height()) / 2);
+        }
+    }
     if (event->type() == QEvent::WindowActivate) printButton_->setFocus(Qt::ActiveWindowFocusReason);
     return QWidget::event(event);
 }

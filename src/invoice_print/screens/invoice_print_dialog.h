@@ -37,7 +37,7 @@ private:
     QComboBox* list_ = nullptr;
     QPushButton* printButton_ = nullptr;
     int chosen_ = -1;
-    bool placed_ = false;
+    bool shown_ = false;
 };
 
 }  // namespace belgeon
