@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolBar>
 
 #include <cmath>
@@ -69,6 +70,8 @@ InvoicePreviewWindow::InvoicePreviewWindow(QWidget* mainWindow, QWidget* parent)
     canvas_ = new PageCanvas(this);
     buildToolbar();
     buildMailPanel();
+    // The whole screen, also where no window manager maximises it.
+    if (const QScreen* shown = screen()) setGeometry(shown->availableGeometry());
     setWindowState(Qt::WindowMaximized);
 
     // The load: the main window goes out of the way; the print button only for
