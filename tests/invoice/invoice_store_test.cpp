@@ -105,6 +105,9 @@ TEST_F(InvoiceStorage, SaveStoresLinesSummaryAndEmptiesOnlyTheOwnersDraft) {
     EXPECT_EQ(InvoiceStore(path).nextNumber("a"), 8);
     EXPECT_EQ(InvoiceStore(path).nextNumber("B"), 1);
     EXPECT_EQ(InvoiceStore(path).highestNumber(), 7);
+    EXPECT_TRUE(InvoiceStore(path).isStored({"a", 7}));
+    EXPECT_FALSE(InvoiceStore(path).isStored({"A", 8}));
+    EXPECT_FALSE(InvoiceStore(path).isStored({"B", 7}));
 }
 
 // Load, change, save again: the lines are replaced, the one summary row edited,

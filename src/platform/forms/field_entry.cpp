@@ -65,11 +65,15 @@ public:
                     box_, [guard] { if (guard) if (QLineEdit* e = lineEditOf(guard)) e->deselect(); },
                     Qt::QueuedConnection);
             }
-        } else if (event->type() == QEvent::FocusOut && leave_ == FocusLeave::Restore && coloured_) {
+        } else if (event->type() == QEvent::FocusOut && leave_ != FocusLeave::KeepColour && coloured_) {
             // A combo box's own list popping up takes no focus from the field.
             auto* fe = static_cast<QFocusEvent*>(event);
             if (fe->reason() != Qt::PopupFocusReason) {
-                if (hadOwnPalette_) {
+                if (leave_ == FocusLeave::ButtonHighlight) {
+                    QPalette p = box_->palette();
+                    p.setColor(QPalette::Base, saved_.color(QPalette::Light));
+                    box_->setPalette(p);
+                } else if (hadOwnPalette_) {
                     box_->setPalette(saved_);
                 } else {
                     box_->setPalette(QPalette());

@@ -60,11 +60,13 @@ bool closeWindow(QWidget* screen);
 // ---- focus
 
 enum class FocusSelect { None, All };
-enum class FocusLeave { Restore, KeepColour };
+// On leaving: the box's own colour comes back; the yellow stays; or the box
+// takes the system's button-highlight colour (QPalette::Light).
+enum class FocusLeave { Restore, KeepColour, ButtonHighlight };
 
 // Light yellow background while `box` (line edit, combo box, text edit, spin
 // box) has the focus; with FocusSelect::All its whole text is selected on entry.
-// On leaving, the system colour comes back unless KeepColour is asked for.
+// On leaving, the colour `leave` asks for.
 void focusColour(QWidget* box, FocusSelect select = FocusSelect::All, FocusLeave leave = FocusLeave::Restore);
 // The same for several boxes.
 void focusColour(const QList<QWidget*>& boxes, FocusSelect select = FocusSelect::All,
