@@ -1,6 +1,8 @@
 #include "app/register_screens.h"
 
 #include "catalog/screens/catalog_registration.h"
+#include "invoice/screens/invoice_list_window.h"
+#include "invoice/screens/sales_invoice_screen.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
@@ -32,11 +34,26 @@ void registerMaintenance(MainWindow& window) {
     });
 }
 
+// The sales invoice screen and the invoice list, which hands its choice to it.
+void registerSalesInvoice(MainWindow& window) {
+    window.registerScreen(QStringLiteral("Form3"), [] { return new SalesInvoiceScreen; }, ScreenKind::MaximisedChild);
+    window.registerScreen(
+        QStringLiteral("Form10"),
+        [&window] {
+            return new InvoiceListWindow([&window](const QString& series, const QString& number) {
+                if (auto* s = qobject_cast<SalesInvoiceScreen*>(window.loadScreen(QStringLiteral("Form3"))))
+                    s->faturabul(series, number);
+            });
+        },
+        ScreenKind::Window);
+}
+
 }  // namespace
 
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
+    registerSalesInvoice(window);
 }
 
 }  // namespace belgeon

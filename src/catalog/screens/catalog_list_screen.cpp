@@ -55,13 +55,7 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     forms::labelFor(sortBox_, label);
 
     model_ = new RecordTableModel(gridColumns(def_), this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setModel(model_);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->setDefaultSectionSize(px(255));
+    grid_ = catalogui::readOnlyGrid(this, model_);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (def_.boldCells) {
         QFont f = grid_->font();

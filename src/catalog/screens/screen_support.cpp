@@ -6,7 +6,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QProgressDialog>
+#include <QTableView>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
@@ -138,6 +140,36 @@ void dropFieldEntries(QWidget* screen) {
             delete f;
         }
     }
+}
+
+void limitLength(QPlainTextEdit* box, int maxLength) {
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
+        const QString t = box->toPlainText();
+        if (t.size() > maxLength) {
+            box->setPlainText(t.left(maxLength));
+            box->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int maxLength) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setTabChangesFocus(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (maxLength > 0) limitLength(box, maxLength);
+    return box;
+}
+
+QTableView* readOnlyGrid(QWidget* parent, QAbstractItemModel* model) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(px(255));
+    return grid;
 }
 
 void watchKeyUp(QWidget* screen, const QList<int>& keys, std::function<void(int key)> onKeyUp) {

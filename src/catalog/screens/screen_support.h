@@ -10,8 +10,11 @@
 #include <functional>
 
 class QComboBox;
+class QAbstractItemModel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressDialog;
+class QTableView;
 class QToolBar;
 class QWidget;
 
@@ -70,6 +73,14 @@ void setFieldEntry(QWidget* field, FieldEntry entry);
 // calls it, so that no field, losing the focus while it is destroyed, calls
 // back into the screen).
 void dropFieldEntries(QWidget* screen);
+
+// A multi-line box that keeps at most `maxLength` characters (typed or pasted).
+void limitLength(QPlainTextEdit* box, int maxLength);
+// A multi-line box with a vertical scroll bar, left by Tab; `maxLength` 0: no limit.
+QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int maxLength = 0);
+
+// A read-only grid "DBGrid1" over `model`: whole rows selected, one at a time.
+QTableView* readOnlyGrid(QWidget* parent, QAbstractItemModel* model);
 
 // The given keys released anywhere in `screen` (the screen sees them before
 // its controls): onKeyUp gets the key code.

@@ -131,7 +131,8 @@ private:
     void showLines();
     void linesChanged();
     bool unsavedLines() const;
-    bool load(const QString& series, const QString& number);
+    enum class LoadOutcome { Loaded, NotStored, Declined, Failed };
+    LoadOutcome load(const QString& series, const QString& number);
 
     LineStrip readStrip() const;
     void showStrip(const LineStrip& strip);
