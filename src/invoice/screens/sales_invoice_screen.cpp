@@ -59,7 +59,7 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* box = nullptr, co
 
 // A line box; `maxLength` 0: no limit of its own.
 QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0) {
-    return catalogui::lineBox(parent, name, maxLength > 0 ? maxLength : QLineEdit().maxLength());
+    return catalogui::lineBox(parent, name, maxLength > 0 ? maxLength : 32767);  // 32767: a line box's own limit
 }
 
 // An editable drop-down whose list is filled by the screen and that completes nothing by itself.
@@ -239,70 +239,84 @@ SalesInvoiceScreen::~SalesInvoiceScreen() {
 void SalesInvoiceScreen::buildHeader() {
     header_ = panel(this, "Picture1");
     QWidget* h = header_;
-    auto row = [](int i) { return 90 + i * 370; };
-    constexpr int boxH = 315, labelA = 90, boxA = 1380, labelB = 6500, boxB = 7880, labelC = 9950, boxC = 11480;
-
     series_ = box(h, "Text19", 2);
     number_ = box(h, "Text12");
-    put(caption(h, QStringLiteral("Fatura No:"), number_), labelA, row(0) + 30, boxA - labelA - 30, 255);
     forms::nameBy(series_, QStringLiteral("Seri No"));
-    put(series_, boxA, row(0), 450, boxH);
-    put(number_, boxA + 480, row(0), 1215, boxH);
-
-    // The code and the title, each with its "Seç" opening the customer list.
-    auto customerRow = [&](const char* name, const char* text, int i, int width, const char* button) {
+    auto customerList = [h](const char* name, const char* button) {
         QComboBox* c = listBox(h, name);
-        put(caption(h, QString::fromUtf8(text), c), labelA, row(i) + 30, boxA - labelA - 30, 255);
-        put(c, boxA, row(i), width, boxH);
         auto* b = new QPushButton(QStringLiteral("Seç"), h);
         b->setObjectName(QLatin1String(button));
         b->setToolTip(QStringLiteral("Müşteri listesi"));
-        put(b, boxA + width + 30, row(i), 600, boxH);
         return std::pair{c, b};
     };
-    std::tie(customerCode_, codePick_) = customerRow("Combo1", "Müşteri Kodu:", 1, 2400, "Command1");
-    std::tie(customerTitle_, titlePick_) = customerRow("Combo2", "Müşteri Ünvanı:", 2, 4300, "Command3");
-
+    std::tie(customerCode_, codePick_) = customerList("Combo1", "Command1");
+    std::tie(customerTitle_, titlePick_) = customerList("Combo2", "Command3");
     address1_ = catalogui::multiLineBox(h, "Text11", 100);
-    put(caption(h, QStringLiteral("Adres 1:"), address1_), labelA, row(3) + 30, boxA - labelA - 30, 255);
-    put(address1_, boxA, row(3), 4930, 685);
     address1Hint_ = hint(h, QStringLiteral("<-- Her adres satırı için mutlaka ENTER yapınız."), "Label35");
-    put(address1Hint_, boxA + 4960, row(3), 3600, 285);
-
     address2_ = box(h, "Text16", 100);
-    put(caption(h, QStringLiteral("Adres 2:"), address2_), labelA, row(5) + 30, boxA - labelA - 30, 255);
-    put(address2_, boxA, row(5), 4930, boxH);
-
-    // Second column.
     taxOffice_ = box(h, "Text2", 100);
     taxNumber_ = box(h, "Text18", 50);
     invoiceDate_ = box(h, "Text1", 10);
     invoiceTime_ = box(h, "Text27", 10);
     waybillDate_ = box(h, "Text13", 10);
     waybillNumbers_ = box(h, "Text4", 50);
-    const std::pair<QLineEdit*, const char*> second[] = {
-        {taxOffice_, "Vergi Dairesi:"}, {taxNumber_, "Vergi No:"},       {invoiceDate_, "Fatura Tarihi:"},
-        {invoiceTime_, "Fatura Saati:"}, {waybillDate_, "İrsaliyeTarihi:"}, {waybillNumbers_, "İrsaliye No:"}};
-    for (int i = 0; i < 6; ++i) {
-        put(caption(h, QString::fromUtf8(second[i].second), second[i].first), labelB, row(i) + 30, boxB - labelB - 30,
-            255);
-        put(second[i].first, boxB, row(i), 1900, boxH);
-    }
-
-    // Third column.
     vatChoice_ = new QComboBox(h);
     vatChoice_->setObjectName(QStringLiteral("Combo3"));
     withholding_ = new QCheckBox(h);
     withholding_->setObjectName(QStringLiteral("Check1"));
     specialTax_ = new QCheckBox(h);
     specialTax_->setObjectName(QStringLiteral("Check2"));
-    const std::pair<QWidget*, const char*> third[] = {
-        {vatChoice_, "KDV Dahil/Hariç:"}, {withholding_, "Tevkifat Uygula:"}, {specialTax_, "Özel Vergi:"}};
-    for (int i = 0; i < 3; ++i) {
-        put(caption(h, QString::fromUtf8(third[i].second), third[i].first), labelC, row(i) + 30, boxC - labelC - 30,
-            255);
-        put(third[i].first, boxC, row(i), i == 0 ? 1250 : 300, boxH);
-    }
+
+    // Three columns of caption and box, rows 370 twips apart. The boxes of a
+    // column stand right of its widest caption, so that no caption is cut in
+    // the font at hand; each column starts right of the one before.
+    struct Field {
+        const char* caption;
+        QWidget* box;
+        int row, width, height;
+        QWidget* named;  // the box the caption names, when another
+    };
+    auto row = [](int i) { return 90 + i * 370; };
+    auto column = [&](int left, int minCaption, const QList<Field>& fields) {
+        QList<QLabel*> labels;
+        int captionWidth = minCaption;
+        for (const Field& f : fields) {
+            labels << caption(h, QString::fromUtf8(f.caption), f.named ? f.named : f.box);
+            captionWidth = std::max(captionWidth, toTwips(labels.last()->sizeHint().width()));
+        }
+        const int boxLeft = left + captionWidth + 60;
+        int right = boxLeft;
+        for (int i = 0; i < fields.size(); ++i) {
+            const Field& f = fields[i];
+            put(labels[i], left, row(f.row) + 30, captionWidth, 255);
+            put(f.box, boxLeft, row(f.row), f.width, f.height);
+            right = std::max(right, boxLeft + f.width);
+        }
+        return right;
+    };
+    constexpr int boxH = 315;
+    const int endA = column(90, 1230, {{"Fatura No:", series_, 0, 450, boxH, number_},
+                                       {"Müşteri Kodu:", customerCode_, 1, 2400, boxH, nullptr},
+                                       {"Müşteri Ünvanı:", customerTitle_, 2, 4300, boxH, nullptr},
+                                       {"Adres 1:", address1_, 3, 4930, 685, nullptr},
+                                       {"Adres 2:", address2_, 5, 4930, boxH, nullptr}});
+    auto rightOf = [](QWidget* w, QWidget* next, int width) {
+        next->setGeometry(w->geometry().right() + 1 + twips(30), w->y(), twips(width), w->height());
+    };
+    rightOf(series_, number_, 1215);
+    rightOf(customerCode_, codePick_, 600);
+    rightOf(customerTitle_, titlePick_, 600);
+    rightOf(address1_, address1Hint_, 3600);
+    address1Hint_->resize(std::max(address1Hint_->width(), address1Hint_->sizeHint().width()), twips(285));
+    const int endB = column(endA + 180, 1380, {{"Vergi Dairesi:", taxOffice_, 0, 1900, boxH, nullptr},
+                                               {"Vergi No:", taxNumber_, 1, 1900, boxH, nullptr},
+                                               {"Fatura Tarihi:", invoiceDate_, 2, 1900, boxH, nullptr},
+                                               {"Fatura Saati:", invoiceTime_, 3, 1900, boxH, nullptr},
+                                               {"İrsaliyeTarihi:", waybillDate_, 4, 1900, boxH, nullptr},
+                                               {"İrsaliye No:", waybillNumbers_, 5, 1900, boxH, nullptr}});
+    column(endB + 180, 1500, {{"KDV Dahil/Hariç:", vatChoice_, 0, 1100, boxH, nullptr},
+                              {"Tevkifat Uygula:", withholding_, 1, 300, boxH, nullptr},
+                              {"Özel Vergi:", specialTax_, 2, 300, boxH, nullptr}});
     address1Hint_->raise();
 }
 
