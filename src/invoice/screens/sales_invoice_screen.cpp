@@ -1085,9 +1085,11 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
         focusLater(productName_);
     }
     hesapla();
-    const Quiet quiet(this);
-    productName_->setEditText(QString());
-    quantity_->clear();
+    {
+        const Quiet quiet(this);
+        productName_->setEditText(QString());
+    }
+    quantity_->clear();  // the amount follows, as when the user empties it
     price_->clear();
     return loaded ? LoadOutcome::Loaded : LoadOutcome::NotStored;
 }

@@ -3,6 +3,7 @@
 
 #include "catalog/record_table_model.h"
 #include "invoice/screens/invoice_list_window.h"
+#include "platform/forms/field_entry.h"
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -59,6 +60,13 @@ TEST_F(InvoiceListTest, RowsComeInSeriesThenNumberOrderAndARowFillsTheBoxes) {
     EXPECT_EQ(listBox("Text2")->text(), "B");
     EXPECT_EQ(listBox("Text1")->text(), "10");
     EXPECT_EQ(QApplication::focusWidget(), listBox("Text1"));
+    // Both boxes turn yellow on entry and stay so.
+    listBox("Text2")->setFocus();
+    settle();
+    EXPECT_EQ(listBox("Text2")->selectedText(), "B");
+    listBox("Text1")->setFocus();
+    settle();
+    EXPECT_EQ(listBox("Text2")->palette().color(QPalette::Base), forms::kFocusColour);
     // Double click: that row is handed over and the list closes.
     const QRect cell = listGrid()->visualRect(list->model()->index(4, 1));
     QTest::mouseClick(listGrid()->viewport(), Qt::LeftButton, {}, cell.center());

@@ -241,6 +241,20 @@ TEST_F(SalesInvoiceScreenTest, F2FromAHeaderBoxSavesWithoutItsLeavingActions) {
     EXPECT_EQ(str(lines[0].adresi1), "\r\n");
     EXPECT_EQ(str(lines[0].MIKTAR), "2");
     EXPECT_EQ(str(lines[0].BR_FIYAT), "15");
+
+    // A number typed and not left: the lines on screen are stored under it.
+    combo("Combo2")->setEditText("Üçüncü");
+    addLine("Silgi", "", "1", "", "18", "4");
+    addLine("Kalem", "", "1", "", "18", "6");
+    type("Text12", "9");
+    dialogs.clear();
+    dialogs.answer(MsgResult::No);
+    key(Qt::Key_F2);
+    EXPECT_EQ(dialogs.texts(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    int ofNine = 0;
+    for (const auto& l : storedLines()) ofNine += l.FATURANO == 9 && str(l.ADI_SOYADI) == "Üçüncü";
+    EXPECT_EQ(ofNine, 2);
+    EXPECT_EQ(draftLines(), 0);
 }
 
 // Closing asks only while unsaved lines are in the grid; a load counts as unsaved.
