@@ -33,8 +33,9 @@ InvoiceListWindow::InvoiceListWindow(Choose choose, QWidget* parent) : QWidget(p
     grid_->horizontalHeader()->setStretchLastSection(true);
     forms::nameBy(grid_, windowTitle());
     setTwipsGeometry(grid_, 60, 60, 7530, 4920);
+    // Headings whole.
     for (const auto& [column, width] : {std::pair{0, 750}, {1, 1000}, {2, 1200}})
-        grid_->setColumnWidth(column, forms::twips(width));
+        grid_->setColumnWidth(column, std::max(forms::twips(width), grid_->horizontalHeader()->sectionSizeHint(column)));
 
     auto* label = new QLabel(QStringLiteral("Fatura No:"), this);
     setTwipsGeometry(label, 60, 5160, 960, 285);

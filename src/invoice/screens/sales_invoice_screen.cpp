@@ -41,7 +41,7 @@ namespace {
 using forms::twips;
 using forms::toTwips;
 
-// The screen's background (&H00CFAF0A) and the hint labels' light yellow.
+// The screen's background (&H00CFAF0A).
 const QColor kBackground(0x0A, 0xAF, 0xCF);
 
 const QString kLineHint =
@@ -388,7 +388,8 @@ void SalesInvoiceScreen::buildGrid() {
     connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < int(std::size(kColumnTwips)); ++c) {
-            if (kColumnTwips[c] > 0) grid_->setColumnWidth(c, twips(kColumnTwips[c]));
+            if (kColumnTwips[c] > 0)
+                grid_->setColumnWidth(c, std::max(twips(kColumnTwips[c]), grid_->horizontalHeader()->sectionSizeHint(c)));
         }
         placeTotals();
     });
