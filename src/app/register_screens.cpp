@@ -3,12 +3,16 @@
 #include "catalog/screens/catalog_registration.h"
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
+#include "invoice_print/invoice_print_hooks.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/printers.h"
+#include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
+
+#include <QPointer>
 
 namespace belgeon {
 
@@ -34,18 +38,35 @@ void registerMaintenance(MainWindow& window) {
     });
 }
 
-// The sales invoice screen and the invoice list, which hands its choice to it.
+// The sales invoice screen and those that hand it an invoice (the invoice
+// list, the report) or read it (the printout).
 void registerSalesInvoice(MainWindow& window) {
     window.registerScreen(QStringLiteral("Form3"), [] { return new SalesInvoiceScreen; }, ScreenKind::MaximisedChild);
+    QPointer<MainWindow> w(&window);
+    // Touching the screen loads it, as its procedures are called.
+    auto invoiceScreen = [w]() -> SalesInvoiceScreen* {
+        return w ? qobject_cast<SalesInvoiceScreen*>(w->loadScreen(QStringLiteral("Form3"))) : nullptr;
+    };
     window.registerScreen(
         QStringLiteral("Form10"),
-        [&window] {
-            return new InvoiceListWindow([&window](const QString& series, const QString& number) {
-                if (auto* s = qobject_cast<SalesInvoiceScreen*>(window.loadScreen(QStringLiteral("Form3"))))
-                    s->faturabul(series, number);
+        [invoiceScreen] {
+            return new InvoiceListWindow([invoiceScreen](const QString& series, const QString& number) {
+                if (SalesInvoiceScreen* s = invoiceScreen()) s->faturabul(series, number);
             });
         },
         ScreenKind::Window);
+    InvoiceReportScreen::openInvoice() = [w](const QString& series, const QString& number) {
+        if (auto* s = w ? qobject_cast<SalesInvoiceScreen*>(w->openScreen(QStringLiteral("Form3"))) : nullptr)
+            s->faturabul(series, number);
+    };
+    InvoicePrintHooks& print = invoicePrintHooks();
+    print.invoiceScreen = [invoiceScreen] {
+        SalesInvoiceScreen* s = invoiceScreen();
+        return s ? s->invoiceScreen() : InvoiceScreen{};
+    };
+    print.yenifatura = [invoiceScreen] {
+        if (SalesInvoiceScreen* s = invoiceScreen()) s->yenifatura();
+    };
 }
 
 }  // namespace
@@ -54,6 +75,8 @@ void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
     registerSalesInvoice(window);
+    // The invoice report; its double click opens the row's invoice in the sales invoice screen.
+    window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
 }
 
 }  // namespace belgeon

@@ -75,7 +75,6 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
                         taxNumber_, titlePick_, codePick_, fax_, email_};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-
     using catalogui::FieldEntry;
     catalogui::setFieldEntry(codeBox_, FieldEntry{true, [this] { return titleBox_; },
                                                   [this] { musteribul(codeBox_->currentText(), QStringLiteral("kod")); }});

@@ -5,6 +5,8 @@
 #include "app/register_screens.h"
 #include "catalog/record_table_model.h"
 #include "invoice/screens/invoice_list_window.h"
+#include "invoice_print/invoice_print_hooks.h"
+#include "reports/screens/invoice_report_screen.h"
 #include "platform/forms/field_entry.h"
 #include "shell/screens/main_window.h"
 
@@ -166,4 +168,24 @@ TEST_F(InvoiceInMainWindow, PrintingKeepsTheSavedInvoiceWholeOnScreen) {
     dialogs.clear();
     EXPECT_TRUE(window->unloadScreen(QStringLiteral("Form3")));
     EXPECT_TRUE(dialogs.texts().isEmpty());
+}
+
+// The report opens a row's invoice in the screen; the printout reads the screen
+// and starts a new invoice at its end.
+TEST_F(InvoiceInMainWindow, TheReportAndThePrintoutReachTheScreen) {
+    storeInvoice("A", 5, {"10", "20"});
+    ASSERT_TRUE(InvoiceReportScreen::openInvoice());
+    InvoiceReportScreen::openInvoice()("A", "5");
+    screen = qobject_cast<SalesInvoiceScreen*>(window->screen(QStringLiteral("Form3")));
+    ASSERT_TRUE(screen);
+    EXPECT_TRUE(screen->isVisible());
+    EXPECT_EQ(text("Text12"), "5");
+    EXPECT_EQ(gridRows(), 2);
+    const InvoiceScreen read = invoicePrintHooks().invoiceScreen();
+    EXPECT_EQ(read.number, "5");
+    EXPECT_EQ(read.totals.subtotal, localeForm("30,00"));
+    invoicePrintHooks().yenifatura();
+    EXPECT_EQ(text("Text12"), "6");
+    EXPECT_TRUE(box("Text12")->isEnabled());
+    EXPECT_EQ(draftLines(), 0);
 }
