@@ -3,10 +3,11 @@
 //     the real screen on the offscreen platform, beside the invoice core's
 //     totals run on the same lines, screen and settings;
 // (b) opening the invoice list over 10,000 stored invoices of 10 lines each,
-//     beside the same query read with raw SQLite.
+//     beside the same query read with raw SQLite, every value copied out.
 // The program folder sits in /dev/shm when there is one, so that the ratios
 // show the work of the code rather than the disk's. Prints the ratios.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "db/program_folder.h"
 #include "db/records.h"
@@ -151,20 +152,12 @@ void BM_OpenInvoiceList(benchmark::State& state) {
 void BM_RawListQuery(benchmark::State& state) {
     for (auto _ : state) {
         Database db = Database::open(databasePath());
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.handle(),
-                           "SELECT DISTINCT Serino AS SERINO, FATURANO, FATURA_TARIHI, TRIM(ADI_SOYADI) AS ADI_SOYADI "
-                           "FROM FATURALAR ORDER BY SERINO COLLATE TURKCE, FATURANO",
-                           -1, &st, nullptr);
-        int rows = 0;
-        size_t bytes = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 4; ++c) bytes += size_t(sqlite3_column_bytes(st, c));
-            ++rows;
-        }
-        sqlite3_finalize(st);
-        if (rows != kInvoices) state.SkipWithError("row count");
-        benchmark::DoNotOptimize(bytes);
+        const auto rows = bench::rawRows(db.handle(),
+                                         "SELECT DISTINCT Serino AS SERINO, FATURANO, FATURA_TARIHI, "
+                                         "TRIM(ADI_SOYADI) AS ADI_SOYADI FROM FATURALAR ORDER BY SERINO COLLATE TURKCE, "
+                                         "FATURANO");
+        if (rows.size() != size_t(kInvoices)) state.SkipWithError("row count");
+        benchmark::DoNotOptimize(rows.data());
     }
 }
 

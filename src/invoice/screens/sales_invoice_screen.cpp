@@ -383,6 +383,13 @@ void SalesInvoiceScreen::buildGrid() {
         }
         return false;
     });
+    // A row begun and left before anything was typed into it goes away.
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (model_->hasPendingRow() && previous.row() == model_->rowCount() - 1 &&
+                    current.row() != previous.row())
+                    model_->revertPendingRow();
+            });
     connect(model_, &WorkTableModel::rowWritten, this, [this] { linesChanged(); });
     connect(model_, &WorkTableModel::rowRemoved, this, [this] { linesChanged(); });
     connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });

@@ -465,6 +465,10 @@ TEST_F(SalesInvoiceScreenTest, LinesComeFromTheStripAndTheGrid) {
     grid()->setCurrentIndex(m->index(0, 4));
     key(Qt::Key_Down, grid());
     ASSERT_EQ(m->rowCount(), 2);
+    key(Qt::Key_Up, grid());  // left untouched, the new row goes
+    EXPECT_EQ(m->rowCount(), 1);
+    key(Qt::Key_Down, grid());
+    ASSERT_EQ(m->rowCount(), 2);
     EXPECT_EQ(m->index(1, 8).data().toString(), "18");
     EXPECT_EQ(m->index(1, 7).data().toString(), "0");
     ASSERT_TRUE(m->setData(m->index(1, 4), "3"));
