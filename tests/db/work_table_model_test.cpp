@@ -1,4 +1,4 @@
-#include "db/factory.h"
+#include "layout/factory.h"
 #include "db/work_table_model.h"
 
 #include "test_support.h"
