@@ -7,6 +7,7 @@
 #include "platform/printing/printers.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
+#include "waybill/screens/waybill_registration.h"
 
 namespace belgeon {
 
@@ -37,6 +38,7 @@ void registerMaintenance(MainWindow& window) {
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
+    registerWaybillScreens(window);
 }
 
 }  // namespace belgeon

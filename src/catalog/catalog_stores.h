@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +26,10 @@ public:
     std::optional<CustomerRecord> findByCode(const QString& code) const;
     std::optional<CustomerRecord> findByTitle(const QString& title) const;
     bool codeExists(const QString& code) const;
+    // Every customer code / title that is not empty, in Turkish text order
+    // (the drop-down lists of the document screens).
+    QStringList codes() const;
+    QStringList titles() const;
 
     void insert(const CustomerRecord& record) const;
     // Writes into the first customer with `code`; false when there is none.
@@ -53,6 +58,10 @@ public:
     // The first product whose code matches `pattern` (wildcards '*', '?', '#', '[..]').
     std::optional<ProductRecord> findByCodePattern(const QString& pattern) const;
     std::optional<ProductRecord> findByNamePattern(const QString& pattern) const;
+    // The first product with exactly this name (letter case ignored).
+    std::optional<ProductRecord> findByName(const QString& name) const;
+    // Every product name that is not empty, in Turkish text order.
+    QStringList names() const;
     // Whether a product other than those with code `except` has this code.
     bool codeTaken(const QString& code, const std::optional<QString>& except = std::nullopt) const;
 
