@@ -275,8 +275,9 @@ void WaybillEntryScreen::buildGrid() {
     grid_ = grid;
     grid_->setObjectName(QStringLiteral("DBGrid1"));
     grid_->setModel(lineModel_);
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    // F2 saves the waybill, so it does not open a cell.
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                           QAbstractItemView::SelectedClicked);
     grid_->horizontalHeader()->setMinimumSectionSize(0);
     grid_->verticalHeader()->setDefaultSectionSize(px(255));
     forms::nameBy(grid_, QStringLiteral("İrsaliye satırları"));
