@@ -38,6 +38,12 @@ QList<qint64> WaybillLineModel::lineIds() const {
     return ids;
 }
 
+QVariant WaybillLineModel::data(const QModelIndex& index, int role) const {
+    // The new row shows empty until it is written; it takes the key then.
+    if (role == Qt::DisplayRole && index.isValid() && isNewRow(index.row())) return QString();
+    return WorkTableModel::data(index, role);
+}
+
 QVariant WaybillLineModel::headerData(int section, Qt::Orientation orientation, int role) const {
     // The row selector of the new row carries a star.
     if (orientation == Qt::Vertical && role == Qt::DisplayRole && isNewRow(section)) return QStringLiteral("*");

@@ -32,6 +32,7 @@ public:
     // Whether `row` is the empty last row (or a line begun there and not yet written).
     bool isNewRow(int row) const { return !keyAt(row) && row >= 0 && row < rowCount(); }
 
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     bool removeRows(int row, int count, const QModelIndex& parent = {}) override;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace belgeon {
 
 using forms::setTwipsGeometry;
@@ -46,10 +48,14 @@ WaybillListWindow::WaybillListWindow(const QString& databasePath, Chooser choose
     setTwipsGeometry(label, 60, 3540, 795, 255);
     series_ = new QLineEdit(this);
     series_->setObjectName(QStringLiteral("Text2"));
-    setTwipsGeometry(series_, 900, 3540, 435, 300);
     number_ = new QLineEdit(this);
     number_->setObjectName(QStringLiteral("Text1"));
+    // The boxes stand right of the caption, which may have grown to stay whole.
+    const int shift = std::max(0, label->geometry().right() + 4 - twips(900));
+    setTwipsGeometry(series_, 900, 3540, 435, 300);
     setTwipsGeometry(number_, 1320, 3540, 1545, 300);
+    series_->move(series_->x() + shift, series_->y());
+    number_->move(number_->x() + shift, number_->y());
     forms::labelFor(series_, label);
     forms::nameBy(number_, label->text());
     chooseButton_ = new QPushButton(QStringLiteral("Seç"), this);
