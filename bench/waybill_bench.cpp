@@ -7,12 +7,9 @@
 #include "catalog/record_table_model.h"
 #include "db/records.h"
 #include "db/schema.h"
-#include "layout/factory.h"
 #include "waybill/waybill_store.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -27,33 +24,27 @@ constexpr int kWaybills = 50000;
 constexpr int kSavedLines = 500;
 
 const QString& benchDatabase() {
-    static QTemporaryDir dir;
-    static QString path;
-    if (!path.isEmpty()) return path;
-    path = QDir(dir.path()).filePath(QStringLiteral("FATURA.MDB"));
-    writeFactoryDatabase(path);
-    Database db = Database::open(path);
-    Database::Transaction tx(db);
-    for (int i = 1; i <= kWaybills; ++i) {
-        WaybillLineRecord r;
-        r.serino = QStringLiteral("A");
-        r.irsaliye_no = QString::number((i * 7919) % kWaybills + 1);  // stored in a shuffled order
-        r.musterikodu = QStringLiteral("M%1").arg(i % 500);
-        r.ADI_SOYADI = QStringLiteral(" Çankaya Ticaret Ltd. Şti. %1 ").arg(i % 500);
-        r.adresi1 = QStringLiteral("Atatürk Cad. No: %1\r\nKat 2").arg(i % 90);
-        r.vergidairesi = QStringLiteral("Kavaklıdere");
-        r.irsaliye_tarihi = QStringLiteral("05.01.2026");
-        r.faturalandi = false;
-        r.giris_cikis = QStringLiteral("C");
-        for (int line = 1; line <= 2; ++line) {
-            r.urunkodu = QStringLiteral("U%1").arg(line);
-            r.ACIKLAMA = QStringLiteral("Ürün %1").arg(line);
-            r.MIKTAR = QStringLiteral("1,00");
-            r.Birimi = QStringLiteral("Adet");
-            db.insert(tables::irsaliyeler, recordValues(r));
+    static const QString path = bench::factoryDatabase([](Database& db) {
+        for (int i = 1; i <= kWaybills; ++i) {
+            WaybillLineRecord r;
+            r.serino = QStringLiteral("A");
+            r.irsaliye_no = QString::number((i * 7919) % kWaybills + 1);  // stored in a shuffled order
+            r.musterikodu = QStringLiteral("M%1").arg(i % 500);
+            r.ADI_SOYADI = QStringLiteral(" Çankaya Ticaret Ltd. Şti. %1 ").arg(i % 500);
+            r.adresi1 = QStringLiteral("Atatürk Cad. No: %1\r\nKat 2").arg(i % 90);
+            r.vergidairesi = QStringLiteral("Kavaklıdere");
+            r.irsaliye_tarihi = QStringLiteral("05.01.2026");
+            r.faturalandi = false;
+            r.giris_cikis = QStringLiteral("C");
+            for (int line = 1; line <= 2; ++line) {
+                r.urunkodu = QStringLiteral("U%1").arg(line);
+                r.ACIKLAMA = QStringLiteral("Ürün %1").arg(line);
+                r.MIKTAR = QStringLiteral("1,00");
+                r.Birimi = QStringLiteral("Adet");
+                db.insert(tables::irsaliyeler, recordValues(r));
+            }
         }
-    }
-    tx.commit();
+    });
     return path;
 }
 
@@ -210,25 +201,11 @@ void BM_List(benchmark::State& state) {
 void BM_RawList(benchmark::State& state) {
     for (auto _ : state) {
         Database db = Database::open(benchDatabase());
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.handle(),
-                           "SELECT DISTINCT Serino AS serino, irsaliye_no, irsaliye_tarihi, TRIM(ADI_SOYADI) AS ADI_SOYADI "
-                           "FROM irsaliyeler WHERE giris_cikis = 'C' COLLATE NOCASE "
-                           "ORDER BY serino COLLATE TURKCE, irsaliye_no COLLATE TURKCE",
-                           -1, &st, nullptr);
-        std::vector<QVariantList> rows;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QVariantList row;
-            row.reserve(4);
-            for (int c = 0; c < 4; ++c) {
-                if (sqlite3_column_type(st, c) == SQLITE_NULL) row << QVariant();
-                else
-                    row << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, c)),
-                                              sqlite3_column_bytes16(st, c) / 2);
-            }
-            rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(st);
+        const auto rows = bench::rawRows(
+            db.handle(),
+            "SELECT DISTINCT Serino AS serino, irsaliye_no, irsaliye_tarihi, TRIM(ADI_SOYADI) AS ADI_SOYADI "
+            "FROM irsaliyeler WHERE giris_cikis = 'C' COLLATE NOCASE "
+            "ORDER BY serino COLLATE TURKCE, irsaliye_no COLLATE TURKCE");
         if (rows.size() < size_t(kWaybills)) state.SkipWithError("row count");
         benchmark::DoNotOptimize(rows);
     }
