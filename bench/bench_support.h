@@ -2,8 +2,7 @@
 
 // Runs the registered benchmarks and prints, for each pair named in `ratios`,
 // the ratio of the first benchmark's real time to the second's. Also: a
-// factory database filled once for a benchmark program, and a query stepped
-// through the raw SQLite C API for the comparisons.
+// factory database filled once for a benchmark program.
 
 #include "layout/factory.h"
 #include "platform/database/database.h"
@@ -11,10 +10,8 @@
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
-#include <QVariant>
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <functional>
@@ -37,28 +34,6 @@ inline QString factoryDatabase(const std::function<void(Database&)>& fill) {
     fill(db);
     tx.commit();
     return path;
-}
-
-// The raw query: prepare, bind one text when given, step, copy each value out as text.
-inline std::vector<QVariantList> rawRows(sqlite3* db, const char* sql, const QString& bound = {}) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (!bound.isNull()) sqlite3_bind_text16(st, 1, bound.utf16(), int(bound.size() * 2), SQLITE_TRANSIENT);
-    std::vector<QVariantList> rows;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_NULL) row << QVariant();
-            else
-                row << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, c)),
-                                          sqlite3_column_bytes16(st, c) / 2);
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    return rows;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {

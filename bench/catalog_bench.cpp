@@ -3,6 +3,7 @@
 // SQLite C API (on a connection of our layer, for the Turkish collation and
 // LIKE), with every value copied out; prints the ratios.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "catalog/catalog_stores.h"
 #include "catalog/record_table_model.h"
@@ -11,9 +12,8 @@
 
 #include <QCoreApplication>
 
-#include <sqlite3.h>
-
 using namespace belgeon;
+using belgeon::bench::rawRows;
 
 namespace {
 
@@ -60,7 +60,7 @@ void BM_RawListByCode(benchmark::State& state) {
     const QString path = benchDatabase();
     for (auto _ : state) {
         Database db = Database::open(path);
-        auto rows = bench::rawRows(db.handle(),
+        auto rows = rawRows(db.handle(),
                             "SELECT KODU, ADI_SOYADI, adresi1, adresi2, TELEFONU, VERGIDAIRESI, VERGINO FROM MUSTERI "
                             "ORDER BY KODU COLLATE TURKCE, rowid");
         if (rows.size() != size_t(kCustomers)) state.SkipWithError("row count");
@@ -85,9 +85,9 @@ void BM_RawPickerSearch(benchmark::State& state) {
     const QString path = benchDatabase();
     for (auto _ : state) {
         Database db = Database::open(path);
-        auto rows = bench::rawRows(db.handle(),
+        auto rows = rawRows(db.handle(),
                             "SELECT rowid, KODU, ADI_SOYADI FROM MUSTERI WHERE JETLIKE(ADI_SOYADI, ?) ORDER BY rowid",
-                            containsPattern(kSearch));
+                            {containsPattern(kSearch)});
         if (rows.size() != size_t(kSearchMatches)) state.SkipWithError("row count");
         benchmark::DoNotOptimize(rows);
     }

@@ -3,6 +3,7 @@
 // work through the raw SQLite C API (on a connection of our layer, for the
 // Turkish collation) in the same run; prints the ratios.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "catalog/record_table_model.h"
 #include "db/records.h"

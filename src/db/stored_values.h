@@ -51,6 +51,8 @@ QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt
 QString leadingNumberText(const QString& text);
 // Its value; 0 when the text does not begin with a number.
 double leadingNumber(const QString& text);
+// The same, exact.
+Decimal leadingDecimal(const QString& text);
 
 // ---- dates stored as typed text
 

@@ -52,6 +52,7 @@ public:
 
     // Decimals of the Amount columns (nothing: shown as stored) and the separators.
     void setAmountFormat(std::optional<int> decimals, const NumberFormat& format);
+    const NumberFormat& numberFormat() const { return format_; }
 
     // Runs after the user changed cell `column` of a row, before the row is
     // written: it may change other cells (texts by column index).
