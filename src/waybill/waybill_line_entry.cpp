@@ -9,13 +9,6 @@ const QString kTitleMissing = QStringLiteral("Müşteri adı giriniz!");
 
 }  // namespace
 
-std::optional<int> amountDecimalPlaces(const QString& setting) {
-    bool ok = false;
-    const int n = setting.trimmed().toInt(&ok);
-    if (!ok || n < 0 || n > 20) return std::nullopt;
-    return n;
-}
-
 QString waybillQuantity(const QString& typed, bool decimalQuantities, int decimals, const NumberFormat& fmt) {
     if (decimalQuantities)
         return formatAmount(readLeadingAmount(typed, fmt).value_or(Decimal()), decimals, fmt);
@@ -43,7 +36,7 @@ WaybillLinePlan planWaybillLine(const WaybillLineBoxes& boxes, const WaybillLine
     }
     int decimals = 0;
     if (context.decimalQuantities) {
-        const auto places = amountDecimalPlaces(context.amountDecimals);
+        const auto places = wholeSetting(readAmount(context.amountDecimals, context.format));
         if (!places) {
             plan.refusal = QStringLiteral("Ondalık Bas. Sayısı bir tam sayı olmalıdır: \"%1\"").arg(context.amountDecimals);
             return plan;

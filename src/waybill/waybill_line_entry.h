@@ -47,10 +47,6 @@ struct WaybillLinePlan {
 // without grouping ("2,5" -> "2,5", "1.234" -> "1,234" under a decimal comma).
 QString waybillQuantity(const QString& typed, bool decimalQuantities, int decimals, const NumberFormat& fmt);
 
-// The amount decimals setting as a count of places; nothing when it is no
-// whole number from 0 to 20.
-std::optional<int> amountDecimalPlaces(const QString& setting);
-
 // The line add without storage. Checks in this order, the first failing one
 // refusing: number empty ("İrsaliye No giriniz!"), customer title empty
 // ("Müşteri adı giriniz!"), quantity empty ("Miktarı giriniz!"), the decimals

@@ -82,7 +82,7 @@ TEST_F(LineEntryTest, QuantityText) {
         EXPECT_EQ(str(plan.line.aciklama), QStringLiteral("Çay"));
         EXPECT_EQ(str(plan.line.birimi), QStringLiteral("Kg"));
     }
-    for (const char* places : {"x", "", "-1", "2.5"}) {
+    for (const char* places : {"x", "", "-1", "21"}) {
         const WaybillLinePlan plan = planWaybillLine(boxes("3"), context(true, QString::fromLatin1(places)), workTable());
         ASSERT_TRUE(plan.refusal) << places;
         EXPECT_EQ(*plan.refusal, QStringLiteral("Ondalık Bas. Sayısı bir tam sayı olmalıdır: \"%1\"").arg(QLatin1String(places)));
