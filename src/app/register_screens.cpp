@@ -11,6 +11,7 @@
 #include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
+#include "waybill/screens/waybill_registration.h"
 
 #include <QPointer>
 
@@ -77,6 +78,7 @@ void registerScreens(MainWindow& window) {
     registerSalesInvoice(window);
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
+    registerWaybillScreens(window);
 }
 
 }  // namespace belgeon

@@ -155,10 +155,6 @@ std::optional<ProductRecord> ProductStore::findByName(const QString& name) const
         db.query(QStringLiteral("SELECT * FROM STOK WHERE STOK_ADI = ? COLLATE TURKCE") + kFirstByRow, {name}));
 }
 
-QStringList ProductStore::names() const {
-    return firstColumn(path_, QStringLiteral("SELECT STOK_ADI FROM STOK WHERE STOK_ADI <> '' ORDER BY STOK_ADI COLLATE TURKCE, rowid"));
-}
-
 bool ProductStore::codeTaken(const QString& code, const std::optional<QString>& except) const {
     Database db = Database::open(path_);
     if (except) {
@@ -190,6 +186,10 @@ bool ProductStore::removeByCode(const QString& code) const {
                      QStringLiteral("rowid = (SELECT rowid FROM STOK WHERE STOK_KODU = ? COLLATE TURKCE") +
                          kFirstByRow + u')',
                      {code}) > 0;
+}
+
+QStringList ProductStore::names() const {
+    return firstColumn(path_, QStringLiteral("SELECT STOK_ADI FROM STOK WHERE STOK_ADI <> '' ORDER BY STOK_ADI COLLATE TURKCE, rowid"));
 }
 
 RowSource ProductStore::listSource(const QString& path, ListSort sort) {

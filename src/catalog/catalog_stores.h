@@ -60,8 +60,6 @@ public:
     std::optional<ProductRecord> findByNamePattern(const QString& pattern) const;
     // The first product with exactly this name (letter case ignored).
     std::optional<ProductRecord> findByName(const QString& name) const;
-    // Every product name that is not empty, in Turkish text order.
-    QStringList names() const;
     // Whether a product other than those with code `except` has this code.
     bool codeTaken(const QString& code, const std::optional<QString>& except = std::nullopt) const;
 
@@ -70,6 +68,8 @@ public:
     bool updateByCode(const QString& code, const ProductRecord& record) const;
     // Deletes the first product with `code`; false when there is none.
     bool removeByCode(const QString& code) const;
+    // Every product name that is not empty, in Turkish text order.
+    QStringList names() const;
 
     static RowSource listSource(const QString& path, ListSort sort);
     static RowSource pickerFirstSource(const QString& path);

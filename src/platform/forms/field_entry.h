@@ -85,13 +85,17 @@ void onEnter(QWidget* from, std::function<void()> next);
 // ---- function keys
 
 enum class KeyPhase { Press, Release };
+// Whether a key held with Shift, Ctrl or Alt still acts.
+enum class KeyModifiers { Refused, Ignored };
 using KeyAction = std::pair<int, std::function<void()>>;  // Qt::Key, action
 
-// Maps keys (Qt::Key_Escape, Qt::Key_F2 ... Qt::Key_F6, without modifiers) to a
-// screen's actions wherever the focus is inside `screen` (its key preview).
-// Release acts when the key is let go, as a KeyUp handler does; the key event
-// of that phase is swallowed. A key bound to an empty function is ignored.
-void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase = KeyPhase::Press);
+// Maps keys (Qt::Key_Escape, Qt::Key_F2 ... Qt::Key_F6) to a screen's actions
+// wherever the focus is inside `screen` (its key preview). Release acts when
+// the key is let go, as a KeyUp handler does; the key event of that phase is
+// swallowed. A key bound to an empty function is ignored. A key held with
+// Shift, Ctrl or Alt acts only when `modifiers` is Ignored.
+void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase = KeyPhase::Press,
+              KeyModifiers modifiers = KeyModifiers::Refused);
 
 // ---- accessibility
 

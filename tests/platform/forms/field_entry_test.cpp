@@ -132,6 +132,16 @@ TEST(FieldEntry, FunctionKeysReachTheScreenFromAnyChildOnce) {
     }
 }
 
+// Shift, Ctrl and Alt do not stop a key of a screen that ignores them.
+TEST(FieldEntry, ModifiersIgnoredWhenAsked) {
+    Window win;
+    int saves = 0;
+    bindKeys(&win.w, {{Qt::Key_F2, [&] { ++saves; }}}, KeyPhase::Release, KeyModifiers::Ignored);
+    for (auto m : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        QTest::keyClick(win.b, Qt::Key_F2, m);
+    EXPECT_EQ(saves, 4);
+}
+
 TEST(FieldEntry, KeysOfOneScreenStayInIt) {
     Window first;
     Window second;
