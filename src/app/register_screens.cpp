@@ -5,6 +5,7 @@
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/printers.h"
+#include "reports/screens/excel_import_registration.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
@@ -37,6 +38,7 @@ void registerMaintenance(MainWindow& window) {
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
+    registerExcelImportScreens(window);
 }
 
 }  // namespace belgeon
