@@ -6,8 +6,9 @@
 #include "platform/workbook/workbook_reader.h"
 #include "reports/excel_import_cell_text.h"
 
+#include <QHash>
+
 #include <algorithm>
-#include <map>
 #include <vector>
 
 namespace belgeon {
@@ -51,10 +52,6 @@ QString cutTo(const QString& text, int max) {
     return text.left(n);
 }
 
-struct TurkishLess {
-    bool operator()(const QString& a, const QString& b) const { return turkishCompare(a, b) < 0; }
-};
-
 // One field of the table that the sheet fills, with the columns that fill it.
 struct FieldPlan {
     FieldDef def;
@@ -64,7 +61,7 @@ struct FieldPlan {
 // A row read and checked.
 struct StagedRow {
     QStringList boxes;
-    NamedValues values;
+    QVariantList values;  // the plan's fields, then the fixed values
     std::optional<RefusedRow> refusal;
     QString code;
 };
@@ -72,24 +69,28 @@ struct StagedRow {
 class ImportRun {
 public:
     ImportRun(const ImportDefinition& d, ImportProgress* progress)
-        : d_(d), progress_(progress), format_(NumberFormat::current()) {}
+        : d_(d), progress_(progress), format_(NumberFormat::current()), locale_(QLocale::system()) {}
 
     ImportResult run(const ImportRequest& request);
 
 private:
     bool plan(Database& db, ImportResult& result);
+    QString insertSql() const;
     void loadCodes(Database& db);
-    StagedRow stage(const WorkbookRows& rows, int row) const;
+    StagedRow stage(const std::vector<WorkbookCell>* cells, int row) const;
     std::optional<QString> check(const FieldPlan& p, const QString& text, QVariant& value) const;
     void refuse(ImportResult& result, const RefusedRow& r) const;
 
     const ImportDefinition& d_;
     ImportProgress* progress_;
     NumberFormat format_;
+    QLocale locale_;
     QList<FieldPlan> fields_;
+    mutable QStringList texts_;  // the row's column texts, kept for the next row's use
     int uniqueIndex_ = -1;  // the unique field among fields_
-    // Codes in use: stored (row 0) or accepted earlier in the range (its row).
-    std::map<QString, int, TurkishLess> codes_;
+    // Codes in use, by their Turkish key: stored (row 0) or accepted earlier in
+    // the range (its row).
+    QHash<QString, int> codes_;
 };
 
 bool ImportRun::plan(Database& db, ImportResult& result) {
@@ -117,12 +118,22 @@ bool ImportRun::plan(Database& db, ImportResult& result) {
     return true;
 }
 
+// One statement for every row: the fields the sheet fills, then the fixed ones.
+QString ImportRun::insertSql() const {
+    QStringList names;
+    for (const FieldPlan& p : fields_) names << u'"' + p.def.name + u'"';
+    for (const ImportFixedValue& v : d_.fixedValues) names << u'"' + v.field + u'"';
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
+    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(d_.table, names.join(u','), marks.join(u','));
+}
+
 void ImportRun::loadCodes(Database& db) {
     if (uniqueIndex_ < 0) return;
     Cursor c = db.cursor(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(fields_[uniqueIndex_].def.name, d_.table));
     while (c.next()) {
         const QString code = c.text(0);
-        if (!code.isEmpty()) codes_.emplace(code, 0);
+        if (!code.isEmpty()) codes_.insert(turkishKey(code), 0);
     }
 }
 
@@ -140,13 +151,19 @@ std::optional<QString> ImportRun::check(const FieldPlan& p, const QString& text,
         return std::nullopt;
     case JetType::Integer:
     case JetType::Long: {
+        // Plain digits read at once; else as the user writes numbers ("1.000", "12,0").
         const qint64 limit = p.def.type == JetType::Long ? 2147483647 : 32767;
-        const std::optional<Decimal> n = readAmount(text, format_);
-        if (!n || n->truncated(0) != *n || n->abs() > Decimal(limit)) {
+        bool plain = false;
+        qint64 whole = text.toLongLong(&plain);
+        if (!plain) {
+            const std::optional<Decimal> n = readAmount(text, format_);
+            if (n && n->truncated(0) == *n && n->abs() <= Decimal(limit)) whole = n->toPlainShort().toLongLong(&plain);
+        }
+        if (!plain || whole > limit || whole < -limit) {
             if (text.isEmpty()) return QStringLiteral("%1 boş").arg(heading);
             return QStringLiteral("%1 bir tam sayı olmalıdır (%2)").arg(heading, text);
         }
-        value = qint64(n->toDouble());
+        value = whole;
         return std::nullopt;
     }
     default:
@@ -155,17 +172,20 @@ std::optional<QString> ImportRun::check(const FieldPlan& p, const QString& text,
     }
 }
 
-StagedRow ImportRun::stage(const WorkbookRows& rows, int row) const {
+StagedRow ImportRun::stage(const std::vector<WorkbookCell>* cells, int row) const {
+    static const WorkbookCell none;
     StagedRow s;
-    QStringList texts;
-    texts.reserve(d_.columns.size());
+    QStringList& texts = texts_;
+    texts.clear();
     for (int i = 0; i < d_.columns.size(); ++i) {
         const ImportColumn& c = d_.columns[i];
-        CellText t = importCellText(rows.cell(row, c.column), format_.decimal);
+        const WorkbookCell& cell = cells ? (*cells)[size_t(c.column - 1)] : none;
+        CellText t = importCellText(cell, format_.decimal, locale_);
         if (!t.ok() && !s.refusal) s.refusal = RefusedRow{row, c.column, t.refusal};
         t.text = cutTo(t.text, c.maxLength);
         if (!c.box.isEmpty() && progress_) s.boxes << t.text;
-        texts << t.text + c.suffix;
+        if (!c.suffix.isEmpty()) t.text += c.suffix;
+        texts << t.text;
     }
     if (s.refusal) return s;
     s.values.reserve(fields_.size() + d_.fixedValues.size());
@@ -179,9 +199,9 @@ StagedRow ImportRun::stage(const WorkbookRows& rows, int row) const {
             return s;
         }
         if (f == uniqueIndex_) s.code = text;
-        s.values.append({p.def.name, value});
+        s.values.append(std::move(value));
     }
-    for (const ImportFixedValue& v : d_.fixedValues) s.values.append({v.field, v.value});
+    for (const ImportFixedValue& v : d_.fixedValues) s.values.append(v.value);
     return s;
 }
 
@@ -217,30 +237,29 @@ ImportResult ImportRun::run(const ImportRequest& request) {
         loadCodes(db);
 
         // Every row read and checked before anything is written.
-        std::vector<NamedValues> accepted;
+        std::vector<QVariantList> accepted;
         std::optional<StagedRow> emptyRow;  // every empty row stages alike
         for (int r = request.firstRow; r <= request.lastRow; ++r) {
-            bool empty = true;
-            for (const ImportColumn& c : d_.columns) empty = empty && rows.cell(r, c.column).isEmpty();
+            const std::vector<WorkbookCell>* cells = rows.row(r);
             StagedRow staged;
-            if (empty) {
-                if (!emptyRow) emptyRow = stage(rows, r);
+            if (!cells) {
+                if (!emptyRow) emptyRow = stage(nullptr, r);
                 staged = *emptyRow;
                 if (staged.refusal) staged.refusal->row = r;
             } else {
-                staged = stage(rows, r);
+                staged = stage(cells, r);
             }
             if (progress_) progress_->rowStaged(r, staged.boxes);
             if (!staged.refusal && !staged.code.isEmpty()) {
-                const auto [it, added] = codes_.emplace(staged.code, r);
-                if (!added) {
+                const QString key = turkishKey(staged.code);
+                const auto it = codes_.constFind(key);
+                if (it == codes_.constEnd()) {
+                    codes_.insert(key, r);
+                } else {
                     staged.refusal = RefusedRow{
                         r, 0,
-                        it->second == 0 ? QStringLiteral("%1 zaten var (%2)").arg(d_.uniqueName, staged.code)
-                                        : QStringLiteral("%1 %2. satırda da var (%3)")
-                                              .arg(d_.uniqueName)
-                                              .arg(it->second)
-                                              .arg(staged.code)};
+                        *it == 0 ? QStringLiteral("%1 zaten var (%2)").arg(d_.uniqueName, staged.code)
+                                 : QStringLiteral("%1 %2. satırda da var (%3)").arg(d_.uniqueName).arg(*it).arg(staged.code)};
                 }
             }
             if (staged.refusal) refuse(result, *staged.refusal);
@@ -251,9 +270,10 @@ ImportResult ImportRun::run(const ImportRequest& request) {
         // One transaction: a failure stores none of them.
         failure = QStringLiteral("Veritabanına yazılamadı; hiçbir satır aktarılmadı:\n%1");
         Database::Transaction tx(db);
+        const QString insert = insertSql();
         const int total = int(accepted.size());
         for (int i = 0; i < total; ++i) {
-            db.insert(d_.table, accepted[size_t(i)]);
+            db.execute(insert, accepted[size_t(i)]);
             if (progress_ && (i % 256 == 255 || i + 1 == total)) progress_->rowsWritten(i + 1, total);
         }
         tx.commit();

@@ -2,6 +2,7 @@
 
 #include "db/stored_values.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace belgeon {
@@ -24,11 +25,13 @@ QString dateText(const QDateTime& at, const QLocale& locale) {
 QString generalNumberText(double value, QChar decimalSeparator) {
     if (value == 0 || !std::isfinite(value)) return QStringLiteral("0");
     // Fixed notation up to 15 digits before the point, 1E+15 beyond, 1E-05 below 0.0001.
-    QString s = QString::number(value, 'g', 15);
-    const qsizetype e = s.indexOf(u'e');
-    if (e >= 0) s[e] = u'E';
-    const qsizetype point = s.indexOf(u'.');
-    if (point >= 0) s[point] = decimalSeparator;
+    char digits[32];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 15).ptr;
+    QString s(end - digits, Qt::Uninitialized);
+    QChar* out = s.data();
+    for (const char* c = digits; c != end; ++c, ++out) {
+        *out = *c == '.' ? decimalSeparator : (*c == 'e' ? QChar(u'E') : QChar(QLatin1Char(*c)));
+    }
     return s;
 }
 
