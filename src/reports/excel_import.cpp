@@ -224,9 +224,7 @@ ImportResult ImportRun::run(const ImportRequest& request) {
     if (request.firstRow <= request.lastRow && rows.isEmpty()) {
         result.outcome = ImportResult::Outcome::NoData;
         result.error = QStringLiteral("'%1' sayfasının seçilen satırlarında (%2-%3) veri yok; hiçbir satır aktarılmadı.")
-                           .arg(result.sheetName)
-                           .arg(request.firstRow)
-                           .arg(request.lastRow);
+                           .arg(result.sheetName, QString::number(request.firstRow), QString::number(request.lastRow));
         return result;
     }
 

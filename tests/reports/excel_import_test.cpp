@@ -321,11 +321,11 @@ TEST_F(ExcelImport, AnUnreadableWorkbookOrAnEmptyRangeStoresNothing) {
         EXPECT_TRUE(message.endsWith(QStringLiteral("Hiçbir satır aktarılmadı."))) << message.toStdString();
     }
 
-    writeWorkbook(file("sayfalar.xlsx"), {{"Boş", {{"A9", "'başka sayfa'"}}}, {"Müşteriler", {{"A1", "'K01'"}}}}, 1);
+    writeWorkbook(file("sayfalar.xlsx"), {{"Boş", {{"A9", "'başka sayfa'"}}}, {"Müşteriler %2", {{"A1", "'K01'"}}}}, 1);
     const ImportResult r = run(customerImport(), file("sayfalar.xlsx"), 5, 9);
     EXPECT_EQ(r.outcome, ImportResult::Outcome::NoData);
     EXPECT_EQ(importClosingMessage(customerImport(), r),
-              QStringLiteral("'Müşteriler' sayfasının seçilen satırlarında (5-9) veri yok; hiçbir satır aktarılmadı."));
+              QStringLiteral("'Müşteriler %2' sayfasının seçilen satırlarında (5-9) veri yok; hiçbir satır aktarılmadı."));
     EXPECT_EQ(count("MUSTERI"), 0);
 }
 

@@ -204,9 +204,9 @@ ProductImportScreen::ProductImportScreen()
 InvoiceLineImportScreen::InvoiceLineImportScreen()
     : ExcelImportScreen(invoiceLineImport(),
                         {{"txtserino", kNarrow}, {"txtfaturano", kNarrow}, {"txttarih", kNarrow},
-                         {"txtmusterikodu", kNarrow}, {"txtmusteriunvani", kWide}, {"txtadres1", kWide},
-                         {"txtadres2", kWide}, {"txtvergidairesi", kNarrow}, {"txtvergino", kNarrow}},
-                        {{"txturunkodu", 1500}, {"txturunadi", 3300}, {"txtmiktar", 1200}, {"txtfiyati", 1500},
-                         {"txtbirimi", 1200}, {"txtvergiorani", 700}, {"txttutar", 1800}}) {}
+                         {"txtmusterikodu", kNarrow}, {"txtmusteriunvani", 9000}, {"txtadres1", 9000},
+                         {"txtadres2", 9000}, {"txtvergidairesi", kNarrow}, {"txtvergino", kNarrow}},
+                        {{"txturunkodu", 1500}, {"txturunadi", 4000}, {"txtmiktar", 1200}, {"txtfiyati", 1500},
+                         {"txtbirimi", 1200}, {"txtvergiorani", 700}, {"txttutar", 1600}}) {}
 
 }  // namespace belgeon

@@ -2,7 +2,6 @@
 
 #include "reports/excel_import_definitions.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
