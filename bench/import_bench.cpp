@@ -3,6 +3,7 @@
 // + QXmlStreamReader walking the same sheet and one prepared insert per row in
 // one transaction, into the same factory database; prints the ratios.
 #include "bench_support.h"
+#include "raw_xlsx.h"
 
 #include "layout/factory.h"
 #include "platform/workbook/workbook_writer.h"
@@ -12,10 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 #include <sqlite3.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <functional>
@@ -117,16 +116,6 @@ void runImportBench(benchmark::State& state, const ImportDefinition& d, const QS
 void BM_ProductImport(benchmark::State& state) { runImportBench(state, productImport(), productWorkbook()); }
 void BM_InvoiceLineImport(benchmark::State& state) { runImportBench(state, invoiceLineImport(), invoiceWorkbook()); }
 
-QByteArray entry(zip_t* z, const char* name) {
-    zip_stat_t st;
-    zip_stat(z, name, 0, &st);
-    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-    zip_file_t* f = zip_fopen(z, name, 0);
-    zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    return data;
-}
-
 // The column of a reference ("C12" -> 3).
 int columnOf(QStringView ref) {
     int c = 0;
@@ -146,21 +135,14 @@ void bindText(sqlite3_stmt* st, int at, const QString& s) {
 void rawImport(const QString& workbook, const QString& database, int columns, const char* insert,
                const std::function<void(sqlite3_stmt*, const std::vector<QString>&)>& bind) {
     zip_t* z = zip_open(QFile::encodeName(workbook).constData(), ZIP_RDONLY, nullptr);
-    std::vector<QString> shared;
-    {
-        QXmlStreamReader xml(entry(z, "xl/sharedStrings.xml"));
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"t")
-                shared.push_back(xml.readElementText());
-        }
-    }
+    const std::vector<QString> shared = bench::sharedStrings(z);
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* ins = nullptr;
     sqlite3_prepare_v2(db, insert, -1, &ins, nullptr);
 
-    QXmlStreamReader xml(entry(z, "xl/worksheets/sheet1.xml"));
+    QXmlStreamReader xml(bench::zipEntry(z, "xl/worksheets/sheet1.xml"));
     std::vector<QString> cells(size_t(columns) + 1);
     int column = 0;
     bool sharedCell = false;
