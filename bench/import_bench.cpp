@@ -216,7 +216,6 @@ void BM_RawInvoiceLines(benchmark::State& state) {
     }
 }
 
-
 // The fastest of five runs of each, so that a busy machine disturbs the ratio less.
 double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
 #define IMPORT_BENCHMARK(name)                                                                            \
