@@ -68,6 +68,27 @@ TEST_F(ExcelImport, CustomersTakeEachCellsTextCutToItsBox) {
     }
 }
 
+// Excel keeps at most 32,767 characters in a cell, but the text of a file may
+// be longer: a memo field takes it whole, a text field refuses it.
+TEST_F(ExcelImport, AHundredThousandCharacterTextIsTakenWhole) {
+    writeWorkbook(file("uzun.xlsx"), {{"A1", "'K01'"}, {"B1", "'UZUN'"}, {"A2", "'UZUN'"}});
+    runPython(QStringLiteral("import sys, zipfile\n"
+                             "p = sys.argv[1]\n"
+                             "with zipfile.ZipFile(p) as z: items = [(i, z.read(i.filename)) for i in z.infolist()]\n"
+                             "with zipfile.ZipFile(p, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                             "    for i, d in items:\n"
+                             "        if i.filename.startswith('xl/worksheets/'):\n"
+                             "            d = d.replace(b'>UZUN<', ('>' + 'Ğ' * 100000 + '<').encode())\n"
+                             "        z.writestr(i, d)\n"),
+              {file("uzun.xlsx")});
+    const ImportResult r = run(customerImport(), file("uzun.xlsx"), 1, 2);
+    EXPECT_EQ(r.stored, 1);
+    ASSERT_EQ(r.refused.size(), 1);
+    EXPECT_EQ(r.refused[0].text(), QStringLiteral("Satır 2, sütun 1: Müşteri Kodu en çok 50 karakter olabilir (100000 karakter)"));
+    const QString title = rows("SELECT ADI_SOYADI FROM MUSTERI").text(0, "ADI_SOYADI");
+    EXPECT_TRUE(title == QString(100000, u'Ğ')) << title.size();
+}
+
 TEST_F(ExcelImport, RowBoxesReadTheirLeadingWholeNumber) {
     const QList<std::pair<const char*, std::optional<int>>> cases = {
         {"12abc", 12}, {" 7", 7}, {"1 2", 12}, {"2,5", 2}, {"1048576", 1048576},
