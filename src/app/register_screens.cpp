@@ -8,6 +8,7 @@
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/printers.h"
+#include "reports/screens/excel_import_registration.h"
 #include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
@@ -79,6 +80,7 @@ void registerScreens(MainWindow& window) {
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
+    registerExcelImportScreens(window);
 }
 
 }  // namespace belgeon
