@@ -2,6 +2,8 @@
 
 #include "catalog/screens/catalog_registration.h"
 #include "db/stored_values.h"
+#include "invoice/screens/invoice_list_window.h"
+#include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "invoice_print/screens/invoice_preview_window.h"
 #include "invoice_print/screens/invoice_print_dialog.h"
@@ -10,9 +12,11 @@
 #include "platform/forms/field_entry.h"
 #include "platform/printing/paper_forms.h"
 #include "platform/printing/printers.h"
+#include "reports/screens/excel_import_registration.h"
 #include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
+#include "waybill/screens/waybill_registration.h"
 
 #include <QPointer>
 
@@ -38,6 +42,37 @@ void registerMaintenance(MainWindow& window) {
         forms::placeOnFirstShow(s, &window, kLiftTwips);
         return s;
     });
+}
+
+// The sales invoice screen and those that hand it an invoice (the invoice
+// list, the report) or read it (the printout).
+void registerSalesInvoice(MainWindow& window) {
+    window.registerScreen(QStringLiteral("Form3"), [] { return new SalesInvoiceScreen; }, ScreenKind::MaximisedChild);
+    QPointer<MainWindow> w(&window);
+    // Touching the screen loads it, as its procedures are called.
+    auto invoiceScreen = [w]() -> SalesInvoiceScreen* {
+        return w ? qobject_cast<SalesInvoiceScreen*>(w->loadScreen(QStringLiteral("Form3"))) : nullptr;
+    };
+    window.registerScreen(
+        QStringLiteral("Form10"),
+        [invoiceScreen] {
+            return new InvoiceListWindow([invoiceScreen](const QString& series, const QString& number) {
+                if (SalesInvoiceScreen* s = invoiceScreen()) s->faturabul(series, number);
+            });
+        },
+        ScreenKind::Window);
+    InvoiceReportScreen::openInvoice() = [w](const QString& series, const QString& number) {
+        if (auto* s = w ? qobject_cast<SalesInvoiceScreen*>(w->openScreen(QStringLiteral("Form3"))) : nullptr)
+            s->faturabul(series, number);
+    };
+    InvoicePrintHooks& print = invoicePrintHooks();
+    print.invoiceScreen = [invoiceScreen] {
+        SalesInvoiceScreen* s = invoiceScreen();
+        return s ? s->invoiceScreen() : InvoiceScreen{};
+    };
+    print.yenifatura = [invoiceScreen] {
+        if (SalesInvoiceScreen* s = invoiceScreen()) s->yenifatura();
+    };
 }
 
 // The stored invoice print settings with the size of their paper form on the
@@ -85,10 +120,12 @@ void registerInvoicePrinting(MainWindow& window) {
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
+    registerSalesInvoice(window);
     registerInvoicePrinting(window);
-    // The invoice report; its double click opens the row's invoice once the
-    // sales invoice screen sets InvoiceReportScreen::openInvoice().
+    // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
+    registerWaybillScreens(window);
+    registerExcelImportScreens(window);
 }
 
 }  // namespace belgeon

@@ -38,7 +38,7 @@ QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::functio
         QAction* a = bar->addAction(captions[i]);
         a->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
         QObject::connect(a, &QAction::triggered, bar, [onButton, index] { onButton(index); });
-        bar->addSeparator();
+        bar->addSeparator()->setObjectName(QStringLiteral("Toolbar1_%1").arg(index + 1));
     }
     return bar;
 }
@@ -154,7 +154,7 @@ private:
 }  // namespace
 
 void setFieldEntry(QWidget* field, FieldEntry entry) {
-    forms::focusColour(field, entry.selectAll ? forms::FocusSelect::All : forms::FocusSelect::None);
+    forms::focusColour(field, entry.selectAll ? forms::FocusSelect::All : forms::FocusSelect::None, entry.leave);
     if (entry.next && !qobject_cast<QPlainTextEdit*>(field)) {
         forms::onEnter(field, [next = entry.next] {
             if (QWidget* to = next()) to->setFocus(Qt::TabFocusReason);
@@ -191,6 +191,25 @@ void dropFieldEntries(QWidget* screen) {
             delete f;
         }
     }
+}
+
+void limitLength(QPlainTextEdit* box, int maxLength) {
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
+        const QString t = box->toPlainText();
+        if (t.size() > maxLength) {
+            box->setPlainText(t.left(maxLength));
+            box->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int maxLength) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setTabChangesFocus(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (maxLength > 0) limitLength(box, maxLength);
+    return box;
 }
 
 void watchKeyUp(QWidget* screen, const QList<int>& keys, std::function<void(int key)> onKeyUp) {

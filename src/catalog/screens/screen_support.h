@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/field_entry.h"
+
 #include <QObject>
 #include <QString>
 #include <QList>
@@ -8,8 +10,9 @@
 #include <functional>
 
 class QComboBox;
-class QLineEdit;
 class QAbstractItemModel;
+class QLineEdit;
+class QPlainTextEdit;
 class QProgressDialog;
 class QTableView;
 class QToolBar;
@@ -30,6 +33,7 @@ void closeScreen(QWidget* screen);
 
 // A toolbar "Toolbar1" whose buttons carry the captions at the indexes 1, 3, 5...
 // (separators between them); a click calls onButton with the button's index.
+// Buttons and separators are named by their index ("Toolbar1_5", "Toolbar1_6").
 QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::function<void(int index)> onButton);
 
 // The commands of a card, on its toolbar ("Kaydet [F2]", "Sil [F3]",
@@ -70,13 +74,15 @@ private:
 };
 
 // Field entry, by the program's conventions: light yellow while focused, the
-// system colour after; the whole text selected on focus when asked; Enter
-// moves the focus to the field `next` returns and is swallowed (not in a
-// multi-line box); `left` runs when the field is left for another field.
+// colour `leave` asks for after (the system colour unless told); the whole
+// text selected on focus when asked; Enter moves the focus to the field `next`
+// returns and is swallowed (not in a multi-line box); `left` runs when the
+// field is left for another field.
 struct FieldEntry {
     bool selectAll = true;
     std::function<QWidget*()> next;
     std::function<void()> left;
+    forms::FocusLeave leave = forms::FocusLeave::Restore;
 };
 void setFieldEntry(QWidget* field, FieldEntry entry);
 // Runs `left` when the field is left for another field of the window (a
@@ -86,6 +92,11 @@ void onLeave(QWidget* field, std::function<void()> left);
 // calls it, so that no field, losing the focus while it is destroyed, calls
 // back into the screen).
 void dropFieldEntries(QWidget* screen);
+
+// A multi-line box that keeps at most `maxLength` characters (typed or pasted).
+void limitLength(QPlainTextEdit* box, int maxLength);
+// A multi-line box with a vertical scroll bar, left by Tab; `maxLength` 0: no limit.
+QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int maxLength = 0);
 
 // A workbook export from a screen: `write` runs under a progress box; then a
 // failure is said with its reason, or the workbook is opened with the

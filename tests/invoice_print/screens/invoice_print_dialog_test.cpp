@@ -309,3 +309,44 @@ TEST_F(PrintDialogTest, APrintoutMailsTheInvoicePictureWhenTheSettingsAskForIt) 
     EXPECT_EQ(QImage::fromData(last, "JPG").size(), canvas);
     EXPECT_EQ(dialogs.texts(), QStringList{"E-posta başarıyla gönderildi."});
 }
+
+// The road of one invoice: saved on the sales invoice screen, Yes opens the
+// dialog, the preview draws the saved invoice, and "Kapat" starts the next one.
+TEST_F(PrintDialogTest, ASavedInvoiceIsPreviewedAndItsCloseStartsTheNextInvoice) {
+    registerScreens(*window);  // the sales invoice screen's own hooks
+    auto* sales = window->openScreen(QStringLiteral("Form3"));
+    ASSERT_TRUE(sales);
+    auto* number = control<QLineEdit>(sales, "Text12");
+    const QString saved = number->text();
+    control<QComboBox>(sales, "Combo2")->setEditText(QStringLiteral("Müşteri"));
+    control<QComboBox>(sales, "Combo4")->setEditText(QStringLiteral("Kalem"));
+    control<QLineEdit>(sales, "Text21")->setText(QStringLiteral("18"));
+    for (const char* box : {"Text9", "Text28"}) {
+        auto* e = control<QLineEdit>(sales, box);
+        e->setFocus();
+        QTest::keyClicks(e, QString::fromLatin1(box == QLatin1String("Text9") ? "2" : "40"));
+    }
+    control<QPushButton>(sales, "Command2")->click();
+    dialogs.answer(MsgResult::Yes);
+    QTest::keyClick(sales, Qt::Key_F2);
+    ASSERT_EQ(dialogs.texts(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    auto* dialog = window->screen(QStringLiteral("Form43"));
+    ASSERT_TRUE(dialog) << "Yes opens the print dialog";
+    EXPECT_EQ(number->text(), saved) << "the saved invoice stays on the screen";
+
+    setLayout({layoutRow(1, QStringLiteral("FaturaNo"), 3, 4), layoutRow(2, QStringLiteral("Tutar"), 10, 6)});
+    control<QPushButton>(dialog, "Command1")->click();
+    InvoicePreviewWindow* shown = preview();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(invoicePrintHooks().invoiceScreen().number, saved);
+    const QRect box = ink(shown->canvasImage());
+    ASSERT_FALSE(box.isEmpty()) << "the saved invoice is drawn";
+    EXPECT_NEAR(box.left(), 3 / (595 / kPointsPerCm) * shown->canvasImage().width(), 2.5);
+
+    shown->findChild<QAction*>("Button5")->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview(), nullptr);
+    EXPECT_EQ(number->text(), QString::number(saved.toInt() + 1)) << "a new invoice";
+    EXPECT_TRUE(number->isEnabled());
+    EXPECT_TRUE(window->isMaximized());
+}
