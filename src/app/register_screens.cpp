@@ -1,6 +1,7 @@
 #include "app/register_screens.h"
 
 #include "catalog/screens/catalog_registration.h"
+#include "invoice_layout/screens/invoice_layout_designer.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
@@ -37,6 +38,7 @@ void registerMaintenance(MainWindow& window) {
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
+    registerInvoiceLayoutScreens(window);
 }
 
 }  // namespace belgeon

@@ -78,6 +78,12 @@ QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt
     return out;
 }
 
+QString formatShortNumber(const Decimal& value, const NumberFormat& fmt) {
+    QString out = value.toPlainShort();
+    out.replace(u'.', fmt.decimal);
+    return out;
+}
+
 QString leadingNumberText(const QString& text) {
     int i = 0;
     const int n = int(text.size());

@@ -42,6 +42,9 @@ Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt = NumberFo
 // grouping unless told otherwise: 1234.5 -> "1.234,50".
 QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt = NumberFormat::current(),
                      bool grouping = true);
+// A number in its shortest form with the format's decimal separator and no
+// grouping: 10.6 -> "10,6", 21 -> "21" with a decimal comma.
+QString formatShortNumber(const Decimal& value, const NumberFormat& fmt = NumberFormat::current());
 
 // ---- numbers read as the old Val function read them
 
