@@ -131,6 +131,12 @@ std::optional<ProductRecord> ProductStore::findByNamePattern(const QString& patt
         db.query(QStringLiteral("SELECT * FROM STOK WHERE JETLIKE(STOK_ADI, ?)") + kFirstByRow, {pattern}));
 }
 
+std::optional<ProductRecord> ProductStore::findByName(const QString& name) const {
+    Database db = Database::open(path_);
+    return firstRecord<ProductRecord>(
+        db.query(QStringLiteral("SELECT * FROM STOK WHERE STOK_ADI = ? COLLATE TURKCE") + kFirstByRow, {name}));
+}
+
 bool ProductStore::codeTaken(const QString& code, const std::optional<QString>& except) const {
     Database db = Database::open(path_);
     if (except) {

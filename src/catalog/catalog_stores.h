@@ -53,6 +53,8 @@ public:
     // The first product whose code matches `pattern` (wildcards '*', '?', '#', '[..]').
     std::optional<ProductRecord> findByCodePattern(const QString& pattern) const;
     std::optional<ProductRecord> findByNamePattern(const QString& pattern) const;
+    // The first product with exactly this name (letter case ignored).
+    std::optional<ProductRecord> findByName(const QString& name) const;
     // Whether a product other than those with code `except` has this code.
     bool codeTaken(const QString& code, const std::optional<QString>& except = std::nullopt) const;
 

@@ -12,6 +12,14 @@ Decimal::Backend pow10(int n) {
     return p;
 }
 
+// 10^-n, exact in a decimal backend: dividing by 10^n is multiplying by it, and cheaper.
+Decimal::Backend pow10Inverse(int n) {
+    static const Decimal::Backend tenth("0.1");
+    Decimal::Backend p(1);
+    for (int i = 0; i < n; ++i) p *= tenth;
+    return p;
+}
+
 }  // namespace
 
 std::optional<Decimal> Decimal::fromPlain(const QString& text) {
@@ -50,7 +58,7 @@ std::optional<Decimal> Decimal::dividedBy(const Decimal& divisor) const {
 
 Decimal Decimal::truncated(int decimals) const {
     const Backend p = pow10(decimals);
-    return Decimal(Backend(boost::multiprecision::trunc(v_ * p) / p));
+    return Decimal(Backend(boost::multiprecision::trunc(v_ * p) * pow10Inverse(decimals)));
 }
 
 Decimal Decimal::roundedHalfAwayFromZero(int decimals) const {
@@ -59,7 +67,7 @@ Decimal Decimal::roundedHalfAwayFromZero(int decimals) const {
     Backend whole = boost::multiprecision::floor(scaled);
     if (scaled - whole >= Backend(0.5)) whole += 1;
     if (v_ < 0) whole = -whole;
-    return Decimal(Backend(whole / p));
+    return Decimal(Backend(whole * pow10Inverse(decimals)));
 }
 
 Decimal Decimal::roundedHalfEven(int decimals) const {
@@ -73,7 +81,7 @@ Decimal Decimal::roundedHalfEven(int decimals) const {
         if (boost::multiprecision::fmod(whole, Backend(2)) != 0) whole += 1;
     }
     if (v_ < 0) whole = -whole;
-    return Decimal(Backend(whole / p));
+    return Decimal(Backend(whole * pow10Inverse(decimals)));
 }
 
 QString Decimal::integerDigits() const {

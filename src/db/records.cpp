@@ -145,7 +145,8 @@ const QList<FieldBinding<InvoiceDraftLineRecord>>& recordFields<InvoiceDraftLine
         FIELD(R, birimi), FIELD(R, br_fiyat), FIELD(R, iskonto), FIELD(R, VERGI_ORANI), FIELD(R, kdv_tutari),
         FIELD(R, tutar), FIELD(R, Serino), FIELD(R, faturano), FIELD(R, musterikodu), FIELD(R, adi_soyadi),
         FIELD(R, adresi1), FIELD(R, adresi2), FIELD(R, vergidairesi), FIELD(R, vergino), FIELD(R, kdvdahil),
-        FIELD(R, fatura_tarihi), FIELD(R, irsaliye_no), FIELD(R, irsaliye_tarihi), FIELD(R, fatura_notu)};
+        FIELD(R, fatura_tarihi), FIELD(R, irsaliye_no), FIELD(R, irsaliye_tarihi), FIELD(R, fatura_notu),
+        FIELD(R, sahibi)};
     return list;
 }
 

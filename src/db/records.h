@@ -79,6 +79,10 @@ struct InvoiceLineRecord {  // FATURALAR
         BR_FIYAT, iskonto, vergi_orani, kdv_tutari, TUTAR, alis_satis;
 };
 
+// Owners of the draft lines in `temp` (its field `sahibi`); Null counts as the
+// sales invoice screen, for whom the wizard writes too.
+enum class DraftOwner : int { SalesInvoice = 0, BulkTemplate = 1 };
+
 struct InvoiceDraftLineRecord {  // temp
     Whole ID;
     Text urunkodu, Ozelkod, aciklama, miktar, birimi, br_fiyat, iskonto, VERGI_ORANI, kdv_tutari, tutar, Serino;
@@ -86,6 +90,7 @@ struct InvoiceDraftLineRecord {  // temp
     Text musterikodu, adi_soyadi, adresi1, adresi2, vergidairesi, vergino;
     Whole kdvdahil;
     Text fatura_tarihi, irsaliye_no, irsaliye_tarihi, fatura_notu;
+    Whole sahibi;  // DraftOwner
 };
 
 struct InvoiceSummaryRecord {  // FATURA_OZET

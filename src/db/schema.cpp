@@ -120,7 +120,7 @@ QList<TableDef> makeTables() {
                    F::longInt("faturano"), F::text("musterikodu", 50), F::memo("adi_soyadi"), F::text("adresi1", 255),
                    F::text("adresi2", 255), F::text("vergidairesi", 100), F::text("vergino", 50),
                    F::integer("kdvdahil"), F::text("fatura_tarihi", 20), F::text("irsaliye_no", 255),
-                   F::text("irsaliye_tarihi", 20), F::memo("fatura_notu")}};
+                   F::text("irsaliye_tarihi", 20), F::memo("fatura_notu"), F::integer("sahibi")}};
     t << TableDef{QStringLiteral("FATURA_OZET"),
                   {F::longInt("faturano"), F::text("fatura_tarihi", 20), F::text("MUSTERI_KODU", 50),
                    F::memo("musteri_adi"), F::text("aratoplam", 50), F::text("iskonto", 50), F::text("kdv", 50),
@@ -160,7 +160,27 @@ const TableDef& schemaTable(const QString& name) {
 void createSchema(Database& db) {
     Database::Transaction tx(db);
     for (const TableDef& t : schemaTables()) db.createTable(t.name, t.fields);
+    createSchemaIndexes(db);
     tx.commit();
+}
+
+const QList<IndexDef>& schemaIndexes() {
+    static const QList<IndexDef> indexes = {
+        {QStringLiteral("FATURALAR_FATURANO"), QStringLiteral("FATURALAR"), {QStringLiteral("FATURANO")}},
+        {QStringLiteral("FATURA_OZET_faturano"), QStringLiteral("FATURA_OZET"), {QStringLiteral("faturano")}}};
+    return indexes;
+}
+
+void createSchemaIndexes(Database& db) {
+    auto quoted = [](QString n) { return u'"' + n.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    for (const IndexDef& i : schemaIndexes()) {
+        const QString table = db.tableName(i.table);
+        if (table.isEmpty()) continue;
+        QStringList fields;
+        for (const QString& f : i.fields) fields << quoted(f);
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(quoted(i.name), quoted(table), fields.join(u',')));
+    }
 }
 
 }  // namespace belgeon

@@ -21,6 +21,16 @@ const TableDef& schemaTable(const QString& name);
 // Creates every table of the schema in an empty database.
 void createSchema(Database& db);
 
+// The indexes of the schema (plain, without collation).
+struct IndexDef {
+    QString name;
+    QString table;
+    QStringList fields;
+};
+const QList<IndexDef>& schemaIndexes();
+// Creates the indexes that the database lacks; a missing table is passed over.
+void createSchemaIndexes(Database& db);
+
 // Names of the tables, as the program writes them.
 namespace tables {
 inline const QString AYARLAR = QStringLiteral("AYARLAR");

@@ -117,6 +117,10 @@ double leadingNumber(const QString& text) {
     return t.isEmpty() ? 0.0 : t.toDouble();
 }
 
+Decimal leadingDecimal(const QString& text) {
+    return Decimal::fromPlain(leadingNumberText(text)).value_or(Decimal());
+}
+
 QChar dateSeparator(const QLocale& locale) {
     const QString f = locale.dateFormat(QLocale::ShortFormat);
     for (QChar c : f) {

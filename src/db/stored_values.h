@@ -54,6 +54,8 @@ QString formatShortNumber(const Decimal& value, const NumberFormat& fmt = Number
 QString leadingNumberText(const QString& text);
 // Its value; 0 when the text does not begin with a number.
 double leadingNumber(const QString& text);
+// The same, exact.
+Decimal leadingDecimal(const QString& text);
 
 // ---- dates stored as typed text
 

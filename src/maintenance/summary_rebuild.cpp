@@ -27,11 +27,6 @@ bool isTrue(const QVariant& v) {
     return v.toLongLong() != 0;
 }
 
-// Withholding fractions are read by their leading number with '.' as the point.
-Decimal fractionPart(const QString& text) {
-    return Decimal::fromPlain(leadingNumberText(text)).value_or(Decimal());
-}
-
 struct Invoice {
     QString serino;
     qint64 faturano = 0;
@@ -65,8 +60,8 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
         db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(summary));
         sink.add(QStringLiteral("Fatura özet tablosu oluşturulmaya başladı..."));
 
-        const Decimal numerator = fractionPart(settings.withholdingNumerator);
-        const Decimal denominator = fractionPart(settings.withholdingDenominator);
+        const Decimal numerator = leadingDecimal(settings.withholdingNumerator);
+        const Decimal denominator = leadingDecimal(settings.withholdingDenominator);
         auto amount = [&](const Invoice& inv, const QString& text) {
             const auto v = readLeadingAmount(text, fmt);
             if (!v && !text.trimmed().isEmpty()) {

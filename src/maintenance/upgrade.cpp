@@ -411,7 +411,7 @@ QStringList Upgrade::run() {
                {azl(F::text("ozelvergi_oran", 10)), {}},
                {azl(F::text("ozelvergi_tutar", 20)), {}}});
     seriesOfLines(QStringLiteral("faturalar"));
-    addFields(tables::temp, {{azl(F::text("Serino", 2)), {}}});
+    addFields(tables::temp, {{azl(F::text("Serino", 2)), {}}, {F::integer("sahibi"), {}}});
     setColumnOrder(tables::temp, {{{"ID", "id"}, 0},
                                   {{"urunkodu"}, 1},
                                   {{"Ozelkod"}, 2},
@@ -467,6 +467,7 @@ QStringList Upgrade::run() {
     layoutRows(tables::IRSALIYE_DIZAYN, {{"SevkTarihi", 0, 0, 0}, {"FaturaNo", 0, 1, 2}, {"Ozelkod", 0, 0, 0}},
                false);
     sink_.add(QStringLiteral("İrsaliye tablosuna güncel alanlar eklendi."));
+    attempt(QStringLiteral("indeksler"), [&] { createSchemaIndexes(db()); });  // after every rebuild
     db_.reset();
     return problems_;
 }

@@ -46,6 +46,14 @@ TEST(FactoryDatabase, HoldsEveryTableFieldSettingsRowAndLayoutKey) {
             EXPECT_EQ(f[i].autoIncrement, t.fields[i].autoIncrement);
         }
     }
+    // The look-up indexes are plain, so the file stays readable by any tool.
+    ASSERT_EQ(schemaIndexes().size(), 2);
+    for (const IndexDef& i : schemaIndexes()) {
+        const QString sql =
+            db.scalar("SELECT sql FROM sqlite_master WHERE type='index' AND name=?", {i.name}).toString();
+        EXPECT_TRUE(sql.contains(i.table)) << i.name.toStdString();
+        EXPECT_FALSE(sql.contains("COLLATE", Qt::CaseInsensitive));
+    }
     auto settings = readRecord<SettingsRecord>(db.query("select * from ayarlar where id=1"), 0);
     EXPECT_EQ(settings.kurus, 2);
     EXPECT_EQ(settings.yuvarlama_hanesi, "1");

@@ -51,7 +51,7 @@ inline void writeOldestDatabase(const QString& path) {
     db.createTable("FATURALAR", olderFields("FATURALAR",
         {"tevkifatli", "Ozelkod", "Masraf", "Serino", "ozelvergili", "ozelvergi_oran", "ozelvergi_tutar"},
         {F::text("ADI_SOYADI", 255)}));
-    QList<FieldDef> temp = olderFields("temp", {"Serino"});
+    QList<FieldDef> temp = olderFields("temp", {"Serino", "sahibi"});
     std::reverse(temp.begin(), temp.end());
     db.createTable("temp", temp);
     db.createTable("FATURA_OZET", olderFields("FATURA_OZET", {"fatura_tarihi2", "Serino", "ozelvergi"},

@@ -82,6 +82,12 @@ TEST_F(Upgrade, OldestDatabaseEndsWithTheCurrentFieldsTypesAndSizes) {
     EXPECT_EQ(temp.mid(0, 13), (QStringList{"ID", "urunkodu", "Ozelkod", "aciklama", "miktar", "birimi",
                                             "br_fiyat", "iskonto", "VERGI_ORANI", "kdv_tutari", "tutar", "Serino",
                                             "faturano"}));
+    EXPECT_TRUE(temp.contains("sahibi"));  // the owner of each draft line
+    // The look-up indexes, made after the tables were rebuilt.
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name IN "
+                        "('FATURALAR_FATURANO', 'FATURA_OZET_faturano')")
+                  .toInt(),
+              2);
     EXPECT_EQ(shape(db, "temp_irsaliye_cikis"),
               (QStringList{"ID Long auto", "Serino Text(2)", "irsaliye_no Text(50)", "urunkodu Text(50)",
                            "aciklama Text(255)", "miktar Text(50)", "birimi Text(50)", "Adresi2 Text(255)"}));

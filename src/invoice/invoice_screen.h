@@ -1,0 +1,72 @@
+#pragma once
+
+// The invoice open in the sales invoice screen, as its boxes show it: the one
+// input of the save and the summary row, read later by the renderers.
+
+#include <QList>
+#include <QString>
+
+#include <compare>
+#include <optional>
+
+namespace belgeon {
+
+// The totals boxes, texts as shown.
+struct TotalsBoxes {
+    QString subtotal;      // Text5 "Ara Toplam:" (after discounts)
+    QString discount;      // Text15 "İskonto:"
+    QString specialTax;    // Text26, "" while the special tax is off
+    QString vat;           // Text6 "Toplam KDV:"
+    QString withheldVat;   // Text8 "Tevkif Edilen KDV:"
+    QString collectedVat;  // Text23 "Tahsil Edilen KDV:"
+    QString grandTotal;    // Text7 "Genel Toplam:"
+    QString toCollect;     // Text25 "Tahsil Ed. Tutar:"
+    QString words;         // Label4, after "Yalnız;"
+
+    bool operator==(const TotalsBoxes&) const = default;
+};
+
+// One waybill taken into the invoice (List0 / List1 entry).
+struct WaybillPair {
+    QString series;
+    QString number;
+    bool operator==(const WaybillPair&) const = default;
+};
+
+// Series and number of a stored invoice.
+struct InvoiceKey {
+    QString series;
+    qint64 number = 0;
+    bool operator==(const InvoiceKey&) const = default;
+};
+
+// The number box read as an invoice number: a whole number (blanks around it
+// allowed) in the range of the number field; nothing otherwise.
+std::optional<qint64> readInvoiceNumber(const QString& text);
+
+struct InvoiceScreen {
+    QString series;          // Text19
+    QString number;          // Text12, as typed
+    QString customerCode;    // Combo1
+    QString customerTitle;   // Combo2
+    QString address1;        // Text11; lines separated by "\n"
+    QString address2;        // Text16
+    QString taxOffice;       // Text2
+    QString taxNumber;       // Text18
+    QString invoiceDate;     // Text1, as typed
+    QString invoiceTime;     // Text27, never stored
+    QString waybillDate;     // Text13
+    QString waybillNumbers;  // Text4, "12,15"
+    int vatInclusiveIndex = 1;  // Combo3: 0 "Dahil", 1 "Hariç", -1 none chosen
+    bool withholding = false;   // Check1 "Tevkifat Uygula:"
+    bool specialTax = false;    // Check2 "Özel Vergi:"
+    QString expense;            // Text24 "Topl.Masraf:", as typed
+    TotalsBoxes totals;
+    QString notes;              // Text17; lines separated by "\n"
+    QList<WaybillPair> waybills;  // List0 / List1
+
+    // The key of the series and number boxes; nothing when the number does not read.
+    std::optional<InvoiceKey> key() const;
+};
+
+}  // namespace belgeon

@@ -1,0 +1,253 @@
+#include "invoice/invoice_store.h"
+
+#include "db/schema.h"
+#include "db/stored_values.h"
+#include "invoice/draft_store.h"
+#include "platform/database/turkish_text.h"
+
+namespace belgeon {
+
+namespace {
+
+const QString kByKey = QStringLiteral("Serino = ? COLLATE TURKCE AND FATURANO = ?");
+
+// The draft fields copied into a stored line, and the stored field each goes to.
+const QList<QPair<QString, QString>> kLineFields = {
+    {"urunkodu", "urunkodu"}, {"Ozelkod", "ozelkod"},   {"miktar", "MIKTAR"},   {"birimi", "Birimi"},
+    {"aciklama", "ACIKLAMA"}, {"iskonto", "iskonto"},   {"br_fiyat", "BR_FIYAT"}, {"VERGI_ORANI", "vergi_orani"},
+    {"kdv_tutari", "kdv_tutari"}, {"tutar", "TUTAR"}};
+
+QString failure(const char* what, const std::exception& e) {
+    const auto* db = dynamic_cast<const DbError*>(&e);
+    const QString why = db ? db->description() : QString::fromLocal8Bit(e.what());
+    return QString::fromUtf8(what) + QStringLiteral("\n") + why;
+}
+
+// The waybill numbers stored with the invoice before this change.
+QString storedWaybillNumbers(Database& db, const InvoiceKey& key) {
+    return db.scalar(QStringLiteral("SELECT irsaliye_no FROM FATURALAR WHERE %1 ORDER BY ID LIMIT 1").arg(kByKey),
+                     {key.series, key.number})
+        .toString();
+}
+
+}  // namespace
+
+QString storedMultiline(const QString& boxText) {
+    QString t = boxText;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    while (t.endsWith(u'\n')) t.chop(1);
+    t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return t + QStringLiteral("\r\n");
+}
+
+QString shownMultiline(const QString& stored) {
+    QString t = stored;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (t.endsWith(u'\n')) t.chop(1);
+    return t;
+}
+
+qint64 InvoiceStore::nextNumber(const QString& series) const {
+    Database db = Database::open(path_);
+    const QVariant v = db.scalar(
+        QStringLiteral("SELECT max(FATURANO) FROM FATURALAR WHERE alis_satis = 'S' AND Serino = ? COLLATE TURKCE"),
+        {series});
+    return v.isNull() ? 1 : v.toLongLong() + 1;
+}
+
+std::optional<qint64> InvoiceStore::highestNumber() const {
+    Database db = Database::open(path_);
+    const QVariant v = db.scalar(QStringLiteral("SELECT max(FATURANO) FROM FATURALAR WHERE alis_satis = 'S'"));
+    if (v.isNull()) return std::nullopt;
+    return v.toLongLong();
+}
+
+InvoiceSummaryRecord InvoiceStore::summaryRow(const InvoiceScreen& s) {
+    InvoiceSummaryRecord r;
+    r.serino = s.series;
+    if (const auto n = readInvoiceNumber(s.number)) r.faturano = *n;
+    r.fatura_tarihi = s.invoiceDate;
+    r.fatura_tarihi2 = readTypedDate(s.invoiceDate);
+    r.musteri_kodu = s.customerCode;
+    r.musteri_adi = s.customerTitle;
+    r.aratoplam = s.totals.subtotal;
+    r.iskonto = s.totals.discount;
+    r.kdv = s.totals.vat;
+    r.ozelvergi = s.totals.specialTax;
+    r.geneltoplam = s.withholding ? s.totals.toCollect : s.totals.grandTotal;
+    r.alis_satis = QStringLiteral("S");
+    return r;
+}
+
+StoreOutcome InvoiceStore::save(const InvoiceScreen& s, const std::optional<InvoiceKey>& loaded,
+                                const QString& specialTaxRate) const {
+    std::optional<Database> db;
+    try {
+        db.emplace(Database::open(path_));
+    } catch (const DbError& e) {
+        return {false, failure("Fatura kaydedilemedi; kayıtlı fatura, özeti ve satırlar değişmedi.", e)};
+    }
+    return save(*db, s, loaded, specialTaxRate);
+}
+
+StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std::optional<InvoiceKey>& loaded,
+                                const QString& specialTaxRate) const {
+    auto refuse = [](const QString& message) { return StoreOutcome{false, message}; };
+    if (s.number.isEmpty()) return refuse(QStringLiteral("Fatura No giriniz!"));
+    if (s.customerTitle.isEmpty()) return refuse(QStringLiteral("Müşteri adı giriniz!"));
+    const auto key = s.key();
+    if (!key) return refuse(QStringLiteral("Fatura numarası alfabetik karakter içeremez!"));
+    const InvoiceDraftStore drafts(path_, owner_);
+    try {
+        QStringList draftFields;
+        for (const auto& f : kLineFields) draftFields << f.first;
+        std::vector<QVariantList> rows;
+        {  // closed before the transaction: a rollback finalizes the statements
+            Cursor lines = db.cursor(
+                QStringLiteral("SELECT %1 FROM temp WHERE %2 AND Serino = ? COLLATE TURKCE AND faturano = ? ORDER BY ID")
+                    .arg(draftFields.join(u','), drafts.ownerCondition()),
+                {drafts.ownerValue(), key->series, key->number});
+            while (lines.next()) {
+                QVariantList row;
+                for (int i = 0; i < kLineFields.size(); ++i) row << lines.value(i);
+                rows.push_back(std::move(row));
+            }
+        }
+        if (rows.empty()) return refuse(QStringLiteral("Fatura kaydı için bir satır eklemediniz!"));
+        if (!readTypedDate(s.invoiceDate)) {
+            return refuse(QStringLiteral("Fatura tarihi okunamadı: \"%1\". Tarihi gün/ay/yıl olarak yazınız.")
+                              .arg(s.invoiceDate));
+        }
+        const bool stored =
+            !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(kByKey), {key->series, key->number})
+                 .isNull();
+        const bool replacesLoaded =
+            loaded && loaded->number == key->number && turkishEquals(loaded->series, key->series);
+        if (stored && !replacesLoaded) {
+            return refuse(QStringLiteral("%1 seri %2 numaralı fatura zaten kayıtlı!\nKayıtlı bir faturayı değiştirmek "
+                                         "için önce onu açınız.")
+                              .arg(key->series)
+                              .arg(key->number));
+        }
+
+        Database::Transaction tx(db);
+        const QString previousWaybills = stored ? storedWaybillNumbers(db, *key) : QString();
+        db.remove(tables::FATURALAR, kByKey, {key->series, key->number});
+        NamedValues header = {{"musterikodu", s.customerCode},
+                              {"adi_soyadi", s.customerTitle},
+                              {"vergidairesi", s.taxOffice},
+                              {"vergino", s.taxNumber},
+                              {"fatura_tarihi", s.invoiceDate},
+                              {"irsaliye_tarihi", s.waybillDate},
+                              {"irsaliye_no", s.waybillNumbers},
+                              {"kdvdahil", s.vatInclusiveIndex},
+                              {"adresi1", storedMultiline(s.address1)},
+                              {"adresi2", s.address2},
+                              {"fatura_notu", storedMultiline(s.notes)},
+                              {"FATURANO", key->number},
+                              {"Serino", s.series},
+                              {"masraf", s.expense}};
+        for (const QVariantList& row : rows) {
+            NamedValues values = header;
+            for (int i = 0; i < kLineFields.size(); ++i) values << qMakePair(kLineFields[i].second, row[i]);
+            values << qMakePair(QStringLiteral("alis_satis"), QVariant(QStringLiteral("S")))
+                   << qMakePair(QStringLiteral("tevkifatli"), QVariant(s.withholding))
+                   << qMakePair(QStringLiteral("ozelvergili"), QVariant(s.specialTax))
+                   << qMakePair(QStringLiteral("ozelvergi_tutar"), QVariant(s.totals.specialTax))
+                   << qMakePair(QStringLiteral("ozelvergi_oran"), QVariant(specialTaxRate));
+            db.insert(tables::FATURALAR, values);
+        }
+        db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
+        const NamedValues summary = recordValues(summaryRow(s));
+        const QVariant summaryRowid = db.scalar(
+            QStringLiteral("SELECT rowid FROM FATURA_OZET WHERE %1 ORDER BY rowid LIMIT 1").arg(kByKey),
+            {key->series, key->number});
+        if (summaryRowid.isNull()) db.insert(tables::FATURA_OZET, summary);
+        else db.update(tables::FATURA_OZET, summary, QStringLiteral("rowid = ?"), {summaryRowid});
+        if (hooks_.afterSave) hooks_.afterSave({db, *key, s.customerCode, s.waybills, previousWaybills});
+        tx.commit();
+    } catch (const std::exception& e) {
+        return refuse(failure("Fatura kaydedilemedi; kayıtlı fatura, özeti ve satırlar değişmedi.", e));
+    }
+    return {true, {}};
+}
+
+std::optional<LoadedInvoice> InvoiceStore::load(const QString& series, const QString& numberText,
+                                                const QString& waybillSeries) const {
+    const auto number = readInvoiceNumber(numberText);
+    if (!number) return std::nullopt;
+    const InvoiceDraftStore drafts(path_, owner_);
+    Database db = Database::open(path_);
+    const RecordSet rs =
+        db.query(QStringLiteral("SELECT * FROM FATURALAR WHERE %1 ORDER BY ID").arg(kByKey), {series, *number});
+    if (rs.isEmpty()) return std::nullopt;
+
+    LoadedInvoice out;
+    InvoiceScreen& s = out.screen;
+    s.series = rs.text(0, "Serino");
+    s.number = QString::number(*number);
+    s.customerCode = rs.text(0, "musterikodu");
+    s.customerTitle = rs.text(0, "adi_soyadi");
+    const QVariant vatIndex = rs.value(0, "kdvdahil");
+    s.vatInclusiveIndex = vatIndex.isNull() ? -1 : vatIndex.toInt();
+    s.address1 = shownMultiline(rs.text(0, "adresi1"));
+    s.address2 = rs.text(0, "adresi2");
+    s.taxOffice = rs.text(0, "vergidairesi");
+    s.taxNumber = rs.text(0, "vergino");
+    s.invoiceDate = rs.text(0, "fatura_tarihi");
+    s.waybillNumbers = rs.text(0, "irsaliye_no");
+    s.waybillDate = rs.text(0, "irsaliye_tarihi");
+    s.notes = shownMultiline(rs.text(0, "fatura_notu"));
+    s.expense = rs.text(0, "masraf");
+    s.withholding = rs.value(0, "tevkifatli").toBool();
+    s.specialTax = rs.value(0, "ozelvergili").toBool();
+    s.totals.specialTax = s.specialTax ? rs.text(0, "ozelvergi_tutar") : QString();
+    if (!s.waybillNumbers.isEmpty()) {
+        for (const QString& n : s.waybillNumbers.split(u',')) s.waybills << WaybillPair{waybillSeries, n};
+    }
+
+    Database::Transaction tx(db);
+    db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        NamedValues values = {{"sahibi", drafts.ownerValue()},
+                              {"faturano", rs.value(r, "FATURANO")},
+                              {"Serino", rs.value(r, "Serino")}};
+        for (const auto& f : kLineFields) values << qMakePair(f.first, rs.value(r, f.second));
+        db.insert(tables::temp, values);
+    }
+    tx.commit();
+    out.lineCount = rs.rowCount();
+    return out;
+}
+
+StoreOutcome InvoiceStore::remove(const InvoiceKey& key, const QString& customerCode,
+                                  const QList<WaybillPair>& waybills) const {
+    const InvoiceDraftStore drafts(path_, owner_);
+    try {
+        Database db = Database::open(path_);
+        Database::Transaction tx(db);
+        const QString previousWaybills = storedWaybillNumbers(db, key);
+        db.remove(tables::FATURALAR, kByKey, {key.series, key.number});
+        db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
+        db.remove(tables::FATURA_OZET, kByKey, {key.series, key.number});
+        if (hooks_.afterRemove) hooks_.afterRemove({db, key, customerCode, waybills, previousWaybills});
+        tx.commit();
+    } catch (const std::exception& e) {
+        return {false, failure("Fatura silinemedi; fatura, özeti ve satırlar değişmedi.", e)};
+    }
+    return {true, {}};
+}
+
+RowSource InvoiceStore::listSource(const QString& path) {
+    RowSource s;
+    s.fetch = [path](qint64, int) {
+        Database db = Database::open(path);
+        return db.query(QStringLiteral(
+            "SELECT DISTINCT Serino AS SERINO, FATURANO, FATURA_TARIHI, TRIM(ADI_SOYADI) AS ADI_SOYADI "
+            "FROM FATURALAR ORDER BY SERINO COLLATE TURKCE, FATURANO"));
+    };
+    return s;
+}
+
+}  // namespace belgeon

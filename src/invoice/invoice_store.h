@@ -1,0 +1,100 @@
+#pragma once
+
+// Stored invoices: the lines in FATURALAR (the header repeated on each) and one
+// summary row in FATURA_OZET. Save and delete are each one transaction: a
+// failure leaves the invoice, its summary and the draft lines whole.
+
+#include "catalog/record_table_model.h"
+#include "db/records.h"
+#include "invoice/invoice_screen.h"
+#include "platform/database/database.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace belgeon {
+
+// What the waybill marks see, inside the save's or the delete's transaction.
+struct WaybillMarkContext {
+    Database& db;                     // the open database, in the transaction
+    InvoiceKey key;                   // the invoice saved or deleted
+    QString customerCode;             // Combo1
+    QList<WaybillPair> waybills;      // the invoice's waybill pairs (List0 / List1)
+    QString previousWaybillNumbers;   // irsaliye_no stored before this save or delete ("" for a new invoice)
+};
+// Marks (`faturalandi_yap`) or releases (`faturalandi_kaldir`) the waybills;
+// throwing rolls the whole save or delete back.
+using WaybillMarkHook = std::function<void(const WaybillMarkContext&)>;
+
+struct InvoiceStoreHooks {
+    WaybillMarkHook afterSave;    // last step of the save
+    WaybillMarkHook afterRemove;  // last step of the delete
+};
+
+// The outcome of a save or a delete: done, or the message to show (nothing changed).
+struct StoreOutcome {
+    bool done = false;
+    QString message;
+};
+
+// A stored invoice as the screen takes it in: the header boxes, switches,
+// expense, special tax and waybill pairs (the totals are computed afresh).
+struct LoadedInvoice {
+    InvoiceScreen screen;
+    int lineCount = 0;
+};
+
+class InvoiceStore {
+public:
+    explicit InvoiceStore(QString path, DraftOwner owner = DraftOwner::SalesInvoice, InvoiceStoreHooks hooks = {})
+        : path_(std::move(path)), owner_(owner), hooks_(std::move(hooks)) {}
+
+    // `serino_getir`: the highest sales invoice number of the series + 1, or 1.
+    qint64 nextNumber(const QString& series) const;
+    // The highest sales invoice number over every series (the wizard proposes it + 1).
+    std::optional<qint64> highestNumber() const;
+
+    // `kaydet`: stores the draft lines of the screen's series and number with
+    // the screen's header, empties the owner's draft lines, writes the summary
+    // row and runs the waybill marks, in one transaction. `loaded` is the
+    // invoice loaded into the screen, the only stored one it may replace.
+    // `specialTaxRate` is the setting stored with the lines.
+    StoreOutcome save(const InvoiceScreen& screen, const std::optional<InvoiceKey>& loaded,
+                      const QString& specialTaxRate) const;
+    // The same on a connection the caller holds open (a run of saves, such as bulk invoicing).
+    StoreOutcome save(Database& db, const InvoiceScreen& screen, const std::optional<InvoiceKey>& loaded,
+                      const QString& specialTaxRate) const;
+
+    // `faturabul`: the stored invoice of this series and number into the
+    // owner's draft (its former lines go) and the returned header, in one
+    // transaction; nothing (and nothing changed) when there is none or the
+    // number is no whole number. The waybill pairs carry `waybillSeries`.
+    // Throws DbError when the database cannot be read or written.
+    std::optional<LoadedInvoice> load(const QString& series, const QString& numberText,
+                                      const QString& waybillSeries) const;
+
+    // `faturasil`: deletes the invoice's lines, its summary row and the owner's
+    // draft lines and releases its waybills, in one transaction.
+    StoreOutcome remove(const InvoiceKey& key, const QString& customerCode, const QList<WaybillPair>& waybills) const;
+
+    // The summary row of the screen (its twelve fields).
+    static InvoiceSummaryRecord summaryRow(const InvoiceScreen& screen);
+    // The invoice list: series, number, date and trimmed title, one row per
+    // invoice, by series then number.
+    static RowSource listSource(const QString& path);
+
+private:
+    QString path_;
+    DraftOwner owner_;
+    InvoiceStoreHooks hooks_;
+};
+
+// Multi-line box texts as stored: CR LF between lines and exactly one CR LF at the end.
+QString storedMultiline(const QString& boxText);
+// And back into a box: "\n" between lines, the closing line break dropped.
+QString shownMultiline(const QString& stored);
+
+}  // namespace belgeon

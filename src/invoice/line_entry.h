@@ -1,0 +1,119 @@
+#pragma once
+
+// The line strip of the sales invoice screen: the arithmetic that keeps
+// quantity, price and amount together while the user types, the product
+// look-ups that fill it, the add of a line to the draft (`urunekle`), and the
+// rules of the line grid.
+
+#include "db/records.h"
+#include "invoice/draft_store.h"
+#include "invoice/invoice_settings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace belgeon {
+
+// The nine boxes of the strip, texts as shown.
+struct LineStrip {
+    QString productName;  // Combo4 "Ürün Adı:"
+    QString productCode;  // Text20 "Ürün Kodu"
+    QString specialCode;  // Text22 "Özel Kod"
+    QString quantity;     // Text9 "Miktar"
+    QString unit;         // Text3 "Birimi"
+    QString discount;     // Text14 "İsk.%"
+    QString vatRate;      // Text21 "KDV%"
+    QString price;        // Text10 "Br.Fiyat"
+    QString amount;       // Text28 "Tutar"
+
+    bool operator==(const LineStrip&) const = default;
+    // What an added line leaves: every box empty but the VAT rate.
+    void clearAfterAdd();
+};
+
+// ---- typing rules (each leaves a box as it was where its division has no divisor)
+
+// The quantity changed (also when set by a look-up): amount = price × quantity.
+void quantityChanged(LineStrip& strip, const InvoiceSettings& settings);
+// A key released in the price box: amount = quantity × price, when both are filled.
+void priceTyped(LineStrip& strip, const InvoiceSettings& settings);
+// A key released in the amount box: price = amount / quantity, when both are filled.
+void amountTyped(LineStrip& strip, const InvoiceSettings& settings);
+// Leaving the amount box with a price and no quantity: quantity = amount / price.
+void amountLeft(LineStrip& strip, const InvoiceSettings& settings);
+
+// ---- product look-ups
+
+// Fills the strip from a product: code, name (when `withName`), price, unit,
+// VAT rate, quantity 1 (and with it the amount).
+void fillFromProduct(LineStrip& strip, const ProductRecord& product, bool withName, const InvoiceSettings& settings);
+enum class ProductSearch { ByCode, ByName };  // "kod", "ad"
+// `stokbul`: the first product whose code or name matches `value` ('*' and '?'
+// as wildcards, letter case ignored) fills the strip; false (strip unchanged)
+// when none does. Throws DbError when the database cannot be read.
+bool stokbul(const QString& path, const QString& value, ProductSearch by, LineStrip& strip,
+             const InvoiceSettings& settings);
+// A name chosen in the product list: the product with exactly that name fills
+// the strip (name kept as chosen); false when none has it.
+bool productChosen(const QString& path, const QString& name, LineStrip& strip, const InvoiceSettings& settings);
+
+// ---- adding a line
+
+// What the add reads of the screen besides the strip.
+struct LineEntryContext {
+    QString series;          // Text19
+    QString number;          // Text12
+    QString customerTitle;   // Combo2
+    bool vatInclusive = false;  // Combo3 on "Dahil", or prices entered VAT-inclusive by the settings
+};
+
+enum class EntryBox { None, Number, CustomerTitle, Quantity, VatRate };
+
+struct LineRefusal {
+    QString message;
+    EntryBox focus = EntryBox::None;
+};
+
+// A new draft line or a merge into an existing one.
+struct LinePlan {
+    std::optional<LineRefusal> refusal;
+    std::optional<InvoiceDraftLineRecord> newLine;
+    struct Merge {
+        qint64 id = 0;
+        QString quantity, price, amount;  // MIKTAR, BR_FIYAT, TUTAR
+    };
+    std::optional<Merge> merge;
+};
+
+// The merge question for a product code.
+QString mergeQuestion(const QString& productCode);
+
+// `urunekle` without storage: checks (number, customer title, quantity, in
+// that order), then price = amount / quantity (VAT taken out in VAT-inclusive
+// mode), then a merge when `findLine` finds a line with the product code and
+// `askMerge` answers yes to mergeQuestion(), else a new line.
+LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const InvoiceSettings& settings,
+                  const std::function<std::optional<InvoiceDraftLineRecord>(const QString& code)>& findLine,
+                  const std::function<bool(const QString& question)>& askMerge);
+
+struct LineAdded {
+    std::optional<LineRefusal> refusal;  // also a database failure, with its description
+    qint64 lineId = 0;
+    bool merged = false;
+};
+// `urunekle`: plans the line against the owner's draft and writes it. The
+// caller then re-queries its grid, runs the totals and clears the strip.
+LineAdded urunekle(const InvoiceDraftStore& store, const LineStrip& strip, const LineEntryContext& context,
+                   const InvoiceSettings& settings, const std::function<bool(const QString& question)>& askMerge);
+
+// ---- the line grid (the ten columns of InvoiceDraftModel)
+
+// The warning before a row is begun in the grid (the row is begun all the same).
+std::optional<QString> gridRowWarning(const QString& numberText, bool storedInvoiceLoaded, const QString& customerTitle);
+// After the user edited `column` of a row: the dependent cells of that row.
+void gridCellEdited(QStringList& cells, int column, bool vatInclusive, const NumberFormat& fmt);
+
+}  // namespace belgeon

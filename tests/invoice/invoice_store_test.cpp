@@ -1,0 +1,248 @@
+#include "invoice/invoice_store.h"
+#include "invoice/line_entry.h"
+#include "invoice/recompute.h"
+
+#include "invoice_fixture.h"
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class InvoiceStorage : public InvoiceFixture {
+protected:
+    // The worked example's screen: two lines, special tax with VAT on it, withholding 1/2, expenses 5.
+    InvoiceScreen screen(const QString& number = "7") {
+        InvoiceScreen s;
+        s.series = "A";
+        s.number = number;
+        s.customerCode = "M'1";
+        s.customerTitle = "O'Neil Ltd.";
+        s.address1 = "Birinci satır\nİkinci satır";
+        s.invoiceDate = "05/03/2012";
+        s.waybillNumbers = "12,15";
+        s.withholding = true;
+        s.specialTax = true;
+        s.expense = "5";
+        s.notes = "Not";
+        s.vatInclusiveIndex = 1;
+        s.waybills = {{"İ", "12"}, {"İ", "15"}};
+        return s;
+    }
+    void addLines(const InvoiceScreen& s, const QList<std::pair<const char*, const char*>>& amountAndRate) {
+        const InvoiceDraftStore drafts(path);
+        for (const auto& [amount, rate] : amountAndRate) {
+            LineStrip strip;
+            strip.quantity = "1";
+            strip.amount = localeForm(amount);
+            strip.vatRate = QString::fromUtf8(rate);
+            const LineAdded r = urunekle(drafts, strip, {s.series, s.number, s.customerTitle, false}, settings,
+                                         [](const QString&) { return false; });
+            ASSERT_FALSE(r.refusal);
+        }
+    }
+    // Lines added, totals computed into the screen as the screen does it.
+    InvoiceScreen prepared(const QString& number = "7") {
+        settings.vatOnSpecialTax = true;
+        InvoiceScreen s = screen(number);
+        addLines(s, {{"100,00", "18"}, {"50,00", "8"}});
+        Database db = Database::open(path);
+        db.execute("UPDATE temp SET iskonto='10' WHERE tutar='100'");
+        s.totals = recomputeTotals(InvoiceDraftStore(path), DraftScope::of(s.series, s.number), s, settings).totals.boxes;
+        return s;
+    }
+    StoreOutcome save(const InvoiceScreen& s, std::optional<InvoiceKey> loaded = {}, InvoiceStoreHooks hooks = {}) {
+        return InvoiceStore(path, DraftOwner::SalesInvoice, std::move(hooks)).save(s, loaded, "10");
+    }
+};
+
+}  // namespace
+
+TEST_F(InvoiceStorage, SaveStoresLinesSummaryAndEmptiesOnlyTheOwnersDraft) {
+    const InvoiceScreen s = prepared();
+    EXPECT_EQ(s.totals.toCollect, localeForm("170,11"));
+    InvoiceDraftStore(path, DraftOwner::BulkTemplate).add(InvoiceDraftLineRecord{});
+    std::optional<WaybillMarkContext> marked;
+    QList<WaybillPair> pairs;
+    InvoiceStoreHooks hooks;
+    hooks.afterSave = [&](const WaybillMarkContext& c) {
+        pairs = c.waybills;
+        EXPECT_EQ(c.key, (InvoiceKey{"A", 7}));
+        EXPECT_EQ(c.customerCode, "M'1");
+        EXPECT_EQ(c.previousWaybillNumbers, "");
+        // Inside the transaction: the lines are already in place.
+        EXPECT_EQ(c.db.scalar("SELECT count(*) FROM FATURALAR").toInt(), 2);
+    };
+    const StoreOutcome r = save(s, std::nullopt, hooks);
+    ASSERT_TRUE(r.done) << r.message.toStdString();
+    EXPECT_EQ(pairs, s.waybills);
+
+    const auto lines = storedLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(str(lines[0].TUTAR), "100");
+    EXPECT_EQ(str(lines[0].iskonto), "10");
+    EXPECT_EQ(str(lines[0].kdv_tutari), localeForm("17,82"));
+    EXPECT_EQ(str(lines[1].kdv_tutari), localeForm("4,4"));
+    EXPECT_EQ(str(lines[0].adresi1), "Birinci satır\r\nİkinci satır\r\n");
+    EXPECT_EQ(str(lines[0].fatura_notu), "Not\r\n");
+    EXPECT_EQ(str(lines[0].ADI_SOYADI), "O'Neil Ltd.");
+    EXPECT_EQ(str(lines[0].alis_satis), "S");
+    EXPECT_EQ(lines[0].tevkifatli, true);
+    EXPECT_EQ(str(lines[0].ozelvergi_tutar), localeForm("14,00"));
+    EXPECT_EQ(str(lines[0].ozelvergi_oran), "10");
+    EXPECT_EQ(lines[0].kdvdahil, 1);
+
+    const auto summary = summaries();
+    ASSERT_EQ(summary.size(), 1);
+    EXPECT_EQ(str(summary[0].geneltoplam), localeForm("170,11"));  // the amount to collect
+    EXPECT_EQ(str(summary[0].kdv), localeForm("22,22"));
+    EXPECT_EQ(str(summary[0].aratoplam), localeForm("140,00"));
+    EXPECT_EQ(summary[0].fatura_tarihi2, QDate(2012, 3, 5));
+    EXPECT_EQ(str(summary[0].musteri_kodu), "M'1");
+
+    EXPECT_TRUE(draft().isEmpty());
+    EXPECT_EQ(draft(DraftOwner::BulkTemplate).size(), 1);
+    EXPECT_EQ(InvoiceStore(path).nextNumber("a"), 8);
+    EXPECT_EQ(InvoiceStore(path).nextNumber("B"), 1);
+    EXPECT_EQ(InvoiceStore(path).highestNumber(), 7);
+}
+
+// Load, change, save again: the lines are replaced, the one summary row edited,
+// the line breaks stay as they were; another number with the same series may
+// not overwrite a stored invoice.
+TEST_F(InvoiceStorage, ResaveReplacesTheLoadedInvoiceOnly) {
+    ASSERT_TRUE(save(prepared()).done);
+    const InvoiceStore store(path);
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        const auto loaded = store.load("a", "7", settings.waybillSeries);
+        ASSERT_TRUE(loaded);
+        InvoiceScreen s = loaded->screen;
+        EXPECT_EQ(s.address1, "Birinci satır\nİkinci satır");
+        EXPECT_EQ(s.notes, "Not");
+        EXPECT_EQ(s.waybills, (QList<WaybillPair>{{"İ", "12"}, {"İ", "15"}}));
+        EXPECT_TRUE(s.withholding);
+        EXPECT_EQ(s.totals.specialTax, localeForm(cycle == 0 ? "14,00" : cycle == 1 ? "14,10" : "14,20"));
+        const auto d = draft();
+        ASSERT_EQ(d.size(), 2 + cycle);  // in stored order
+        EXPECT_EQ(str(d[0].tutar), "100");
+        addLines(s, {{"1", "0"}});
+        s.totals = recomputeTotals(InvoiceDraftStore(path), DraftScope::of("A", "7"), s, settings).totals.boxes;
+        const StoreOutcome r = save(s, InvoiceKey{"A", 7});
+        ASSERT_TRUE(r.done) << r.message.toStdString();
+    }
+    const auto lines = storedLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(str(lines[4].adresi1), "Birinci satır\r\nİkinci satır\r\n");
+    EXPECT_EQ(summaries().size(), 1);
+    EXPECT_EQ(str(summaries()[0].aratoplam), localeForm("143,00"));
+
+    // A new invoice under the stored number: refused, nothing changed.
+    InvoiceScreen other = screen();
+    addLines(other, {{"1", "0"}});
+    StoreOutcome r = save(other);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message, "A seri 7 numaralı fatura zaten kayıtlı!\nKayıtlı bir faturayı değiştirmek için önce onu açınız.");
+    r = save(other, InvoiceKey{"A", 8});
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(storedLines().size(), 5);
+    EXPECT_EQ(draft().size(), 1);
+}
+
+TEST_F(InvoiceStorage, RefusalsComeBeforeAnyWrite) {
+    InvoiceScreen s = screen();
+    auto refused = [&](const InvoiceScreen& x) { return save(x).message; };
+    EXPECT_EQ(refused(screen("")), "Fatura No giriniz!");
+    s.customerTitle.clear();
+    EXPECT_EQ(refused(s), "Müşteri adı giriniz!");
+    EXPECT_EQ(refused(screen("7,5")), "Fatura numarası alfabetik karakter içeremez!");
+    EXPECT_EQ(refused(screen()), "Fatura kaydı için bir satır eklemediniz!");
+    s = screen();
+    addLines(s, {{"1", "0"}});
+    s.invoiceDate = "31/02/2012";
+    EXPECT_EQ(refused(s), "Fatura tarihi okunamadı: \"31/02/2012\". Tarihi gün/ay/yıl olarak yazınız.");
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_TRUE(summaries().isEmpty());
+    EXPECT_EQ(draft().size(), 1);
+    EXPECT_FALSE(InvoiceStore(path).load("A", "7a", "İ"));
+    EXPECT_FALSE(InvoiceStore(path).load("A", "99", "İ"));
+    EXPECT_EQ(draft().size(), 1);  // a number that is not stored changes nothing
+}
+
+// A save that fails halfway, in a write or in the waybill marks, leaves the
+// stored invoice, its summary and the draft whole, and says so.
+TEST_F(InvoiceStorage, AFailedSaveOrDeleteChangesNothing) {
+    ASSERT_TRUE(save(prepared()).done);
+    const auto loaded = InvoiceStore(path).load("A", "7", "İ");
+    ASSERT_TRUE(loaded);
+    const auto storedBefore = storedLines();
+    const auto summaryBefore = summaries();
+
+    InvoiceScreen tooLong = loaded->screen;
+    tooLong.address1 = QString(254, u'x');  // fits the box, not with its closing line break
+    StoreOutcome r = save(tooLong, InvoiceKey{"A", 7});
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(r.message.startsWith("Fatura kaydedilemedi; kayıtlı fatura, özeti ve satırlar değişmedi.\n"));
+    EXPECT_TRUE(r.message.contains("adresi1"));
+    EXPECT_EQ(storedLines().size(), storedBefore.size());
+    EXPECT_EQ(str(storedLines()[0].adresi1), str(storedBefore[0].adresi1));
+    EXPECT_EQ(summaries().size(), 1);
+    EXPECT_EQ(draft().size(), 2);
+
+    InvoiceStoreHooks failing;
+    failing.afterSave = [](const WaybillMarkContext& c) {
+        EXPECT_EQ(c.previousWaybillNumbers, "12,15");
+        throw DbError(DbError::Sql, "irsaliye işaretlenemedi");
+    };
+    failing.afterRemove = failing.afterSave;
+    InvoiceScreen changed = loaded->screen;
+    changed.customerTitle = "Yeni";
+    r = save(changed, InvoiceKey{"A", 7}, failing);
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(r.message.endsWith("irsaliye işaretlenemedi"));
+    EXPECT_EQ(str(storedLines()[0].ADI_SOYADI), "O'Neil Ltd.");
+    EXPECT_EQ(draft().size(), 2);
+
+    r = InvoiceStore(path, DraftOwner::SalesInvoice, failing).remove({"A", 7}, "M'1", loaded->screen.waybills);
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(storedLines().size(), 2);
+    EXPECT_EQ(summaries().size(), 1);
+    EXPECT_EQ(draft().size(), 2);
+
+    QList<WaybillPair> released;
+    InvoiceStoreHooks hooks;
+    hooks.afterRemove = [&](const WaybillMarkContext& c) { released = c.waybills; };
+    r = InvoiceStore(path, DraftOwner::SalesInvoice, hooks).remove({"a", 7}, "M'1", loaded->screen.waybills);
+    ASSERT_TRUE(r.done);
+    EXPECT_EQ(released, loaded->screen.waybills);
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_TRUE(summaries().isEmpty());
+    EXPECT_TRUE(draft().isEmpty());
+}
+
+// The totals write the line VATs and header copies once; a run on unchanged
+// lines writes nothing; the invoice list reads one row per invoice in order.
+TEST_F(InvoiceStorage, RecomputeWritesOnlyWhatChangedAndTheListIsOrdered) {
+    InvoiceScreen s = prepared();
+    const InvoiceDraftStore drafts(path);
+    const DraftScope scope = DraftScope::of("A", "7");
+    EXPECT_EQ(recomputeTotals(drafts, scope, s, settings, TotalsTrigger::ExpenseBox).linesWritten, 0);
+    s.taxOffice = "Kavaklıdere";
+    const RecomputeResult r = recomputeTotals(drafts, scope, s, settings, TotalsTrigger::ExpenseBox);
+    EXPECT_EQ(r.linesWritten, 2);
+    EXPECT_EQ(str(draft()[1].vergidairesi), "Kavaklıdere");
+    EXPECT_EQ(str(draft()[0].kdv_tutari), localeForm("17,82"));
+    EXPECT_EQ(r.totals.boxes.grandTotal, localeForm("181,22"));
+
+    ASSERT_TRUE(save(s).done);
+    for (const auto& [series, number] : {std::pair{"B", "10"}, {"B", "9"}, {"a", "2"}}) {
+        InvoiceScreen x = screen(number);
+        x.series = series;
+        addLines(x, {{"1", "0"}});
+        ASSERT_TRUE(save(x).done);
+    }
+    const RecordSet list = InvoiceStore::listSource(path).fetch(0, -1);
+    QStringList order;
+    for (int i = 0; i < list.rowCount(); ++i) order << list.text(i, "SERINO") + list.text(i, "FATURANO");
+    EXPECT_EQ(order, (QStringList{"a2", "A7", "B9", "B10"}));
+    EXPECT_EQ(list.text(0, "ADI_SOYADI"), "O'Neil Ltd.");
+}

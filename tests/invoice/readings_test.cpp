@@ -1,0 +1,81 @@
+#include "invoice/invoice_screen.h"
+#include "invoice/number_readings.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+using belgeon::test::localeForm;
+
+namespace {
+
+Decimal dec(const char* plain) { return *Decimal::fromPlain(QString::fromLatin1(plain)); }
+NumberFormat fmt() { return NumberFormat::current(); }
+
+}  // namespace
+
+// Each reading on the texts that tell them apart, written as the locale writes
+// them where the reading follows the locale.
+TEST(Readings, EachReadingByItsRule) {
+    // plain: "," to ".", the leading number; no locale.
+    for (const auto& [text, value] : {std::pair{"1.234,5", "1.234"}, {"12,5", "12.5"}, {"abc", "0"}, {"", "0"},
+                                      {" 3 adet", "3"}, {"-2,5", "-2.5"}}) {
+        EXPECT_EQ(plainReading(QString::fromUtf8(text)), dec(value)) << text;
+    }
+    // amount: by the locale's separators; what is no number gives its leading digits.
+    for (const auto& [text, value] : {std::pair{"1.234,5", "1234.5"}, {"12,5", "12.5"}, {"5.000,00", "5000"},
+                                      {"12 TL", "12"}, {"", "0"}}) {
+        EXPECT_EQ(amountReading(localeForm(text), fmt()), dec(value)) << text;
+    }
+    // comma: either mark as the decimal point, never both.
+    EXPECT_EQ(commaReading("12.5"), dec("12.5"));
+    EXPECT_EQ(commaReading("12,5"), dec("12.5"));
+    EXPECT_EQ(commaReading(" 100 "), dec("100"));
+    EXPECT_FALSE(commaReading("1.234,5"));
+    EXPECT_FALSE(commaReading("abc"));
+    EXPECT_FALSE(commaReading(""));
+    // two-decimal normal form: no grouping, half away from zero; no number stays.
+    EXPECT_EQ(twoDecimalNormalForm(localeForm("1.234,567"), fmt()), localeForm("1234,57"));
+    EXPECT_EQ(twoDecimalNormalForm(localeForm("-0,125"), fmt()), localeForm("-0,13"));
+    EXPECT_EQ(twoDecimalNormalForm("abc", fmt()), "abc");
+    // box value: at two decimals; a grouping mark typed as a point is a grouping mark.
+    for (const auto& [text, value] : {std::pair{"12.5", "125"}, {"12,5", "12.5"}, {"10,125", "10.13"},
+                                      {"1.234,56", "1234.56"}, {"5 TL", "5"}, {"abc", "0"}, {"", "0"}}) {
+        EXPECT_EQ(boxValue(localeForm(text), fmt()), dec(value)) << text;
+    }
+}
+
+TEST(Readings, NumberTextHasFifteenSignificantDigitsAndNoGrouping) {
+    for (const auto& [value, text] : {std::pair{"12.5", "12,5"}, {"100", "100"}, {"17.82", "17,82"},
+                                      {"-2.5", "-2,5"}, {"0.00001", "0,00001"}, {"0.0000001", "0,0000001"}, {"1234567.5", "1234567,5"},
+                                      {"123456789012345678", "123456789012346000"}, {"0", "0"}}) {
+        EXPECT_EQ(numberText(dec(value), fmt()), localeForm(text)) << value;
+    }
+    EXPECT_EQ(numberText(Decimal(10) / Decimal(3), fmt()), localeForm("3,33333333333333"));
+    EXPECT_EQ(numberText(Decimal(3) * (Decimal(10) / Decimal(3)), fmt()), "10");
+}
+
+// 1 + rate / 100 for every rate, not "1." followed by the rate.
+TEST(Readings, VatDivisor) {
+    for (const auto& [rate, divisor] : {std::pair{"8", "1.08"}, {"18", "1.18"}, {"", "1"}, {"0", "1"},
+                                        {"100", "2"}, {"5,5", "1.055"}, {"5.5", "1.055"}, {"%18", "1"}}) {
+        EXPECT_EQ(vatDivisor(QString::fromUtf8(rate)), dec(divisor)) << rate;
+    }
+    EXPECT_FALSE(vatDivisor("-100"));
+}
+
+TEST(Readings, InvoiceNumbersAndCountSettings) {
+    EXPECT_EQ(readInvoiceNumber("12"), 12);
+    EXPECT_EQ(readInvoiceNumber(" 7 "), 7);
+    EXPECT_EQ(readInvoiceNumber("2147483647"), 2147483647);
+    for (const char* bad : {"", "abc", "1.5", "1,5", "12a", "2147483648", "99999999999999"}) {
+        EXPECT_FALSE(readInvoiceNumber(bad)) << bad;
+    }
+    EXPECT_EQ(wholeSetting(dec("2")), 2);
+    EXPECT_EQ(wholeSetting(dec("2.5")), 2);  // whole by ties to even
+    EXPECT_EQ(wholeSetting(dec("3.5")), 4);
+    EXPECT_FALSE(wholeSetting(dec("-1")));
+    EXPECT_FALSE(wholeSetting(dec("21")));
+    EXPECT_FALSE(wholeSetting(std::nullopt));
+}

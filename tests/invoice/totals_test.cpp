@@ -1,0 +1,218 @@
+#include "invoice/totals_engine.h"
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+using belgeon::test::decimalCommaLocale;
+using belgeon::test::localeForm;
+
+namespace {
+
+InvoiceSettings baseSettings() {
+    InvoiceSettings s;
+    s.amountDecimals = "2";
+    s.roundingDigits = "0";
+    s.specialTaxRate = "10";
+    s.withholdingNumerator = "1";
+    s.withholdingDenominator = "2";
+    s.currencySymbol = "TL";
+    s.subunitSymbol = "Kr";
+    s.format = NumberFormat::current();
+    return s;
+}
+
+TotalsLine line(const char* amount, const char* rate, std::optional<const char*> discount = "0") {
+    TotalsLine l;
+    l.amount = localeForm(amount);
+    l.vatRate = QString::fromUtf8(rate);
+    if (discount) l.discount = localeForm(*discount);
+    return l;
+}
+
+// Boxes the runs must not touch carry this text.
+const QString kUntouched = "x";
+TotalsBoxes untouched() {
+    TotalsBoxes b;
+    b.subtotal = b.discount = b.specialTax = b.vat = b.withheldVat = b.collectedVat = b.grandTotal = b.toCollect =
+        b.words = kUntouched;
+    return b;
+}
+
+// The worked example: two lines, special tax with VAT on it, withholding 1/2, expenses 5.
+TotalsInput example() {
+    TotalsInput in;
+    in.lines = {line("100,00", "18", "10"), line("50,00", "8")};
+    in.withholding = true;
+    in.specialTax = true;
+    in.expense = "5";
+    in.boxes = untouched();
+    return in;
+}
+
+}  // namespace
+
+TEST(Totals, WorkedExamplesAsATable) {
+    struct Case {
+        const char* name;
+        TotalsInput input;
+        InvoiceSettings settings;
+        std::vector<std::pair<QString TotalsBoxes::*, const char*>> expected;
+    };
+    InvoiceSettings vatOnSpecial = baseSettings();
+    vatOnSpecial.vatOnSpecialTax = true;
+    InvoiceSettings roundedR0 = vatOnSpecial;
+    roundedR0.roundingEnabled = true;
+    InvoiceSettings noRound = baseSettings();
+    InvoiceSettings rounding = baseSettings();
+    rounding.roundingEnabled = true;
+    InvoiceSettings threeDecimals = baseSettings();
+    threeDecimals.amountDecimals = "3";
+    auto single = [](const char* amount, const char* expense = "") {
+        TotalsInput in;
+        in.lines = {line(amount, "0")};
+        in.expense = localeForm(expense);
+        in.boxes = untouched();
+        return in;
+    };
+    const std::vector<Case> cases = {
+        {"example", example(), vatOnSpecial,
+         {{&TotalsBoxes::subtotal, "140,00"}, {&TotalsBoxes::discount, "10,00"}, {&TotalsBoxes::specialTax, "14,00"},
+          {&TotalsBoxes::vat, "22,22"}, {&TotalsBoxes::withheldVat, "11,11"}, {&TotalsBoxes::collectedVat, "11,11"},
+          {&TotalsBoxes::grandTotal, "181,22"}, {&TotalsBoxes::toCollect, "170,11"}}},
+        {"example rounded to R = 0", example(), roundedR0,
+         {{&TotalsBoxes::grandTotal, "181,00"}, {&TotalsBoxes::toCollect, "170,00"}}},
+        {"160.5 to the even digit", single("160,50"), rounding, {{&TotalsBoxes::grandTotal, "160,00"}}},
+        {"161.5 to the even digit", single("161,50"), rounding, {{&TotalsBoxes::grandTotal, "162,00"}}},
+        {"D = 3 sums the boxes at two decimals", single("10,125"), threeDecimals,
+         {{&TotalsBoxes::grandTotal, "10,130"}}},
+        {"expense with a point counts as grouped", single("100", "12.5"), noRound,
+         {{&TotalsBoxes::grandTotal, "225,00"}}},
+        {"expense with a comma counts its decimals", single("100", "12,5"), noRound,
+         {{&TotalsBoxes::grandTotal, "112,50"}}},
+        {"expense that is no number counts 0", single("100", "yok"), noRound, {{&TotalsBoxes::grandTotal, "100,00"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TotalsResult r = hesapla(c.input, c.settings);
+        for (const auto& [box, text] : c.expected) EXPECT_EQ(r.boxes.*box, localeForm(text));
+    }
+    const TotalsResult r = hesapla(example(), vatOnSpecial);
+    EXPECT_EQ(r.lineVat, (QStringList{localeForm("17,82"), localeForm("4,4")}));
+    EXPECT_EQ(r.boxes.words, amountWords(r.boxes.toCollect, vatOnSpecial));  // words of the amount to collect
+    EXPECT_FALSE(r.boxes.words.isEmpty());
+    EXPECT_TRUE(r.withholdingShown);
+    EXPECT_TRUE(r.specialTaxShown);
+    EXPECT_EQ(r.gridDecimals, 2);
+}
+
+// A line's amount counts all its decimals under a decimal comma, two under a point.
+TEST(Totals, LineAmountsUnderEachLocale) {
+    InvoiceSettings s = baseSettings();
+    s.amountDecimals = "3";
+    TotalsInput in;
+    in.lines = {line("10,125", "100")};
+    in.boxes = untouched();
+    const TotalsResult r = hesapla(in, s);
+    EXPECT_EQ(r.boxes.subtotal, decimalCommaLocale() ? "10,125" : "10.130");
+    EXPECT_EQ(r.boxes.vat, decimalCommaLocale() ? "10,125" : "10.130");
+}
+
+TEST(Totals, DiscountAndRateReadings) {
+    TotalsInput in;
+    in.lines = {line("100", "10", std::nullopt), line("100", "10", "2,5"), line("100", "yok", "abc"),
+                line("100", "10", "-10")};
+    in.boxes = untouched();
+    const TotalsResult r = hesapla(in, baseSettings());
+    // Null, a text that is no number and a negative discount give no discount; 2,5 takes 2.5 %.
+    EXPECT_EQ(r.boxes.discount, localeForm("2,50"));
+    EXPECT_EQ(r.lineVat, (QStringList{"10", localeForm("9,75"), "0", "11"}));
+    EXPECT_EQ(r.boxes.subtotal, localeForm("397,50"));
+}
+
+TEST(Totals, NoLineKeepsTheOtherBoxes) {
+    TotalsInput in = example();
+    in.lines.clear();
+    const TotalsResult r = hesapla(in, baseSettings());
+    EXPECT_EQ(r.boxes.subtotal, "0");
+    EXPECT_EQ(r.boxes.discount, "0");
+    EXPECT_EQ(r.boxes.vat, "0");
+    EXPECT_EQ(r.boxes.grandTotal, "0");
+    for (const QString& kept : {r.boxes.withheldVat, r.boxes.collectedVat, r.boxes.toCollect, r.boxes.specialTax})
+        EXPECT_EQ(kept, kUntouched);
+    EXPECT_EQ(r.boxes.words, "");  // follows the grand total, "0" in words
+    EXPECT_TRUE(r.lineVat.isEmpty());
+}
+
+// Settings that do not read leave the boxes their step would write.
+TEST(Totals, BadSettingsLeaveTheirBoxes) {
+    InvoiceSettings badDecimals = baseSettings();
+    badDecimals.amountDecimals = "iki";
+    TotalsResult r = hesapla(example(), badDecimals);
+    EXPECT_EQ(r.boxes.subtotal, kUntouched);
+    EXPECT_EQ(r.boxes.grandTotal, kUntouched);
+    EXPECT_EQ(r.lineVat.size(), 2);  // the lines still get their VAT
+    EXPECT_FALSE(r.gridDecimals);
+
+    InvoiceSettings zeroDenominator = baseSettings();
+    zeroDenominator.withholdingDenominator = "";
+    TotalsInput in = example();
+    in.boxes.withheldVat = localeForm("1,00");
+    r = hesapla(in, zeroDenominator);
+    EXPECT_EQ(r.boxes.withheldVat, localeForm("1,00"));
+    EXPECT_EQ(r.boxes.collectedVat, kUntouched);
+    EXPECT_EQ(r.boxes.toCollect, localeForm("178,20"));  // 140 + 20.20 + 5 + 14 - 1, VAT not on the special tax
+    EXPECT_EQ(r.boxes.vat, localeForm("20,20"));
+
+    InvoiceSettings badRate = baseSettings();
+    badRate.specialTaxRate = "on";
+    r = hesapla(example(), badRate);
+    EXPECT_EQ(r.boxes.specialTax, localeForm("0,00"));
+
+    InvoiceSettings badDigits = baseSettings();
+    badDigits.roundingEnabled = true;
+    badDigits.roundingDigits = "-1";
+    r = hesapla(example(), badDigits);
+    EXPECT_EQ(r.boxes.grandTotal, kUntouched);
+    EXPECT_EQ(r.boxes.vat, localeForm("20,20"));
+}
+
+TEST(Totals, SwitchHandlers) {
+    const InvoiceSettings s = baseSettings();
+    // Withholding off: the words follow the grand total, the amount to collect keeps its text.
+    TotalsInput in = example();
+    in.withholding = false;
+    in.boxes.toCollect = localeForm("1,00");
+    TotalsResult r = Check1_Click(in, s);
+    EXPECT_FALSE(r.withholdingShown);
+    EXPECT_EQ(r.boxes.toCollect, localeForm("1,00"));
+    EXPECT_EQ(r.boxes.grandTotal, localeForm("179,20"));
+    EXPECT_EQ(r.boxes.words, amountWords(r.boxes.grandTotal, s));
+    EXPECT_EQ(r.boxes.withheldVat, localeForm("10,10"));  // still computed while hidden
+
+    // Ticked on an invoice without lines: the amount to collect from the boxes.
+    in.lines.clear();
+    in.withholding = true;
+    in.boxes.subtotal = localeForm("100,00");
+    in.boxes.vat = localeForm("18,00");
+    in.boxes.withheldVat = localeForm("9,00");
+    r = Check1_Click(in, s);
+    EXPECT_TRUE(r.withholdingShown);
+    EXPECT_EQ(r.boxes.toCollect, localeForm("109,00"));
+    EXPECT_EQ(r.boxes.grandTotal, "0");
+
+    // Special tax off: its box empties and it leaves the grand total.
+    in = example();
+    in.specialTax = false;
+    r = Check2_Click(in, s);
+    EXPECT_FALSE(r.specialTaxShown);
+    EXPECT_EQ(r.boxes.specialTax, "");
+    EXPECT_EQ(r.boxes.grandTotal, localeForm("165,20"));
+    // On without lines: zero in display form.
+    in.specialTax = true;
+    in.lines.clear();
+    r = Check2_Click(in, s);
+    EXPECT_EQ(r.boxes.specialTax, localeForm("0,00"));
+    EXPECT_EQ(Text24_Change(example(), s).boxes, hesapla(example(), s).boxes);
+}
