@@ -50,8 +50,10 @@ Decimal decimalOf(double v) { return Decimal::fromPlain(QString::number(v, 'f', 
 // A position or size as the boxes show it: two decimals in the locale's notation.
 QString twoDecimals(double v) { return formatAmount(decimalOf(v), 2, NumberFormat::current(), false); }
 
+// A measure in cm as a box holds it: "," or "." as the decimal mark, whatever the
+// locale, so that "10,50" of the stored settings reads 10.5 everywhere.
 std::optional<double> numberIn(const QLineEdit* box) {
-    const auto d = readAmount(box->text().trimmed());
+    const auto d = commaReading(box->text());
     if (!d) return std::nullopt;
     return d->toDouble();
 }
@@ -535,7 +537,7 @@ void InvoiceLayoutDesigner::connectBoxes() {
     text(text13_, &PrintSettings::genelnot);
     connect(text19_, &QLineEdit::textChanged, this, [this](const QString& t) {
         // Copies are a number or nothing.
-        if (!t.isEmpty() && !readAmount(t.trimmed())) {
+        if (!t.isEmpty() && !commaReading(t)) {
             text19_->clear();
             return;
         }
@@ -791,7 +793,7 @@ void InvoiceLayoutDesigner::dizayn_yukle() {
     combo1_->clear();
     combo1_->addItems(keys);
     combo1_->setCurrentIndex(-1);
-    const auto storedStart = readAmount(live().storedLineStart().trimmed());
+    const auto storedStart = commaReading(live().storedLineStart());
     labels_ = designer::buildLabels(placed, storedStart ? storedStart->toDouble() : 0);
     for (int i = 1; i <= labels_.size(); ++i) {
         showLabel(i);
@@ -824,8 +826,10 @@ void InvoiceLayoutDesigner::setBorder(int index) {
 
 std::optional<double> InvoiceLayoutDesigner::lineStart() const { return numberIn(text14_); }
 
-void InvoiceLayoutDesigner::setLineStart(double value, bool twoDecimalsShown) {
-    text14_->setText(twoDecimalsShown ? twoDecimals(value) : formatShortNumber(decimalOf(value)));
+void InvoiceLayoutDesigner::setLineStart(double value) { text14_->setText(twoDecimals(value)); }
+
+void InvoiceLayoutDesigner::moveLineStart(const Decimal& delta) {
+    if (const auto v = commaReading(text14_->text())) text14_->setText(numberText(*v + delta, NumberFormat::current()));
 }
 
 void InvoiceLayoutDesigner::lineStartChanged() {
@@ -847,7 +851,7 @@ void InvoiceLayoutDesigner::dropOnCanvas(int dragged, QPointF pointCm) {
     l.top = p->y() - grab_.y();
     l.toolTip = twoDecimals(p->x()) + u',' + twoDecimals(p->y());
     showLabel(dragged);
-    if (designer::isLineColumn(live().configuration().lineKeys, l.key)) setLineStart(l.top, true);
+    if (designer::isLineColumn(live().configuration().lineKeys, l.key)) setLineStart(l.top);
     text1_->setText(twoDecimals(p->x()));
     text2_->setText(twoDecimals(p->y()));
 }
@@ -864,7 +868,7 @@ void InvoiceLayoutDesigner::dropOnLabel(int dragged, int target, QPointF pointer
     l.left = topLeft->x();
     l.top = topLeft->y();
     showLabel(dragged);
-    if (designer::isLineColumn(live().configuration().lineKeys, l.key)) setLineStart(l.top, true);
+    if (designer::isLineColumn(live().configuration().lineKeys, l.key)) setLineStart(l.top);
     setBorder(target);
 }
 
@@ -984,7 +988,7 @@ void InvoiceLayoutDesigner::chooseFont() {
     if (const auto size = numberIn(text8_); size && *size > 0) font.setPointSizeF(*size);
     if (!dialogs().chooseFont(font, QStringLiteral("Yazı Tipi"))) return;
     text7_->setText(font.family());
-    text8_->setText(formatShortNumber(decimalOf(font.pointSizeF())));
+    text8_->setText(numberText(decimalOf(font.pointSizeF()), NumberFormat::current()));
 }
 
 void InvoiceLayoutDesigner::step(int upDown, bool up) {
@@ -994,17 +998,16 @@ void InvoiceLayoutDesigner::step(int upDown, bool up) {
     case 1:
     case 2: {  // the value itself: line spacing by 1, line start by 0.5
         QLineEdit* box = upDown == 1 ? text10_ : text14_;
-        const auto v = readAmount(box->text().trimmed());
+        const auto v = commaReading(box->text());
         if (!v) return;
-        box->setText(formatShortNumber(*v + (upDown == 1 ? Decimal(1) : Decimal(5) / 10) * Decimal(int(sign))));
+        box->setText(numberText(*v + (upDown == 1 ? Decimal(1) : Decimal(5) / 10) * Decimal(int(sign)), NumberFormat::current()));
         return;
     }
     case 3: designer::shiftLabels(labels_, 0.1 * sign, 0); break;
     case 4: {  // down moves every label down and the line start with them
         designer::shiftLabels(labels_, 0, -0.1 * sign);
         showAllLabels();
-        if (const auto v = readAmount(text14_->text().trimmed()))
-            text14_->setText(formatShortNumber(*v - Decimal(1) / 10 * Decimal(int(sign))));
+        moveLineStart(Decimal(-int(sign)) / 10);
         return;
     }
     case 5:
@@ -1014,8 +1017,7 @@ void InvoiceLayoutDesigner::step(int upDown, bool up) {
         if (upDown == 6) {
             l.left += 0.1 * sign;
         } else if (designer::isLineColumn(lineKeys, l.key)) {
-            if (const auto v = readAmount(text14_->text().trimmed()))
-                text14_->setText(formatShortNumber(*v - Decimal(1) / 10 * Decimal(int(sign))));
+            moveLineStart(Decimal(-int(sign)) / 10);
             return;
         } else {
             l.top -= 0.1 * sign;

@@ -130,7 +130,8 @@ private:
     void setBorder(int index);
     void lineStartChanged();
     std::optional<double> lineStart() const;
-    void setLineStart(double value, bool twoDecimals);
+    void setLineStart(double value);
+    void moveLineStart(const Decimal& delta);
     void dropOnCanvas(int dragged, QPointF pointCm);
     void dropOnLabel(int dragged, int target, QPointF pointerTwips);
     int labelIndexOf(QObject* object) const;

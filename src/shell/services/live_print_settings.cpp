@@ -20,11 +20,9 @@ const QString kUnchanged = QStringLiteral("Dizayndaki alanlar değiştirilmedi."
 
 QString sizeText(double cm) {
     const auto d = Decimal::fromPlain(QString::number(cm, 'f', 4));
-    return formatShortNumber(d.value_or(Decimal()));
+    return numberText(d.value_or(Decimal()), NumberFormat::current());
 }
 
-// The factory line start and line spacing, in the locale's notation ("10,50", "0,50").
-QString factoryMeasure(int hundredths) { return formatAmount(Decimal(hundredths) / 100, 2, NumberFormat::current(), false); }
 
 // Writes the layout as the transaction leaves it into the design file `name`
 // of DIZAYNLAR, whole, then commits; when the commit fails the former file is
@@ -252,7 +250,7 @@ LivePrintSettings::SaveOutcome LivePrintSettings::save(const designer::Labels& l
     if (v.yazici.trimmed().isEmpty()) return refuse(QStringLiteral("Yazıcı seçmelisiniz!"));
     if (v.yazitipi.trimmed().isEmpty()) return refuse(QStringLiteral("Yazı fontunu seçmelisiniz!"));
     if (v.yaziboyutu.trimmed().isEmpty()) return refuse(QStringLiteral("Yazı boyutunu seçmelisiniz!"));
-    const auto lineStart = readAmount(v.hareketleri_ust.trimmed());
+    const auto lineStart = commaReading(v.hareketleri_ust);
     if (!lineStart) {
         return refuse(QStringLiteral("Hareket başlangıcı (cm) bir sayı olmalıdır: \"%1\"").arg(v.hareketleri_ust));
     }
@@ -295,8 +293,9 @@ bool LivePrintSettings::resetStoredLayout(MessageSink& messages) {
 
 void LivePrintSettings::takeFactoryDefaults(PrinterAccess& printers, MessageSink& messages) {
     values_.dizaynadi = configuration().defaultFileName;
-    values_.hareketleri_ust = factoryMeasure(1050);
-    values_.satirarasi = factoryMeasure(50);
+    // As the factory settings hold them; the designer reads either decimal mark.
+    values_.hareketleri_ust = QStringLiteral("10,50");
+    values_.satirarasi = QStringLiteral("0,50");
     values_.form_adi = QStringLiteral("A4");
     notify(Change::Values);
     lookupPaper(printers, messages);
