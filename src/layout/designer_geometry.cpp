@@ -66,6 +66,7 @@ Labels buildLabels(const QList<LayoutFieldRecord>& placedRows, double storedLine
 }
 
 int findLabel(const Labels& labels, const QString& key) {
+    if (key.isEmpty()) return 0;  // a removed label stands for no key
     for (int i = 0; i < labels.size(); ++i) {
         if (labels[i].key == key) return i + 1;
     }

@@ -89,7 +89,8 @@ bool isLineColumn(const QStringList& lineKeys, const QString& key);
 // `yatay` (0: at `storedLineStart`), `en` by `boy`, each rounded to two decimals.
 Labels buildLabels(const QList<LayoutFieldRecord>& placedRows, double storedLineStart);
 
-// The index (from 1) of the first label whose caption equals `key` exactly; 0: none.
+// The index (from 1) of the first label whose caption equals `key` exactly; 0:
+// none (an empty key has none).
 int findLabel(const Labels& labels, const QString& key);
 
 // ---- drops
