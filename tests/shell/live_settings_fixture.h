@@ -66,6 +66,14 @@ protected:
         return layoutFileBytes(layoutFileFromDatabase(db, LayoutKind::Invoice));
     }
 
+    // The e-mail account of the loopback server on `port`, without a login.
+    static void useMailServer(int port) {
+        appContext().smtpServer = QStringLiteral("127.0.0.1");
+        appContext().smtpPort = QString::number(port);
+        appContext().smtpTimeout = 20;
+        appContext().smtpFrom = QStringLiteral("tasarim@ornek.com.tr");
+    }
+
     SystemPrinters printers;
     DialogMessageSink boxes;
 };

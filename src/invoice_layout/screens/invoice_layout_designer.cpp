@@ -881,17 +881,20 @@ bool InvoiceLayoutDesigner::eventFilter(QObject* watched, QEvent* event) {
     const int index = labelIndexOf(watched);
     if (index == 0) return QWidget::eventFilter(watched, event);
     const auto* me = static_cast<QMouseEvent*>(event);
+    QLabel* label = fieldLabel(index);
+    // Pointer positions are taken in the window, from the label's own.
+    auto inWindow = [&] { return label->mapTo(this, me->position().toPoint()); };
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (me->button() != Qt::LeftButton) return true;
         dragging_ = index;
-        pressPoint_ = me->globalPosition().toPoint();
+        pressPoint_ = inWindow();
         grab_ = designer::grabOffset(me->position() * designer::kTwipsPerPixel);
         return true;
     case QEvent::MouseMove:
         if (dragging_ == index) {
-            const QPoint at = canvas_->mapFromGlobal(me->globalPosition().toPoint());
-            dragOutline_->setGeometry(QRect(at - QPoint(px(grab_.x()), px(grab_.y())), fieldLabel(index)->size()));
+            const QPoint at = canvas_->mapFrom(this, inWindow());
+            dragOutline_->setGeometry(QRect(at - QPoint(px(grab_.x()), px(grab_.y())), label->size()));
             dragOutline_->show();
             dragOutline_->raise();
         }
@@ -900,19 +903,19 @@ bool InvoiceLayoutDesigner::eventFilter(QObject* watched, QEvent* event) {
         if (me->button() != Qt::LeftButton || dragging_ != index) return true;
         dragging_ = 0;
         dragOutline_->hide();
-        const QPoint global = me->globalPosition().toPoint();
-        if (global == pressPoint_) {  // a click: the label is selected where it stands
+        const QPoint at = inWindow();
+        if (at == pressPoint_) {  // a click: the label is selected where it stands
             selectLabel(index);
             setBorder(index);
             return true;
         }
         // The drop goes to what lies under the pointer: a label, the canvas, or nothing.
-        QWidget* under = childAt(mapFromGlobal(global));
+        QWidget* under = childAt(at);
         if (const int target = labelIndexOf(under)) {
-            dropOnLabel(index, target, QPointF(fieldLabel(target)->mapFromGlobal(global)) * designer::kTwipsPerPixel);
+            dropOnLabel(index, target, QPointF(fieldLabel(target)->mapFrom(this, at)) * designer::kTwipsPerPixel);
         } else if (under == canvas_) {
-            const QPoint at = canvas_->mapFromGlobal(global);
-            dropOnCanvas(index, QPointF(pixelsToCm(at.x()), pixelsToCm(at.y())));
+            const QPoint onCanvas = canvas_->mapFrom(this, at);
+            dropOnCanvas(index, QPointF(pixelsToCm(onCanvas.x()), pixelsToCm(onCanvas.y())));
         }
         return true;
     }

@@ -277,10 +277,7 @@ TEST_F(LivePrintSettingsTest, ResetShowsTheFactoryLayoutEvenWhenAnotherDesignIsC
 TEST_F(LivePrintSettingsTest, ExportAndMailCarryTheStoredLayoutNotTheUnsavedOne) {
     SmtpTestServer smtp({});
     ASSERT_TRUE(smtp.ok()) << smtp.error().toStdString();
-    appContext().smtpServer = QStringLiteral("127.0.0.1");
-    appContext().smtpPort = QString::number(smtp.port());
-    appContext().smtpTimeout = 20;
-    appContext().smtpFrom = QStringLiteral("tasarim@ornek.com.tr");
+    useMailServer(smtp.port());
 
     ASSERT_TRUE(live().load(printers, boxes));
     live().edit().yazitipi = QStringLiteral("Kaydedilmedi");
