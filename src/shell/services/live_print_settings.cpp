@@ -79,23 +79,22 @@ bool LivePrintSettings::loadSequence(PrinterAccess& printers, MessageSink& messa
                                      const std::optional<QString>& design) {
     PrintSettings stored;
     bool emptyTable = false;
-    const QString database = ProgramSettings::instance().workingDatabasePath();
     try {
-        stored = PrintSettings::load(document_, database);
-        Database db = Database::open(database);
+        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        stored = PrintSettings::load(document_, db);
         emptyTable = layoutTableIsEmpty(db, layoutKind_);
+        if (design) stored.dizaynadi = *design;
+        // The current design's positions; its header gives way to the stored settings.
+        if (!stored.dizaynadi.isEmpty() && !emptyTable) {
+            if (const auto problem = designNameProblem(stored.dizaynadi)) {
+                messages.tell(*problem + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
+            } else {
+                applyFile(db, designFilePath(stored.dizaynadi), messages, nullptr);
+            }
+        }
     } catch (const DbError& e) {
         messages.tell(e.description(), MsgIcon::Exclamation, kBoxTitle);
         return false;
-    }
-    if (design) stored.dizaynadi = *design;
-    // The current design's positions; its header gives way to the stored settings.
-    if (!stored.dizaynadi.isEmpty() && !emptyTable) {
-        if (const auto problem = designNameProblem(stored.dizaynadi)) {
-            messages.tell(*problem + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
-        } else {
-            applyFile(designFilePath(stored.dizaynadi), messages, nullptr);
-        }
     }
     const QString paperWidth = values_.paperWidth.isEmpty() ? QStringLiteral("0") : values_.paperWidth;
     const QString paperHeight = values_.paperHeight.isEmpty() ? QStringLiteral("0") : values_.paperHeight;
@@ -159,14 +158,23 @@ void LivePrintSettings::lookupPaper(PrinterAccess& printers, MessageSink& messag
 
 // ---------------------------------------------------------------- layout files
 
-bool LivePrintSettings::applyFile(const QString& path, MessageSink& messages, LayoutFile* file) {
+bool LivePrintSettings::applyFile(Database& db, const QString& path, MessageSink& messages, LayoutFile* file) {
     try {
-        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
         const LayoutFile read = dosyadan_dizayn_al(db, layoutKind_, path);
         if (file) *file = read;
         return true;
     } catch (const LayoutFileError& e) {
         messages.tell(e.message() + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
+    } catch (const DbError& e) {
+        messages.tell(e.description() + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
+    }
+    return false;
+}
+
+bool LivePrintSettings::applyFile(const QString& path, MessageSink& messages, LayoutFile* file) {
+    try {
+        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        return applyFile(db, path, messages, file);
     } catch (const DbError& e) {
         messages.tell(e.description() + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
     }

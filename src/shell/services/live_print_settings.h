@@ -145,6 +145,7 @@ public:
 private:
     LivePrintSettings(PrintSettings::Document document, LiveTexts texts);
     bool loadSequence(PrinterAccess& printers, MessageSink& messages, const std::optional<QString>& design);
+    bool applyFile(Database& db, const QString& path, MessageSink& messages, LayoutFile* file);
     bool applyFile(const QString& path, MessageSink& messages, LayoutFile* file);
     bool writeStoredLayout(const QString& path, MessageSink& messages);
     void lookupPaper(PrinterAccess& printers, MessageSink& messages);

@@ -49,6 +49,10 @@ void takeCommonFields(PrintSettings& s, const R& r) {
 
 PrintSettings PrintSettings::load(Document document, const QString& veritabani) {
     Database db = Database::open(resolveDatabasePath(veritabani.trimmed()));
+    return load(document, db);
+}
+
+PrintSettings PrintSettings::load(Document document, Database& db) {
     PrintSettings s;
     s.document = document;
     if (document == Document::Invoice) {

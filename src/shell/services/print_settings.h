@@ -1,7 +1,7 @@
 #pragma once
 
 #include "layout/layout_file.h"
-#include "platform/database/record_set.h"
+#include "platform/database/database.h"
 
 #include <QString>
 
@@ -34,6 +34,8 @@ struct PrintSettings {
     // `veritabani` (resolved against the program folder). A missing row gives
     // empty settings; a database that cannot be opened throws DbError.
     static PrintSettings load(Document document, const QString& veritabani);
+    // The same on an open database.
+    static PrintSettings load(Document document, Database& db);
 
     // The layout kind of the document.
     LayoutKind layoutKind() const { return document == Document::Invoice ? LayoutKind::Invoice : LayoutKind::Waybill; }
