@@ -228,12 +228,14 @@ InvoiceLayoutDesigner::InvoiceLayoutDesigner(QWidget* parent) : QWidget(parent) 
     combo2_->addItems(installedPrinterNames());
     updating_ = false;
     live().ensureLoaded(printers_, messages_);
-    listener_ = live().subscribe([this](LivePrintSettings::Change c) { onLiveChange(int(c)); });
+    listener_ = live().subscribe([this](LivePrintSettings::Change c) { onLiveChange(c); });
     showValues();
     loadStoredBackground();
     paperLookedUp();
     dizayn_yukle();
+    // It opens maximised: placed by itself, not centred by the main window.
     setWindowState(Qt::WindowMaximized);
+    setAttribute(Qt::WA_Moved);
 }
 
 InvoiceLayoutDesigner::~InvoiceLayoutDesigner() {
@@ -570,8 +572,8 @@ void InvoiceLayoutDesigner::connectBoxes() {
 
 // ---------------------------------------------------------------- what the live settings tell
 
-void InvoiceLayoutDesigner::onLiveChange(int change) {
-    switch (LivePrintSettings::Change(change)) {
+void InvoiceLayoutDesigner::onLiveChange(LivePrintSettings::Change change) {
+    switch (change) {
     case LivePrintSettings::Change::Values:
         showValues();
         loadStoredBackground();
@@ -785,8 +787,8 @@ void InvoiceLayoutDesigner::dizayn_yukle() {
     QList<LayoutFieldRecord> placed;
     try {
         Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
-        keys = fieldKeys(db, LayoutKind::Invoice);
-        placed = placedFields(db, LayoutKind::Invoice);
+        keys = fieldKeys(db, live().kind());
+        placed = placedFields(db, live().kind());
     } catch (const DbError&) {
         // The load has told what keeps the database from use; the canvas stays empty.
     }

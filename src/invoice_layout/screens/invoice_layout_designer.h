@@ -116,7 +116,7 @@ private:
     void connectBoxes();
 
     // What the live settings tell.
-    void onLiveChange(int change);
+    void onLiveChange(LivePrintSettings::Change change);
     void showValues();
     void paperLookedUp();
     void fillDesignList();

@@ -165,6 +165,21 @@ TEST_F(DesignerTest, ThePaperFormIsLookedUpOnTheCurrentPrinter) {
     EXPECT_EQ(box("Text16")->text(), QStringLiteral("21"));
 }
 
+TEST_F(DesignerTest, OpeningOverSettingsAPrintoutLoadedShowsThemAndTheirUnloadClosesIt) {
+    ASSERT_TRUE(LivePrintSettings::invoice().load(printers, boxes));
+    LivePrintSettings::invoice().edit().yazitipi = QStringLiteral("Kaydedilmemiş");
+    open();
+    EXPECT_EQ(box("Text7")->text(), QStringLiteral("Kaydedilmemiş"));  // not loaded again
+    // A cancelled font dialog changes nothing.
+    QTest::mouseClick(box<QToolButton>("Command4"), Qt::LeftButton);
+    EXPECT_EQ(box("Text7")->text(), QStringLiteral("Kaydedilmemiş"));
+    EXPECT_EQ(box("Text8")->text(), QStringLiteral("10"));
+    // A print dialog closing drops the settings, and the designer with them.
+    LivePrintSettings::invoice().unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(designer.isNull());
+}
+
 TEST_F(DesignerTest, AVanishedPrinterLeavesTheCurrentOne) {
     exec(programDb, QStringLiteral("UPDATE AYARLAR SET yazici = 'Kaldirildi' WHERE id = 1"));
     open();
@@ -511,6 +526,7 @@ TEST_F(DesignerTest, TheMainWindowOpensItFromTheIntroAndShowsItselfWhenItCloses)
     ASSERT_FALSE(designer.isNull());
     EXPECT_TRUE(designer->isVisible());
     EXPECT_TRUE(designer->isWindow());
+    EXPECT_TRUE(designer->windowState() & Qt::WindowMaximized);
 
     // The paper-form chooser hands its choice to the designer's paper box.
     PaperFormChooser* chooser = showPaperFormChooser(QStringLiteral("fatura"), designer);
