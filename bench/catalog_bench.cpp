@@ -3,71 +3,40 @@
 // SQLite C API (on a connection of our layer, for the Turkish collation and
 // LIKE), with every value copied out; prints the ratios.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "catalog/catalog_stores.h"
 #include "catalog/record_table_model.h"
-#include "layout/factory.h"
 #include "db/records.h"
 #include "db/schema.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
-
-#include <sqlite3.h>
 
 using namespace belgeon;
+using belgeon::bench::rawRows;
 
 namespace {
 
 constexpr int kCustomers = 50000;
 
 const QString& benchDatabase() {
-    static QTemporaryDir dir;
-    static QString path;
-    if (!path.isEmpty()) return path;
-    path = QDir(dir.path()).filePath(QStringLiteral("FATURA.MDB"));
-    writeFactoryDatabase(path);
-    Database db = Database::open(path);
-    Database::Transaction tx(db);
-    const QStringList towns = {QStringLiteral("Çankaya"), QStringLiteral("Kadıköy"), QStringLiteral("Işıklar"),
-                               QStringLiteral("Üsküdar"), QStringLiteral("Bornova")};
-    for (int i = 0; i < kCustomers; ++i) {
-        CustomerRecord r;
-        // Codes in a shuffled order, so that the sort has work to do.
-        r.KODU = QStringLiteral("M%1").arg((i * 7919) % kCustomers, 5, 10, QLatin1Char('0'));
-        r.ADI_SOYADI = QStringLiteral("%1 Ticaret Ltd. Şti. %2").arg(towns[i % towns.size()]).arg(i);
-        r.adresi1 = QStringLiteral("Atatürk Cad. No: %1").arg(i % 200);
-        r.adresi2 = towns[(i / 5) % towns.size()];
-        r.vergidairesi = QStringLiteral("Kavaklıdere");
-        r.vergino = QStringLiteral("%1").arg(1000000000LL + i);
-        r.telefonu = QStringLiteral("0312 555 %1").arg(i % 10000, 4, 10, QLatin1Char('0'));
-        db.insert(tables::MUSTERI, recordValues(r));
-    }
-    tx.commit();
-    return path;
-}
-
-// The raw query: prepare, step, copy each value out.
-std::vector<QVariantList> rawRows(sqlite3* db, const char* sql, const QString& bound = {}) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (!bound.isNull()) sqlite3_bind_text16(st, 1, bound.utf16(), int(bound.size() * 2), SQLITE_TRANSIENT);
-    std::vector<QVariantList> rows;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_NULL) row << QVariant();
-            else
-                row << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, c)),
-                                          sqlite3_column_bytes16(st, c) / 2);
+    static const QString path = bench::factoryDatabase([](Database& db) {
+        const QStringList towns = {QStringLiteral("Çankaya"), QStringLiteral("Kadıköy"), QStringLiteral("Işıklar"),
+                                   QStringLiteral("Üsküdar"), QStringLiteral("Bornova")};
+        for (int i = 0; i < kCustomers; ++i) {
+            CustomerRecord r;
+            // Codes in a shuffled order, so that the sort has work to do.
+            r.KODU = QStringLiteral("M%1").arg((i * 7919) % kCustomers, 5, 10, QLatin1Char('0'));
+            r.ADI_SOYADI = QStringLiteral("%1 Ticaret Ltd. Şti. %2").arg(towns[i % towns.size()]).arg(i);
+            r.adresi1 = QStringLiteral("Atatürk Cad. No: %1").arg(i % 200);
+            r.adresi2 = towns[(i / 5) % towns.size()];
+            r.vergidairesi = QStringLiteral("Kavaklıdere");
+            r.vergino = QStringLiteral("%1").arg(1000000000LL + i);
+            r.telefonu = QStringLiteral("0312 555 %1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+            db.insert(tables::MUSTERI, recordValues(r));
         }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    return rows;
+    });
+    return path;
 }
 
 const QList<GridColumn> kListColumns = {{"KODU", "KODU"},       {"ADI_SOYADI", "ADI_SOYADI"}, {"adresi1", "adresi1"},
@@ -118,7 +87,7 @@ void BM_RawPickerSearch(benchmark::State& state) {
         Database db = Database::open(path);
         auto rows = rawRows(db.handle(),
                             "SELECT rowid, KODU, ADI_SOYADI FROM MUSTERI WHERE JETLIKE(ADI_SOYADI, ?) ORDER BY rowid",
-                            containsPattern(kSearch));
+                            {containsPattern(kSearch)});
         if (rows.size() != size_t(kSearchMatches)) state.SkipWithError("row count");
         benchmark::DoNotOptimize(rows);
     }

@@ -6,8 +6,11 @@
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/printers.h"
+#include "reports/screens/excel_import_registration.h"
+#include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
+#include "waybill/screens/waybill_registration.h"
 
 namespace belgeon {
 
@@ -39,6 +42,11 @@ void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
     registerInvoiceLayoutScreens(window);
+    // The invoice report; its double click opens the row's invoice once the
+    // sales invoice screen sets InvoiceReportScreen::openInvoice().
+    window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
+    registerWaybillScreens(window);
+    registerExcelImportScreens(window);
 }
 
 }  // namespace belgeon

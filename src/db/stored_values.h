@@ -35,6 +35,11 @@ std::optional<Decimal> readAmount(const QString& text, const NumberFormat& fmt =
 // ("12 TL" -> 12, "1.000,00 TL" -> 1000 with a decimal comma). Nothing when the
 // text does not begin with a number.
 std::optional<Decimal> readLeadingAmount(const QString& text, const NumberFormat& fmt = NumberFormat::current());
+// readAmount rounded to two decimals half away from zero, as a whole number of
+// hundredths, without the decimal type: for plain amount texts (a sign, digits,
+// grouping marks, blanks and one decimal separator; at most 16 whole digits).
+// Nothing for any other text, which readAmount then decides.
+std::optional<qint64> readAmountHundredths(const QString& text, const NumberFormat& fmt = NumberFormat::current());
 // As readAmount, but an empty or unreadable text counts as 0.
 Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt = NumberFormat::current());
 
@@ -61,6 +66,11 @@ QString leadingNumberText(const QString& text);
 double leadingNumber(const QString& text);
 // The same, exact.
 Decimal leadingDecimal(const QString& text);
+
+// A count setting read as a whole number (display decimals, rounding digits),
+// rounded as the old CInt rounded (ties to even): nothing when it is not a
+// number or lies outside 0..20.
+std::optional<int> wholeSetting(const std::optional<Decimal>& value);
 
 // ---- dates stored as typed text
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/field_entry.h"
+
 #include <QObject>
 #include <QString>
 #include <QList>
@@ -9,9 +11,16 @@
 
 class QComboBox;
 class QLineEdit;
+class QAbstractItemModel;
 class QProgressDialog;
+class QTableView;
 class QToolBar;
 class QWidget;
+
+namespace belgeon {
+struct ExportResult;
+using Progress = std::function<void(int done, int total)>;
+}
 
 namespace belgeon::catalogui {
 
@@ -23,6 +32,7 @@ void closeScreen(QWidget* screen);
 
 // A toolbar "Toolbar1" whose buttons carry the captions at the indexes 1, 3, 5...
 // (separators between them); a click calls onButton with the button's index.
+// Buttons and separators are named by their index ("Toolbar1_5", "Toolbar1_6").
 QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::function<void(int index)> onButton);
 
 // The commands of a card, on its toolbar ("Kaydet [F2]", "Sil [F3]",
@@ -32,6 +42,17 @@ struct CardCommands {
     std::function<void()> save, remove, renew;
 };
 QToolBar* makeCardCommands(QWidget* card, CardCommands commands);
+
+// The commands of a list screen on its toolbar ("Excell'e Aktar", "Yazdır",
+// "Kapat [ESC]"); "Kapat" closes the screen.
+struct ListCommands {
+    std::function<void()> exportList, print;
+};
+QToolBar* makeListCommands(QWidget* screen, ListCommands commands);
+
+// A read-only grid "DBGrid1" over `model`: whole rows selected one at a time,
+// rows 255 twips high.
+QTableView* readOnlyGrid(QWidget* parent, QAbstractItemModel* model);
 
 // The boxes of the cards: an editable combo box that lists five rows and adds
 // nothing typed to its list, and a line box with a length limit.
@@ -52,19 +73,30 @@ private:
 };
 
 // Field entry, by the program's conventions: light yellow while focused, the
-// system colour after; the whole text selected on focus when asked; Enter
-// moves the focus to the field `next` returns and is swallowed (not in a
-// multi-line box); `left` runs when the field is left for another field.
+// colour `leave` asks for after (the system colour unless told); the whole
+// text selected on focus when asked; Enter moves the focus to the field `next`
+// returns and is swallowed (not in a multi-line box); `left` runs when the
+// field is left for another field.
 struct FieldEntry {
     bool selectAll = true;
     std::function<QWidget*()> next;
     std::function<void()> left;
+    forms::FocusLeave leave = forms::FocusLeave::Restore;
 };
 void setFieldEntry(QWidget* field, FieldEntry entry);
+// Runs `left` when the field is left for another field of the window (a
+// drop-down list opening or another window taking the focus does not leave it).
+void onLeave(QWidget* field, std::function<void()> left);
 // Removes the field entry of every field of `screen` (a screen's destructor
 // calls it, so that no field, losing the focus while it is destroyed, calls
 // back into the screen).
 void dropFieldEntries(QWidget* screen);
+
+// A workbook export from a screen: `write` runs under a progress box; then a
+// failure is said with its reason, or the workbook is opened with the
+// desktop's program for it (catalogHooks().openDocument), which is said when
+// none opens it.
+void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Progress& progress)>& write);
 
 // The given keys released anywhere in `screen` (the screen sees them before
 // its controls): onKeyUp gets the key code.

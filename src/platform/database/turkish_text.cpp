@@ -72,6 +72,14 @@ QString turkishUpper(const QString& text) {
     return out;
 }
 
+QString turkishKey(const QString& text) {
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) dst[i] = foldChar(src[i]);
+    return out;
+}
+
 int turkishCompare(const QString& a, const QString& b) {
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());
@@ -175,6 +183,19 @@ bool jetLike(const QString& value, const QString& pattern) {
     }
     while (pi < pn && p[pi] == u'*') ++pi;
     return pi == pn;
+}
+
+bool jetPatternValid(const QString& pattern) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(pattern.constData());
+    const qsizetype pn = pattern.size();
+    for (qsizetype i = 0; i < pn; ++i) {
+        if (p[i] != u'[') continue;
+        bool matched = false;
+        qsizetype end = 0;
+        if (!matchClass(p, pn, i + 1, u' ', matched, end)) return false;
+        i = end - 1;
+    }
+    return true;
 }
 
 QString jetLikeEscape(const QString& literal) {

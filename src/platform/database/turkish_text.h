@@ -16,11 +16,17 @@ QString turkishUpper(const QString& text);
 // <0, 0, >0 like strcmp, under the Turkish collation.
 int turkishCompare(const QString& a, const QString& b);
 inline bool turkishEquals(const QString& a, const QString& b) { return turkishCompare(a, b) == 0; }
+// A key that two texts share exactly when turkishEquals holds them equal (for hashing).
+QString turkishKey(const QString& text);
 
 // Jet's LIKE: '*' any run, '?' one character, '#' one digit, '[abc]', '[a-z]',
 // '[!abc]' a character class; every other character stands for itself ('%'
 // and '_' included). Case-insensitive under Turkish rules.
 bool jetLike(const QString& value, const QString& pattern);
+// Whether the old engine read `pattern` at all: every '[' opens a class that
+// closes. (jetLike takes an unclosed '[' for itself; the old engine refused the
+// pattern, so a look-up with it found nothing.)
+bool jetPatternValid(const QString& pattern);
 
 // Escapes the Jet wildcard characters of a literal text so that it matches
 // only itself inside a LIKE pattern.

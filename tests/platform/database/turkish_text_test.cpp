@@ -15,9 +15,12 @@ TEST(TurkishText, CaseFoldingPairsDottedAndDotlessI) {
         {"ISPARTA", "ısparta", true},   {"İSTANBUL", "istanbul", true}, {"ISTANBUL", "istanbul", false},
         {"ŞEKER", "şeker", true},       {"ĞÜÖÇ", "ğüöç", true},         {"Çiçek", "ÇİÇEK", true},
         {"abc", "abd", false},          {"", "", true},                 {"a", "", false},
+        {"Âdem", "adem", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(turkishEquals(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.equal) << c.a << " vs " << c.b;
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(turkishEquals(a, b), c.equal) << c.a << " vs " << c.b;
+        EXPECT_EQ(turkishKey(a) == turkishKey(b), c.equal) << c.a << " vs " << c.b;
     }
 }
 
@@ -61,6 +64,12 @@ TEST(TurkishText, JetLikePatterns) {
         EXPECT_EQ(jetLike(QString::fromUtf8(c.value), QString::fromUtf8(c.pattern)), c.match)
             << c.value << " LIKE " << c.pattern;
     }
+}
+
+TEST(TurkishText, PatternsTheOldEngineRead) {
+    for (const char* p : {"", "BOY*", "A?C", "[jk]alem", "x[*]y", "[!a-c]#", "a]b", "[[]x"})
+        EXPECT_TRUE(jetPatternValid(QString::fromUtf8(p))) << p;
+    for (const char* p : {"[", "[AB", "a[b]c[", "x[*y"}) EXPECT_FALSE(jetPatternValid(QString::fromUtf8(p))) << p;
 }
 
 TEST(TurkishText, EscapedLiteralMatchesOnlyItself) {
