@@ -2,6 +2,7 @@
 
 #include "catalog/screens/catalog_registration.h"
 #include "invoice_layout/screens/invoice_layout_designer.h"
+#include "invoice_print/invoice_print_hooks.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
@@ -9,6 +10,7 @@
 #include "reports/screens/excel_import_registration.h"
 #include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
+#include "shell/screens/system_printers.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
 
@@ -42,6 +44,8 @@ void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
     registerInvoiceLayoutScreens(window);
+    // Invoice printouts read the live invoice print settings, unsaved values included.
+    invoicePrintHooks().printSettings = [] { return loadedInvoicePrintSettings().values(); };
     // The invoice report; its double click opens the row's invoice once the
     // sales invoice screen sets InvoiceReportScreen::openInvoice().
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
