@@ -1,6 +1,8 @@
 #include "app/register_screens.h"
 
 #include "catalog/screens/catalog_registration.h"
+#include "invoice/screens/invoice_list_window.h"
+#include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_layout/screens/invoice_layout_designer.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "maintenance/screens/backup_screen.h"
@@ -13,6 +15,8 @@
 #include "shell/screens/system_printers.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
+
+#include <QPointer>
 
 namespace belgeon {
 
@@ -38,16 +42,47 @@ void registerMaintenance(MainWindow& window) {
     });
 }
 
+// The sales invoice screen and those that hand it an invoice (the invoice
+// list, the report) or read it (the printout).
+void registerSalesInvoice(MainWindow& window) {
+    window.registerScreen(QStringLiteral("Form3"), [] { return new SalesInvoiceScreen; }, ScreenKind::MaximisedChild);
+    QPointer<MainWindow> w(&window);
+    // Touching the screen loads it, as its procedures are called.
+    auto invoiceScreen = [w]() -> SalesInvoiceScreen* {
+        return w ? qobject_cast<SalesInvoiceScreen*>(w->loadScreen(QStringLiteral("Form3"))) : nullptr;
+    };
+    window.registerScreen(
+        QStringLiteral("Form10"),
+        [invoiceScreen] {
+            return new InvoiceListWindow([invoiceScreen](const QString& series, const QString& number) {
+                if (SalesInvoiceScreen* s = invoiceScreen()) s->faturabul(series, number);
+            });
+        },
+        ScreenKind::Window);
+    InvoiceReportScreen::openInvoice() = [w](const QString& series, const QString& number) {
+        if (auto* s = w ? qobject_cast<SalesInvoiceScreen*>(w->openScreen(QStringLiteral("Form3"))) : nullptr)
+            s->faturabul(series, number);
+    };
+    InvoicePrintHooks& print = invoicePrintHooks();
+    print.invoiceScreen = [invoiceScreen] {
+        SalesInvoiceScreen* s = invoiceScreen();
+        return s ? s->invoiceScreen() : InvoiceScreen{};
+    };
+    print.yenifatura = [invoiceScreen] {
+        if (SalesInvoiceScreen* s = invoiceScreen()) s->yenifatura();
+    };
+}
+
 }  // namespace
 
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
+    registerSalesInvoice(window);
     registerInvoiceLayoutScreens(window);
     // Invoice printouts read the live invoice print settings, unsaved values included.
     invoicePrintHooks().printSettings = [] { return loadedInvoicePrintSettings().values(); };
-    // The invoice report; its double click opens the row's invoice once the
-    // sales invoice screen sets InvoiceReportScreen::openInvoice().
+    // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
     registerExcelImportScreens(window);

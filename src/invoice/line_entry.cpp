@@ -102,7 +102,10 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
     };
     if (context.number.isEmpty()) return refuse("Fatura No giriniz!", EntryBox::Number);
     const auto number = readInvoiceNumber(context.number);
-    if (!number) return refuse("Fatura numarası alfabetik karakter içeremez!", EntryBox::Number);
+    if (!number) {
+        plan.refusal = LineRefusal{invoicetext::numberNotWhole, EntryBox::Number};
+        return plan;
+    }
     if (context.customerTitle.isEmpty()) return refuse("Müşteri adı giriniz!", EntryBox::CustomerTitle);
     if (strip.quantity.isEmpty()) return refuse("Miktarı giriniz!", EntryBox::Quantity);
 
