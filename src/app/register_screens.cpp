@@ -1,20 +1,20 @@
 #include "app/register_screens.h"
 
 #include "catalog/screens/catalog_registration.h"
-#include "db/stored_values.h"
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
+#include "invoice_layout/screens/invoice_layout_designer.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "invoice_print/screens/invoice_preview_window.h"
 #include "invoice_print/screens/invoice_print_dialog.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
-#include "platform/printing/paper_forms.h"
 #include "platform/printing/printers.h"
 #include "reports/screens/excel_import_registration.h"
 #include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
+#include "shell/screens/system_printers.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
 
@@ -75,24 +75,8 @@ void registerSalesInvoice(MainWindow& window) {
     };
 }
 
-// The stored invoice print settings with the size of their paper form on the
-// printer they name (what the layout designer holds live once it is loaded).
-PrintSettings storedInvoicePrintSettings() {
-    PrintSettings p = PrintSettings::load(PrintSettings::Document::Invoice, settings().databaseLocation);
-    selectPrinter(p.yazici);
-    if (const auto size = paperFormSizeCm(p.form_adi)) {
-        const auto text = [](double cm) {
-            return formatAmount(Decimal::fromPlain(QString::number(cm, 'f', 3)).value_or(Decimal()), 3,
-                                NumberFormat::current(), false);
-        };
-        p.paperWidth = text(size->width());
-        p.paperHeight = text(size->height());
-    }
-    return p;
-}
-
-// The preview window Form7, the print dialog Form43, and the end steps of the
-// invoice print job.
+// The preview window Form7, the print dialog Form43, the end steps of the
+// invoice print job, and what they ask of the live invoice print settings.
 void registerInvoicePrinting(MainWindow& window) {
     window.registerScreen(
         QStringLiteral("Form7"), [&window] { return new InvoicePreviewWindow(&window); }, ScreenKind::Window);
@@ -100,7 +84,13 @@ void registerInvoicePrinting(MainWindow& window) {
 
     InvoicePrintHooks& h = invoicePrintHooks();
     QPointer<MainWindow> w(&window);
-    h.printSettings = storedInvoicePrintSettings;
+    // Invoice printouts read the live invoice print settings, unsaved values included.
+    h.printSettings = [] { return loadedInvoicePrintSettings().values(); };
+    h.applyLayoutFile = [](const QString& fileName, MessageSink& messages) {
+        SystemPrinters printers;
+        return LivePrintSettings::invoice().applyDesign(fileName, printers, messages);
+    };
+    h.unloadPrintSettings = [] { LivePrintSettings::invoice().unload(); };
     h.mailPicture = [w](const InvoicePrintData& lastCopy, MessageSink& messages) {
         auto* preview = w ? qobject_cast<InvoicePreviewWindow*>(w->screen(QStringLiteral("Form7"))) : nullptr;
         mailPictureAfterPrinting(lastCopy, messages, preview && preview->isVisible() ? preview : nullptr);
@@ -121,6 +111,7 @@ void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
     registerSalesInvoice(window);
+    registerInvoiceLayoutScreens(window);
     registerInvoicePrinting(window);
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);

@@ -10,6 +10,7 @@
 #include "platform/mail/smtp_test_server.h"
 #include "shell/mail_account_store.h"
 #include "shell/screens/main_window.h"
+#include "shell/services/live_print_settings.h"
 #include "shell/services/mail_sender.h"
 
 #include <QAction>
@@ -38,23 +39,14 @@ protected:
         layoutFolder = QDir(folder.path()).filePath(QStringLiteral("DIZAYNLAR"));
         QDir().mkpath(layoutFolder);
 
+        // The current layout file, as the factory folder holds it.
+        addLayoutFile("DIZAYN.TXT");
+
         window = new MainWindow;
         registerScreens(*window);
         InvoicePrintHooks& hooks = invoicePrintHooks();
         hooks.invoiceScreen = [] { return fixtureScreen(); };
         hooks.yenifatura = [this] { ++resets; };
-        hooks.applyLayoutFile = [this](const QString& name, MessageSink& messages) {
-            try {
-                if (readLayoutFile(QDir(layoutFolder).filePath(name), LayoutKind::Invoice).fields.isEmpty())
-                    throw LayoutFileError(QStringLiteral("Dizayn dosyası değil."));
-            } catch (const LayoutFileError& e) {
-                messages.tell(e.message(), MsgIcon::Exclamation, QStringLiteral("Belgeon"));
-                return false;
-            }
-            applied << name;
-            return true;
-        };
-        hooks.unloadPrintSettings = [this] { ++unloads; };
         window->resize(1200, 900);
         window->show();
         window->activateWindow();
@@ -62,6 +54,7 @@ protected:
     }
     void TearDown() override {
         delete window;
+        LivePrintSettings::invoice().unload();
         setMailAccountLoader(nullptr);
         InvoiceScreensTest::TearDown();
     }
@@ -71,10 +64,22 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
     }
+    // A layout file of the stored settings and layout, the customer code at (x, y).
     void addLayoutFile(const QString& name, double customerX = 2, double customerY = 1) {
-        LayoutFile file;
-        file.fields = {{QStringLiteral("MusteriKodu"), customerX, customerY, 0, 0}};
+        Database db = Database::open(dbPath);
+        LayoutFile file = layoutFileFromDatabase(db, LayoutKind::Invoice);
+        for (LayoutFileField& f : file.fields) {
+            if (f.key == QLatin1String("MusteriKodu")) {
+                f.x = customerX;
+                f.y = customerY;
+            }
+        }
         addFile(name, layoutFileBytes(file));
+    }
+    // Where the layout table puts the customer code.
+    QPointF customerCodePlace() {
+        const RecordSet rs = Database::open(dbPath).query("SELECT dikey, yatay FROM DIZAYN WHERE alan_adi = 'MusteriKodu'");
+        return rs.rowCount() ? QPointF(rs.value(0, 0).toDouble(), rs.value(0, 1).toDouble()) : QPointF();
     }
     QString storedName() { return Database::open(dbPath).scalar("SELECT dizaynadi FROM AYARLAR WHERE id = 1").toString(); }
 
@@ -120,36 +125,42 @@ protected:
 
     MainWindow* window = nullptr;
     QString layoutFolder;
-    QStringList applied;
-    int resets = 0, unloads = 0;
+    int resets = 0;
     ScriptedDialogs dialogs;
 };
 
 }  // namespace
 
 TEST_F(PrintDialogTest, EveryFileOfTheLayoutFolderIsListedByNameAndTheStoredOneApplied) {
-    addLayoutFile("KABUL.TXT");
-    addLayoutFile("DIZAYN.TXT");
+    addLayoutFile("KABUL.TXT", 5, 6);
     addFile("notlar.pdf", "%PDF");
     addFile(".gizli", "x");
     QDir(layoutFolder).mkpath("eski");
+    const QPointF untouched(9, 9);
     struct Case {
         const char* stored;
         const char* selected;
-    } cases[] = {{"KABUL.TXT", "KABUL.TXT"}, {"kabul.txt", "KABUL.TXT"}, {"YOK.TXT", ""}, {nullptr, ""}};
+        QPointF place;
+    } cases[] = {{"KABUL.TXT", "KABUL.TXT", {5, 6}},
+                 {"kabul.txt", "KABUL.TXT", {5, 6}},
+                 {"DIZAYN.TXT", "DIZAYN.TXT", {2, 1}},
+                 {"YOK.TXT", "", untouched},
+                 {nullptr, "", untouched}};
     for (const Case& c : cases) {
         exec("UPDATE AYARLAR SET dizaynadi = ? WHERE id = 1", {c.stored ? QVariant(QString::fromLatin1(c.stored)) : QVariant()});
-        applied.clear();
+        exec("UPDATE DIZAYN SET dikey = 9, yatay = 9 WHERE alan_adi = 'MusteriKodu'");
         auto* dialog = openDialog();
         ASSERT_TRUE(dialog);
         auto* list = control<QComboBox>(dialog, "Combo1");
         EXPECT_FALSE(list->isEditable());
         EXPECT_EQ(entries(list), QStringList({"DIZAYN.TXT", "KABUL.TXT", "notlar.pdf"}));
         EXPECT_EQ(list->currentText(), QString::fromLatin1(c.selected)) << c.stored;
-        EXPECT_EQ(applied, *c.selected ? QStringList{c.selected} : QStringList{}) << c.stored;
+        EXPECT_EQ(customerCodePlace(), c.place) << c.stored;
+        if (*c.selected) EXPECT_EQ(storedName(), QString::fromLatin1(c.selected)) << "the file's own name";
         control<QPushButton>(dialog, "Command2")->click();
+        EXPECT_FALSE(LivePrintSettings::invoice().isLoaded()) << "every close drops the live print settings";
     }
-    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'|').toStdString();
 
     // No layout folder at all: an empty list, and the dialog still prints.
     QDir(layoutFolder).removeRecursively();
@@ -161,30 +172,33 @@ TEST_F(PrintDialogTest, EveryFileOfTheLayoutFolderIsListedByNameAndTheStoredOneA
 }
 
 TEST_F(PrintDialogTest, AChoiceIsStoredOnlyOnceApplied) {
-    addLayoutFile("DIZAYN.TXT");
-    addLayoutFile("KABUL.TXT");
+    addLayoutFile("KABUL.TXT", 5, 6);
     addFile("notlar.pdf", "%PDF");
     exec("UPDATE AYARLAR SET dizaynadi = 'DIZAYN.TXT' WHERE id = 1");
     QPointer<QWidget> dialog = openDialog();
     auto* list = control<QComboBox>(dialog, "Combo1");
-    applied.clear();
+    EXPECT_EQ(customerCodePlace(), QPointF(2, 1));
 
-    // A file that is no layout: told, the former choice back, nothing stored.
+    // A file that is no layout: told, the former choice back, nothing stored or moved.
     list->activated(list->findText("notlar.pdf"));
-    EXPECT_EQ(dialogs.messages().size(), 1);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages().first().text.endsWith("Dizayndaki alanlar değiştirilmedi."))
+        << dialogs.messages().first().text.toStdString();
     EXPECT_EQ(list->currentText(), "DIZAYN.TXT");
     EXPECT_EQ(storedName(), "DIZAYN.TXT");
-    EXPECT_TRUE(applied.isEmpty());
+    EXPECT_EQ(customerCodePlace(), QPointF(2, 1));
+    EXPECT_EQ(LivePrintSettings::invoice().values().dizaynadi, "DIZAYN.TXT");
 
-    // A layout, then "İptal": the new name stays, the invoice stays on the screen.
+    // A layout, then "İptal": the new name and positions stay, the invoice stays on the screen.
     list->activated(list->findText("KABUL.TXT"));
-    EXPECT_EQ(applied, QStringList{"KABUL.TXT"});
     EXPECT_EQ(storedName(), "KABUL.TXT");
+    EXPECT_EQ(customerCodePlace(), QPointF(5, 6));
     control<QPushButton>(dialog, "Command2")->click();
     EXPECT_TRUE(gone(dialog));
     EXPECT_EQ(resets, 0);
-    EXPECT_EQ(unloads, 1) << "every close drops the live print settings";
+    EXPECT_FALSE(LivePrintSettings::invoice().isLoaded()) << "every close drops the live print settings";
     EXPECT_EQ(storedName(), "KABUL.TXT");
+    EXPECT_EQ(customerCodePlace(), QPointF(5, 6));
     EXPECT_FALSE(window->isMinimized());
 }
 
@@ -219,13 +233,14 @@ TEST_F(PrintDialogTest, ItSitsAboveTheMiddleTakesEnterForPrintAndIgnoresEsc) {
 }
 
 TEST_F(PrintDialogTest, ThePreviewFromTheDialogStandsAloneWithTheMainWindowMinimised) {
+    // The current layout file puts only the customer code, at (3, 4).
     placeOnly(3, 4);
+    addLayoutFile("DIZAYN.TXT", 3, 4);
     appContext().previewDocumentKind = QStringLiteral("irsaliye");
     QPointer<QWidget> dialog = openDialog();
     control<QPushButton>(dialog, "Command1")->click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(gone(dialog));
-    EXPECT_EQ(unloads, 1);
     EXPECT_EQ(appContext().previewDocumentKind, "fatura");
     EXPECT_TRUE(window->isMinimized());
     InvoicePreviewWindow* shown = preview();
@@ -335,6 +350,7 @@ TEST_F(PrintDialogTest, ASavedInvoiceIsPreviewedAndItsCloseStartsTheNextInvoice)
     EXPECT_EQ(number->text(), saved) << "the saved invoice stays on the screen";
 
     setLayout({layoutRow(1, QStringLiteral("FaturaNo"), 3, 4), layoutRow(2, QStringLiteral("Tutar"), 10, 6)});
+    addLayoutFile("DIZAYN.TXT");  // the current layout file says the same
     control<QPushButton>(dialog, "Command1")->click();
     InvoicePreviewWindow* shown = preview();
     ASSERT_TRUE(shown);
