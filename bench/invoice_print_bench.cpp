@@ -11,7 +11,7 @@
 #include "db/stored_values.h"
 #include "invoice_print/invoice_picture.h"
 #include "invoice_print/invoice_print_data.h"
-#include "invoice_print/preview_fit.h"
+#include "layout/preview_canvas.h"
 #include "layout/factory.h"
 #include "layout/render_layout.h"
 

@@ -4,7 +4,7 @@
 #include "db/program_folder.h"
 #include "db/stored_values.h"
 #include "invoice_print/invoice_print_hooks.h"
-#include "layout/render_layout.h"
+#include "layout/preview_canvas.h"
 #include "platform/database/db_error.h"
 #include "shell/services/mail_sender.h"
 #include "shell/settings_store.h"
@@ -21,25 +21,11 @@ namespace {
 
 constexpr double kCmPerInch = 2.54;
 
-std::optional<double> positiveNumber(const QString& text) {
-    const std::optional<Decimal> d = readAmount(text);
-    if (!d || *d <= Decimal(0)) return std::nullopt;
-    return d->toDouble();
-}
-
 }  // namespace
-
-std::optional<QSizeF> paperSizeCm(const PrintSettings& print) {
-    const auto width = positiveNumber(print.paperWidth), height = positiveNumber(print.paperHeight);
-    if (!width || !height) return std::nullopt;
-    return QSizeF(*width, *height);
-}
 
 void drawInvoicePreview(QImage& canvas, const QSizeF& paperCm, const InvoicePrintData& data) {
     canvas.fill(Qt::white);
-    const std::unique_ptr<PageTarget> page = PageTarget::forCanvas(&canvas, paperCm);
-    page->setFont(QStringLiteral("Arial"), 8);
-    render_layout(*page, documentSnapshot(data), invoiceRenderConfiguration());
+    drawPreview(canvas, paperCm, documentSnapshot(data), invoiceRenderConfiguration());
 }
 
 QImage invoicePicture(const InvoicePrintData& data, const QSizeF& paperCm, double dpi) {

@@ -18,12 +18,6 @@ namespace belgeon {
 
 // The file the picture is mailed as, in the program folder.
 inline const QString kInvoicePictureName = QStringLiteral("e-fatura.jpg");
-// The page of a canvas whose paper size is not known: A4 upright.
-inline const QSizeF kDefaultPageCm{21.0, 29.7};
-
-// The paper size in cm of the print settings (`paperWidth` by `paperHeight`,
-// read by the locale's separators); nothing unless both are positive numbers.
-std::optional<QSizeF> paperSizeCm(const PrintSettings& print);
 
 // Clears `canvas` to white and draws the invoice of `data` on it as the
 // preview does: the canvas's extent is `paperCm` (one unit is a centimetre of

@@ -143,4 +143,20 @@ double PrintSettings::fontPoints() const {
     return n.value_or(0);
 }
 
+std::optional<QSizeF> paperSizeCm(const PrintSettings& print) {
+    const auto positive = [](const QString& text) -> std::optional<double> {
+        const std::optional<Decimal> d = readAmount(text);
+        if (!d || *d <= Decimal(0)) return std::nullopt;
+        return d->toDouble();
+    };
+    const auto width = positive(print.paperWidth), height = positive(print.paperHeight);
+    if (!width || !height) return std::nullopt;
+    return QSizeF(*width, *height);
+}
+
+void applyPrintFont(PageTarget& page, const PrintSettings& print) {
+    if (!print.yazitipi.trimmed().isEmpty()) page.setFontName(print.yazitipi.trimmed());
+    page.setFontSize(print.fontPoints());
+}
+
 }  // namespace belgeon

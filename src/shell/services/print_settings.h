@@ -2,8 +2,12 @@
 
 #include "layout/layout_file.h"
 #include "platform/database/database.h"
+#include "platform/printing/page_target.h"
 
+#include <QSizeF>
 #include <QString>
+
+#include <optional>
 
 namespace belgeon {
 
@@ -55,5 +59,13 @@ struct PrintSettings {
     // The font size as a number of points; 0 when it does not read.
     double fontPoints() const;
 };
+
+// The paper size in cm of the print settings (`paperWidth` by `paperHeight`,
+// read by the locale's separators); nothing unless both are positive numbers.
+std::optional<QSizeF> paperSizeCm(const PrintSettings& print);
+
+// Puts the print font of the settings on the page; a name or size that is not
+// given (or a size that is no number) keeps the page's own.
+void applyPrintFont(PageTarget& page, const PrintSettings& print);
 
 }  // namespace belgeon

@@ -120,3 +120,28 @@ TEST_F(PrintSettingsTest, CopiesAreTheLeadingWholeNumber) {
         EXPECT_EQ(s.copyCount(), c.copies) << c.text;
     }
 }
+
+TEST(PaperSize, ThePaperSizeReadsInTheLocalesFormAndOnlyWhenPositive) {
+    struct Case {
+        QString width, height;
+        std::optional<QSizeF> size;
+    } cases[] = {
+        {"21", localeForm("29,7"), QSizeF(21, 29.7)},
+        {localeForm("20,99"), localeForm("14,993"), QSizeF(20.99, 14.993)},
+        {"", "29", std::nullopt},
+        {"21", "abc", std::nullopt},
+        {"0", "29", std::nullopt},
+        {"21", "-3", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        PrintSettings print;
+        print.paperWidth = c.width;
+        print.paperHeight = c.height;
+        const auto size = paperSizeCm(print);
+        ASSERT_EQ(size.has_value(), c.size.has_value()) << c.width.toStdString() << " x " << c.height.toStdString();
+        if (size) {
+            EXPECT_DOUBLE_EQ(size->width(), c.size->width());
+            EXPECT_DOUBLE_EQ(size->height(), c.size->height());
+        }
+    }
+}

@@ -1,11 +1,18 @@
 #pragma once
 
-// Where the preview's page stands in its window.
+// The preview of a printout: where its page stands in the preview window, and
+// the document drawn on the page canvas.
 
+#include "layout/render_layout.h"
+
+#include <QImage>
 #include <QRectF>
 #include <QSizeF>
 
 namespace belgeon {
+
+// The page of a canvas whose paper size is not known: A4 upright.
+inline const QSizeF kDefaultPageCm{21.0, 29.7};
 
 // The page canvas, in cm of the window, for a page of `pageCm` (the paper; the
 // canvas's last size when the paper size does not read) in the window's inner
@@ -17,5 +24,12 @@ namespace belgeon {
 // (an empty area) keeps the page's size. The page stands centred across and
 // 0.5 cm below the middle, which keeps a fitted page 1.5 cm below the top.
 QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm);
+
+// Draws the document on `canvas` as the previews show it, over what the canvas
+// holds: the canvas's extent is `paperCm` (one unit is a centimetre of paper,
+// whatever its pixel size), the font Arial 8 points at the canvas's own
+// resolution, whatever the print font.
+void drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
+                 const RenderConfiguration& config);
 
 }  // namespace belgeon

@@ -1,4 +1,4 @@
-#include "invoice_print/layout_choice.h"
+#include "shell/services/layout_choice.h"
 
 #include "db/program_folder.h"
 #include "platform/database/database.h"
@@ -14,15 +14,16 @@ QStringList layoutFileChoices() {
     return folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-QString storedLayoutFileName() {
+QString storedLayoutFileName(LayoutKind kind) {
     return Database::open(ProgramSettings::instance().workingDatabasePath())
-        .scalar(QStringLiteral("SELECT dizaynadi FROM AYARLAR WHERE id = 1"))
+        .scalar(QStringLiteral("SELECT dizaynadi FROM %1 WHERE id = 1").arg(layoutConfiguration(kind).settingsTable))
         .toString();
 }
 
-void storeLayoutFileName(const QString& name) {
+void storeLayoutFileName(LayoutKind kind, const QString& name) {
     Database::open(ProgramSettings::instance().workingDatabasePath())
-        .execute(QStringLiteral("UPDATE AYARLAR SET dizaynadi = ? WHERE id = 1"), {name});
+        .execute(QStringLiteral("UPDATE %1 SET dizaynadi = ? WHERE id = 1").arg(layoutConfiguration(kind).settingsTable),
+                 {name});
 }
 
 }  // namespace belgeon

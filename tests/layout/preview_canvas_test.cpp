@@ -1,13 +1,9 @@
-// The preview's page fitted into its window, and the paper size it reads.
-#include "invoice_print/invoice_picture.h"
-#include "invoice_print/preview_fit.h"
-
-#include "test_support.h"
+// The preview's page fitted into its window.
+#include "layout/preview_canvas.h"
 
 #include <gtest/gtest.h>
 
 using namespace belgeon;
-using belgeon::test::localeForm;
 
 TEST(PreviewFit, ThePageIsScaledInsideTheAreaAndCentredHalfACentimetreLow) {
     struct Case {
@@ -30,30 +26,5 @@ TEST(PreviewFit, ThePageIsScaledInsideTheAreaAndCentredHalfACentimetreLow) {
         EXPECT_NEAR(r.top(), c.canvas.top(), 0.001) << where;
         EXPECT_NEAR(r.width(), c.canvas.width(), 0.001) << where;
         EXPECT_NEAR(r.height(), c.canvas.height(), 0.001) << where;
-    }
-}
-
-TEST(PreviewFit, ThePaperSizeReadsInTheLocalesFormAndOnlyWhenPositive) {
-    struct Case {
-        QString width, height;
-        std::optional<QSizeF> size;
-    } cases[] = {
-        {"21", localeForm("29,7"), QSizeF(21, 29.7)},
-        {localeForm("20,99"), localeForm("14,993"), QSizeF(20.99, 14.993)},
-        {"", "29", std::nullopt},
-        {"21", "abc", std::nullopt},
-        {"0", "29", std::nullopt},
-        {"21", "-3", std::nullopt},
-    };
-    for (const Case& c : cases) {
-        PrintSettings print;
-        print.paperWidth = c.width;
-        print.paperHeight = c.height;
-        const auto size = paperSizeCm(print);
-        ASSERT_EQ(size.has_value(), c.size.has_value()) << c.width.toStdString() << " x " << c.height.toStdString();
-        if (size) {
-            EXPECT_DOUBLE_EQ(size->width(), c.size->width());
-            EXPECT_DOUBLE_EQ(size->height(), c.size->height());
-        }
     }
 }

@@ -1,4 +1,6 @@
-#include "invoice_print/preview_fit.h"
+#include "layout/preview_canvas.h"
+
+#include "platform/printing/page_target.h"
 
 namespace belgeon {
 
@@ -12,6 +14,13 @@ QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm) {
     if (width > innerCm.width() && width > 0) scale(innerCm.width() / width);
     if (height > innerCm.height() && height > 0) scale(innerCm.height() / height);
     return {innerCm.width() / 2 - width / 2, (innerCm.height() + 1) / 2 - height / 2, width, height};
+}
+
+void drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
+                 const RenderConfiguration& config) {
+    const std::unique_ptr<PageTarget> page = PageTarget::forCanvas(&canvas, paperCm);
+    page->setFont(QStringLiteral("Arial"), 8);
+    render_layout(*page, data, config);
 }
 
 }  // namespace belgeon

@@ -1,0 +1,179 @@
+#include "shell/screens/document_preview_window.h"
+
+#include "layout/preview_canvas.h"
+#include "platform/context/app_context.h"
+#include "platform/database/db_error.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
+#include "platform/printing/paper_forms.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QPainter>
+#include <QScreen>
+#include <QToolBar>
+
+#include <cmath>
+
+namespace belgeon {
+
+namespace {
+
+constexpr double kCmPerInch = 2.54;
+
+}  // namespace
+
+// The page canvas (Picture1): its drawing is kept as a picture, shown on every
+// repaint and saved for the mail.
+class PageCanvas : public QWidget {
+public:
+    explicit PageCanvas(QWidget* parent) : QWidget(parent) { setObjectName(QStringLiteral("Picture1")); }
+
+    QImage& image() { return image_; }
+    // A blank picture of the canvas's size at the given resolution.
+    void clear(double dpiX, double dpiY) {
+        image_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+        image_.setDotsPerMeterX(int(std::lround(dpiX / kCmPerInch * 100)));
+        image_.setDotsPerMeterY(int(std::lround(dpiY / kCmPerInch * 100)));
+        image_.fill(Qt::white);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.drawImage(0, 0, image_);
+    }
+
+private:
+    QImage image_;
+};
+
+DocumentPreviewWindow::DocumentPreviewWindow(PreviewConfiguration configuration, QWidget* mainWindow, QWidget* parent)
+    : QWidget(parent), configuration_(std::move(configuration)), mainWindow_(mainWindow), pageCm_(kDefaultPageCm) {
+    setObjectName(configuration_.formName);
+    setWindowTitle(configuration_.title);
+    setWindowFlags(Qt::Window);
+    setAutoFillBackground(true);
+    QPalette workspace = palette();
+    workspace.setColor(QPalette::Window, palette().color(QPalette::Mid));
+    setPalette(workspace);
+    setMinimumSize(forms::twips(3000), forms::twips(2400));
+
+    canvas_ = new PageCanvas(this);
+    buildToolbar();
+    if (configuration_.maximised) {
+        // The whole screen, also where no window manager maximises it.
+        if (const QScreen* shown = screen()) setGeometry(shown->availableGeometry());
+        setWindowState(Qt::WindowMaximized);
+    } else {
+        resize(forms::twips(configuration_.innerTwips.width()), forms::twips(configuration_.innerTwips.height()));
+        if (const QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
+    }
+
+    // The load: the main window out of the way when this window's to do; the
+    // print button only for a document a preview can print.
+    if (configuration_.minimisesMainWindow && mainWindow_) mainWindow_->showMinimized();
+    const QString kind = appContext().previewDocumentKind;
+    const bool printable = kind == QLatin1String("fatura") || kind == QLatin1String("irsaliye");
+    printButton_->setVisible(printable);
+    printSeparator_->setVisible(printable);
+}
+
+DocumentPreviewWindow::~DocumentPreviewWindow() = default;
+
+void DocumentPreviewWindow::buildToolbar() {
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar_->setAutoFillBackground(true);
+    printButton_ = toolbar_->addAction(QIcon::fromTheme(QStringLiteral("document-print")), QStringLiteral("&Yazdır"));
+    printSeparator_ = toolbar_->addSeparator();
+    closeButton_ = toolbar_->addAction(QIcon::fromTheme(QStringLiteral("window-close")), QStringLiteral("Kapat"));
+    numberButtons();
+
+    connect(printButton_, &QAction::triggered, this, &DocumentPreviewWindow::yazdir);
+    // "Kapat": a new document, the main window back (not activated), this window gone.
+    connect(closeButton_, &QAction::triggered, this, [this] {
+        if (configuration_.reset) configuration_.reset();
+        if (mainWindow_) mainWindow_->showMaximized();
+        QWidget::close();
+    });
+}
+
+void DocumentPreviewWindow::numberButtons() {
+    int n = 0;
+    for (QAction* action : toolbar_->actions()) action->setObjectName(QStringLiteral("Button%1").arg(++n));
+}
+
+const QImage& DocumentPreviewWindow::canvasImage() const { return canvas_->image(); }
+
+QSizeF DocumentPreviewWindow::innerSizeCm() const {
+    if (isMinimized()) return {0, 0};
+    return {width() * kCmPerInch / logicalDpiX(), height() * kCmPerInch / logicalDpiY()};
+}
+
+void DocumentPreviewWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());
+    fitAndDraw();
+}
+
+void DocumentPreviewWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // Minimising changes no size; the page is fitted again all the same.
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) fitAndDraw();
+}
+
+void DocumentPreviewWindow::fitAndDraw() {
+    // The paper's size when it reads; otherwise the canvas keeps its last size.
+    std::optional<QSizeF> paper;
+    try {
+        if (configuration_.printSettings) paper = paperSizeCm(configuration_.printSettings());
+    } catch (const DbError&) {
+    }
+    if (paper) pageCm_ = *paper;
+    const QSizeF start = paper ? *paper : (canvasRectCm_.isEmpty() ? pageCm_ : canvasRectCm_.size());
+    canvasRectCm_ = fitCanvas(start, innerSizeCm());
+    const double perCmX = logicalDpiX() / kCmPerInch, perCmY = logicalDpiY() / kCmPerInch;
+    canvas_->setGeometry(int(std::lround(canvasRectCm_.left() * perCmX)), int(std::lround(canvasRectCm_.top() * perCmY)),
+                         int(std::lround(canvasRectCm_.width() * perCmX)),
+                         int(std::lround(canvasRectCm_.height() * perCmY)));
+    canvas_->lower();
+    canvas_->clear(logicalDpiX(), logicalDpiY());
+    onizleme_yazdir();
+}
+
+void DocumentPreviewWindow::onizleme_yazdir() {
+    try {
+        const PrintSettings print = configuration_.printSettings ? configuration_.printSettings() : PrintSettings{};
+        if (configuration_.background) configuration_.background(canvas_->image(), pageCm_, print);
+        if (appContext().previewDocumentKind == configuration_.documentKind && configuration_.draw) {
+            if (kagit_formu_sec(print.form_adi).result == 0) {
+                // Told once: every later sizing would only say it again.
+                if (!paperFailureTold_) {
+                    paperFailureTold_ = true;
+                    DialogMessageSink messages;
+                    showPaperFormFailure(messages);
+                }
+            } else {
+                configuration_.draw(canvas_->image(), pageCm_);
+            }
+        }
+    } catch (const DbError&) {
+        // A drawing that cannot read its data leaves the page as far as it got.
+    }
+    canvas_->update();
+}
+
+void DocumentPreviewWindow::yazdir() {
+    if (configuration_.print) configuration_.print();
+}
+
+void DocumentPreviewWindow::closeEvent(QCloseEvent* event) {
+    // However the window goes, the document's screen starts anew.
+    if (configuration_.reset) configuration_.reset();
+    event->accept();
+}
+
+}  // namespace belgeon

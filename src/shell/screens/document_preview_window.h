@@ -1,0 +1,100 @@
+#pragma once
+
+// The preview window of a printed document (the invoice's Form7, the
+// waybill's Form77): the document drawn on a page canvas fitted into the
+// window, printed or closed from its toolbar. What differs between the
+// documents is its configuration.
+
+#include "shell/services/print_settings.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QRectF>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QToolBar;
+
+namespace belgeon {
+
+class PageCanvas;
+
+struct PreviewConfiguration {
+    QString formName;      // the window's form name ("Form7")
+    QString title;         // its caption
+    QString documentKind;  // the preview document kind it draws ("fatura")
+    // Opens maximised; otherwise at `innerTwips`, centred on the screen.
+    bool maximised = true;
+    QSize innerTwips;
+    // Its load minimises the main window (else its opener does).
+    bool minimisesMainWindow = false;
+    // The live print settings: the paper size and paper form. May throw DbError.
+    std::function<PrintSettings()> printSettings;
+    // Paints what lies under the document (whatever the document kind), on a
+    // canvas whose extent is `paperCm`. Optional.
+    std::function<void(QImage& canvas, const QSizeF& paperCm, const PrintSettings& print)> background;
+    // Draws a fresh snapshot of the document on the canvas. May throw DbError.
+    std::function<void(QImage& canvas, const QSizeF& paperCm)> draw;
+    // The print job (it closes the window at its end).
+    std::function<void()> print;
+    // Starts a new document on the document's screen; run however the window closes.
+    std::function<void()> reset;
+};
+
+class DocumentPreviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    // A separate window. Its load shows the print button only for "fatura" and
+    // "irsaliye", and minimises `mainWindow` when the configuration says so.
+    explicit DocumentPreviewWindow(PreviewConfiguration configuration, QWidget* mainWindow = nullptr,
+                                   QWidget* parent = nullptr);
+    ~DocumentPreviewWindow() override;
+
+    // The print job.
+    void yazdir();
+    // Paints the background and draws the document on the canvas (the document
+    // only while the preview's document kind is the configuration's, and when
+    // the paper form can be selected on the printer).
+    void onizleme_yazdir();
+
+    // The canvas's picture as drawn, and where the canvas stands (cm of the window).
+    const QImage& canvasImage() const;
+    QRectF canvasRectCm() const { return canvasRectCm_; }
+    // The window's inner area in cm (empty while minimised).
+    QSizeF innerSizeCm() const;
+
+protected:
+    QToolBar* toolbar() const { return toolbar_; }
+    // "Kapat": further buttons go before it.
+    QAction* closeButton() const { return closeButton_; }
+    // Names the toolbar's buttons and separators "Button1", "Button2", ... in order.
+    void numberButtons();
+    QWidget* mainWindow() const { return mainWindow_; }
+
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildToolbar();
+    // Fits the canvas to the window, clears it and draws afresh.
+    void fitAndDraw();
+
+    PreviewConfiguration configuration_;
+    QPointer<QWidget> mainWindow_;
+    QToolBar* toolbar_ = nullptr;
+    QAction* printButton_ = nullptr;
+    QAction* printSeparator_ = nullptr;
+    QAction* closeButton_ = nullptr;
+    PageCanvas* canvas_ = nullptr;
+    QRectF canvasRectCm_;
+    QSizeF pageCm_;  // the paper the canvas shows (its extent)
+    bool paperFailureTold_ = false;
+};
+
+}  // namespace belgeon
