@@ -17,6 +17,8 @@
 #include "shell/screens/system_printers.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
+#include "waybill_print/screens/waybill_print_screens.h"
+#include "waybill_print/waybill_print_hooks.h"
 
 #include <QPointer>
 
@@ -75,6 +77,22 @@ void registerSalesInvoice(MainWindow& window) {
     };
 }
 
+// The end step of a print job that maximises and activates the main window.
+std::function<void()> restoreMainWindow(MainWindow& window) {
+    return [w = QPointer<MainWindow>(&window)] {
+        if (!w) return;
+        w->showMaximized();
+        w->activateWindow();
+    };
+}
+
+// The end step of a print job that closes its preview window.
+std::function<void()> closeScreen(MainWindow& window, const QString& formName) {
+    return [w = QPointer<MainWindow>(&window), formName] {
+        if (w) w->unloadScreen(formName);
+    };
+}
+
 // The preview window Form7, the print dialog Form43, the end steps of the
 // invoice print job, and what they ask of the live invoice print settings.
 void registerInvoicePrinting(MainWindow& window) {
@@ -95,14 +113,20 @@ void registerInvoicePrinting(MainWindow& window) {
         auto* preview = w ? qobject_cast<InvoicePreviewWindow*>(w->screen(QStringLiteral("Form7"))) : nullptr;
         mailPictureAfterPrinting(lastCopy, messages, preview && preview->isVisible() ? preview : nullptr);
     };
-    h.restoreMainWindow = [w] {
-        if (!w) return;
-        w->showMaximized();
-        w->activateWindow();
-    };
-    h.closePreview = [w] {
-        if (w) w->unloadScreen(QStringLiteral("Form7"));
-    };
+    h.restoreMainWindow = restoreMainWindow(window);
+    h.closePreview = closeScreen(window, QStringLiteral("Form7"));
+}
+
+// The waybill preview window Form77, the print dialog Form45 and the end steps
+// of the waybill print job.
+void registerWaybillPrinting(MainWindow& window) {
+    window.registerScreen(
+        QStringLiteral("Form77"), [&window] { return newWaybillPreviewWindow(&window); }, ScreenKind::Window);
+    window.registerScreen(QStringLiteral("Form45"), [&window] { return newWaybillPrintDialog(&window); });
+
+    WaybillPrintHooks& h = waybillPrintHooks();
+    h.restoreMainWindow = restoreMainWindow(window);
+    h.closePreview = closeScreen(window, QStringLiteral("Form77"));
 }
 
 }  // namespace
@@ -116,6 +140,7 @@ void registerScreens(MainWindow& window) {
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
+    registerWaybillPrinting(window);
     registerExcelImportScreens(window);
 }
 

@@ -6,6 +6,7 @@
 // waybill and the lines being edited whole.
 
 #include "catalog/record_table_model.h"
+#include "platform/database/record_set.h"
 #include "waybill/waybill_screen.h"
 
 #include <QString>
@@ -44,6 +45,10 @@ public:
     // table (whose former lines all go) and the returned header, in one
     // transaction; nothing (and nothing changed) when there is none. Throws DbError.
     std::optional<LoadedWaybill> irsaliyebul(const WaybillKey& key) const;
+
+    // The stored rows of the outgoing waybill of that key, one per line, in the
+    // order they were saved (what a printout draws). Throws DbError.
+    RecordSet rows(const WaybillKey& key) const;
 
     // `kaydet`: replaces the stored outgoing waybill of the screen's key by the
     // screen's header and the work table's lines of that key, then empties the

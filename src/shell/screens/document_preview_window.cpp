@@ -146,9 +146,9 @@ void DocumentPreviewWindow::fitAndDraw() {
 
 void DocumentPreviewWindow::onizleme_yazdir() {
     try {
-        const PrintSettings print = configuration_.printSettings ? configuration_.printSettings() : PrintSettings{};
-        if (configuration_.background) configuration_.background(canvas_->image(), pageCm_, print);
+        if (configuration_.background) configuration_.background(canvas_->image(), pageCm_);
         if (appContext().previewDocumentKind == configuration_.documentKind && configuration_.draw) {
+            const PrintSettings print = configuration_.printSettings ? configuration_.printSettings() : PrintSettings{};
             if (kagit_formu_sec(print.form_adi).result == 0) {
                 // Told once: every later sizing would only say it again.
                 if (!paperFailureTold_) {

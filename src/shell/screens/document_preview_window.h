@@ -37,7 +37,7 @@ struct PreviewConfiguration {
     std::function<PrintSettings()> printSettings;
     // Paints what lies under the document (whatever the document kind), on a
     // canvas whose extent is `paperCm`. Optional.
-    std::function<void(QImage& canvas, const QSizeF& paperCm, const PrintSettings& print)> background;
+    std::function<void(QImage& canvas, const QSizeF& paperCm)> background;
     // Draws a fresh snapshot of the document on the canvas. May throw DbError.
     std::function<void(QImage& canvas, const QSizeF& paperCm)> draw;
     // The print job (it closes the window at its end).

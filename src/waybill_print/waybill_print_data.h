@@ -1,0 +1,51 @@
+#pragma once
+
+// The data of one drawing of a stored waybill, as plain values: what the
+// print job reads afresh for every copy and the preview for every drawing;
+// the waybill's configuration of the layout renderer; its preview canvas.
+
+#include "db/records.h"
+#include "layout/render_layout.h"
+#include "platform/database/record_set.h"
+#include "shell/services/print_settings.h"
+#include "waybill/waybill_screen.h"
+
+#include <QImage>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+
+namespace belgeon {
+
+struct WaybillPrintData {
+    RecordSet rows;                   // the waybill's irsaliyeler rows, in the order they were saved
+    QList<LayoutFieldRecord> layout;  // the IRSALIYE_DIZAYN rows, by id
+    PrintSettings print;              // the live waybill print settings
+    WaybillScreen screen;             // the waybill screen as it stood (series, number, special code)
+};
+
+// Reads the stored part of a waybill's drawing with bound values.
+class WaybillPrintStore {
+public:
+    explicit WaybillPrintStore(QString databasePath) : path_(std::move(databasePath)) {}
+
+    // The rows of the outgoing waybill of the screen's series and number (none
+    // without a number) and the layout rows, with the live values handed in. Throws DbError when the
+    // database cannot be read.
+    WaybillPrintData read(const WaybillScreen& screen, const PrintSettings& print) const;
+
+private:
+    QString path_;
+};
+
+// The drawing of a waybill: its 21 keys; the header from the first row with
+// the time of drawing; the line rows; the special code of the screen and the
+// notes of the print settings. No totals.
+const RenderConfiguration& waybillRenderConfiguration();
+// The waybill's values under the names of that configuration.
+DocumentSnapshot documentSnapshot(const WaybillPrintData& data);
+
+// The waybill of `data` drawn as the preview shows it, over what the canvas holds.
+void drawWaybillPreview(QImage& canvas, const QSizeF& paperCm, const WaybillPrintData& data);
+
+}  // namespace belgeon

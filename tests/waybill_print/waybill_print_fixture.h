@@ -1,0 +1,149 @@
+#pragma once
+
+// A program folder with a factory database for the waybill printout, a fresh
+// application context and printout hooks, and one waybill that uses every
+// field of the layout: a wrapped title and description, an address and notes
+// of several lines (the last without a line break after it), a line without
+// quantity, a stored special code the screen has since changed; beside it a
+// line of the same key stored as incoming and another waybill.
+
+#include "layout/factory.h"
+#include "layout/rendered_pdf.h"
+#include "db/program_folder.h"
+#include "db/schema.h"
+#include "platform/context/app_context.h"
+#include "platform/database/database.h"
+#include "shell/settings_store.h"
+#include "test_support.h"
+#include "waybill/waybill_screen.h"
+#include "waybill_print/waybill_print_data.h"
+#include "waybill_print/waybill_print_hooks.h"
+
+#include <gtest/gtest.h>
+
+namespace belgeon::test {
+
+template <class Base = ::testing::Test>
+class WaybillPrintFixture : public Base {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        setProgramFolder(folder.path());
+        dbPath = folder.file(QStringLiteral("FATURA.MDB"));
+        writeFactoryDatabase(dbPath);
+        ProgramSettings::instance().unload();
+        waybillPrintHooks() = WaybillPrintHooks{};
+        waybillScreenAccess() = WaybillScreenAccess{};
+        Base::SetUp();
+    }
+    void TearDown() override {
+        Base::TearDown();
+        waybillPrintHooks() = WaybillPrintHooks{};
+        waybillScreenAccess() = WaybillScreenAccess{};
+        ProgramSettings::instance().unload();
+        setProgramFolder(QString());
+    }
+
+    void exec(const QString& sql, const QVariantList& params = {}) { Database::open(dbPath).execute(sql, params); }
+
+    // A stored line of a waybill, the header repeated on it.
+    struct Line {
+        const char* code;
+        const char* description;
+        const char* quantity;
+        const char* unit;
+    };
+    void storeLine(const QString& series, const QString& number, const Line& l,
+                   const QString& direction = QStringLiteral("C")) {
+        WaybillLineRecord r;
+        r.serino = series;
+        r.irsaliye_no = number;
+        r.musterikodu = QStringLiteral("M001");
+        r.ADI_SOYADI = QStringLiteral("AAAAAAAAAAAAAAAAAAAA BBBBBBBB");
+        r.adresi1 = QStringLiteral("Atatürk Cad.\r\nKadıköy İstanbul\r\nPK34710");
+        r.adresi2 = QStringLiteral("Merkez");
+        r.vergidairesi = QStringLiteral("Moda");
+        r.vergino = QStringLiteral("1234567890");
+        r.irsaliye_tarihi = QStringLiteral("05.03.2024");
+        r.sevk_tarihi = QStringLiteral("06.03.2024");
+        r.faturano = QStringLiteral("F-12");
+        r.irsaliye_notu = QStringLiteral("Notbir\r\n\r\nNotiki");
+        r.ozelkod = QStringLiteral("ESKİKOD");
+        r.giris_cikis = direction;
+        r.urunkodu = QString::fromUtf8(l.code);
+        r.ACIKLAMA = QString::fromUtf8(l.description);
+        r.MIKTAR = QString::fromUtf8(l.quantity);
+        r.Birimi = QString::fromUtf8(l.unit);
+        Database::open(dbPath).insert(tables::irsaliyeler, recordValues(r));
+    }
+
+    // The fixture waybill A 7, an incoming line of the same key and a line of B 7.
+    void storeFixtureWaybill() {
+        storeLine("A", "7", {"U1", "Kalem bir uzun açıklama ikinci satıra geçer", "1.250,5", "Adet"});
+        storeLine("A", "7", {"X9", "Gelen", "9", "Kg"}, QStringLiteral("G"));
+        storeLine("B", "7", {"Y8", "Başka", "1", "Adet"});
+        storeLine("A", "7", {"U2", "Çay", "", "Kg"});
+        storeLine("A", "7", {"U3", "Şeker", "12", ""});
+        setLayout(fixtureLayout());
+    }
+
+    // Every key of the waybill at a place of its own, and a key it does not know.
+    static QList<LayoutFieldRecord> fixtureLayout() {
+        const QList<std::tuple<const char*, double, double, std::optional<double>>> places = {
+            {"MusteriKodu", 2, 1, {}},     {"Unvan", 2, 2, 3},             {"Adres1", 8, 1, {}},
+            {"Adres2", 8, 3, {}},          {"VergiDairesi", 14, 1, {}},    {"VergiNo", 14, 1.5, {}},
+            {"MusteriNo", 14, 2, {}},      {"IrsaliyeNo", 18, 1, {}},      {"IrsaliyeTarihi", 18, 1.5, {}},
+            {"SevkTarihi", 18, 2, {}},     {"FaturaNo", 18, 2.5, {}},      {"IrsaliyeSaati", 18, 3, {}},
+            {"IrsaliyeNotlari", 2, 4, {}}, {"UrunKodu", 0.5, 7, {}},       {"UrunAciklamasi", 3.2, 7, 4},
+            {"Miktar", 10, 7, {}},         {"Birim", 12.5, 7, {}},         {"Ozelkod", 2, 25, {}},
+            {"Dipnot1", 2, 26, {}},        {"Dipnot2", 2, 26.5, {}},       {"GenelNot", 2, 27, {}},
+            {"Tutar", 17, 7, {}},
+        };
+        QList<LayoutFieldRecord> rows;
+        qint64 id = 1;
+        for (const auto& [key, x, y, width] : places) rows << layoutRow(id++, QString::fromLatin1(key), x, y, width);
+        return rows;
+    }
+    void setLayout(const QList<LayoutFieldRecord>& rows) {
+        Database db = Database::open(dbPath);
+        db.execute(QStringLiteral("DELETE FROM IRSALIYE_DIZAYN"));
+        for (const LayoutFieldRecord& r : rows) db.insert(tables::IRSALIYE_DIZAYN, recordValues(r));
+    }
+
+    static WaybillScreen fixtureScreen() {
+        WaybillScreen s;
+        s.series = QStringLiteral("A");
+        s.number = QStringLiteral("7");
+        s.specialCode = QStringLiteral("YENİKOD");
+        return s;
+    }
+    static PrintSettings fixturePrint() {
+        PrintSettings p;
+        p.document = PrintSettings::Document::Waybill;
+        p.yazitipi = QStringLiteral("Arial");
+        p.yaziboyutu = QStringLiteral("10");
+        p.satirarasi = QStringLiteral("0,50");
+        p.dipnot1 = QStringLiteral("Dipbir");
+        p.dipnot2 = QStringLiteral("Dipiki");
+        p.genelnot = QStringLiteral("Genelnot");
+        p.kopya_adeti = QStringLiteral("1");
+        return p;
+    }
+    // The waybill screen shows `screen`; its reset is counted.
+    void showOnScreen(const WaybillScreen& screen = fixtureScreen()) {
+        waybillScreenAccess().snapshot = [screen] { return std::optional<WaybillScreen>(screen); };
+        waybillScreenAccess().yeni = [this] { ++resets; };
+    }
+
+    WaybillPrintData read(const WaybillScreen& screen = fixtureScreen(), const PrintSettings& print = fixturePrint()) {
+        return WaybillPrintStore(dbPath).read(screen, print);
+    }
+
+    AppContext context;
+    AppContextScope contextInUse{context};
+    TempFolder folder;
+    QString dbPath;
+    int resets = 0;
+};
+
+}  // namespace belgeon::test

@@ -1,0 +1,125 @@
+// A stored waybill read by its store and drawn at its layout on a PDF page:
+// what the waybill's configuration of the renderer draws where the invoice's
+// does not (the text after the last line break, the time of drawing, the
+// screen's special code, the notes of the print settings, no totals). Runs
+// under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
+#include "waybill_print/waybill_print_fixture.h"
+
+#include <QRegularExpression>
+#include <QTime>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class WaybillRender : public WaybillPrintFixture<> {
+protected:
+    static RenderedPdf render(const WaybillPrintData& data) {
+        return RenderedPdf(documentSnapshot(data), waybillRenderConfiguration());
+    }
+    static std::string words(const RenderedPdf& page) { return page.texts().join(u' ').toStdString(); }
+};
+
+}  // namespace
+
+TEST_F(WaybillRender, EveryFieldStandsWhereItsLayoutPutsIt) {
+    storeFixtureWaybill();
+    const QTime before = QTime::currentTime();
+    const RenderedPdf page = render(read());
+    const QTime after = QTime::currentTime();
+    ASSERT_TRUE(page.ok);
+    const double line = page.lineHeight;
+    struct Item {
+        const char* text;
+        double x, y;
+        bool rightEnd = false;
+    };
+    const Item items[] = {
+        // The header from the first row, as stored; the address and the notes
+        // one text line apart, what follows their last line break included.
+        {"M001", 2, 1}, {"AAAAAAAAAAAAAAAAAAAA", 2, 2}, {"BBBBBBBB", 2, 2.5},
+        {"Atatürk", 8, 1}, {"Kadıköy", 8, 1 + line}, {"PK34710", 8, 1 + 2 * line}, {"Merkez", 8, 3},
+        {"Moda", 14, 1}, {"1234567890", 14, 1.5}, {"7", 18, 1}, {"05.03.2024", 18, 1.5}, {"06.03.2024", 18, 2},
+        {"F-12", 18, 2.5}, {"Notbir", 2, 4}, {"Notiki", 2, 4 + 2 * line},
+        // Lines in the order saved, 0.5 cm apart; the first description wraps,
+        // its rest one spacing lower, and pushes the next line a spacing further.
+        {"U1", 0.5, 7}, {"Kalem", 3.2, 7}, {"geçer", -1, 7.5}, {"1.250,5", 12, 7, true}, {"Adet", 12.5, 7},
+        {"U2", 0.5, 8}, {"Çay", 3.2, 8}, {"Kg", 12.5, 8},
+        {"U3", 0.5, 8.5}, {"Şeker", 3.2, 8.5}, {"12", 12, 8.5, true},
+        // The special code on the screen, not the stored one; the notes of the print settings.
+        {"YENİKOD", 2, 25}, {"Dipbir", 2, 26}, {"Dipiki", 2, 26.5}, {"Genelnot", 2, 27},
+    };
+    for (const Item& i : items) {
+        const QString text = QString::fromUtf8(i.text);
+        if (i.x < 0) {
+            const auto w = page.word(text);
+            ASSERT_TRUE(w) << i.text << "\n" << words(page);
+            EXPECT_NEAR(w->y, i.y, kNear) << i.text;
+            EXPECT_GT(w->x, 3.2) << i.text;
+            continue;
+        }
+        EXPECT_TRUE(page.has(text, i.x, i.y, i.rightEnd)) << i.text << " at " << i.x << ", " << i.y << "\n" << words(page);
+    }
+    // The time of the drawing, hours 00-23.
+    const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d$"));
+    int clocks = 0;
+    for (const PlacedWord& w : page.words) {
+        if (!clock.match(w.text).hasMatch()) continue;
+        ++clocks;
+        EXPECT_NEAR(w.x, 18, kNear);
+        EXPECT_NEAR(w.y, 3, kNear);
+        const QTime drawn = QTime::fromString(w.text, QStringLiteral("hh:mm"));
+        EXPECT_TRUE(drawn >= QTime(before.hour(), before.minute()) && drawn <= after) << w.text.toStdString();
+    }
+    EXPECT_EQ(clocks, 1);
+    // Not drawn: an empty quantity, MusteriNo, a key the waybill does not know,
+    // an incoming line of the same key, another waybill, the stored special code.
+    for (const char* absent : {"X9", "Gelen", "Y8", "Başka", "ESKİKOD"})
+        EXPECT_FALSE(page.word(QString::fromUtf8(absent))) << absent;
+    for (const PlacedWord& w : page.words) {
+        EXPECT_FALSE(std::abs(w.x - 14) < kNear && std::abs(w.y - 2) < kNear) << "MusteriNo: " << w.text.toStdString();
+        EXPECT_FALSE(std::abs(w.x - 17) < kNear) << "a key the waybill does not know: " << w.text.toStdString();
+    }
+    EXPECT_EQ(page.all(QStringLiteral("Kg")).size(), 1) << "the line without a quantity still has its unit";
+}
+
+TEST_F(WaybillRender, TheLineSpacingReadsWithEitherDecimalMarkForRowsAndTitle) {
+    storeFixtureWaybill();
+    struct Case {
+        const char* spacing;
+        double cm;
+    } cases[] = {{"0,50", 0.5}, {"0.50", 0.5}, {"1", 1}, {"", 0}, {"abc", 0}};
+    for (const Case& c : cases) {
+        PrintSettings print = fixturePrint();
+        print.satirarasi = QString::fromUtf8(c.spacing);
+        const RenderedPdf page = render(read(fixtureScreen(), print));
+        // The title's second line, and the lines after a wrapped description.
+        EXPECT_TRUE(page.has(QStringLiteral("BBBBBBBB"), 2, 2 + c.cm)) << c.spacing << "\n" << words(page);
+        EXPECT_TRUE(page.has(QStringLiteral("U2"), 0.5, 7 + 2 * c.cm)) << c.spacing << "\n" << words(page);
+        EXPECT_TRUE(page.has(QStringLiteral("U3"), 0.5, 7 + 3 * c.cm)) << c.spacing << "\n" << words(page);
+    }
+}
+
+TEST_F(WaybillRender, TheKeyIsBoundAndAWaybillWithoutRowsDrawsItsClosingFieldsOnly) {
+    storeFixtureWaybill();
+    storeLine("İ'", "1'2", {"Q1", "Tırnaklı", "1", "Adet"});
+    struct Case {
+        const char* series;
+        const char* number;
+        const char* line;  // the line's code, or nothing drawn from stored rows
+    } cases[] = {{"İ'", "1'2", "Q1"}, {"i'", "1'2", "Q1"}, {"A", "7' OR '1'='1", nullptr}, {"A", "", nullptr},
+                 {"A", "8", nullptr}};
+    for (const Case& c : cases) {
+        WaybillScreen screen = fixtureScreen();
+        screen.series = QString::fromUtf8(c.series);
+        screen.number = QString::fromUtf8(c.number);
+        const RenderedPdf page = render(read(screen));
+        ASSERT_TRUE(page.ok);
+        EXPECT_EQ(page.word(QStringLiteral("M001")).has_value(), c.line != nullptr) << c.series << " " << c.number;
+        if (c.line) EXPECT_TRUE(page.has(QString::fromUtf8(c.line), 0.5, 7)) << c.series;
+        EXPECT_EQ(page.words.size() > 4, c.line != nullptr) << words(page);
+        EXPECT_TRUE(page.has(QStringLiteral("YENİKOD"), 2, 25)) << c.series << " " << c.number;
+        EXPECT_TRUE(page.has(QStringLiteral("Genelnot"), 2, 27)) << c.series << " " << c.number;
+    }
+}
