@@ -1,7 +1,7 @@
 #include "waybill_print/waybill_print_data.h"
 
-#include "db/schema.h"
 #include "layout/layout_records.h"
+#include "layout/layout_store.h"
 #include "layout/preview_canvas.h"
 #include "platform/database/database.h"
 #include "waybill/waybill_store.h"
@@ -71,8 +71,7 @@ WaybillPrintData WaybillPrintStore::read(const WaybillScreen& screen, const Prin
     // A waybill is saved with a number: without one there is nothing stored to draw.
     if (!screen.number.isEmpty()) d.rows = WaybillStore(path_).rows(screen.key());
     Database db = Database::open(path_);
-    d.layout = readRecords<LayoutFieldRecord>(
-        db.query(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(tables::IRSALIYE_DIZAYN)));
+    for (const StoredField& f : storedFields(db, LayoutKind::Waybill)) d.layout.append(f.record);
     return d;
 }
 

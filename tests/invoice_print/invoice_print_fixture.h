@@ -111,7 +111,7 @@ protected:
 
     // Every key of the invoice at a place of its own.
     static QList<LayoutFieldRecord> fixtureLayout() {
-        const QList<std::tuple<const char*, double, double, std::optional<double>>> places = {
+        return numberedLayout({
             {"MusteriKodu", 2, 1, {}},      {"Unvan", 2, 2, 3},          {"Adres1", 8, 1, {}},
             {"Adres2", 8, 3, {}},           {"VergiDairesi", 14, 1, {}}, {"VergiNo", 14, 1.5, {}},
             {"MusteriNo", 14, 2, {}},       {"FaturaNo", 18, 1, {}},     {"FaturaTarihi", 18, 1.5, {}},
@@ -127,17 +127,9 @@ protected:
             {"Tevkifat_Tahsil", 17, 22.5, {}}, {"TahsilEdilecekTutar", 17, 23, {}}, {"GenelToplam", 17, 23.5, {}},
             {"Yaziyla", 2, 25, {}},         {"Dipnot1", 2, 26, {}},      {"Dipnot2", 2, 26.5, {}},
             {"GenelNot", 2, 27, {}},
-        };
-        QList<LayoutFieldRecord> rows;
-        qint64 id = 1;
-        for (const auto& [key, x, y, width] : places) rows << layoutRow(id++, QString::fromLatin1(key), x, y, width);
-        return rows;
+        });
     }
-    void setLayout(const QList<LayoutFieldRecord>& rows) {
-        Database db = Database::open(dbPath);
-        db.execute(QStringLiteral("DELETE FROM DIZAYN"));
-        for (const LayoutFieldRecord& r : rows) db.insert(tables::DIZAYN, recordValues(r));
-    }
+    void setLayout(const QList<LayoutFieldRecord>& rows) { replaceLayout(dbPath, tables::DIZAYN, rows); }
 
     static InvoiceScreen fixtureScreen() {
         InvoiceScreen s;

@@ -4,6 +4,7 @@
 // words read back with their places in centimetres.
 
 #include "layout/render_layout.h"
+#include "platform/database/database.h"
 #include "platform/printing/page_target.h"
 #include "platform/printing/pdf_words.h"
 #include "platform/printing/qt_app.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <optional>
+#include <tuple>
 
 namespace belgeon::test {
 
@@ -82,6 +84,22 @@ inline LayoutFieldRecord layoutRow(qint64 id, const QString& key, std::optional<
     r.yatay = y;
     r.en = width;
     return r;
+}
+
+// One place of a layout: key, X, Y and width.
+using Place = std::tuple<const char*, double, double, std::optional<double>>;
+// Layout rows of these places, numbered from 1 in their order.
+inline QList<LayoutFieldRecord> numberedLayout(const QList<Place>& places) {
+    QList<LayoutFieldRecord> rows;
+    qint64 id = 1;
+    for (const auto& [key, x, y, width] : places) rows << layoutRow(id++, QString::fromLatin1(key), x, y, width);
+    return rows;
+}
+// The layout table `table` of the database at `path` holds these rows only.
+inline void replaceLayout(const QString& path, const QString& table, const QList<LayoutFieldRecord>& rows) {
+    Database db = Database::open(path);
+    db.execute(QStringLiteral("DELETE FROM %1").arg(table));
+    for (const LayoutFieldRecord& r : rows) db.insert(table, recordValues(r));
 }
 
 // Stored rows of these columns; a null QVariant stands for Null.

@@ -89,7 +89,7 @@ protected:
 
     // Every key of the waybill at a place of its own, and a key it does not know.
     static QList<LayoutFieldRecord> fixtureLayout() {
-        const QList<std::tuple<const char*, double, double, std::optional<double>>> places = {
+        return numberedLayout({
             {"MusteriKodu", 2, 1, {}},     {"Unvan", 2, 2, 3},             {"Adres1", 8, 1, {}},
             {"Adres2", 8, 3, {}},          {"VergiDairesi", 14, 1, {}},    {"VergiNo", 14, 1.5, {}},
             {"MusteriNo", 14, 2, {}},      {"IrsaliyeNo", 18, 1, {}},      {"IrsaliyeTarihi", 18, 1.5, {}},
@@ -98,17 +98,9 @@ protected:
             {"Miktar", 10, 7, {}},         {"Birim", 12.5, 7, {}},         {"Ozelkod", 2, 25, {}},
             {"Dipnot1", 2, 26, {}},        {"Dipnot2", 2, 26.5, {}},       {"GenelNot", 2, 27, {}},
             {"Tutar", 17, 7, {}},
-        };
-        QList<LayoutFieldRecord> rows;
-        qint64 id = 1;
-        for (const auto& [key, x, y, width] : places) rows << layoutRow(id++, QString::fromLatin1(key), x, y, width);
-        return rows;
+        });
     }
-    void setLayout(const QList<LayoutFieldRecord>& rows) {
-        Database db = Database::open(dbPath);
-        db.execute(QStringLiteral("DELETE FROM IRSALIYE_DIZAYN"));
-        for (const LayoutFieldRecord& r : rows) db.insert(tables::IRSALIYE_DIZAYN, recordValues(r));
-    }
+    void setLayout(const QList<LayoutFieldRecord>& rows) { replaceLayout(dbPath, tables::IRSALIYE_DIZAYN, rows); }
 
     static WaybillScreen fixtureScreen() {
         WaybillScreen s;
