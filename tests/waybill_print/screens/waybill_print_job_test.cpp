@@ -1,0 +1,166 @@
+// The waybill print job on the queues of a private print scheduler: copies,
+// the printer by name, the paper form, refusals and the end steps, and the
+// waybill at its layout on the printed page.
+#include "waybill_print/screens/waybill_print_job.h"
+
+#include "platform/printing/cups_suite.h"
+#include "platform/printing/printers.h"
+#include "waybill_print/waybill_print_fixture.h"
+
+#include <QRegularExpression>
+#include <QTime>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class WaybillPrintJobTest : public CupsSuite<WaybillPrintFixture<>> {
+protected:
+    static void SetUpTestSuite() {
+        startScheduler([](PrivateCups& c) {
+            c.addPdfFilePrinter(QStringLiteral("Fatura"));
+            c.addFilePrinter(QStringLiteral("Diger"));
+            c.setDefault(QStringLiteral("Diger"));
+        });
+    }
+    void SetUp() override {
+        CupsSuite::SetUp();
+        storeFixtureWaybill();
+        print = fixturePrint();
+        print.yazici = QStringLiteral("Fatura");
+        print.form_adi = QStringLiteral("Fatura");
+        showOnScreen();
+        waybillScreenAccess().yeni = [this] { steps << "yeni"; };
+        WaybillPrintHooks& hooks = waybillPrintHooks();
+        hooks.printSettings = [this] { return print; };
+        hooks.restoreMainWindow = [this] { steps << "main window"; };
+        hooks.closePreview = [this] { steps << "preview closed"; };
+    }
+
+    // Jobs the queue has completed so far.
+    static int completedJobs(const QString& queue) {
+        EXPECT_TRUE(cups->waitUntilIdle(queue)) << cups->log().toStdString();
+        const QString out = PrivateCups::run("lpstat", {"-W", "completed", "-o", queue});
+        return int(out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^" + queue + "-\\d+")).size());
+    }
+
+    PrintOutcome runJob() { return WaybillPrintJob(messages).yazdir(); }
+
+    PrintSettings print;
+    CollectedMessages messages;
+    QStringList steps;
+    const QStringList endSteps = {"yeni", "main window", "preview closed"};
+};
+
+}  // namespace
+
+TEST_F(WaybillPrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaperAndTheScreenStartsANewWaybill) {
+    struct Case {
+        const char* copies;
+        int jobs;
+    } cases[] = {{"3", 3}, {"", 1}, {"2,5", 2}, {"0", 0}, {"3abc", 3}, {"abc", 0}};
+    for (const Case& c : cases) {
+        steps.clear();
+        print.kopya_adeti = c.copies;
+        const int before = completedJobs("Fatura");
+        const PrintOutcome outcome = runJob();
+        EXPECT_EQ(outcome.copiesPrinted, c.jobs) << c.copies;
+        EXPECT_EQ(completedJobs("Fatura") - before, c.jobs) << c.copies;
+        EXPECT_EQ(steps, endSteps) << c.copies;
+        EXPECT_TRUE(messages.messages.isEmpty()) << c.copies;
+        if (c.jobs > 0) {
+            const QString info = runTool("pdfinfo", {cups->pdfOutputPath("Fatura")});
+            EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+            EXPECT_TRUE(info.contains("595 x 425 pts")) << info.toStdString();
+        }
+    }
+    EXPECT_EQ(currentPrinterName(), "Fatura") << "the printer of the settings stays current";
+}
+
+TEST_F(WaybillPrintJobTest, TheWaybillLandsAtItsLayoutFromTheCornerOfThePrintableArea) {
+    exec("UPDATE IRSALIYE_DIZAYN SET yatay = 12 WHERE alan_adi = 'Ozelkod'");
+    const QTime before = QTime::currentTime();
+    ASSERT_EQ(runJob().copiesPrinted, 1);
+    ASSERT_TRUE(cups->waitUntilIdle("Fatura"));
+    const QList<PdfWord> words = pdfWords(cups->pdfOutputPath("Fatura"));
+    auto at = [&](const QString& text, double x, std::optional<double> y, bool rightEnd = false) {
+        const double left = PrivateCups::kFaturaLeftPt, top = PrivateCups::kFaturaTopPt;
+        for (const PdfWord& w : words) {
+            const double edge = rightEnd ? w.xMax : w.xMin;
+            if (w.text == text && std::abs(edge - left - x * kPt) < kNear * kPt &&
+                (!y || std::abs(w.yMin - top - *y * kPt) < kNear * kPt))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(at("M001", 2, 1));
+    EXPECT_TRUE(at("BBBBBBBB", 2, 2.5));
+    EXPECT_TRUE(at("PK34710", 8, std::nullopt)) << "what follows the last line break of the address";
+    EXPECT_TRUE(at("1.250,5", 12, 7, true));
+    EXPECT_TRUE(at("YENİKOD", 2, 12));
+    const auto clock = std::find_if(words.begin(), words.end(), [](const PdfWord& w) {
+        return QRegularExpression("^\\d\\d:\\d\\d$").match(w.text).hasMatch();
+    });
+    ASSERT_NE(clock, words.end());
+    EXPECT_TRUE(at(clock->text, 18, 3));
+    EXPECT_GE(QTime::fromString(clock->text, "hh:mm"), QTime(before.hour(), before.minute()));
+}
+
+TEST_F(WaybillPrintJobTest, APrinterNameInOtherLetterCaseLeavesTheCurrentPrinter) {
+    for (const char* name : {"fatura", "Yok Böyle", ""}) {
+        print.yazici = name;
+        const int fatura = completedJobs("Fatura"), diger = completedJobs("Diger");
+        EXPECT_EQ(runJob().copiesPrinted, 1) << name;
+        EXPECT_EQ(completedJobs("Fatura"), fatura) << name;
+        EXPECT_EQ(completedJobs("Diger"), diger + 1) << name;
+    }
+}
+
+TEST_F(WaybillPrintJobTest, APaperFormThatCannotBeSelectedIsToldOncePerCopyAndTheEndStepsStillRun) {
+    ASSERT_TRUE(cups->addFilePrinter("Gecici"));
+    ASSERT_TRUE(selectPrinter("Gecici"));
+    ASSERT_TRUE(cups->removePrinter("Gecici"));
+    print.yazici = "Gecici";
+    print.kopya_adeti = "3";
+    const int fatura = completedJobs("Fatura"), diger = completedJobs("Diger");
+    EXPECT_EQ(runJob().copiesPrinted, 0);
+    ASSERT_EQ(messages.messages.size(), 3);
+    for (const auto& m : messages.messages) {
+        EXPECT_EQ(m.text, "Unable to retrieve From name");
+        EXPECT_EQ(m.title, "Operation halted!");
+    }
+    EXPECT_EQ(completedJobs("Fatura"), fatura);
+    EXPECT_EQ(completedJobs("Diger"), diger);
+    EXPECT_EQ(steps, endSteps);
+}
+
+TEST_F(WaybillPrintJobTest, AJobThePrintSystemRefusesOrDataThatCannotBeReadIsToldOnce) {
+    struct Case {
+        const char* what;
+        std::function<void()> breakIt, mendIt;
+        const char* message;
+    } cases[] = {
+        {"refused", [] { PrivateCups::run("cupsreject", {"Fatura"}); }, [] { PrivateCups::run("cupsaccept", {"Fatura"}); },
+         "İrsaliye yazdırılamadı (yazıcı: Fatura).\n"},
+        {"no database", [this] { exec("UPDATE AYARLAR SET veritabani = 'YOK.MDB' WHERE id = 1"); },
+         [this] { exec("UPDATE AYARLAR SET veritabani = 'FATURA.MDB' WHERE id = 1"); }, "İrsaliye yazdırılamadı: "},
+    };
+    for (const Case& c : cases) {
+        messages.messages.clear();
+        steps.clear();
+        ProgramSettings::instance().unload();
+        print.kopya_adeti = "2";
+        const int before = completedJobs("Fatura");
+        c.breakIt();
+        ProgramSettings::instance().unload();
+        const PrintOutcome outcome = runJob();
+        c.mendIt();
+        EXPECT_EQ(outcome.copiesPrinted, 0) << c.what;
+        EXPECT_EQ(completedJobs("Fatura"), before) << c.what;
+        ASSERT_EQ(messages.messages.size(), 1) << c.what;
+        EXPECT_TRUE(messages.messages.first().text.startsWith(QString::fromUtf8(c.message)))
+            << messages.messages.first().text.toStdString();
+        EXPECT_EQ(steps, endSteps) << c.what;
+    }
+}
