@@ -40,11 +40,20 @@ public:
         Text price, vatRate;  // FIYATI, VERGI_ORANI as stored
     };
 
-    explicit ProductPrices(Database& db) {
+    // The products that `codes` can match: all of them when a code has a wildcard.
+    ProductPrices(Database& db, const QStringList& codes) {
+        bool everyProduct = false;
+        std::map<QString, bool, TurkishLess> wanted;
+        for (const QString& code : codes) {
+            if (hasWildcard(code)) everyProduct = true;
+            wanted.emplace(code, true);
+        }
         Cursor c = db.cursor(QStringLiteral(
             "SELECT STOK_KODU, FIYATI, VERGI_ORANI FROM STOK WHERE STOK_KODU IS NOT NULL ORDER BY rowid"));
         while (c.next()) {
-            products_.push_back({c.text(0), optionalText(c, 1), optionalText(c, 2)});
+            QString code = c.text(0);
+            if (!everyProduct && wanted.find(code) == wanted.end()) continue;
+            products_.push_back({std::move(code), optionalText(c, 1), optionalText(c, 2)});
             firstOfCode_.emplace(products_.back().code, int(products_.size()) - 1);
         }
     }
@@ -112,15 +121,16 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
 
     const NumberFormat& fmt = settings.format;
     auto read = [&fmt](const Text& t) { return amountReading(str(t), fmt); };
+    const auto decimals = settings.displayDecimals();
     auto amountText = [&](const Decimal& v) {
-        const auto d = settings.displayDecimals();
-        return d ? formatAmount(v, *d, fmt) : numberText(v, fmt);
+        return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt);
     };
 
     try {
         Database db = Database::open(store.path());
         const QList<WaybillLineRecord> rows = readRecords<WaybillLineRecord>(db.query(
-            QStringLiteral("SELECT * FROM irsaliyeler WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE "
+            QStringLiteral("SELECT Serino, irsaliye_no, urunkodu, MIKTAR, Birimi, ACIKLAMA FROM irsaliyeler "
+                           "WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE "
                            "AND musterikodu = ? COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE "
                            "AND COALESCE(faturalandi, 0) = 0 ORDER BY ID"),
             {series, waybillNumber, state.customerCode}));
@@ -133,7 +143,11 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
             lines.push_back({r});
             if (!str(r.urunkodu).isEmpty()) firstOfCode.emplace(str(r.urunkodu), lines.size() - 1);
         }
-        const ProductPrices prices(db);
+        QStringList codes;
+        for (const WaybillLineRecord& row : rows) {
+            if (!str(row.urunkodu).isEmpty()) codes << str(row.urunkodu);
+        }
+        const ProductPrices prices(db, codes);
 
         for (const WaybillLineRecord& row : rows) {
             const QString code = str(row.urunkodu);
