@@ -65,23 +65,6 @@ LineAdded addWizardLine(const InvoiceDraftStore& store, const WizardLineBoxes& b
 std::optional<LineRefusal> finishRefusal(const InvoiceDraftStore& store, const DraftScope& linesShown,
                                          const QString& number);
 
-// What "Bitir" writes into the sales invoice screen, in this order.
-struct WizardHandover {
-    QString customerCode;        // Combo1  <- Text1
-    QString customerTitle;       // Combo2  <- Text2
-    QString address1;            // Text11  <- Text3
-    QString address2;            // Text16  <- Text4
-    QString taxOffice;           // Text2   <- Text5
-    QString taxNumber;           // Text18  <- Text6
-    int vatInclusiveIndex = 1;   // Combo3  <- Combo2 (0 "Dahil", 1 "Hariç")
-    QString invoiceDate;         // Text1   <- DTPicker1, "dd.MM.yyyy"
-    QString waybillNumbers;      // Text4   <- Text7
-    QString waybillDate;         // Text13  <- DTPicker2, "dd.MM.yyyy"
-    QString number;              // Text12  <- Text0
-
-    bool operator==(const WizardHandover&) const = default;
-};
-
 // A date as the hand-over writes it: "05.03.2012".
 QString handoverDate(const QDate& date);
 
