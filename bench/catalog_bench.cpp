@@ -3,6 +3,7 @@
 // SQLite C API (on a connection of our layer, for the Turkish collation and
 // LIKE), with every value copied out; prints the ratios.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "catalog/catalog_stores.h"
 #include "catalog/record_table_model.h"
@@ -14,9 +15,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
-#include <sqlite3.h>
-
 using namespace belgeon;
+using belgeon::bench::rawRows;
 
 namespace {
 
@@ -46,28 +46,6 @@ const QString& benchDatabase() {
     }
     tx.commit();
     return path;
-}
-
-// The raw query: prepare, step, copy each value out.
-std::vector<QVariantList> rawRows(sqlite3* db, const char* sql, const QString& bound = {}) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-    if (!bound.isNull()) sqlite3_bind_text16(st, 1, bound.utf16(), int(bound.size() * 2), SQLITE_TRANSIENT);
-    std::vector<QVariantList> rows;
-    const int n = sqlite3_column_count(st);
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        QVariantList row;
-        row.reserve(n);
-        for (int c = 0; c < n; ++c) {
-            if (sqlite3_column_type(st, c) == SQLITE_NULL) row << QVariant();
-            else
-                row << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, c)),
-                                          sqlite3_column_bytes16(st, c) / 2);
-        }
-        rows.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    return rows;
 }
 
 const QList<GridColumn> kListColumns = {{"KODU", "KODU"},       {"ADI_SOYADI", "ADI_SOYADI"}, {"adresi1", "adresi1"},
@@ -118,7 +96,7 @@ void BM_RawPickerSearch(benchmark::State& state) {
         Database db = Database::open(path);
         auto rows = rawRows(db.handle(),
                             "SELECT rowid, KODU, ADI_SOYADI FROM MUSTERI WHERE JETLIKE(ADI_SOYADI, ?) ORDER BY rowid",
-                            containsPattern(kSearch));
+                            {containsPattern(kSearch)});
         if (rows.size() != size_t(kSearchMatches)) state.SkipWithError("row count");
         benchmark::DoNotOptimize(rows);
     }

@@ -1,6 +1,7 @@
 // Writes 100,000 invoice lines and reads them back, through the database layer
 // and through the raw SQLite C API on the same schema, and prints the ratio.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "db/records.h"
 #include "db/schema.h"
@@ -119,25 +120,7 @@ void BM_RawWriteRead(benchmark::State& state) {
         }
         sqlite3_finalize(ins);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_stmt* sel = nullptr;
-        sqlite3_prepare_v2(db, "select * from faturalar", -1, &sel, nullptr);
-        std::vector<QVariantList> rows;
-        const int n = sqlite3_column_count(sel);
-        while (sqlite3_step(sel) == SQLITE_ROW) {
-            QVariantList row;
-            row.reserve(n);
-            for (int c = 0; c < n; ++c) {
-                switch (sqlite3_column_type(sel, c)) {
-                case SQLITE_NULL: row << QVariant(); break;
-                case SQLITE_INTEGER: row << QVariant(qlonglong(sqlite3_column_int64(sel, c))); break;
-                default:
-                    row << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(sel, c)),
-                                              sqlite3_column_bytes16(sel, c) / 2);
-                }
-            }
-            rows.push_back(std::move(row));
-        }
-        sqlite3_finalize(sel);
+        const std::vector<QVariantList> rows = belgeon::bench::rawRows(db, "select * from faturalar");
         sqlite3_close(db);
         benchmark::DoNotOptimize(rows);
         if (rows.size() != size_t(kRows)) state.SkipWithError("row count");

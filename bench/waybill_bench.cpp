@@ -7,6 +7,7 @@
 //     same query stepped through the SQLite API.
 // The database sits in /dev/shm when there is one. Prints the ratios.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "db/schema.h"
 #include "invoice/waybill_intake.h"
@@ -228,16 +229,9 @@ void BM_RawOpenWaybills(benchmark::State& state) {
     const QString& path = pickerDatabase();
     for (auto _ : state) {
         Database db = Database::open(path);
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.handle(), kPickerSql, -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, "M007", -1, SQLITE_STATIC);
-        std::vector<std::string> cells;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            for (int c = 0; c < 6; ++c) cells.push_back(columnText(st, c));
-        }
-        sqlite3_finalize(st);
-        if (cells.empty()) state.SkipWithError("no rows");
-        benchmark::DoNotOptimize(cells.size());
+        const auto rows = bench::rawRows(db.handle(), kPickerSql, {QStringLiteral("M007")});
+        if (rows.empty()) state.SkipWithError("no rows");
+        benchmark::DoNotOptimize(rows.size());
     }
 }
 

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libsqlite3-dev sqlite3 libboost-dev
   libxlsxwriter-dev libfreexl-dev libzip-dev libcurl4-openssl-dev
-  qtkeychain-qt6-dev
+  qtkeychain-qt6-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run
   fonts-liberation2 locales-all

@@ -5,6 +5,7 @@
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/printers.h"
+#include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
@@ -37,6 +38,9 @@ void registerMaintenance(MainWindow& window) {
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
+    // The invoice report; its double click opens the row's invoice once the
+    // sales invoice screen sets InvoiceReportScreen::openInvoice().
+    window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
 }
 
 }  // namespace belgeon

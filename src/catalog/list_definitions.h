@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalog/catalog_stores.h"
+#include "catalog/list_printout.h"
 #include "catalog/picker_handover.h"
 #include "catalog/record_table_model.h"
 
@@ -23,14 +24,6 @@ struct ListGridColumn {
 struct ExportColumn {
     int column;
     QString header;
-    QString field;
-};
-
-// A printed column, in centimetres.
-struct PrintColumn {
-    double x;
-    QString caption;
-    double lineTo;
     QString field;
 };
 

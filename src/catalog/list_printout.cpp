@@ -1,40 +1,63 @@
 #include "catalog/list_printout.h"
 
+#include "catalog/list_definitions.h"
+
+#include <cmath>
+
 namespace belgeon {
 
 namespace {
 
-PrintedPage headedPage(const ListDefinition& def) {
-    using namespace listprint;
-    PrintedPage page;
-    page.texts << PrintedText{kHeadingX, kHeadingY, def.printHeading};
-    for (const auto& c : def.printColumns) page.texts << PrintedText{c.x, kCaptionY, c.caption};
-    for (const auto& c : def.printColumns) page.lines << PrintedLine{c.x, c.lineTo, kLineY};
-    return page;
+// The first `n` characters of a text (a character outside the basic plane is one).
+QString firstChars(const QString& text, int n) {
+    qsizetype end = 0;
+    for (int i = 0; i < n && end < text.size(); ++i)
+        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
+    return text.left(end);
 }
 
 }  // namespace
 
+ListPager::ListPager(QString title, QList<PrintColumn> columns, double printableHeightCm)
+    : title_(std::move(title)),
+      columns_(std::move(columns)),
+      limit_(int(std::lround(printableHeightCm * 100)) - listprint::kBottomReserve) {
+    openPage();
+}
+
+void ListPager::openPage() {
+    using namespace listprint;
+    PrintedPage page;
+    page.texts << PrintedText{cm(kTitleX), cm(kTitleY), title_};
+    for (const auto& c : columns_) page.texts << PrintedText{c.x, cm(kCaptionY), c.caption};
+    for (const auto& c : columns_) page.lines << PrintedLine{c.x, c.lineTo, cm(kLineY)};
+    out_.pages << page;
+    y_ = kFirstRowY;
+}
+
+void ListPager::placeRow(int row, const FieldText& value) {
+    const double y = listprint::cm(y_);
+    for (const auto& c : columns_) {
+        QString text = value(row, c.field);
+        if (c.maxChars > 0) text = firstChars(text, c.maxChars);
+        if (text.isEmpty()) continue;
+        page().texts << PrintedText{c.alignRight ? c.lineTo : c.x, y, text, c.alignRight};
+    }
+}
+
+void ListPager::nextRow(bool mayTurn) {
+    y_ += listprint::kRowStep;
+    if (mayTurn && y_ >= limit_) openPage();
+}
+
 ListPrintout layoutListPrintout(const ListDefinition& def, int rowCount, const FieldText& value,
                                 double printableHeightCm) {
-    using namespace listprint;
-    ListPrintout out;
-    const double limit = printableHeightCm - kBottomReserve;
-    out.pages << headedPage(def);
-    int onPage = 0;  // rows on the current page
+    ListPager pager(def.printHeading, def.printColumns, printableHeightCm);
     for (int row = 0; row < rowCount; ++row) {
-        // Row positions are computed, not summed, so that no rounding drift
-        // moves a row across the threshold.
-        const double y = kFirstRowY + kRowStep * onPage;
-        for (const auto& c : def.printColumns) out.pages.last().texts << PrintedText{c.x, y, value(row, c.field)};
-        ++onPage;
-        const double next = kFirstRowY + kRowStep * onPage;
-        if (next >= limit - 1e-9 && row + 1 < rowCount) {
-            out.pages << headedPage(def);
-            onPage = 0;
-        }
+        pager.placeRow(row, value);
+        pager.nextRow(row + 1 < rowCount);
     }
-    return out;
+    return pager.take();
 }
 
 }  // namespace belgeon

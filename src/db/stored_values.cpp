@@ -56,6 +56,42 @@ std::optional<Decimal> readLeadingAmount(const QString& text, const NumberFormat
     return Decimal::fromPlain(number);
 }
 
+std::optional<qint64> readAmountHundredths(const QString& text, const NumberFormat& fmt) {
+    constexpr qint64 kWholeLimit = 10'000'000'000'000'000;  // 16 whole digits
+    qint64 whole = 0;
+    int digits = 0, fracDigits = 0, hundredths = 0;
+    bool negative = false, started = false, point = false, roundUp = false;
+    for (const QChar c : text) {
+        if (c == fmt.group || c == u' ' || c == QChar(0x00A0)) continue;
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            const int digit = u - u'0';
+            ++digits;
+            if (!point) {
+                whole = whole * 10 + digit;
+                if (whole >= kWholeLimit) return std::nullopt;
+            } else if (fracDigits < 2) {
+                hundredths = hundredths * 10 + digit;
+                ++fracDigits;
+            } else if (fracDigits == 2) {
+                roundUp = digit >= 5;  // the third decimal decides: half or more goes away from zero
+                ++fracDigits;
+            }
+        } else if (c == fmt.decimal && !point) {
+            point = true;
+        } else if ((u == u'-' || u == u'+') && !started) {
+            negative = u == u'-';
+        } else {
+            return std::nullopt;
+        }
+        started = true;
+    }
+    if (digits == 0) return std::nullopt;
+    if (fracDigits == 1) hundredths *= 10;
+    const qint64 magnitude = whole * 100 + hundredths + (roundUp ? 1 : 0);
+    return negative ? -magnitude : magnitude;
+}
+
 Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt) {
     return readAmount(text, fmt).value_or(Decimal());
 }

@@ -1,4 +1,5 @@
 #include "catalog/list_printout.h"
+#include "catalog/list_definitions.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ FieldText rowText() {
 QList<double> rowYs(const PrintedPage& page) {
     QList<double> ys;
     for (const auto& t : page.texts) {
-        if (t.x == 1 && t.y > listprint::kCaptionY) ys << t.y;
+        if (t.x == 1 && t.y > listprint::cm(listprint::kCaptionY)) ys << t.y;
     }
     return ys;
 }

@@ -37,6 +37,25 @@ TEST(StoredValues, AmountsReadBackWhole) {
     }
 }
 
+// The quick reading of plain amounts gives what readAmount gives, rounded to
+// hundredths half away from zero; it reads nothing that readAmount cannot, and
+// leaves to it what is not plain.
+TEST(StoredValues, AmountHundredthsAgreeWithTheAmountReader) {
+    initDecimalSeparator();
+    const char* plain[] = {"1.234,56", "0,50", "-1.234.567,891", "12", " 7,25 ", "1.000", "10,005", "-10,005",
+                           "0,004", "-0,004", "0,0049999", "2,675", "+3,1", ",5", "5,", "-,995", "0", "-0",
+                           "007,10", "9.999.999.999.999.999,99", "1 234,5"};
+    for (const char* t : plain) {
+        const QString text = localeForm(t);
+        const std::optional<qint64> quick = readAmountHundredths(text);
+        ASSERT_TRUE(quick) << t;
+        EXPECT_EQ(Decimal(*quick), readAmount(text)->roundedHalfAwayFromZero(2) * Decimal(100)) << t;
+    }
+    const char* other[] = {"99.999.999.999.999.999", "\t5", "", "abc", "12a", "1,2,3", "--1", "-", ",", "12 TL",
+                           "1-2", "٣"};
+    for (const char* t : other) EXPECT_FALSE(readAmountHundredths(localeForm(t))) << t;
+}
+
 TEST(StoredValues, AmountsFormattedWithDecimalsAndGrouping) {
     initDecimalSeparator();
     struct Case {

@@ -10,13 +10,10 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableView>
 #include <QToolBar>
-#include <QUrl>
 
 namespace belgeon {
 
@@ -34,9 +31,7 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(px(13140), px(9300) - px(600));
 
-    toolbar_ = catalogui::makeToolbar(this, {QStringLiteral("Excell'e Aktar"), QStringLiteral("Yazdır"),
-                                             QStringLiteral("Kapat [ESC]")},
-                                      [this](int i) { onToolbar(i); });
+    toolbar_ = catalogui::makeListCommands(this, {[this] { excele(); }, [this] { yazdir(); }});
     toolbar_->setGeometry(0, 0, width(), px(600));
 
     auto* label = new QLabel(QStringLiteral("Sıralama :"), this);
@@ -55,13 +50,7 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     forms::labelFor(sortBox_, label);
 
     model_ = new RecordTableModel(gridColumns(def_), this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
-    grid_->setModel(model_);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->verticalHeader()->setDefaultSectionSize(px(255));
+    grid_ = catalogui::readOnlyGrid(this, model_);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (def_.boldCells) {
         QFont f = grid_->font();
@@ -108,53 +97,17 @@ FieldText CatalogListScreen::fieldText() const {
 
 void CatalogListScreen::excele() {
     if (!model_->fetchAll()) return;
-    ExportResult result;
-    {
-        catalogui::LongRun run(this, QStringLiteral("Excel dosyası yazılıyor..."));
-        result = exportList(def_, model_->rowCount(), fieldText(), programFolder(),
-                            [&run](int done, int total) { run.step(done, total); });
-    }
-    if (!result.ok) {
-        msgBox(exportFailedMessage(result), MsgButtons::Ok, MsgIcon::Critical);
-        return;
-    }
-    const QUrl url = QUrl::fromLocalFile(result.path);
-    const bool opened = catalogHooks().openDocument ? catalogHooks().openDocument(url) : QDesktopServices::openUrl(url);
-    if (!opened) {
-        msgBox(QStringLiteral("Excel dosyası yazıldı (%1), ancak açacak bir program bulunamadı.")
-                   .arg(QDir::toNativeSeparators(result.path)),
-               MsgButtons::Ok, MsgIcon::Exclamation);
-    }
+    catalogui::exportFromScreen(this, [this](const Progress& progress) {
+        return exportList(def_, model_->rowCount(), fieldText(), programFolder(), progress);
+    });
 }
 
 void CatalogListScreen::yazdir() {
     if (!model_->fetchAll()) return;
-    std::unique_ptr<ListPrintTarget> target;
-    if (printTarget()) target = printTarget()();
-    else target = invoicePrinterListTarget();
-    const std::optional<double> height = target ? target->printableHeightCm() : std::nullopt;
-    if (!height) {
-        msgBox(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı."), MsgButtons::Ok, MsgIcon::Exclamation);
-        return;
-    }
-    const ListPrintout printout = layoutListPrintout(def_, model_->rowCount(), fieldText(), *height);
-    QString error;
-    bool printed = false;
-    {
-        catalogui::LongRun run(this, QStringLiteral("Liste yazdırılıyor..."));
-        printed = target->print(printout, error, [&run](int done, int total) { run.step(done, total); });
-    }
-    if (!printed)
-        msgBox(QStringLiteral("Liste yazdırılamadı: %1").arg(error), MsgButtons::Ok, MsgIcon::Critical);
-}
-
-void CatalogListScreen::onToolbar(int index) {
-    switch (index) {
-    case 1: excele(); break;
-    case 3: yazdir(); break;
-    case 5: catalogui::closeScreen(this); break;
-    default: break;
-    }
+    printFromScreen(
+        this, printTarget() ? printTarget()() : invoicePrinterListTarget(),
+        [this](double height) { return layoutListPrintout(def_, model_->rowCount(), fieldText(), height); },
+        QStringLiteral("Liste yazdırılamadı: %1"));
 }
 
 }  // namespace belgeon

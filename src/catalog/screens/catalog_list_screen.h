@@ -3,6 +3,7 @@
 #include "catalog/list_definitions.h"
 #include "catalog/list_export.h"
 #include "catalog/list_printout.h"
+#include "catalog/screens/list_printing.h"
 
 #include <QWidget>
 
@@ -16,16 +17,6 @@ class QToolBar;
 namespace belgeon {
 
 class RecordTableModel;
-
-// Where a list printout goes: the printer that invoices are printed on.
-class ListPrintTarget {
-public:
-    virtual ~ListPrintTarget() = default;
-    // Height of the printable area in centimetres; nothing when there is no printer.
-    virtual std::optional<double> printableHeightCm() = 0;
-    // Draws the pages; false with `error` set when printing failed.
-    virtual bool print(const ListPrintout& printout, QString& error, const Progress& progress = {}) = 0;
-};
 
 // The customer list (Form21) and the product list (Form26): a sorted grid,
 // the Excel export and the printout.
@@ -53,7 +44,6 @@ protected:
 private:
     void load(ListSort sort);
     FieldText fieldText() const;
-    void onToolbar(int index);
 
     ListKind kind_;
     const ListDefinition& def_;

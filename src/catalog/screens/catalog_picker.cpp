@@ -35,15 +35,9 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     forms::labelFor(searchBox_, label);
 
     model_ = new RecordTableModel(def.columns, this);
-    grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_ = catalogui::readOnlyGrid(this, model_);
     forms::setTwipsGeometry(grid_, 60, 450, def.gridWidthTwips, 4455);
-    grid_->setModel(model_);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->verticalHeader()->setDefaultSectionSize(px(255));
 
     newButton_ = new QPushButton(def.newButton, this);
     newButton_->setObjectName(QStringLiteral("Command2"));

@@ -1,6 +1,9 @@
 #include "catalog/screens/list_printing.h"
 
 #include "catalog/catalog_hooks.h"
+#include "catalog/screens/screen_support.h"
+#include "platform/database/db_error.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/printing/printer_target.h"
 #include "platform/printing/printers.h"
 #include "shell/services/print_settings.h"
@@ -13,7 +16,7 @@ bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString&
         if (p > 0) target.newPage();
         const PrintedPage& page = printout.pages[p];
         for (const PrintedText& t : page.texts) {
-            target.setX(t.x);
+            target.setX(t.alignRight ? t.x - target.textWidth(t.text) : t.x);
             target.setY(t.y);
             target.printText(t.text);
         }
@@ -64,6 +67,24 @@ std::unique_ptr<ListPrintTarget> invoicePrinterListTarget() {
     }
     if (currentPrinterName().isEmpty()) return nullptr;
     return pageListTarget(PrinterTarget::forCurrentPrinter());
+}
+
+bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
+                     const std::function<ListPrintout(double printableHeightCm)>& layout, const QString& failedText) {
+    const std::optional<double> height = target ? target->printableHeightCm() : std::nullopt;
+    if (!height) {
+        msgBox(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı."), MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    const ListPrintout printout = layout(*height);
+    QString error;
+    bool printed = false;
+    {
+        catalogui::LongRun run(screen, QStringLiteral("Liste yazdırılıyor..."));
+        printed = target->print(printout, error, [&run](int done, int total) { run.step(done, total); });
+    }
+    if (!printed) msgBox(failedText.arg(error), MsgButtons::Ok, MsgIcon::Critical);
+    return printed;
 }
 
 }  // namespace belgeon

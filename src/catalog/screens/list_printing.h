@@ -1,16 +1,32 @@
 #pragma once
 
-#include "catalog/screens/catalog_list_screen.h"
 #include "catalog/list_printout.h"
 
+#include <QString>
+
+#include <functional>
 #include <memory>
+#include <optional>
+
+class QWidget;
 
 namespace belgeon {
 
 class PageTarget;
 
+// Where a list printout goes: the printer that invoices are printed on.
+class ListPrintTarget {
+public:
+    virtual ~ListPrintTarget() = default;
+    // Height of the printable area in centimetres; nothing when there is no printer.
+    virtual std::optional<double> printableHeightCm() = 0;
+    // Draws the pages; false with `error` set when printing failed.
+    virtual bool print(const ListPrintout& printout, QString& error, const Progress& progress = {}) = 0;
+};
+
 // Draws the laid-out pages on a page target ("Arial" 9, every text at its
-// place, black lines) and ends the document. False with `error` set when the
+// place, a right-aligned one ending there as the target measures it, black
+// lines) and ends the document. False with `error` set when the
 // target failed.
 bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString& error,
                       const Progress& progress = {});
@@ -22,5 +38,12 @@ std::unique_ptr<ListPrintTarget> pageListTarget(std::unique_ptr<PageTarget> targ
 // current printer (it stays current afterwards); when no installed printer
 // has that name, the current printer.
 std::unique_ptr<ListPrintTarget> invoicePrinterListTarget();
+
+// A screen's printout: laid out by `layout` for the printable height of
+// `target` and printed there, with a progress box over `screen`. No target or
+// no printable height: says that there is no printer. A failed print: says
+// `failedText` with the reason in place of %1. True when it was printed.
+bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
+                     const std::function<ListPrintout(double printableHeightCm)>& layout, const QString& failedText);
 
 }  // namespace belgeon

@@ -1,15 +1,23 @@
 #include "catalog/screens/screen_support.h"
 
+#include "catalog/catalog_hooks.h"
+#include "catalog/list_export.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
+#include <QHeaderView>
+#include <QTableView>
 #include <QToolBar>
 #include <QWidget>
 
@@ -59,6 +67,30 @@ QToolBar* makeCardCommands(QWidget* card, CardCommands commands) {
         }
     });
     return bar;
+}
+
+QToolBar* makeListCommands(QWidget* screen, ListCommands commands) {
+    return makeToolbar(screen,
+                       {QStringLiteral("Excell'e Aktar"), QStringLiteral("Yazdır"), QStringLiteral("Kapat [ESC]")},
+                       [screen, commands](int which) {
+                           switch (which) {
+                           case 1: commands.exportList(); break;
+                           case 3: commands.print(); break;
+                           case 5: closeScreen(screen); break;
+                           default: break;
+                           }
+                       });
+}
+
+QTableView* readOnlyGrid(QWidget* parent, QAbstractItemModel* model) {
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(px(255));
+    return grid;
 }
 
 QComboBox* editableCombo(QWidget* parent, const char* name) {
@@ -128,7 +160,28 @@ void setFieldEntry(QWidget* field, FieldEntry entry) {
             if (QWidget* to = next()) to->setFocus(Qt::TabFocusReason);
         });
     }
-    if (entry.left) field->installEventFilter(new LeaveFilter(field, std::move(entry.left)));
+    if (entry.left) onLeave(field, std::move(entry.left));
+}
+
+void onLeave(QWidget* field, std::function<void()> left) { field->installEventFilter(new LeaveFilter(field, std::move(left))); }
+
+void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Progress& progress)>& write) {
+    ExportResult result;
+    {
+        LongRun run(screen, QStringLiteral("Excel dosyası yazılıyor..."));
+        result = write([&run](int done, int total) { run.step(done, total); });
+    }
+    if (!result.ok) {
+        msgBox(exportFailedMessage(result), MsgButtons::Ok, MsgIcon::Critical);
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(result.path);
+    const bool opened = catalogHooks().openDocument ? catalogHooks().openDocument(url) : QDesktopServices::openUrl(url);
+    if (!opened) {
+        msgBox(QStringLiteral("Excel dosyası yazıldı (%1), ancak açacak bir program bulunamadı.")
+                   .arg(QDir::toNativeSeparators(result.path)),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+    }
 }
 
 void dropFieldEntries(QWidget* screen) {

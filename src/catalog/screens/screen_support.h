@@ -9,9 +9,16 @@
 
 class QComboBox;
 class QLineEdit;
+class QAbstractItemModel;
 class QProgressDialog;
+class QTableView;
 class QToolBar;
 class QWidget;
+
+namespace belgeon {
+struct ExportResult;
+using Progress = std::function<void(int done, int total)>;
+}
 
 namespace belgeon::catalogui {
 
@@ -32,6 +39,17 @@ struct CardCommands {
     std::function<void()> save, remove, renew;
 };
 QToolBar* makeCardCommands(QWidget* card, CardCommands commands);
+
+// The commands of a list screen on its toolbar ("Excell'e Aktar", "Yazdır",
+// "Kapat [ESC]"); "Kapat" closes the screen.
+struct ListCommands {
+    std::function<void()> exportList, print;
+};
+QToolBar* makeListCommands(QWidget* screen, ListCommands commands);
+
+// A read-only grid "DBGrid1" over `model`: whole rows selected one at a time,
+// rows 255 twips high.
+QTableView* readOnlyGrid(QWidget* parent, QAbstractItemModel* model);
 
 // The boxes of the cards: an editable combo box that lists five rows and adds
 // nothing typed to its list, and a line box with a length limit.
@@ -61,10 +79,19 @@ struct FieldEntry {
     std::function<void()> left;
 };
 void setFieldEntry(QWidget* field, FieldEntry entry);
+// Runs `left` when the field is left for another field of the window (a
+// drop-down list opening or another window taking the focus does not leave it).
+void onLeave(QWidget* field, std::function<void()> left);
 // Removes the field entry of every field of `screen` (a screen's destructor
 // calls it, so that no field, losing the focus while it is destroyed, calls
 // back into the screen).
 void dropFieldEntries(QWidget* screen);
+
+// A workbook export from a screen: `write` runs under a progress box; then a
+// failure is said with its reason, or the workbook is opened with the
+// desktop's program for it (catalogHooks().openDocument), which is said when
+// none opens it.
+void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Progress& progress)>& write);
 
 // The given keys released anywhere in `screen` (the screen sees them before
 // its controls): onKeyUp gets the key code.

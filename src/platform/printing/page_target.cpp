@@ -202,7 +202,11 @@ bool PageTarget::newPage() {
 
 bool PageTarget::endDocument() {
     if (painter_ && painter_->isActive()) {
-        if (!painter_->end() && !failed()) error_ = QStringLiteral("Yazdırma tamamlanamadı.");
+        if (!painter_->end()) {
+            if (!failed()) error_ = QStringLiteral("Yazdırma tamamlanamadı.");
+        } else if (!failed()) {
+            error_ = refusalOfEndedDocument();
+        }
     }
     x_ = 0;
     y_ = 0;

@@ -74,7 +74,8 @@ public:
     // canvas or when the document could not be started.
     bool newPage();
     // Ends the document: a PDF is written, a printer job is sent. True when nothing
-    // failed (also when nothing was drawn: then nothing is sent).
+    // failed (also when nothing was drawn: then nothing is sent); false, with the
+    // reason in errorText(), when the print system refused the job.
     bool endDocument();
 
     // Width and height of the printable area in cm (the printer's scale width and height).
@@ -105,6 +106,9 @@ protected:
     virtual bool startNextPage() { return false; }
     // Drops a document that was begun but never ended.
     virtual void abandonDocument() {}
+    // Right after a document was ended: why the device did not take it (a print
+    // system refusing the job), or nothing when it did.
+    virtual QString refusalOfEndedDocument() const { return {}; }
     void setError(const QString& error) { error_ = error; }
 
     // Ends painting, when it was begun, without sending anything (for the

@@ -2,6 +2,8 @@
 
 #include <QPrinter>
 
+#include <cups/cups.h>
+
 #include "platform/printing/printers.h"
 
 namespace belgeon {
@@ -56,5 +58,13 @@ QString PrinterTarget::beginError() const { return QStringLiteral("Yazdırma ba�
 bool PrinterTarget::startNextPage() { return printer_->newPage(); }
 
 void PrinterTarget::abandonDocument() { printer_->abort(); }
+
+QString PrinterTarget::refusalOfEndedDocument() const {
+    // Qt hands the ended document to the print system (its last request in this
+    // thread) without telling whether the job was taken: ask the print system.
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return {};
+    return QStringLiteral("Yazıcı \"%1\" işi kabul etmedi: %2")
+        .arg(printerName_, QString::fromUtf8(cupsLastErrorString()));
+}
 
 }  // namespace belgeon

@@ -30,6 +30,7 @@ protected:
     bool hasPages() const override { return true; }
     bool startNextPage() override;
     void abandonDocument() override;
+    QString refusalOfEndedDocument() const override;
 
 private:
     PrinterTarget(const QString& deviceName, const QPageSize& paper);

@@ -8,7 +8,6 @@
 
 using namespace belgeon;
 using belgeon::test::CatalogFixture;
-using belgeon::test::kPt;
 using belgeon::test::PdfWord;
 using belgeon::test::ScriptedDialogs;
 
@@ -29,18 +28,9 @@ protected:
         pages->clear();
         return test::pdfWords(pdf, pages);
     }
-    static QList<PdfWord> onPage(const QList<PdfWord>& words, int page) {
-        QList<PdfWord> out;
-        for (const auto& w : words) {
-            if (w.page == page) out << w;
-        }
-        return out;
-    }
+    static QList<PdfWord> onPage(const QList<PdfWord>& words, int page) { return test::wordsOnPage(words, page); }
     static void expectAt(const QList<PdfWord>& words, const QString& text, double xCm, double yCm) {
-        const auto w = test::findWord(words, text);
-        ASSERT_TRUE(w) << text.toStdString();
-        EXPECT_NEAR(w->xMin, (1 + xCm) * kPt, 0.8) << text.toStdString();
-        EXPECT_NEAR(w->yMin, (1 + yCm) * kPt, 1.5) << text.toStdString();
+        test::expectWordAt(words, text, xCm, yCm, 1);
     }
     ScriptedDialogs dialogs;
 };

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace belgeon::test {
@@ -55,6 +57,24 @@ inline std::optional<PdfWord> findWord(const QList<PdfWord>& words, const QStrin
         if (w.text == text) return w;
     }
     return std::nullopt;
+}
+
+// The words of one page (from 1).
+inline QList<PdfWord> wordsOnPage(const QList<PdfWord>& words, int page) {
+    QList<PdfWord> out;
+    for (const auto& w : words) {
+        if (w.page == page) out << w;
+    }
+    return out;
+}
+
+// Expects the word's box to start at (xCm, yCm) of the printable area, whose
+// top-left corner lies `marginCm` inside the page.
+inline void expectWordAt(const QList<PdfWord>& words, const QString& text, double xCm, double yCm, double marginCm) {
+    const auto w = findWord(words, text);
+    ASSERT_TRUE(w) << text.toStdString();
+    EXPECT_NEAR(w->xMin, (marginCm + xCm) * kPt, 0.8) << text.toStdString();
+    EXPECT_NEAR(w->yMin, (marginCm + yCm) * kPt, 1.5) << text.toStdString();
 }
 
 }  // namespace belgeon::test

@@ -120,3 +120,19 @@ TEST_F(PrintersTest, APrinterThatVanishedFailsCleanly) {
     EXPECT_FALSE(late->newPage());
     EXPECT_FALSE(late->endDocument());
 }
+
+TEST_F(PrintersTest, AJobTheQueueRefusesIsNotReportedAsSent) {
+    ASSERT_TRUE(selectPrinter(QStringLiteral("BelgeonFile")));
+    PrivateCups::run(QStringLiteral("cupsreject"), {QStringLiteral("BelgeonFile")});
+    auto refused = PrinterTarget::forCurrentPrinter();
+    refused->printText(QStringLiteral("kayıp"));
+    const bool sent = refused->endDocument();
+    PrivateCups::run(QStringLiteral("cupsaccept"), {QStringLiteral("BelgeonFile")});
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(refused->errorText().contains(QStringLiteral("\"BelgeonFile\""))) << refused->errorText().toStdString();
+
+    // accepted again: the next job goes through
+    auto accepted = PrinterTarget::forCurrentPrinter();
+    accepted->printText(QStringLiteral("tamam"));
+    EXPECT_TRUE(accepted->endDocument()) << accepted->errorText().toStdString();
+}

@@ -99,6 +99,15 @@ public:
     bool addPdfPrinter(const QString& name) { return addPrinter(name, QStringLiteral("cups-pdf:/")); }
     // A queue with the same driver whose output lands in outputPath(name).
     bool addFilePrinter(const QString& name) { return addPrinter(name, "file://" + outputPath(name)); }
+    // A queue with the same driver that keeps each job as the PDF the print system
+    // made of it, in pdfOutputPath(name): pdftotext reads its words and places.
+    bool addPdfFilePrinter(const QString& name) {
+        const QString ppd = root_ + QStringLiteral("/fatura-pdf.ppd");
+        writeFile(ppd, faturaPpd() + "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n");
+        return lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
+                        "file://" + pdfOutputPath(name), QStringLiteral("-P"), ppd});
+    }
+    QString pdfOutputPath(const QString& printer) const { return root_ + "/out/" + printer + ".pdf"; }
     bool removePrinter(const QString& name) { return lpadmin({QStringLiteral("-x"), name}); }
     bool setDefault(const QString& name) { return lpadmin({QStringLiteral("-d"), name}); }
     QString schedulerDefault() { return run(QStringLiteral("lpstat"), {QStringLiteral("-d")}); }

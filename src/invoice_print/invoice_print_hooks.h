@@ -1,0 +1,45 @@
+#pragma once
+
+// What the invoice printout takes from the rest of the program. The screens
+// that own these values connect them; each has a plain default so that the
+// printout runs on its own (tests, tools).
+
+#include "invoice_print/invoice_print_data.h"
+#include "platform/context/message_sink.h"
+#include "shell/services/print_settings.h"
+
+#include <functional>
+
+namespace belgeon {
+
+struct InvoicePrintHooks {
+    // The invoice the sales invoice screen shows, as it stands at the moment of
+    // drawing. Default: an empty screen (no stored invoice matches it).
+    std::function<InvoiceScreen()> invoiceScreen;
+    // The live invoice print settings (the layout designer's, unsaved values
+    // included). Default: the stored settings row of the working database.
+    std::function<PrintSettings()> printSettings;
+
+    // The end steps of a print job, in this order, each run when set:
+    // mails the invoice picture to the customer (only after a copy was printed
+    // and the settings row asks for it), given the data of the last copy;
+    std::function<void(const InvoicePrintData& lastCopy, MessageSink& messages)> mailPicture;
+    // starts a new invoice on the sales invoice screen (yenifatura);
+    std::function<void()> yenifatura;
+    // maximises and activates the main window;
+    std::function<void()> restoreMainWindow;
+    // closes the preview window.
+    std::function<void()> closePreview;
+};
+
+InvoicePrintHooks& invoicePrintHooks();
+
+// The invoice print settings at this moment (the hook, or the stored row).
+// Throws DbError when the stored row cannot be read.
+PrintSettings currentInvoicePrintSettings();
+// A fresh snapshot of the invoice on the sales invoice screen: its stored rows,
+// the layout and the settings row of the working database, the live print and
+// program settings. Throws DbError when the database cannot be read.
+InvoicePrintData currentInvoicePrintData();
+
+}  // namespace belgeon

@@ -1,0 +1,70 @@
+#include "layout/placement_rules.h"
+
+#include "db/stored_values.h"
+
+#include <cmath>
+
+namespace belgeon {
+
+QHash<QString, FieldPosition> readLayoutPositions(const QList<LayoutFieldRecord>& rows, const QStringList& keys) {
+    QHash<QString, FieldPosition> positions;
+    positions.reserve(keys.size());
+    for (const LayoutFieldRecord& row : rows) {
+        if (!row.alan_adi || !keys.contains(*row.alan_adi)) continue;
+        positions.insert(*row.alan_adi, FieldPosition{row.dikey, row.yatay, row.en});
+    }
+    return positions;
+}
+
+double lineSpacingCm(const QString& text) { return leadingNumber(QString(text).replace(u',', u'.')); }
+
+void placeText(PageTarget& target, double x, double y, const QString& text) {
+    target.setX(x);
+    target.setY(y);
+    target.printText(text);
+}
+
+void placeAmount(PageTarget& target, double x, double y, const QString& text) {
+    placeText(target, x + kAmountBoxWidth - target.textWidth(text), y, text);
+}
+
+void placeCaption(PageTarget& target, double totalX, double y, const QString& text) {
+    placeText(target, totalX - kCaptionOffset, y, text);
+}
+
+TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width) {
+    if (!width || text.isEmpty()) return {text, {}};
+    const double textWidth = target.textWidth(text);
+    if (!(textWidth > *width)) return {text, {}};
+    const qsizetype length = text.size();
+    const double average = textWidth / double(length);
+    // Positions count from 1; an estimate below 1 starts the scan at the first character.
+    const double estimate = std::floor(*width / average);
+    qsizetype cut = estimate < 1 ? 1 : (estimate > double(length) ? length + 1 : qsizetype(estimate));
+    while (cut <= length && text.at(cut - 1) != u' ') ++cut;
+    if (cut >= length) return {text, {}};
+    return {text.left(cut), text.mid(cut)};
+}
+
+QStringList split_line_breaks(const QString& text, bool keepTail) {
+    static const QString crlf = QStringLiteral("\r\n");
+    QStringList pieces;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(crlf); at >= 0; at = text.indexOf(crlf, from)) {
+        pieces.append(text.mid(from, at - from));
+        from = at + 2;
+    }
+    if (pieces.isEmpty()) return {text};
+    if (keepTail && from < text.size()) pieces.append(text.mid(from));
+    return pieces;
+}
+
+void placeLines(PageTarget& target, double x, double y, const QStringList& lines) {
+    target.setY(y);
+    for (const QString& line : lines) {
+        target.setX(x);
+        target.printText(line);
+    }
+}
+
+}  // namespace belgeon

@@ -1,0 +1,74 @@
+#pragma once
+
+// The placement rules every printed document shares: where a field of the
+// layout stands, and how a text, an amount, a caption, a text too wide for its
+// field and a text of several lines are put on the page. Centimetres on the
+// page target throughout.
+
+#include "db/records.h"
+#include "platform/printing/page_target.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace belgeon {
+
+// An amount ends this far right of its field's X (amount_box_width).
+inline constexpr double kAmountBoxWidth = 2;
+// A total's caption starts this far left of the total's X (caption_offset).
+inline constexpr double kCaptionOffset = 4;
+
+// One field of the layout as stored: X (dikey), Y (yatay) and width (en); each
+// may hold no value. A key without a layout row has none of them.
+struct FieldPosition {
+    std::optional<double> x, y, width;
+
+    // X is set and not 0: enough for a line column, a VAT row and the like.
+    bool hasX() const { return x && *x != 0; }
+    // X and Y are both set and not 0: a header field, a total or a note is drawn.
+    bool placed() const { return hasX() && y && *y != 0; }
+    double xCm() const { return x.value_or(0); }
+    double yCm() const { return y.value_or(0); }
+};
+
+// The positions of `keys` from the layout rows (in id order): keys match
+// exactly, letter case included; a later row of a key replaces an earlier one;
+// rows of other keys are ignored.
+QHash<QString, FieldPosition> readLayoutPositions(const QList<LayoutFieldRecord>& rows, const QStringList& keys);
+
+// The line spacing of the print settings in cm: "," or "." as the decimal point
+// ("0,50" and "0.50" are half a centimetre); 0 when the text is no number.
+double lineSpacingCm(const QString& text);
+
+// A text with its left edge at X.
+void placeText(PageTarget& target, double x, double y, const QString& text);
+// An amount whose right end lands at X + amount_box_width, whatever its width.
+void placeAmount(PageTarget& target, double x, double y, const QString& text);
+// A total's caption, starting caption_offset left of the total's X (not clamped
+// at the page edge).
+void placeCaption(PageTarget& target, double totalX, double y, const QString& text);
+
+// wrap_two_lines: a text wider than `width` in the target's current font is cut
+// at the first blank at or after the estimated cut (the average character
+// width into the width; from position 1 when that is 0); the first line keeps
+// that blank, the second holds the rest and is never cut again. No blank from
+// there on, a text that fits, or a field without width: one line.
+struct TwoLines {
+    QString first;
+    QString second;  // empty: there is no second line
+};
+TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width);
+
+// split_line_breaks: the pieces of a text cut at each CR LF (an empty piece
+// between two of them is an empty line). A text without CR LF is one piece.
+// The text after the last CR LF is a piece of its own only with `keepTail`
+// (and when it is not empty).
+QStringList split_line_breaks(const QString& text, bool keepTail);
+// The lines one text line apart (the font's line height), the first at (X, Y).
+void placeLines(PageTarget& target, double x, double y, const QStringList& lines);
+
+}  // namespace belgeon

@@ -1,0 +1,296 @@
+#include "layout/render_layout.h"
+
+#include "db/stored_values.h"
+#include "layout/placement_rules.h"
+
+#include <QTime>
+
+#include <algorithm>
+#include <map>
+#include <numeric>
+#include <vector>
+
+namespace belgeon {
+
+namespace {
+
+// The most decimals an amount is formatted with.
+constexpr int kMostDecimals = 15;
+
+class Drawing {
+public:
+    Drawing(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config)
+        : target_(target), data_(data), config_(config),
+          positions_(readLayoutPositions(data.layout, config.keys)),
+          spacing_(lineSpacingCm(data.lineSpacing)), decimals_(readDecimals(data.amountDecimals)),
+          order_(rowOrder()) {}
+
+    void run() {
+        if (!order_.empty()) {
+            header(order_.front());
+            lineRows();
+        }
+        captions();
+        vatRows();
+        closing();
+    }
+
+private:
+    static std::optional<int> readDecimals(const QString& text) {
+        bool ok = false;
+        const int n = text.trimmed().toInt(&ok);
+        if (!ok || n < 0 || n > kMostDecimals) return std::nullopt;
+        return n;
+    }
+
+    FieldPosition at(const QString& key) const { return positions_.value(key); }
+    Text value(const QString& name) const { return data_.values.value(name); }
+    bool on(const QString& name) const { return data_.switchesOn.contains(name); }
+    bool hasText(const QString& name) const {
+        const Text t = value(name);
+        return t && !t->isEmpty();
+    }
+
+    Text cell(int row, int column) const {
+        if (column < 0) return std::nullopt;
+        const QVariant& v = data_.rows.row(row).at(column);
+        if (v.isNull()) return std::nullopt;
+        return v.toString();
+    }
+    int column(const QString& name) const { return name.isEmpty() ? -1 : data_.rows.columnIndex(name); }
+
+    std::optional<QString> formatted(const std::optional<Decimal>& amount) const {
+        if (!amount || !decimals_) return std::nullopt;
+        return formatAmount(*amount, *decimals_);
+    }
+
+    // The rows in drawing order: by the order column's number (stable), or as held.
+    std::vector<int> rowOrder() const {
+        std::vector<int> order(size_t(data_.rows.rowCount()));
+        std::iota(order.begin(), order.end(), 0);
+        const int by = column(config_.rowOrder);
+        if (by < 0) return order;
+        auto key = [&](int row) {
+            const Text t = cell(row, by);
+            return t ? readAmount(*t, NumberFormat{u'.', u','}) : std::nullopt;
+        };
+        std::vector<std::optional<Decimal>> keys;
+        keys.reserve(order.size());
+        for (int row : order) keys.push_back(key(row));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            const auto& ka = keys[size_t(a)];
+            const auto& kb = keys[size_t(b)];
+            if (!kb) return bool(ka);
+            return ka && *ka < *kb;
+        });
+        return order;
+    }
+
+    void placeWrapped(const FieldPosition& p, double y, const QString& text, double secondY) {
+        const TwoLines lines = wrap_two_lines(target_, text, p.width);
+        placeText(target_, p.xCm(), y, lines.first);
+        if (!lines.second.isEmpty()) placeText(target_, p.xCm(), secondY, lines.second);
+    }
+
+    void place(Placement placement, const FieldPosition& p, double y, const QString& text) {
+        switch (placement) {
+        case Placement::Text: placeText(target_, p.xCm(), y, text); break;
+        case Placement::Amount: placeAmount(target_, p.xCm(), y, text); break;
+        case Placement::Wrapped: placeWrapped(p, y, text, y + spacing_); break;
+        case Placement::LineBreaks:
+            placeLines(target_, p.xCm(), y, split_line_breaks(text, config_.printTextAfterLastBreak));
+            break;
+        }
+    }
+
+    void header(int first) {
+        for (const HeaderField& f : config_.header) {
+            const FieldPosition p = at(f.key);
+            if (!p.placed() || (!f.whenValue.isEmpty() && !hasText(f.whenValue))) continue;
+            Text text;
+            if (!f.column.isEmpty())
+                text = cell(first, column(f.column));
+            else if (!f.value.isEmpty())
+                text = value(f.value);
+            else
+                text = QTime::currentTime().toString(f.clockFormat);
+            if (text) place(f.placement, p, p.yCm(), *text);
+        }
+    }
+
+    struct Column {
+        const LineColumn* def;
+        FieldPosition position;
+        int index;
+    };
+
+    void lineRows() {
+        std::vector<Column> columns;
+        for (const LineColumn& c : config_.lineColumns) {
+            const FieldPosition p = at(c.key);
+            if (p.hasX()) columns.push_back({&c, p, column(c.column)});
+        }
+        const int price = column(config_.net.price), discount = column(config_.net.discount),
+                  quantity = column(config_.net.quantity);
+        double offset = 0;
+        for (int row : order_) {
+            std::optional<std::pair<FieldPosition, QString>> secondLine;
+            for (const Column& c : columns) {
+                const double y = c.position.yCm() + offset;
+                std::optional<QString> text;
+                switch (c.def->kind) {
+                case LineColumn::Kind::Text:
+                case LineColumn::Kind::Amount:
+                case LineColumn::Kind::Description: text = cell(row, c.index); break;
+                case LineColumn::Kind::FormattedAmount: {
+                    const Text stored = cell(row, c.index);
+                    if (stored && !stored->isEmpty()) text = formatted(readAmount(*stored));
+                    break;
+                }
+                case LineColumn::Kind::NetPrice:
+                case LineColumn::Kind::NetAmount:
+                    text = netColumn(c.def->kind, cell(row, price), cell(row, discount), cell(row, quantity));
+                    break;
+                }
+                if (!text || text->isEmpty()) continue;
+                switch (c.def->kind) {
+                case LineColumn::Kind::Text: placeText(target_, c.position.xCm(), y, *text); break;
+                case LineColumn::Kind::Description: {
+                    const TwoLines lines = wrap_two_lines(target_, *text, c.position.width);
+                    placeText(target_, c.position.xCm(), y, lines.first);
+                    if (!lines.second.isEmpty()) secondLine.emplace(c.position, lines.second);
+                    break;
+                }
+                default: placeAmount(target_, c.position.xCm(), y, *text); break;
+                }
+            }
+            offset += spacing_;
+            if (secondLine) {
+                placeText(target_, secondLine->first.xCm(), secondLine->first.yCm() + offset, secondLine->second);
+                offset += spacing_;
+            }
+        }
+    }
+
+    // The discounted unit price or line amount of a line with a discount.
+    std::optional<QString> netColumn(LineColumn::Kind kind, const Text& price, const Text& discount,
+                                     const Text& quantity) const {
+        if (!discount || discount->isEmpty() || !price) return std::nullopt;
+        const std::optional<Decimal> p = price->isEmpty() ? Decimal() : readAmount(*price);
+        const std::optional<Decimal> d = Decimal::fromPlain(leadingNumberText(QString(*discount).replace(u',', u'.')));
+        if (!p) return std::nullopt;
+        const Decimal net = *p - *p * d.value_or(Decimal()) / 100;
+        if (kind == LineColumn::Kind::NetPrice) return formatted(net);
+        const std::optional<Decimal> q = quantity ? readAmount(*quantity) : std::nullopt;
+        if (!q) return std::nullopt;
+        return formatted(net * *q);
+    }
+
+    void captions() {
+        for (const CaptionField& c : config_.captions) {
+            const FieldPosition p = at(c.key);
+            if (!p.placed()) continue;
+            if (!std::all_of(c.switches.begin(), c.switches.end(), [&](const QString& s) { return on(s); }))
+                continue;
+            if (!c.whenValue.isEmpty() && !hasText(c.whenValue)) continue;
+            if (const Text text = value(c.caption)) placeCaption(target_, p.xCm(), p.yCm(), *text);
+        }
+    }
+
+    // The rates of the stored rows, each with the sum of its VAT amounts.
+    std::vector<std::pair<QString, Decimal>> vatByRate(const VatRows& v) const {
+        const int rate = column(v.rateColumn), amount = column(v.amountColumn);
+        std::vector<std::pair<QString, Decimal>> rates;
+        if (rate < 0) return rates;
+        QHash<QString, size_t> index;
+        for (int row : order_) {
+            const Text r = cell(row, rate);
+            if (!r || r->isEmpty()) continue;
+            auto it = index.constFind(*r);
+            if (it == index.constEnd()) {
+                it = index.insert(*r, rates.size());
+                rates.emplace_back(*r, Decimal());
+            }
+            if (const Text a = cell(row, amount)) rates[*it].second += readAmountOrZero(*a);
+        }
+        // Ascending as numbers (8 before 18); a rate that is no number after them, by its text.
+        std::stable_sort(rates.begin(), rates.end(), [](const auto& a, const auto& b) {
+            const auto na = readAmount(a.first), nb = readAmount(b.first);
+            if (na && nb) return *na < *nb;
+            if (na || nb) return bool(na);
+            return a.first < b.first;
+        });
+        return rates;
+    }
+
+    void vatRows() {
+        if (!config_.vatRows) return;
+        const VatRows& v = *config_.vatRows;
+        const auto rates = vatByRate(v);
+        if (rates.empty()) return;
+        const FieldPosition rateAt = at(v.rateKey), amountAt = at(v.amountKey);
+        specialTax(v);
+        const Text caption = on(v.captionSwitch) ? value(v.caption) : std::nullopt;
+        double y = rateAt.yCm();
+        for (const auto& [rate, sum] : rates) {
+            if (caption && amountAt.hasX()) placeCaption(target_, amountAt.xCm(), y, *caption);
+            const std::optional<Decimal> rateNumber = readAmount(rate);
+            if (!(rateNumber && rateNumber->isZero()) && rateAt.hasX()) placeText(target_, rateAt.xCm(), y, rate);
+            if (sum.isZero()) continue;
+            if (amountAt.hasX()) {
+                if (const auto text = formatted(sum)) placeAmount(target_, amountAt.xCm(), y, *text);
+            }
+            y += spacing_;
+        }
+    }
+
+    // Drawn once: the same texts at the same places for every rate.
+    void specialTax(const VatRows& v) {
+        if (!on(v.specialSwitch)) return;
+        const FieldPosition rateAt = at(v.specialRateKey), amountAt = at(v.specialAmountKey);
+        if (rateAt.placed()) {
+            if (const Text rate = value(v.specialRate)) placeText(target_, rateAt.xCm(), rateAt.yCm(), *rate);
+            if (const Text caption = value(v.specialCaption); caption && amountAt.hasX())
+                placeCaption(target_, amountAt.xCm(), rateAt.yCm(), *caption + v.specialCaptionSuffix);
+        }
+        if (amountAt.placed()) {
+            if (const Text amount = value(v.specialAmount))
+                placeAmount(target_, amountAt.xCm(), amountAt.yCm(), *amount);
+        }
+    }
+
+    void closing() {
+        for (const ClosingField& f : config_.closing) {
+            const FieldPosition p = at(f.key);
+            if (f.xOnly ? !(p.xCm() > 0) : !p.placed()) continue;
+            if (!f.whenSwitch.isEmpty() && !on(f.whenSwitch)) continue;
+            std::optional<QString> text;
+            if (!f.sumOf.isEmpty()) {
+                Decimal sum;
+                for (const QString& name : f.sumOf) sum += readAmountOrZero(value(name).value_or(QString()));
+                text = formatted(sum);
+            } else {
+                text = value(f.value);
+            }
+            if (!text) continue;
+            if (!f.prefixSwitch.isEmpty() && on(f.prefixSwitch)) text = f.prefix + *text;
+            place(f.placement, p, p.yCm(), *text);
+        }
+    }
+
+    PageTarget& target_;
+    const DocumentSnapshot& data_;
+    const RenderConfiguration& config_;
+    const QHash<QString, FieldPosition> positions_;
+    const double spacing_;
+    const std::optional<int> decimals_;
+    const std::vector<int> order_;
+};
+
+}  // namespace
+
+void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
+    Drawing(target, data, config).run();
+}
+
+}  // namespace belgeon

@@ -1,0 +1,133 @@
+#pragma once
+
+// The one renderer of a stored document (invoice, waybill, bulk invoice page)
+// onto a page target, at the positions of its layout. What differs between the
+// documents is data: the configuration names the keys, which field draws which
+// value by which placement rule, and the switches; the snapshot holds the
+// values of one drawing.
+
+#include "db/records.h"
+#include "platform/database/record_set.h"
+#include "platform/printing/page_target.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace belgeon {
+
+// One drawing's data, as plain values.
+struct DocumentSnapshot {
+    QList<LayoutFieldRecord> layout;  // the layout rows, in id order
+    RecordSet rows;                   // the document's stored rows; the header is read from the first
+    QHash<QString, Text> values;      // named texts: screen boxes, captions, notes, settings (Null: not drawn)
+    QSet<QString> switchesOn;         // named switches that are on
+    QString lineSpacing;              // the print settings' line spacing, as typed ("0,50")
+    QString amountDecimals;           // decimals of formatted amounts, as typed ("2")
+};
+
+// How a single field is put at its position (placement_rules.h).
+enum class Placement {
+    Text,        // left edge at X
+    Amount,      // right end at X + 2
+    Wrapped,     // wrap_two_lines at the field's width; the second line one line spacing lower
+    LineBreaks,  // split_line_breaks, one text line apart
+};
+
+// A field of the head of the document, drawn once when placed (X and Y not 0).
+struct HeaderField {
+    QString key;
+    Placement placement = Placement::Text;
+    QString column;       // the value: this column of the first row;
+    QString value;        //   or else this named value;
+    QString clockFormat;  //   or else the time of drawing in this format ("hh:mm")
+    QString whenValue;    // drawn only while this named value is not empty
+};
+
+// A column of the line rows, drawn for every row whose value is not empty,
+// when the key's X is not 0 (its Y is not tested), at Y + the rows' offset.
+struct LineColumn {
+    enum class Kind {
+        Text,             // the stored text, left edge at X
+        Amount,           // the stored text as it stands, right end at X + 2
+        FormattedAmount,  // the stored amount with the configured decimals, right end at X + 2
+        Description,      // wrap_two_lines; the second line after the row's other columns
+        NetPrice,         // the price less the discount, formatted (lines with a discount)
+        NetAmount,        // the net price times the quantity, formatted (lines with a discount)
+    };
+    QString key;
+    Kind kind = Kind::Text;
+    QString column;  // the stored field (the net columns read NetColumns)
+};
+
+// The stored fields of the net columns.
+struct NetColumns {
+    QString price;     // read as an amount
+    QString discount;  // percent: its leading number, "," or "." as the decimal point
+    QString quantity;  // read as an amount
+};
+
+// A total's caption, caption_offset left of the total's X on its Y; drawn when
+// the total's key is placed and every switch is on.
+struct CaptionField {
+    QString key;
+    QString caption;       // the named value printed
+    QStringList switches;  // all must be on
+    QString whenValue;     // and this named value, when given, not empty
+};
+
+// One row per VAT rate of the document's rows (distinct non-empty rates,
+// ascending as numbers), from the rate key's Y on, one line spacing apart; a
+// rate whose VAT sums to 0 takes no row of its own.
+struct VatRows {
+    QString rateKey;       // X of the rate texts; its Y is the first row's
+    QString amountKey;     // the VAT of each rate, right end at X + 2; X - 4 places the caption
+    QString rateColumn;    // the rate of a stored row
+    QString amountColumn;  // the VAT amount of a stored row
+    QString caption;       // the named caption printed on every row
+    QString captionSwitch;
+    // The special tax, drawn with the VAT rows (only when there is a rate).
+    QString specialSwitch;
+    QString specialRateKey;    // the rate text at this key; its Y carries the caption
+    QString specialAmountKey;  // the amount, right end at X + 2; X - 4 places the caption
+    QString specialRate, specialCaption, specialAmount;  // named values
+    QString specialCaptionSuffix;                        // printed after the caption (":")
+};
+
+// A total, the amount in words or a note, drawn when placed (or, with
+// `xOnly`, when its X is above 0, at its Y whatever it is).
+struct ClosingField {
+    QString key;
+    Placement placement = Placement::Text;  // Text or Amount
+    QString value;        // the named value printed;
+    QStringList sumOf;    //   or else these named amounts added, with the configured decimals
+    QString whenSwitch;   // drawn only when this switch is on
+    QString prefix;       // printed before the value when `prefixSwitch` is on
+    QString prefixSwitch;
+    bool xOnly = false;
+};
+
+struct RenderConfiguration {
+    QStringList keys;           // the keys the layout reading knows
+    QString rowOrder;           // rows ordered by this numeric column; empty: as the snapshot holds them
+    bool printTextAfterLastBreak = false;  // split_line_breaks prints what follows the last CR LF
+    QList<HeaderField> header;  // in drawing order
+    QList<LineColumn> lineColumns;
+    NetColumns net;
+    QList<CaptionField> captions;
+    std::optional<VatRows> vatRows;
+    QList<ClosingField> closing;
+};
+
+// Draws the document in its target's current font: the header fields, the
+// line rows, the total captions, the VAT rows and the closing fields, in this
+// order. A value that is Null or does not read draws nothing in its place; a
+// snapshot without stored rows draws the captions, VAT rows and closing fields
+// only. Nothing is thrown and the page is not ended.
+void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
+
+}  // namespace belgeon

@@ -1,0 +1,22 @@
+#pragma once
+
+// The invoice report as printed pages.
+
+#include "catalog/list_printout.h"
+#include "db/records.h"
+#include "reports/invoice_report_totals.h"
+
+#include <vector>
+
+namespace belgeon {
+
+// "FATURA RAPORU" with the eight columns on every page, one line per row from
+// 3.7 cm, 0.5 cm apart; the page turns after any row, the last included, once
+// the next row would stand at the printable height less 2 cm. Then, 1 cm below
+// the next row's place, a rule from 1 to 20 cm and, 0.5 cm lower, "Rapor
+// Toplamları:" with the five totals. Amounts end at their column's right edge;
+// the title column holds the first 18 characters of the title.
+ListPrintout layoutInvoiceReport(const std::vector<InvoiceSummaryRecord>& rows, const ReportTotals& totals,
+                                 double printableHeightCm);
+
+}  // namespace belgeon

@@ -1,0 +1,136 @@
+#include "reports/invoice_report_query.h"
+
+#include "db/stored_values.h"
+
+namespace belgeon {
+
+namespace {
+
+// The date column holds "yyyy-MM-dd", possibly with a time after it.
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The upper bound of a last date: its next day, or nothing past the calendar's end.
+std::optional<QString> dayAfter(const QDate& d) {
+    const QDate next = d.addDays(1);
+    if (!next.isValid() || next.year() > 9999) return std::nullopt;
+    return dayText(next);
+}
+
+QString orderKey(const std::optional<ReportSort>& sort) {
+    if (!sort) return QStringLiteral("rowid");
+    switch (*sort) {
+    case ReportSort::ByDate: return QStringLiteral("fatura_tarihi2, rowid");
+    case ReportSort::ByNumber: return QStringLiteral("faturano, rowid");
+    case ReportSort::ByCustomerCode: return QStringLiteral("musteri_kodu COLLATE TURKCE, rowid");
+    case ReportSort::ByCustomerTitle: return QStringLiteral("musteri_adi COLLATE TURKCE, rowid");
+    }
+    return QStringLiteral("rowid");
+}
+
+// "2025-03-05" (and what follows it) as a date.
+Day readDayColumn(const Cursor& c, int i) {
+    if (i < 0 || c.isNull(i)) return {};
+    const QString t = c.text(i);
+    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-') return {};
+    auto digits = [&t](int from, int n) {
+        int v = 0;
+        for (int k = from; k < from + n; ++k) {
+            const QChar ch = t[k];
+            if (ch < u'0' || ch > u'9') return -1;
+            v = v * 10 + (ch.unicode() - u'0');
+        }
+        return v;
+    };
+    const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+    return d.isValid() ? Day(d) : Day();
+}
+
+}  // namespace
+
+QString InvoiceReportQuery::sql() const {
+    QStringList where;
+    if (firstDate) where << QStringLiteral("fatura_tarihi2 >= ?");
+    if (lastDate && dayAfter(*lastDate)) where << QStringLiteral("fatura_tarihi2 < ?");
+    if (!customerTitle.isEmpty()) where << QStringLiteral("musteri_adi = ? COLLATE TURKCE");
+    QString sql = QStringLiteral("SELECT * FROM FATURA_OZET");
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return sql + QStringLiteral(" ORDER BY ") + orderKey(sort);
+}
+
+QVariantList InvoiceReportQuery::params() const {
+    QVariantList p;
+    if (firstDate) p << dayText(*firstDate);
+    if (lastDate) {
+        if (const auto upper = dayAfter(*lastDate)) p << *upper;
+    }
+    if (!customerTitle.isEmpty()) p << customerTitle;
+    return p;
+}
+
+ReportQueryReading readReportQuery(const QString& firstDate, const QString& lastDate, const QString& customerTitle,
+                                   int sortEntry) {
+    ReportQueryReading out;
+    InvoiceReportQuery q;
+    struct Box {
+        const QString& text;
+        const char* label;
+        std::optional<QDate>& into;
+    };
+    for (const Box& box : {Box{firstDate, "İlk Tarih", q.firstDate}, Box{lastDate, "Son Tarih", q.lastDate}}) {
+        if (box.text.trimmed().isEmpty()) continue;
+        box.into = readTypedDate(box.text);
+        if (!box.into) {
+            out.error = QStringLiteral("%1 bir tarih olarak okunamadı: \"%2\"\nTarihi gün.ay.yıl olarak yazınız "
+                                       "(örneğin 31.05.2012).")
+                            .arg(QString::fromUtf8(box.label), box.text);
+            return out;
+        }
+    }
+    q.customerTitle = customerTitle;
+    if (sortEntry >= 0 && sortEntry <= int(ReportSort::ByCustomerTitle)) q.sort = ReportSort(sortEntry);
+    out.query = q;
+    return out;
+}
+
+std::vector<InvoiceSummaryRecord> readInvoiceReport(const QString& path, const InvoiceReportQuery& query) {
+    Database db = Database::open(path);
+    Cursor c = db.cursor(query.sql(), query.params());
+    const int serino = c.columnIndex(QStringLiteral("serino")), faturano = c.columnIndex(QStringLiteral("faturano")),
+              tarihi = c.columnIndex(QStringLiteral("fatura_tarihi")),
+              tarihi2 = c.columnIndex(QStringLiteral("fatura_tarihi2")),
+              kodu = c.columnIndex(QStringLiteral("musteri_kodu")), adi = c.columnIndex(QStringLiteral("musteri_adi")),
+              aratoplam = c.columnIndex(QStringLiteral("aratoplam")), iskonto = c.columnIndex(QStringLiteral("iskonto")),
+              kdv = c.columnIndex(QStringLiteral("kdv")), ozelvergi = c.columnIndex(QStringLiteral("ozelvergi")),
+              geneltoplam = c.columnIndex(QStringLiteral("geneltoplam")),
+              alisSatis = c.columnIndex(QStringLiteral("alis_satis"));
+    auto text = [&c](int i) { return i < 0 || c.isNull(i) ? Text() : Text(c.text(i)); };
+    std::vector<InvoiceSummaryRecord> rows;
+    while (c.next()) {
+        InvoiceSummaryRecord r;
+        r.serino = text(serino);
+        if (faturano >= 0 && !c.isNull(faturano)) r.faturano = c.integer(faturano);
+        r.fatura_tarihi = text(tarihi);
+        r.fatura_tarihi2 = readDayColumn(c, tarihi2);
+        r.musteri_kodu = text(kodu);
+        r.musteri_adi = text(adi);
+        r.aratoplam = text(aratoplam);
+        r.iskonto = text(iskonto);
+        r.kdv = text(kdv);
+        r.ozelvergi = text(ozelvergi);
+        r.geneltoplam = text(geneltoplam);
+        r.alis_satis = text(alisSatis);
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+QStringList reportCustomerTitles(const QString& path) {
+    Database db = Database::open(path);
+    Cursor c = db.cursor(QStringLiteral("SELECT DISTINCT musteri_adi FROM FATURA_OZET WHERE musteri_adi <> '' "
+                                        "ORDER BY musteri_adi COLLATE TURKCE"));
+    QStringList titles;
+    while (c.next()) titles << c.text(0);
+    return titles;
+}
+
+}  // namespace belgeon

@@ -1,0 +1,55 @@
+#include "reports/invoice_report_totals.h"
+
+#include "invoice/number_readings.h"
+
+namespace belgeon {
+
+namespace {
+
+// One running total: plain amounts add up as whole hundredths, any other text
+// through the decimal type.
+class Total {
+public:
+    void add(const Text& stored, const NumberFormat& fmt) {
+        if (!stored) return;
+        if (const std::optional<qint64> h = readAmountHundredths(*stored, fmt)) {
+            qint64 sum = 0;
+            if (__builtin_add_overflow(hundredths_, *h, &sum)) {
+                rest_ += Decimal(hundredths_) / Decimal(100);
+                sum = *h;
+            }
+            hundredths_ = sum;
+            return;
+        }
+        rest_ += amountReading(*stored, fmt).roundedHalfAwayFromZero(2);
+    }
+    Decimal value() const { return rest_ + Decimal(hundredths_) / Decimal(100); }
+
+private:
+    qint64 hundredths_ = 0;
+    Decimal rest_;
+};
+
+}  // namespace
+
+ReportSums topla(const std::vector<InvoiceSummaryRecord>& rows, const NumberFormat& fmt) {
+    Total aratoplam, iskonto, kdv, ozelvergi, geneltoplam;
+    for (const InvoiceSummaryRecord& r : rows) {
+        aratoplam.add(r.aratoplam, fmt);
+        iskonto.add(r.iskonto, fmt);
+        kdv.add(r.kdv, fmt);
+        ozelvergi.add(r.ozelvergi, fmt);
+        geneltoplam.add(r.geneltoplam, fmt);
+    }
+    return {aratoplam.value(), iskonto.value(), kdv.value(), ozelvergi.value(), geneltoplam.value()};
+}
+
+std::optional<ReportTotals> totalTexts(const ReportSums& sums, const QString& amountDecimals, const NumberFormat& fmt) {
+    const std::optional<int> decimals = wholeSetting(readAmount(amountDecimals, fmt));
+    if (!decimals) return std::nullopt;
+    auto text = [&](const Decimal& v) { return formatAmount(v, *decimals, fmt); };
+    return ReportTotals{text(sums.aratoplam), text(sums.iskonto), text(sums.kdv), text(sums.ozelvergi),
+                        text(sums.geneltoplam)};
+}
+
+}  // namespace belgeon

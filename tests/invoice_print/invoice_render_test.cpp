@@ -1,0 +1,232 @@
+// A stored invoice read by its store and drawn at its layout on a PDF page:
+// header, line rows and totals where the layout puts them, the print flags,
+// and the amounts read and formatted under the running locale. Runs under
+// tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
+#include "invoice_print/invoice_print_fixture.h"
+#include "layout/layout_records.h"
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class InvoiceRender : public InvoicePrintFixture<> {
+protected:
+    RenderedPdf render(const InvoicePrintData& data) {
+        return RenderedPdf(documentSnapshot(data), invoiceRenderConfiguration());
+    }
+};
+
+struct Item {
+    const char* text;  // Turkish form of number texts
+    double x, y;
+    bool right;  // x is where it ends
+};
+
+void expectItems(const RenderedPdf& page, const QList<Item>& items, const char* what) {
+    for (const Item& i : items) {
+        const QString text = localeForm(i.text);
+        EXPECT_TRUE(page.has(text, i.x, i.y, i.right))
+            << what << ": " << i.text << " at " << i.x << ", " << i.y << "\n" << page.texts().join(' ').toStdString();
+    }
+}
+
+}  // namespace
+
+TEST_F(InvoiceRender, EveryItemOfTheInvoiceStandsWhereItsLayoutPutsIt) {
+    storeFixtureInvoice();
+    const RenderedPdf page = render(read());
+    ASSERT_TRUE(page.ok);
+    const double line = page.lineHeight;
+    // Header texts are drawn as stored, dates and the waybill list alike.
+    const QList<Item> header = {
+        {"M001", 2, 1, false},       {"AAAAAAAAAAAAAAAAAAAA", 2, 2, false}, {"BBBBBBBB", 2, 2.5, false},
+        {"Atatürk", 8, 1, false},    {"Kadıköy", 8, 1 + line, false},       {"Merkez", 8, 3, false},
+        {"Moda", 14, 1, false},      {"1234567890", 14, 1.5, false},        {"7", 18, 1, false},
+        {"05.03.2024", 18, 1.5, false}, {"12,15", 18, 2, false},            {"01.03.2024", 18, 2.5, false},
+        {"14:30", 18, 3, false},     {"Notbir", 2, 4, false},               {"Notiki", 2, 4 + line, false},
+    };
+    for (const Item& i : header)
+        EXPECT_TRUE(page.has(QString::fromUtf8(i.text), i.x, i.y)) << i.text << "\n" << page.texts().join(' ').toStdString();
+    EXPECT_TRUE(page.has(localeForm("25,00"), 20, 4, true));
+    for (const PlacedWord& w : page.words)
+        EXPECT_FALSE(std::abs(w.x - 14) < kNear && std::abs(w.y - 2) < kNear) << "MusteriNo is never drawn";
+    // Lines by ID, 0.5 cm apart; the first description wraps and pushes the rest down.
+    expectItems(page,
+                {
+                    {"U1", 0.5, 7, false},       {"OKU1", 1.2, 7, false},    {"18", 2.5, 7, false},
+                    {"Kalem", 3.2, 7, false},    {"satıra", 3.2, 7.5, false}, {"3", 8, 7, true},
+                    {"Adet", 8.3, 7, false},     {"100,00", 11, 7, true},    {"10", 13, 7, true},
+                    {"90,00", 15, 7, true},      {"270,00", 17, 7, true},    {"270,00", 19, 7, true},
+                    {"U2", 0.5, 8, false},       {"8", 2.5, 8, false},       {"Çay", 3.2, 8, false},
+                    {"2", 8, 8, true},           {"Kg", 8.3, 8, false},      {"1.250,50", 11, 8, true},
+                    {"2.501,00", 19, 8, true},   {"U3", 0.5, 8.5, false},    {"0", 2.5, 8.5, false},
+                    {"Kitap", 3.2, 8.5, false},  {"50,00", 11, 8.5, true},   {"0", 13, 8.5, true},
+                    {"50,00", 15, 8.5, true},    {"50,00", 17, 8.5, true},   {"50,00", 19, 8.5, true},
+                    {"U4", 0.5, 9, false},       {"Şeker", 3.2, 9, false},   {"10,00", 11, 9, true},
+                    {"12,5", 13, 9, true},       {"8,75", 15, 9, true},      {"35,00", 17, 9, true},
+                    {"35,00", 19, 9, true},
+                },
+                "lines");
+    // A line without discount has no discount and no net columns; the other invoice is not drawn.
+    EXPECT_EQ(page.all(localeForm("1.250,50")).size(), 1);
+    EXPECT_FALSE(page.word("Başka"));
+    // Totals: rates ascending (0, 8, 18); rate 0 draws only its caption and takes no row.
+    expectItems(page,
+                {
+                    {"CTevkif", 13, 22, false},    {"CTahsil", 13, 22.5, false}, {"CEdilecek", 13, 23, false},
+                    {"Cİskonto", 13, 17.5, false}, {"CMasraf", 14, 4, false},    {"CAra", 13, 17, false},
+                    {"CMatrahı", 13, 18, false},   {"CGenel", 13, 23.5, false},  {"CKDV", 13, 19, false},
+                    {"8", 11, 19, false},          {"200,08", 19, 19, true},     {"CKDV", 13, 19.5, false},
+                    {"18", 11, 19.5, false},       {"54,90", 19, 19.5, true},    {"5", 11, 21, false},
+                    {"ÖTV:", 13, 21, false},       {"15,00", 19, 21, true},      {"2.901,00", 19, 18, true},
+                    {"30,00", 19, 17.5, true},     {"2.856,00", 19, 17, true},
+                    {"254,98", 19, 20.5, true},    {"3.125,98", 19, 23.5, true}, {"Dipbir", 2, 26, false},
+                    {"Dipiki", 2, 26.5, false},    {"Genelnot", 2, 27, false},   {"227,98", 19, 22.5, true},
+                    {"27,00", 19, 22, true},       {"3.098,98", 19, 23, true},
+                },
+                "totals");
+    EXPECT_FALSE(page.has("0", 11, 19));
+    EXPECT_TRUE(page.has("Yalnız,", 2, 25));
+    const auto words = page.word("ÜÇBİNYÜZYİRMİBEŞTL");
+    ASSERT_TRUE(words);
+    EXPECT_NEAR(words->y, 25, kNear);
+    EXPECT_GT(words->x, 2.5);
+}
+
+TEST_F(InvoiceRender, FlagsOffDrawNoCaptionAndSwitchesOffDrawNoWithholdingOrSpecialTax) {
+    storeFixtureInvoice();
+    InvoiceScreen screen = fixtureScreen();
+    screen.withholding = false;
+    screen.specialTax = false;
+    const RenderedPdf page = render(read(screen, fixturePrint(false)));
+    for (const auto& [field, caption] : fixtureCaptions()) EXPECT_FALSE(page.word(caption)) << caption.toStdString();
+    EXPECT_FALSE(page.word("Yalnız,"));
+    expectItems(page, {{"ÜÇBİNYÜZYİRMİBEŞTL", 2, 25, false}, {"3.098,98", 19, 23, true}, {"8", 11, 19, false}},
+                "switches off");
+    for (const char* absent : {"227,98", "27,00", "ÖTV:", "15,00"}) EXPECT_FALSE(page.word(localeForm(absent))) << absent;
+    EXPECT_FALSE(page.has("5", 11, 21));
+}
+
+TEST_F(InvoiceRender, TheTwoFlagsStoredUnderEachOthersNamesGovernWhatTheirBoxesSay) {
+    storeFixtureInvoice();
+    struct Case {
+        bool kdvbas, aratoplambas;
+        QStringList drawn, absent;
+    } cases[] = {
+        {true, false, {"CAra", "CMatrahı"}, {"CKDV"}},
+        {false, true, {"CKDV"}, {"CAra", "CMatrahı"}},
+    };
+    for (const Case& c : cases) {
+        PrintSettings print = fixturePrint(false);
+        print.kdvbas = c.kdvbas;
+        print.aratoplambas = c.aratoplambas;
+        const RenderedPdf page = render(read(fixtureScreen(), print));
+        for (const QString& w : c.drawn) EXPECT_TRUE(page.word(w)) << w.toStdString() << " kdvbas " << c.kdvbas;
+        for (const QString& w : c.absent) EXPECT_FALSE(page.word(w)) << w.toStdString() << " kdvbas " << c.kdvbas;
+    }
+}
+
+TEST_F(InvoiceRender, NetColumnsTakeThePriceByTheAmountReaderAndTheDiscountWithCommaOrPoint) {
+    setLayout({layoutRow(1, "UrunKodu", 1, 5), layoutRow(2, "Iskonto", 5, 5), layoutRow(3, "NetFiyat", 8, 5),
+               layoutRow(4, "NetTutar", 12, 5)});
+    struct Case {
+        const char* price;
+        std::optional<const char*> discount;
+        const char* quantity;
+        const char* netPrice;  // nullptr: not drawn
+        const char* netAmount;
+    } cases[] = {
+        {"100,00", "10", "3", "90,00", "270,00"},
+        {"100", "12,5", "1", "87,50", "87,50"},
+        {"100", "12.5", "1", "87,50", "87,50"},
+        {"1.250,50", "10", "1", "1.125,45", "1.125,45"},
+        {"80,00", "0", "2", "80,00", "160,00"},
+        {"", "10", "2", "0,00", "0,00"},
+        {"on lira", "10", "2", nullptr, nullptr},
+        {"20,00", "10", "iki", "18,00", nullptr},
+        {"100,00", std::nullopt, "3", nullptr, nullptr},
+        {"100,00", "", "3", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        exec("DELETE FROM FATURALAR");
+        storeLine("A", 7, {"U1", "18", "X", c.quantity, "Adet", c.price, std::nullopt, "1", "1"});
+        // the discount as typed, in every locale
+        if (c.discount)
+            exec("UPDATE FATURALAR SET iskonto = ?", {QString::fromUtf8(*c.discount)});
+        const RenderedPdf page = render(read());
+        const std::string what = std::string(c.price) + " less " + (c.discount ? *c.discount : "none");
+        if (c.netPrice) EXPECT_TRUE(page.has(localeForm(c.netPrice), 10, 5, true)) << what << page.texts().join(' ').toStdString();
+        if (c.netAmount) EXPECT_TRUE(page.has(localeForm(c.netAmount), 14, 5, true)) << what;
+        const int drawn = 1 + (c.discount && **c.discount ? 1 : 0) + (c.netPrice ? 1 : 0) + (c.netAmount ? 1 : 0);
+        EXPECT_EQ(page.words.size(), drawn) << what << ": " << page.texts().join(' ').toStdString();
+    }
+}
+
+TEST_F(InvoiceRender, StoredAmountsAreReadByTheLocaleAndFormattedWithTheDecimalsOfTheSettings) {
+    setLayout({layoutRow(1, "BirimFiyat", 5, 5), layoutRow(2, "Tutar", 10, 5), layoutRow(3, "KDVOrani", 3, 12),
+               layoutRow(4, "KDVTutari", 10, 12)});
+    storeLine("A", 7, {"U1", "18", "X", "1", "Adet", "1250,5", std::nullopt, "1.250,50", "1.234,56"});
+    storeLine("A", 7, {"U2", "18", "Y", "1", "Adet", "1250,4", std::nullopt, "1.250,40", "10,00"});
+    storeLine("A", 7, {"U3", "0", "Z", "1", "Adet", "1", std::nullopt, "1", "0,00"});
+    const RenderedPdf two = render(read(fixtureScreen(), fixturePrint(false)));
+    expectItems(two,
+                {{"1.250,50", 7, 5, true},  {"1.250,50", 12, 5, true}, {"1.250,40", 7, 5.5, true},
+                 {"18", 3, 12, false},      {"1.244,56", 12, 12, true}},
+                "two decimals");
+    EXPECT_EQ(two.all("18").size(), 1) << "one row per rate";
+    SettingsValues noDecimals = fixtureSettings();
+    noDecimals.amountDecimals = "0";
+    const RenderedPdf none = render(read(fixtureScreen(), fixturePrint(false), noDecimals));
+    expectItems(none, {{"1.251", 7, 5, true}, {"1.250", 7, 5.5, true}, {"1.245", 12, 12, true}}, "no decimals");
+    noDecimals.amountDecimals = "iki";
+    const RenderedPdf unreadable = render(read(fixtureScreen(), fixturePrint(false), noDecimals));
+    EXPECT_EQ(unreadable.texts(), QStringList({"18"})) << "no formatted amount";
+}
+
+TEST_F(InvoiceRender, TheTaxBaseAddsSubtotalDiscountAndSpecialTax) {
+    setLayout({layoutRow(1, "FaturaMatrah", 10, 5)});
+    struct Case {
+        const char *subtotal, *discount, *special, *base;
+    } cases[] = {{"1.000,00", "100,00", "", "1.100,00"}, {"1.000,00", "0,00", "50,00", "1.050,00"}, {"", "", "", "0,00"}};
+    for (const Case& c : cases) {
+        InvoiceScreen screen = fixtureScreen();
+        screen.totals.subtotal = localeForm(c.subtotal);
+        screen.totals.discount = localeForm(c.discount);
+        screen.totals.specialTax = localeForm(c.special);
+        const RenderedPdf page = render(read(screen));
+        EXPECT_TRUE(page.has(localeForm(c.base), 12, 5, true)) << c.base << ": " << page.texts().join(' ').toStdString();
+    }
+}
+
+TEST_F(InvoiceRender, CaptionsOfTotalsNotOnTheLayoutAreNotDrawn) {
+    storeFixtureInvoice();
+    // Only the line columns and the VAT rates stay on the layout: no total is placed, KDVTutari has X 0.
+    QList<LayoutFieldRecord> layout;
+    for (LayoutFieldRecord r : fixtureLayout()) {
+        const QString key = *r.alan_adi;
+        if (key == "KDVTutari") r.dikey = 0;
+        else if (key == "Tevkifat") r.yatay = 0;  // withheld VAT still drawn at the top, caption not
+        else if (key != "KDVOrani" && !layoutConfiguration(LayoutKind::Invoice).lineKeys.contains(key)) continue;
+        layout << r;
+    }
+    setLayout(layout);
+    const RenderedPdf page = render(read());
+    for (const auto& [field, caption] : fixtureCaptions()) EXPECT_FALSE(page.word(caption)) << caption.toStdString();
+    EXPECT_FALSE(page.word("ÖTV:"));
+    expectItems(page, {{"8", 11, 19, false}, {"18", 11, 19.5, false}, {"27,00", 19, 0, true}}, "still drawn");
+    EXPECT_FALSE(page.word(localeForm("200,08"))) << "no VAT amount without its X";
+}
+
+TEST_F(InvoiceRender, AnInvoiceWithoutStoredRowsDrawsItsTotalsOnly) {
+    storeFixtureInvoice();
+    InvoiceScreen screen = fixtureScreen();
+    screen.number = QStringLiteral("8");
+    const RenderedPdf page = render(read(screen));
+    EXPECT_FALSE(page.word("M001"));
+    EXPECT_FALSE(page.word("14:30"));
+    EXPECT_FALSE(page.word("U1"));
+    EXPECT_FALSE(page.word("CKDV"));
+    expectItems(page, {{"3.125,98", 19, 23.5, true}, {"CGenel", 13, 23.5, false}, {"Dipbir", 2, 26, false}},
+                "totals");
+}

@@ -1,0 +1,269 @@
+// The renderer's reading of the layout and its placement rules, drawn on a PDF
+// page and read back. Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8.
+#include "layout/render_layout.h"
+
+#include "layout/placement_rules.h"
+#include "layout/rendered_pdf.h"
+
+#include <gtest/gtest.h>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+const QStringList kColumns = {"ID", "baslik", "unvan", "adres", "tutar", "miktar", "aciklama", "fiyat"};
+
+// One header field of each placement, three line columns, a total with its caption and a note.
+RenderConfiguration testConfiguration() {
+    RenderConfiguration c;
+    c.keys = {"Baslik", "Unvan", "Adres", "Tutar", "Miktar", "Aciklama", "Fiyat", "Toplam", "Not"};
+    c.rowOrder = "ID";
+    c.header = {
+        {"Baslik", Placement::Text, "baslik"},
+        {"Unvan", Placement::Wrapped, "unvan"},
+        {"Adres", Placement::LineBreaks, "adres"},
+        {"Tutar", Placement::Amount, "tutar"},
+    };
+    c.lineColumns = {
+        {"Miktar", LineColumn::Kind::Amount, "miktar"},
+        {"Aciklama", LineColumn::Kind::Description, "aciklama"},
+        {"Fiyat", LineColumn::Kind::FormattedAmount, "fiyat"},
+    };
+    c.captions = {{"Toplam", "toplamEtiket", {}, {}}};
+    c.closing = {{"Toplam", Placement::Amount, "toplam"}, {"Not", Placement::Text, "not"}};
+    return c;
+}
+
+// A row: ID, then the named columns' values (others Null).
+QVariantList row(int id, const QHash<QString, QVariant>& values) {
+    QVariantList r;
+    for (const QString& c : kColumns) r << (c == "ID" ? QVariant(id) : values.value(c));
+    return r;
+}
+
+DocumentSnapshot snapshot(const QList<LayoutFieldRecord>& layout, const QList<QVariantList>& rows,
+                          const QString& spacing = QStringLiteral("0,50")) {
+    DocumentSnapshot s;
+    s.layout = layout;
+    s.rows = storedRows(kColumns, rows);
+    s.lineSpacing = spacing;
+    s.amountDecimals = QStringLiteral("2");
+    return s;
+}
+
+void expectAt(const std::optional<PlacedWord>& w, double x, double y, const std::string& what) {
+    ASSERT_TRUE(w) << what;
+    EXPECT_NEAR(w->x, x, kNear) << what;
+    EXPECT_NEAR(w->y, y, kNear) << what;
+}
+
+}  // namespace
+
+TEST(LayoutReading, AFieldIsDrawnAtTheLastRowOfItsExactKeyWhenXAndYAreSet) {
+    struct Case {
+        const char* name;
+        QList<LayoutFieldRecord> layout;
+        std::optional<QPointF> at;
+    } cases[] = {
+        {"placed", {layoutRow(1, "Baslik", 5, 3)}, QPointF(5, 3)},
+        {"the later of two rows", {layoutRow(1, "Baslik", 5, 3), layoutRow(2, "Baslik", 7, 4)}, QPointF(7, 4)},
+        {"near the corner", {layoutRow(1, "Baslik", 0.3, 0.5)}, QPointF(0.3, 0.5)},
+        {"key in lower case", {layoutRow(1, "baslik", 5, 3)}, std::nullopt},
+        {"unknown key", {layoutRow(1, "Başlık", 5, 3)}, std::nullopt},
+        {"X 0", {layoutRow(1, "Baslik", 0, 3)}, std::nullopt},
+        {"Y 0", {layoutRow(1, "Baslik", 5, 0)}, std::nullopt},
+        {"X without value", {layoutRow(1, "Baslik", std::nullopt, 3)}, std::nullopt},
+        {"the later row unplaces it", {layoutRow(1, "Baslik", 5, 3), layoutRow(2, "Baslik", 0, 0)}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const RenderedPdf page(snapshot(c.layout, {row(1, {{"baslik", "SATICI"}})}), testConfiguration());
+        ASSERT_TRUE(page.ok) << c.name;
+        const auto w = page.word("SATICI");
+        if (!c.at) {
+            EXPECT_FALSE(w) << c.name;
+            continue;
+        }
+        expectAt(w, c.at->x(), c.at->y(), c.name);
+    }
+}
+
+TEST(LayoutReading, ALineColumnNeedsOnlyItsXAndStandsAtItsYPlusTheRowOffset) {
+    const QList<QVariantList> rows = {row(1, {{"miktar", "M1"}}), row(2, {{"miktar", "M2"}})};
+    {
+        const RenderedPdf page(snapshot({layoutRow(1, "Miktar", 4, 0)}, rows), testConfiguration());
+        const auto m1 = page.word("M1"), m2 = page.word("M2");
+        ASSERT_TRUE(m1 && m2);
+        EXPECT_NEAR(m1->y, 0, kNear);
+        EXPECT_NEAR(m2->y, 0.5, kNear);
+        EXPECT_NEAR(m1->right, 6, kNear);
+    }
+    const RenderedPdf unplaced(snapshot({layoutRow(1, "Miktar", 0, 5)}, rows), testConfiguration());
+    EXPECT_TRUE(unplaced.words.isEmpty()) << unplaced.texts().join(' ').toStdString();
+}
+
+TEST(PlacementRules, AmountsEndTwoCentimetresRightOfXAndCaptionsStartFourLeft) {
+    auto page = PageTarget::forPdf(TempFolder().file("m.pdf"), QPageSize(QPageSize::A4));
+    page->setFont("Arial", 10);
+    const QString amount = localeForm("1.500,00"), wide = localeForm("123.456.789.012,00");
+    DocumentSnapshot s = snapshot({layoutRow(1, "Tutar", 15, 2), layoutRow(2, "Toplam", 15, 8)},
+                                  {row(1, {{"tutar", amount}})});
+    s.values = {{"toplam", wide}, {"toplamEtiket", QStringLiteral("Ara Toplam")}};
+    const RenderedPdf out(s, testConfiguration());
+    const auto a = out.word(amount);
+    ASSERT_TRUE(a);
+    EXPECT_NEAR(a->right, 17, kNear);
+    EXPECT_NEAR(a->x, 17 - page->textWidth(amount), kNear);
+    EXPECT_NEAR(a->y, 2, kNear);
+    // wider than the box: it reaches left of X
+    const auto w = out.word(wide);
+    ASSERT_TRUE(w);
+    EXPECT_NEAR(w->right, 17, kNear);
+    EXPECT_LT(w->x, 15);
+    expectAt(out.word("Ara"), 11, 8, "caption");
+}
+
+TEST(PlacementRules, ATextWiderThanItsFieldIsCutAtTheFirstBlankFromTheEstimatedCut) {
+    // Liberation Mono: every character is as wide as the next, so the average
+    // character is a character.
+    auto page = PageTarget::forPdf(TempFolder().file("w.pdf"), QPageSize(QPageSize::A4));
+    page->setFont("Liberation Mono", 23.6);
+    const double average = page->textWidth(QString(20, u'X')) / 20;  // about 0.5 cm
+    ASSERT_NEAR(average, 0.5, 0.01);
+    const double cutAt5 = 5 * average + 0.001;
+    struct Case {
+        const char* text;
+        std::optional<double> width;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {"ABCD EFGHIJKLMNOPQRS", cutAt5, "ABCD ", "EFGHIJKLMNOPQRS"},
+        {"ABCDEFG HIJKLMNOPQRS", cutAt5, "ABCDEFG ", "HIJKLMNOPQRS"},
+        {"AB DEFGHIJKLMNOPQRST", cutAt5, "AB DEFGHIJKLMNOPQRST", ""},  // no blank from 5 on
+        {"ABCDEFGHIJKLMNOPQRS ", cutAt5, "ABCDEFGHIJKLMNOPQRS ", ""},  // the only blank is the last
+        {"ABCD EFGH", 20 * average, "ABCD EFGH", ""},                  // narrower than the field
+        {"ABCD EFGH", page->textWidth("ABCD EFGH"), "ABCD EFGH", ""},  // exactly as wide
+        {"ABCD EFGHIJKLMNOPQRS", std::nullopt, "ABCD EFGHIJKLMNOPQRS", ""},
+        {"AB CDEFGHIJKLMNOPQRS", 0.1, "AB ", "CDEFGHIJKLMNOPQRS"},  // estimate 0: from the first character
+        {"AB CDEFGHIJKLMNOPQRS", -3, "AB ", "CDEFGHIJKLMNOPQRS"},
+    };
+    for (const Case& c : cases) {
+        const TwoLines lines = wrap_two_lines(*page, c.text, c.width);
+        EXPECT_EQ(lines.first, QString(c.first)) << c.text;
+        EXPECT_EQ(lines.second, QString(c.second)) << c.text;
+    }
+}
+
+TEST(PlacementRules, AWrappedTitlePutsItsSecondLineOneLineSpacingLower) {
+    const QString title = QStringLiteral("AAAAAAAAAAAAAAAAAAAA BBBBBBBB");
+    struct Case {
+        double points;
+        const char* spacing;
+        double below;
+    } cases[] = {{10, "0,50", 0.5}, {8, "0,50", 0.5}, {12, "0.50", 0.5}, {20, "0,5", 0.5},
+                 {10, "1", 1},      {10, "", 0},     {10, "abc", 0}};
+    for (const Case& c : cases) {
+        const RenderedPdf page(
+            snapshot({layoutRow(1, "Unvan", 2, 3, 3)}, {row(1, {{"unvan", title}})}, QString(c.spacing)),
+            testConfiguration(), "Arial", c.points);
+        const std::string what = std::to_string(c.points) + " pt, spacing " + c.spacing;
+        expectAt(page.word("AAAAAAAAAAAAAAAAAAAA"), 2, 3, what);
+        expectAt(page.word("BBBBBBBB"), 2, 3 + c.below, what);
+    }
+    // fits its width: one line
+    const RenderedPdf wide(snapshot({layoutRow(1, "Unvan", 2, 3, 12)}, {row(1, {{"unvan", title}})}),
+                           testConfiguration());
+    const auto rest = wide.word("BBBBBBBB");
+    ASSERT_TRUE(rest);
+    EXPECT_NEAR(rest->y, 3, kNear);
+    EXPECT_GT(rest->x, wide.word("AAAAAAAAAAAAAAAAAAAA")->right);
+}
+
+TEST(PlacementRules, LineBreaksGiveOneTextLineEachUpToTheLastOne) {
+    struct Case {
+        const char* text;
+        QList<std::pair<const char*, int>> lines;  // word, text line from the first
+        QStringList absent;
+        bool keepTail = false;
+    } cases[] = {
+        {"Bir\r\nIki\r\n", {{"Bir", 0}, {"Iki", 1}}, {}},
+        {"Bir\r\n\r\nUc\r\n", {{"Bir", 0}, {"Uc", 2}}, {}},
+        {"Bir\r\nIki", {{"Bir", 0}}, {"Iki"}},
+        {"Tek", {{"Tek", 0}}, {}},
+        {"\r\nIki\r\n", {{"Iki", 1}}, {}},
+        {"Bir\r\nIki", {{"Bir", 0}, {"Iki", 1}}, {}, true},  // a configuration that keeps the tail
+    };
+    for (const Case& c : cases) {
+        RenderConfiguration config = testConfiguration();
+        config.printTextAfterLastBreak = c.keepTail;
+        const RenderedPdf page(snapshot({layoutRow(1, "Adres", 3, 4)}, {row(1, {{"adres", c.text}})}), config);
+        for (const auto& [word, line] : c.lines) expectAt(page.word(word), 3, 4 + line * page.lineHeight, c.text);
+        for (const QString& w : c.absent) EXPECT_FALSE(page.word(w)) << c.text;
+    }
+}
+
+TEST(LineRows, RowsFollowByIdOneSpacingApartAndAWrappedDescriptionTakesTwo) {
+    // rows held out of order: drawn by ID
+    const QList<QVariantList> rows = {
+        row(3, {{"miktar", "M3"}, {"aciklama", "Uc"}}),
+        row(1, {{"miktar", "M1"}, {"aciklama", "Bir"}}),
+        row(2, {{"miktar", "M2"}, {"aciklama", "Uzunaciklamasatiri ikiyebolunur"}}),
+        row(4, {{"miktar", "M4"}}),
+    };
+    const QList<LayoutFieldRecord> layout = {layoutRow(1, "Miktar", 2, 10), layoutRow(2, "Aciklama", 5, 10, 3)};
+    struct Case {
+        const char* spacing;
+        double step;
+    } cases[] = {{"0,50", 0.5}, {"0.50", 0.5}, {"0,4", 0.4}, {"", 0}};
+    for (const Case& c : cases) {
+        const RenderedPdf page(snapshot(layout, rows, c.spacing), testConfiguration());
+        const std::string what = std::string("spacing ") + c.spacing;
+        expectAt(page.word("Bir"), 5, 10, what);
+        EXPECT_NEAR(page.word("M1")->y, 10, kNear) << what;
+        EXPECT_NEAR(page.word("M2")->y, 10 + c.step, kNear) << what;
+        expectAt(page.word("Uzunaciklamasatiri"), 5, 10 + c.step, what);
+        // the rest of the description one spacing lower, after the row
+        expectAt(page.word("ikiyebolunur"), 5, 10 + 2 * c.step, what);
+        EXPECT_NEAR(page.word("M3")->y, 10 + 3 * c.step, kNear) << what;
+        expectAt(page.word("Uc"), 5, 10 + 3 * c.step, what);
+        EXPECT_NEAR(page.word("M4")->y, 10 + 4 * c.step, kNear) << what;
+    }
+}
+
+TEST(LineRows, AValueThatDoesNotReadBlanksOnlyItsPlace) {
+    const QList<LayoutFieldRecord> layout = {layoutRow(1, "Miktar", 2, 10), layoutRow(2, "Fiyat", 8, 10),
+                                             layoutRow(3, "Baslik", 2, 2), layoutRow(4, "Not", 2, 20)};
+    const QList<QVariantList> rows = {
+        row(1, {{"miktar", "M1"}, {"fiyat", localeForm("1250,5")}, {"baslik", QVariant()}}),
+        row(2, {{"miktar", "M2"}, {"fiyat", "on lira"}}),
+        row(3, {{"miktar", QVariant()}, {"fiyat", ""}}),
+    };
+    DocumentSnapshot s = snapshot(layout, rows);
+    s.values = {{"not", std::nullopt}};
+    const RenderedPdf page(s, testConfiguration());
+    EXPECT_TRUE(page.word(localeForm("1.250,50")));
+    EXPECT_TRUE(page.word("M1") && page.word("M2"));
+    EXPECT_FALSE(page.word("on")) << "an amount that does not read";
+    EXPECT_EQ(page.words.size(), 3) << page.texts().join(' ').toStdString();  // nothing for Null or empty values
+
+    // decimals that are no number: no formatted amount, the rest as before
+    s.amountDecimals = "iki";
+    const RenderedPdf noDecimals(s, testConfiguration());
+    EXPECT_EQ(noDecimals.texts(), QStringList({"M1", "M2"}));
+}
+
+TEST(LineRows, WithoutStoredRowsOnlyTheClosingFieldsAreDrawn) {
+    DocumentSnapshot s = snapshot({layoutRow(1, "Baslik", 2, 2), layoutRow(2, "Toplam", 10, 20),
+                                   layoutRow(3, "Not", 2, 22)},
+                                  {});
+    s.values = {{"toplam", localeForm("10,00")}, {"not", QStringLiteral("Teşekkürler")},
+                {"toplamEtiket", QStringLiteral("Toplam:")}};
+    const RenderedPdf page(s, testConfiguration());
+    const auto total = page.word(localeForm("10,00"));
+    ASSERT_TRUE(total);
+    EXPECT_NEAR(total->right, 12, kNear);
+    EXPECT_NEAR(total->y, 20, kNear);
+    expectAt(page.word("Teşekkürler"), 2, 22, "note");
+    expectAt(page.word("Toplam:"), 6, 20, "caption");
+    EXPECT_EQ(page.words.size(), 3);
+}
