@@ -1,17 +1,40 @@
 #pragma once
 
 // Runs the registered benchmarks and prints, for each pair named in `ratios`,
-// the ratio of the first benchmark's real time to the second's.
+// the ratio of the first benchmark's real time to the second's. Also: a
+// factory database filled once for a benchmark program.
+
+#include "layout/factory.h"
+#include "platform/database/database.h"
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace belgeon::bench {
+
+// A factory database in a temporary folder that lasts as long as the program,
+// filled by `fill` in one transaction.
+inline QString factoryDatabase(const std::function<void(Database&)>& fill) {
+    static QTemporaryDir dir;
+    static int made = 0;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("FATURA%1.MDB").arg(++made));
+    writeFactoryDatabase(path);
+    Database db = Database::open(path);
+    Database::Transaction tx(db);
+    fill(db);
+    tx.commit();
+    return path;
+}
 
 class RatioReporter : public benchmark::ConsoleReporter {
 public:

@@ -7,13 +7,10 @@
 
 #include "catalog/catalog_stores.h"
 #include "catalog/record_table_model.h"
-#include "layout/factory.h"
 #include "db/records.h"
 #include "db/schema.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 using namespace belgeon;
 using belgeon::bench::rawRows;
@@ -23,28 +20,22 @@ namespace {
 constexpr int kCustomers = 50000;
 
 const QString& benchDatabase() {
-    static QTemporaryDir dir;
-    static QString path;
-    if (!path.isEmpty()) return path;
-    path = QDir(dir.path()).filePath(QStringLiteral("FATURA.MDB"));
-    writeFactoryDatabase(path);
-    Database db = Database::open(path);
-    Database::Transaction tx(db);
-    const QStringList towns = {QStringLiteral("Çankaya"), QStringLiteral("Kadıköy"), QStringLiteral("Işıklar"),
-                               QStringLiteral("Üsküdar"), QStringLiteral("Bornova")};
-    for (int i = 0; i < kCustomers; ++i) {
-        CustomerRecord r;
-        // Codes in a shuffled order, so that the sort has work to do.
-        r.KODU = QStringLiteral("M%1").arg((i * 7919) % kCustomers, 5, 10, QLatin1Char('0'));
-        r.ADI_SOYADI = QStringLiteral("%1 Ticaret Ltd. Şti. %2").arg(towns[i % towns.size()]).arg(i);
-        r.adresi1 = QStringLiteral("Atatürk Cad. No: %1").arg(i % 200);
-        r.adresi2 = towns[(i / 5) % towns.size()];
-        r.vergidairesi = QStringLiteral("Kavaklıdere");
-        r.vergino = QStringLiteral("%1").arg(1000000000LL + i);
-        r.telefonu = QStringLiteral("0312 555 %1").arg(i % 10000, 4, 10, QLatin1Char('0'));
-        db.insert(tables::MUSTERI, recordValues(r));
-    }
-    tx.commit();
+    static const QString path = bench::factoryDatabase([](Database& db) {
+        const QStringList towns = {QStringLiteral("Çankaya"), QStringLiteral("Kadıköy"), QStringLiteral("Işıklar"),
+                                   QStringLiteral("Üsküdar"), QStringLiteral("Bornova")};
+        for (int i = 0; i < kCustomers; ++i) {
+            CustomerRecord r;
+            // Codes in a shuffled order, so that the sort has work to do.
+            r.KODU = QStringLiteral("M%1").arg((i * 7919) % kCustomers, 5, 10, QLatin1Char('0'));
+            r.ADI_SOYADI = QStringLiteral("%1 Ticaret Ltd. Şti. %2").arg(towns[i % towns.size()]).arg(i);
+            r.adresi1 = QStringLiteral("Atatürk Cad. No: %1").arg(i % 200);
+            r.adresi2 = towns[(i / 5) % towns.size()];
+            r.vergidairesi = QStringLiteral("Kavaklıdere");
+            r.vergino = QStringLiteral("%1").arg(1000000000LL + i);
+            r.telefonu = QStringLiteral("0312 555 %1").arg(i % 10000, 4, 10, QLatin1Char('0'));
+            db.insert(tables::MUSTERI, recordValues(r));
+        }
+    });
     return path;
 }
 

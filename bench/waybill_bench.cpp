@@ -1,252 +1,231 @@
-// Waybills into an invoice beside raw SQLite doing the same reads and writes:
-// (a) taking a 200-line waybill (no merges) into an empty draft, beside reading
-//     the same waybill lines, draft codes and product codes and prices once,
-//     and inserting the same 200 lines with one prepared statement in one
-//     transaction;
-// (b) the open-waybill picker's query over 50,000 waybill lines, beside the
-//     same query stepped through the SQLite API.
-// The database sits in /dev/shm when there is one. Prints the ratios.
+// 50,000 stored waybills of two lines each: the next number of their series,
+// the save of a 500-line waybill and the waybill list, each beside the same
+// work through the raw SQLite C API (on a connection of our layer, for the
+// Turkish collation) in the same run; prints the ratios.
 #include "bench_support.h"
 #include "raw_sqlite.h"
 
+#include "catalog/record_table_model.h"
+#include "db/records.h"
 #include "db/schema.h"
-#include "invoice/waybill_intake.h"
-#include "layout/factory.h"
+#include "waybill/waybill_store.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
-#include <string>
-#include <unordered_map>
+#include <cstdlib>
+#include <cstring>
 
 using namespace belgeon;
 
 namespace {
 
-constexpr int kWaybillLines = 200;
-constexpr int kProducts = 1000;
-constexpr int kPickerLines = 50000;
-constexpr int kLinesPerWaybill = 5;
-constexpr int kCustomers = 50;
+constexpr int kWaybills = 50000;
+constexpr int kSavedLines = 500;
 
-QTemporaryDir& benchDir() {
-    static QTemporaryDir dir(QDir("/dev/shm").exists() ? QStringLiteral("/dev/shm/waybill_bench-XXXXXX")
-                                                      : QDir::tempPath() + QStringLiteral("/waybill_bench-XXXXXX"));
-    return dir;
-}
-
-QString makeDatabase(const QString& name) {
-    const QString path = QDir(benchDir().path()).filePath(name);
-    writeFactoryDatabase(path);
+const QString& benchDatabase() {
+    static const QString path = bench::factoryDatabase([](Database& db) {
+        for (int i = 1; i <= kWaybills; ++i) {
+            WaybillLineRecord r;
+            r.serino = QStringLiteral("A");
+            r.irsaliye_no = QString::number((i * 7919) % kWaybills + 1);  // stored in a shuffled order
+            r.musterikodu = QStringLiteral("M%1").arg(i % 500);
+            r.ADI_SOYADI = QStringLiteral(" Çankaya Ticaret Ltd. Şti. %1 ").arg(i % 500);
+            r.adresi1 = QStringLiteral("Atatürk Cad. No: %1\r\nKat 2").arg(i % 90);
+            r.vergidairesi = QStringLiteral("Kavaklıdere");
+            r.irsaliye_tarihi = QStringLiteral("05.01.2026");
+            r.faturalandi = false;
+            r.giris_cikis = QStringLiteral("C");
+            for (int line = 1; line <= 2; ++line) {
+                r.urunkodu = QStringLiteral("U%1").arg(line);
+                r.ACIKLAMA = QStringLiteral("Ürün %1").arg(line);
+                r.MIKTAR = QStringLiteral("1,00");
+                r.Birimi = QStringLiteral("Adet");
+                db.insert(tables::irsaliyeler, recordValues(r));
+            }
+        }
+    });
     return path;
 }
 
-QString productCode(int i) { return QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')); }
+// ---------------------------------------------------------------- next number
 
-WaybillLineRecord waybillLine(const QString& series, const QString& number, const QString& customer, int i) {
-    WaybillLineRecord r;
-    r.serino = series;
-    r.irsaliye_no = number;
-    r.musterikodu = customer;
-    r.ADI_SOYADI = QStringLiteral("Çankaya Ticaret Ltd. Şti. ") + customer;
-    r.irsaliye_tarihi = QStringLiteral("05.03.2012");
-    r.giris_cikis = QStringLiteral("C");
-    r.faturalandi = false;
-    r.urunkodu = productCode(i % kProducts);
-    r.MIKTAR = QString::number(1 + i % 9) + QStringLiteral(",5");
-    r.Birimi = QStringLiteral("Adet");
-    r.ACIKLAMA = QStringLiteral("Ürün %1").arg(i);
-    return r;
+void BM_NextNumber(benchmark::State& state) {
+    const WaybillStore store(benchDatabase());
+    for (auto _ : state) {
+        const QString next = store.serino_getir(QStringLiteral("A"));
+        if (next != QString::number(kWaybills + 1)) state.SkipWithError("next number");
+        benchmark::DoNotOptimize(next);
+    }
 }
 
-InvoiceSettings benchSettings() {
-    InvoiceSettings s;
-    s.amountDecimals = "2";
-    s.format = NumberFormat{u',', u'.'};
+void BM_RawNextNumber(benchmark::State& state) {
+    for (auto _ : state) {
+        Database db = Database::open(benchDatabase());
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db.handle(),
+                           "SELECT irsaliye_no FROM irsaliyeler WHERE giris_cikis = 'C' COLLATE NOCASE "
+                           "AND Serino = ? COLLATE TURKCE",
+                           -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, "A", -1, SQLITE_STATIC);
+        long long greatest = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (!t || !*t || std::strspn(t, "0123456789") != std::strlen(t)) continue;
+            greatest = std::max(greatest, std::strtoll(t, nullptr, 10));
+        }
+        sqlite3_finalize(st);
+        if (greatest + 1 != kWaybills + 1) state.SkipWithError("next number");
+        benchmark::DoNotOptimize(greatest);
+    }
+}
+
+// ---------------------------------------------------------------- save
+
+WaybillScreen savedScreen() {
+    WaybillScreen s;
+    s.series = QStringLiteral("S");
+    s.number = QStringLiteral("1");
+    s.invoiceNumber = QStringLiteral("F1");
+    s.waybillDate = s.dispatchDate = QStringLiteral("05.01.2026");
+    s.customerCode = QStringLiteral("M1");
+    s.customerTitle = QStringLiteral("Çankaya Ticaret Ltd. Şti.");
+    s.taxOffice = QStringLiteral("Kavaklıdere");
+    s.taxNumber = QStringLiteral("1234567890");
+    s.address1 = QStringLiteral("Atatürk Cad. No: 5\nKat 2");
+    s.address2 = QStringLiteral("Ankara");
+    s.notes = QStringLiteral("Kırılacak eşya");
+    s.specialCode = QStringLiteral("ÖK");
     return s;
 }
 
-// ---------------------------------------------------------------- (a)
-
-const QString& takeInDatabase() {
-    static const QString path = [] {
-        const QString p = makeDatabase("takein.MDB");
-        Database db = Database::open(p);
-        Database::Transaction tx(db);
-        for (int i = 0; i < kProducts; ++i) {
-            ProductRecord r;
-            r.STOK_KODU = productCode(i);
-            r.STOK_ADI = QStringLiteral("Ürün %1").arg(i);
-            r.FIYATI = QStringLiteral("%1,25").arg(10 + i % 90);
-            r.BIRIMI = QStringLiteral("Adet");
-            r.VERGI_ORANI = i % 3 == 0 ? QStringLiteral("8") : QStringLiteral("18");
-            db.insert(tables::STOK, recordValues(r));
-        }
-        for (int i = 0; i < kWaybillLines; ++i) db.insert(tables::irsaliyeler, recordValues(waybillLine("A", "5", "M001", i * 3)));
-        tx.commit();
-        return p;
-    }();
-    return path;
+// The 500 lines in the work table, before each timed save.
+void fillWorkTable() {
+    Database db = Database::open(benchDatabase());
+    Database::Transaction tx(db);
+    for (int i = 0; i < kSavedLines; ++i) {
+        db.insert(tables::temp_irsaliye_cikis, {{QStringLiteral("Serino"), QStringLiteral("S")},
+                                                {QStringLiteral("irsaliye_no"), QStringLiteral("1")},
+                                                {QStringLiteral("urunkodu"), QStringLiteral("U%1").arg(i)},
+                                                {QStringLiteral("aciklama"), QStringLiteral("Ürün açıklaması %1").arg(i)},
+                                                {QStringLiteral("miktar"), QStringLiteral("2,00")},
+                                                {QStringLiteral("birimi"), QStringLiteral("Adet")}});
+    }
+    tx.commit();
 }
 
-void emptyDraft(const QString& path) { Database::open(path).execute("DELETE FROM temp"); }
-
-void BM_TakeInWaybill(benchmark::State& state) {
-    const QString& path = takeInDatabase();
-    const InvoiceDraftStore store(path);
-    const InvoiceSettings settings = benchSettings();
+void BM_Save500Lines(benchmark::State& state) {
+    const WaybillStore store(benchDatabase());
+    const WaybillScreen screen = savedScreen();
     for (auto _ : state) {
         state.PauseTiming();
-        emptyDraft(path);
-        WaybillIntakeState s{"M001", "A", "7", "", {}};
+        fillWorkTable();
         state.ResumeTiming();
-        const WaybillIntake r = irsaliye_yukle(store, "A", "5", s, settings, [](const QString&) { return false; });
-        if (r.added != kWaybillLines) state.SkipWithError("line count");
+        const WaybillOutcome out = store.kaydet(screen);
+        if (!out.done) state.SkipWithError(out.message.toStdString().c_str());
     }
 }
 
-std::string columnText(sqlite3_stmt* st, int column) {
-    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-    return t ? std::string(t, size_t(sqlite3_column_bytes(st, column))) : std::string();
+void bindText(sqlite3_stmt* st, int i, const QString& v) {
+    sqlite3_bind_text16(st, i, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT);
 }
 
-double readNumber(std::string t) {
-    std::string out;
-    for (char c : t) {
-        if (c == '.') continue;
-        out += c == ',' ? '.' : c;
-    }
-    return std::atof(out.c_str());
-}
-
-void BM_RawTakeInWaybill(benchmark::State& state) {
-    const QString& path = takeInDatabase();
+void BM_RawSave500Lines(benchmark::State& state) {
+    const WaybillScreen s = savedScreen();
+    QString address1 = s.address1;
+    address1.replace(u'\n', QStringLiteral("\r\n"));
     for (auto _ : state) {
         state.PauseTiming();
-        emptyDraft(path);
+        fillWorkTable();
         state.ResumeTiming();
-        Database db = Database::open(path);
+        Database db = Database::open(benchDatabase());
         sqlite3* h = db.handle();
-        sqlite3_stmt* st = nullptr;
-        struct Line {
-            std::string code, quantity, unit, name;
-        };
-        std::vector<Line> lines;
+        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_stmt* del = nullptr;
         sqlite3_prepare_v2(h,
-                           "SELECT urunkodu, MIKTAR, Birimi, ACIKLAMA FROM irsaliyeler WHERE Serino = 'A' AND "
-                           "irsaliye_no = '5' AND musterikodu = 'M001' AND giris_cikis = 'C' AND faturalandi = 0 "
-                           "ORDER BY ID",
-                           -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW)
-            lines.push_back({columnText(st, 0), columnText(st, 1), columnText(st, 2), columnText(st, 3)});
-        sqlite3_finalize(st);
-        std::unordered_map<std::string, int64_t> draftCodes;
-        sqlite3_prepare_v2(h, "SELECT ID, urunkodu FROM temp WHERE COALESCE(sahibi, 0) = 0 ORDER BY ID", -1, &st,
-                           nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) draftCodes.emplace(columnText(st, 1), sqlite3_column_int64(st, 0));
-        sqlite3_finalize(st);
-        struct Product {
-            std::string price, vat;
-        };
-        std::unordered_map<std::string, Product> products;
-        sqlite3_prepare_v2(h, "SELECT STOK_KODU, FIYATI, VERGI_ORANI FROM STOK ORDER BY rowid", -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) products.emplace(columnText(st, 0), Product{columnText(st, 1), columnText(st, 2)});
-        sqlite3_finalize(st);
-
-        sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+                           "DELETE FROM irsaliyeler WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE "
+                           "AND giris_cikis = 'C' COLLATE NOCASE",
+                           -1, &del, nullptr);
+        bindText(del, 1, s.series);
+        bindText(del, 2, s.number);
+        sqlite3_step(del);
+        sqlite3_finalize(del);
+        sqlite3_stmt* lines = nullptr;
         sqlite3_prepare_v2(h,
-                           "INSERT INTO temp (sahibi, faturano, Serino, urunkodu, miktar, birimi, aciklama, br_fiyat, "
-                           "VERGI_ORANI, tutar) VALUES (0, 7, 'A', ?, ?, ?, ?, ?, ?, ?)",
-                           -1, &st, nullptr);
-        int added = 0;
-        for (const Line& l : lines) {
-            if (draftCodes.count(l.code)) continue;
-            auto bind = [st](int i, const std::string& v) {
-                sqlite3_bind_text(st, i, v.data(), int(v.size()), SQLITE_TRANSIENT);
-            };
-            bind(1, l.code);
-            bind(2, l.quantity);
-            bind(3, l.unit);
-            bind(4, l.name);
-            const auto p = products.find(l.code);
-            if (p != products.end()) {
-                bind(5, p->second.price);
-                bind(6, p->second.vat);
-                const QString amount =
-                    QLocale(QLocale::Turkish).toString(readNumber(p->second.price) * readNumber(l.quantity), 'f', 2);
-                bind(7, amount.toStdString());
-            }
-            sqlite3_step(st);
-            sqlite3_reset(st);
-            sqlite3_clear_bindings(st);
-            ++added;
+                           "SELECT urunkodu, miktar, birimi, aciklama FROM temp_irsaliye_cikis "
+                           "WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE ORDER BY ID",
+                           -1, &lines, nullptr);
+        bindText(lines, 1, s.series);
+        bindText(lines, 2, s.number);
+        sqlite3_stmt* ins = nullptr;
+        sqlite3_prepare_v2(h,
+                           "INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, ADI_SOYADI, adresi1, adresi2, "
+                           "vergidairesi, vergino, irsaliye_tarihi, faturano, sevk_tarihi, irsaliye_notu, ozelkod, "
+                           "faturalandi, urunkodu, MIKTAR, Birimi, ACIKLAMA, giris_cikis) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &ins, nullptr);
+        const QString header[] = {s.series,      s.number,       s.customerCode, s.customerTitle, address1,
+                                  s.address2,    s.taxOffice,    s.taxNumber,    s.waybillDate,   s.invoiceNumber,
+                                  s.dispatchDate, s.notes,       s.specialCode};
+        while (sqlite3_step(lines) == SQLITE_ROW) {
+            for (int i = 0; i < 13; ++i) bindText(ins, i + 1, header[i]);
+            sqlite3_bind_int(ins, 14, 0);
+            for (int c = 0; c < 4; ++c) sqlite3_bind_value(ins, 15 + c, sqlite3_column_value(lines, c));
+            sqlite3_bind_text(ins, 19, "C", -1, SQLITE_STATIC);
+            sqlite3_step(ins);
+            sqlite3_reset(ins);
         }
-        sqlite3_finalize(st);
+        sqlite3_finalize(ins);
+        sqlite3_finalize(lines);
+        sqlite3_exec(h, "DELETE FROM temp_irsaliye_cikis", nullptr, nullptr, nullptr);
         sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-        if (added != kWaybillLines) state.SkipWithError("line count");
     }
 }
 
-// ---------------------------------------------------------------- (b)
+// ---------------------------------------------------------------- list
 
-const QString& pickerDatabase() {
-    static const QString path = [] {
-        const QString p = makeDatabase("picker.MDB");
-        Database db = Database::open(p);
-        Database::Transaction tx(db);
-        for (int i = 0; i < kPickerLines; ++i) {
-            const int waybill = i / kLinesPerWaybill;
-            WaybillLineRecord r = waybillLine(waybill % 2 ? "A" : "B", QString::number(waybill),
-                                              QStringLiteral("M%1").arg(waybill % kCustomers, 3, 10, QLatin1Char('0')), i);
-            r.faturalandi = waybill % 4 == 0;
-            db.insert(tables::irsaliyeler, recordValues(r));
-        }
-        tx.commit();
-        return p;
-    }();
-    return path;
-}
+const QList<GridColumn> kListColumns = {{QStringLiteral("Seri No"), QStringLiteral("serino")},
+                                        {QStringLiteral("İrsaliye No"), QStringLiteral("irsaliye_no")},
+                                        {QStringLiteral("İrsaliye Tarihi"), QStringLiteral("irsaliye_tarihi")},
+                                        {QStringLiteral("Ünvan"), QStringLiteral("ADI_SOYADI")}};
 
-const char* const kPickerSql =
-    "SELECT DISTINCT Serino AS serino, irsaliye_no, trim(adi_soyadi) AS adi_soyadi2, irsaliye_tarihi, faturalandi, "
-    "musterikodu FROM irsaliyeler WHERE musterikodu = ? COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE AND "
-    "COALESCE(faturalandi, 0) = 0 ORDER BY irsaliye_no COLLATE TURKCE, serino COLLATE TURKCE";
-
-void BM_OpenWaybills(benchmark::State& state) {
-    const QString& path = pickerDatabase();
-    const RowSource source = openWaybillsSource(path, "M007");
+void BM_List(benchmark::State& state) {
     for (auto _ : state) {
-        const RecordSet rs = source.fetch(0, 0);
-        if (rs.rowCount() == 0) state.SkipWithError("no rows");
-        benchmark::DoNotOptimize(rs.rowCount());
+        RecordTableModel model(kListColumns);
+        model.setSource(WaybillStore::listSource(benchDatabase()));
+        if (model.rowCount() < kWaybills) state.SkipWithError("row count");
+        benchmark::DoNotOptimize(model.rowCount());
     }
 }
 
-void BM_RawOpenWaybills(benchmark::State& state) {
-    const QString& path = pickerDatabase();
+void BM_RawList(benchmark::State& state) {
     for (auto _ : state) {
-        Database db = Database::open(path);
-        const auto rows = bench::rawRows(db.handle(), kPickerSql, {QStringLiteral("M007")});
-        if (rows.empty()) state.SkipWithError("no rows");
-        benchmark::DoNotOptimize(rows.size());
+        Database db = Database::open(benchDatabase());
+        const auto rows = bench::rawRows(
+            db.handle(),
+            "SELECT DISTINCT Serino AS serino, irsaliye_no, irsaliye_tarihi, TRIM(ADI_SOYADI) AS ADI_SOYADI "
+            "FROM irsaliyeler WHERE giris_cikis = 'C' COLLATE NOCASE "
+            "ORDER BY serino COLLATE TURKCE, irsaliye_no COLLATE TURKCE");
+        if (rows.size() < size_t(kWaybills)) state.SkipWithError("row count");
+        benchmark::DoNotOptimize(rows);
     }
 }
 
 }  // namespace
 
-BENCHMARK(BM_TakeInWaybill)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawTakeInWaybill)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenWaybills)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawOpenWaybills)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawNextNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save500Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawSave500Lines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_List)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawList)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    takeInDatabase();  // made before any timing
-    pickerDatabase();
+    benchDatabase();  // made before any timing
     return belgeon::bench::runWithRatios(argc, argv,
-                                         {{"BM_TakeInWaybill", "BM_RawTakeInWaybill"},
-                                          {"BM_OpenWaybills", "BM_RawOpenWaybills"}});
+                                         {{"BM_NextNumber", "BM_RawNextNumber"},
+                                          {"BM_Save500Lines", "BM_RawSave500Lines"},
+                                          {"BM_List", "BM_RawList"}});
 }

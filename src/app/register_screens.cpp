@@ -8,6 +8,7 @@
 #include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
+#include "waybill/screens/waybill_registration.h"
 
 namespace belgeon {
 
@@ -41,6 +42,7 @@ void registerScreens(MainWindow& window) {
     // The invoice report; its double click opens the row's invoice once the
     // sales invoice screen sets InvoiceReportScreen::openInvoice().
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
+    registerWaybillScreens(window);
 }
 
 }  // namespace belgeon

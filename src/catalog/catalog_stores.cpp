@@ -31,6 +31,15 @@ RowSource pagedSource(const QString& path, const QString& select, const QVariant
     return s;
 }
 
+// The first column of every row, as text.
+QStringList firstColumn(const QString& path, const QString& sql) {
+    Database db = Database::open(path);
+    Cursor c = db.cursor(sql);
+    QStringList out;
+    while (c.next()) out << c.text(0);
+    return out;
+}
+
 RowSource wholeSource(const QString& path, const QString& sql) {
     RowSource s;
     s.fetch = [path, sql](qint64, int) {
@@ -72,6 +81,15 @@ bool CustomerStore::codeExists(const QString& code) const {
     Database db = Database::open(path_);
     return db.scalar(QStringLiteral("SELECT 1 FROM MUSTERI WHERE KODU = ? COLLATE TURKCE LIMIT 1"), {code})
         .isNull() == false;
+}
+
+QStringList CustomerStore::codes() const {
+    return firstColumn(path_, QStringLiteral("SELECT KODU FROM MUSTERI WHERE KODU <> '' ORDER BY KODU COLLATE TURKCE, rowid"));
+}
+
+QStringList CustomerStore::titles() const {
+    return firstColumn(path_, QStringLiteral("SELECT ADI_SOYADI FROM MUSTERI WHERE ADI_SOYADI <> '' "
+                                             "ORDER BY ADI_SOYADI COLLATE TURKCE, rowid"));
 }
 
 void CustomerStore::insert(const CustomerRecord& record) const {
@@ -168,6 +186,10 @@ bool ProductStore::removeByCode(const QString& code) const {
                      QStringLiteral("rowid = (SELECT rowid FROM STOK WHERE STOK_KODU = ? COLLATE TURKCE") +
                          kFirstByRow + u')',
                      {code}) > 0;
+}
+
+QStringList ProductStore::names() const {
+    return firstColumn(path_, QStringLiteral("SELECT STOK_ADI FROM STOK WHERE STOK_ADI <> '' ORDER BY STOK_ADI COLLATE TURKCE, rowid"));
 }
 
 RowSource ProductStore::listSource(const QString& path, ListSort sort) {

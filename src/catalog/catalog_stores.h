@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -25,6 +26,10 @@ public:
     std::optional<CustomerRecord> findByCode(const QString& code) const;
     std::optional<CustomerRecord> findByTitle(const QString& title) const;
     bool codeExists(const QString& code) const;
+    // Every customer code / title that is not empty, in Turkish text order
+    // (the drop-down lists of the document screens).
+    QStringList codes() const;
+    QStringList titles() const;
 
     void insert(const CustomerRecord& record) const;
     // Writes into the first customer with `code`; false when there is none.
@@ -63,6 +68,8 @@ public:
     bool updateByCode(const QString& code, const ProductRecord& record) const;
     // Deletes the first product with `code`; false when there is none.
     bool removeByCode(const QString& code) const;
+    // Every product name that is not empty, in Turkish text order.
+    QStringList names() const;
 
     static RowSource listSource(const QString& path, ListSort sort);
     static RowSource pickerFirstSource(const QString& path);

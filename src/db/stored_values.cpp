@@ -151,6 +151,13 @@ Decimal leadingDecimal(const QString& text) {
     return Decimal::fromPlain(leadingNumberText(text)).value_or(Decimal());
 }
 
+std::optional<int> wholeSetting(const std::optional<Decimal>& value) {
+    if (!value) return std::nullopt;
+    const Decimal whole = value->roundedHalfEven(0);
+    if (whole < Decimal(0) || whole > Decimal(20)) return std::nullopt;
+    return int(whole.toDouble());
+}
+
 QChar dateSeparator(const QLocale& locale) {
     const QString f = locale.dateFormat(QLocale::ShortFormat);
     for (QChar c : f) {

@@ -59,6 +59,11 @@ double leadingNumber(const QString& text);
 // The same, exact.
 Decimal leadingDecimal(const QString& text);
 
+// A count setting read as a whole number (display decimals, rounding digits),
+// rounded as the old CInt rounded (ties to even): nothing when it is not a
+// number or lies outside 0..20.
+std::optional<int> wholeSetting(const std::optional<Decimal>& value);
+
 // ---- dates stored as typed text
 
 // The locale's date separator ("." under Turkish, "/" under US English).

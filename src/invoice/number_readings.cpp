@@ -93,11 +93,4 @@ std::optional<Decimal> vatDivisor(const QString& rateText) {
     return divisor;
 }
 
-std::optional<int> wholeSetting(const std::optional<Decimal>& value) {
-    if (!value) return std::nullopt;
-    const Decimal whole = value->roundedHalfEven(0);
-    if (whole < Decimal(0) || whole > Decimal(20)) return std::nullopt;
-    return int(whole.toDouble());
-}
-
 }  // namespace belgeon

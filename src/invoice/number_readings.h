@@ -46,8 +46,4 @@ QString numberText(const Decimal& value, const NumberFormat& fmt);
 // "5,5" -> 1.055. Nothing for a rate of -100, where there is no divisor.
 std::optional<Decimal> vatDivisor(const QString& rateText);
 
-// A count setting read as a whole number (display decimals, rounding digits):
-// nothing when it is not a number or lies outside 0..20.
-std::optional<int> wholeSetting(const std::optional<Decimal>& value);
-
 }  // namespace belgeon

@@ -4,6 +4,7 @@
 #include "db/records.h"
 #include "db/schema.h"
 #include "db/stored_values.h"
+#include "db/text_limits.h"
 #include "platform/context/app_context.h"
 #include "platform/database/database.h"
 
@@ -24,25 +25,20 @@ QString singleText(double v) {
     return s.replace(u'.', NumberFormat::current().decimal);
 }
 
-struct TextColumn {
-    QString column;
-    QString label;  // the caption of its box, for messages
-    QString value;
-};
-
-QList<TextColumn> textColumns(const SettingsValues& v) {
+// The text boxes of the first settings row: the caption of each box, for messages.
+QList<BoxText> textColumns(const SettingsValues& v) {
     return {
-        {QStringLiteral("kdv_orani"), QStringLiteral("Vergi Oranı (%)"), v.defaultVatRate},
-        {QStringLiteral("veritabani"), QStringLiteral("Veritabanı Yolu"), v.databaseLocation},
-        {QStringLiteral("PARA_SEMBOLU"), QStringLiteral("Yerel Para Birimi"), v.currencySymbol},
-        {QStringLiteral("PARA_ADI"), QStringLiteral("Yerel Para Birimi"), v.currencyName},
-        {QStringLiteral("ONDALIK_PARA_SEMBOLU"), QStringLiteral("Ondalık Para Birimi"), v.subunitSymbol},
-        {QStringLiteral("ONDALIK_PARA_ADI"), QStringLiteral("Ondalık Para Birimi"), v.subunitName},
-        {QStringLiteral("yuvarlama_hanesi"), QStringLiteral("Yuvarlanacak Hane"), v.roundingDigits},
-        {QStringLiteral("serino"), QStringLiteral("Fatura Seri No"), v.invoiceSeries},
-        {QStringLiteral("ozelvergi_etiket"), QStringLiteral("Özel Vergi Adı"), v.specialTaxCaption},
-        {QStringLiteral("tevkifat_pay"), QStringLiteral("Tevkifat Oranı"), v.withholdingNumerator},
-        {QStringLiteral("tevkifat_payda"), QStringLiteral("Tevkifat Oranı"), v.withholdingDenominator},
+        {QStringLiteral("Vergi Oranı (%)"), QStringLiteral("kdv_orani"), v.defaultVatRate},
+        {QStringLiteral("Veritabanı Yolu"), QStringLiteral("veritabani"), v.databaseLocation},
+        {QStringLiteral("Yerel Para Birimi"), QStringLiteral("PARA_SEMBOLU"), v.currencySymbol},
+        {QStringLiteral("Yerel Para Birimi"), QStringLiteral("PARA_ADI"), v.currencyName},
+        {QStringLiteral("Ondalık Para Birimi"), QStringLiteral("ONDALIK_PARA_SEMBOLU"), v.subunitSymbol},
+        {QStringLiteral("Ondalık Para Birimi"), QStringLiteral("ONDALIK_PARA_ADI"), v.subunitName},
+        {QStringLiteral("Yuvarlanacak Hane"), QStringLiteral("yuvarlama_hanesi"), v.roundingDigits},
+        {QStringLiteral("Fatura Seri No"), QStringLiteral("serino"), v.invoiceSeries},
+        {QStringLiteral("Özel Vergi Adı"), QStringLiteral("ozelvergi_etiket"), v.specialTaxCaption},
+        {QStringLiteral("Tevkifat Oranı"), QStringLiteral("tevkifat_pay"), v.withholdingNumerator},
+        {QStringLiteral("Tevkifat Oranı"), QStringLiteral("tevkifat_payda"), v.withholdingDenominator},
     };
 }
 
@@ -145,15 +141,10 @@ std::optional<QString> ProgramSettings::checkStorable(const SettingsValues& v) c
     // Text lengths against the columns of the file itself (an older file may differ).
     try {
         Database db = Database::open(programDatabasePath());
-        QList<TextColumn> columns = textColumns(v);
-        for (const TextColumn& c : columns) {
-            const auto f = db.field(tables::AYARLAR, c.column);
-            if (f && f->type == JetType::Text && f->size > 0 && c.value.size() > f->size)
-                return QStringLiteral("%1 en fazla %2 karakter olabilir.").arg(c.label).arg(f->size);
-        }
-        const auto f = db.field(tables::IRSALIYE_AYARLAR, QStringLiteral("serino"));
-        if (f && f->type == JetType::Text && f->size > 0 && v.waybillSeries.size() > f->size)
-            return QStringLiteral("İrsaliye Seri No en fazla %1 karakter olabilir.").arg(f->size);
+        if (auto refusal = firstTooLong(TextLimits::of(db, tables::AYARLAR), textColumns(v))) return refusal;
+        if (auto refusal = firstTooLong(TextLimits::of(db, tables::IRSALIYE_AYARLAR),
+                                        {{QStringLiteral("İrsaliye Seri No"), QStringLiteral("serino"), v.waybillSeries}}))
+            return refusal;
     } catch (const DbError&) {
         // The save reports the database error itself.
     }

@@ -38,7 +38,7 @@ QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::functio
         QAction* a = bar->addAction(captions[i]);
         a->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
         QObject::connect(a, &QAction::triggered, bar, [onButton, index] { onButton(index); });
-        bar->addSeparator();
+        bar->addSeparator()->setObjectName(QStringLiteral("Toolbar1_%1").arg(index + 1));
     }
     return bar;
 }
@@ -154,7 +154,7 @@ private:
 }  // namespace
 
 void setFieldEntry(QWidget* field, FieldEntry entry) {
-    forms::focusColour(field, entry.selectAll ? forms::FocusSelect::All : forms::FocusSelect::None);
+    forms::focusColour(field, entry.selectAll ? forms::FocusSelect::All : forms::FocusSelect::None, entry.leave);
     if (entry.next && !qobject_cast<QPlainTextEdit*>(field)) {
         forms::onEnter(field, [next = entry.next] {
             if (QWidget* to = next()) to->setFocus(Qt::TabFocusReason);

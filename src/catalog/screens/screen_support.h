@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/forms/field_entry.h"
+
 #include <QObject>
 #include <QString>
 #include <QList>
@@ -30,6 +32,7 @@ void closeScreen(QWidget* screen);
 
 // A toolbar "Toolbar1" whose buttons carry the captions at the indexes 1, 3, 5...
 // (separators between them); a click calls onButton with the button's index.
+// Buttons and separators are named by their index ("Toolbar1_5", "Toolbar1_6").
 QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::function<void(int index)> onButton);
 
 // The commands of a card, on its toolbar ("Kaydet [F2]", "Sil [F3]",
@@ -70,13 +73,15 @@ private:
 };
 
 // Field entry, by the program's conventions: light yellow while focused, the
-// system colour after; the whole text selected on focus when asked; Enter
-// moves the focus to the field `next` returns and is swallowed (not in a
-// multi-line box); `left` runs when the field is left for another field.
+// colour `leave` asks for after (the system colour unless told); the whole
+// text selected on focus when asked; Enter moves the focus to the field `next`
+// returns and is swallowed (not in a multi-line box); `left` runs when the
+// field is left for another field.
 struct FieldEntry {
     bool selectAll = true;
     std::function<QWidget*()> next;
     std::function<void()> left;
+    forms::FocusLeave leave = forms::FocusLeave::Restore;
 };
 void setFieldEntry(QWidget* field, FieldEntry entry);
 // Runs `left` when the field is left for another field of the window (a

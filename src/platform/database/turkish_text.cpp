@@ -177,6 +177,19 @@ bool jetLike(const QString& value, const QString& pattern) {
     return pi == pn;
 }
 
+bool jetPatternValid(const QString& pattern) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(pattern.constData());
+    const qsizetype pn = pattern.size();
+    for (qsizetype i = 0; i < pn; ++i) {
+        if (p[i] != u'[') continue;
+        bool matched = false;
+        qsizetype end = 0;
+        if (!matchClass(p, pn, i + 1, u' ', matched, end)) return false;
+        i = end - 1;
+    }
+    return true;
+}
+
 QString jetLikeEscape(const QString& literal) {
     QString out;
     out.reserve(literal.size() + 4);

@@ -21,6 +21,10 @@ inline bool turkishEquals(const QString& a, const QString& b) { return turkishCo
 // '[!abc]' a character class; every other character stands for itself ('%'
 // and '_' included). Case-insensitive under Turkish rules.
 bool jetLike(const QString& value, const QString& pattern);
+// Whether the old engine read `pattern` at all: every '[' opens a class that
+// closes. (jetLike takes an unclosed '[' for itself; the old engine refused the
+// pattern, so a look-up with it found nothing.)
+bool jetPatternValid(const QString& pattern);
 
 // Escapes the Jet wildcard characters of a literal text so that it matches
 // only itself inside a LIKE pattern.

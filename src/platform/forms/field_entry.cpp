@@ -65,11 +65,15 @@ public:
                     box_, [guard] { if (guard) if (QLineEdit* e = lineEditOf(guard)) e->deselect(); },
                     Qt::QueuedConnection);
             }
-        } else if (event->type() == QEvent::FocusOut && leave_ == FocusLeave::Restore && coloured_) {
+        } else if (event->type() == QEvent::FocusOut && leave_ != FocusLeave::KeepColour && coloured_) {
             // A combo box's own list popping up takes no focus from the field.
             auto* fe = static_cast<QFocusEvent*>(event);
             if (fe->reason() != Qt::PopupFocusReason) {
-                if (hadOwnPalette_) {
+                if (leave_ == FocusLeave::ButtonHighlight) {
+                    QPalette p = box_->palette();
+                    p.setColor(QPalette::Base, saved_.color(QPalette::Light));
+                    box_->setPalette(p);
+                } else if (hadOwnPalette_) {
                     box_->setPalette(saved_);
                 } else {
                     box_->setPalette(QPalette());
@@ -129,8 +133,8 @@ void watch(QWidget* w, QObject* filter) {
 
 class KeyFilter : public QObject {
 public:
-    KeyFilter(QWidget* screen, QList<KeyAction> keys, KeyPhase phase)
-        : QObject(screen), screen_(screen), keys_(std::move(keys)), phase_(phase) {
+    KeyFilter(QWidget* screen, QList<KeyAction> keys, KeyPhase phase, KeyModifiers modifiers)
+        : QObject(screen), screen_(screen), keys_(std::move(keys)), phase_(phase), modifiers_(modifiers) {
         qApp->installEventFilter(this);
     }
     ~KeyFilter() override {
@@ -145,7 +149,8 @@ public:
         if (event->type() == QEvent::ShortcutOverride && phase_ == KeyPhase::Release) return false;
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->isAutoRepeat() && phase_ == KeyPhase::Release) return false;
-        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+        if (modifiers_ == KeyModifiers::Refused && (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
         for (const KeyAction& a : keys_) {
             if (a.first != k->key() || !a.second) continue;
             if (event->type() == QEvent::ShortcutOverride) {
@@ -165,6 +170,7 @@ private:
     QWidget* screen_;
     QList<KeyAction> keys_;
     KeyPhase phase_;
+    KeyModifiers modifiers_;
 };
 
 }  // namespace
@@ -258,9 +264,9 @@ void enterChain(const QList<QWidget*>& chain) {
     }
 }
 
-void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase) {
+void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase, KeyModifiers modifiers) {
     if (!screen) return;
-    new KeyFilter(screen, keys, phase);
+    new KeyFilter(screen, keys, phase, modifiers);
 }
 
 QString captionText(const QString& caption) {

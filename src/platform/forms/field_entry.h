@@ -60,11 +60,13 @@ bool closeWindow(QWidget* screen);
 // ---- focus
 
 enum class FocusSelect { None, All };
-enum class FocusLeave { Restore, KeepColour };
+// On leaving: the box's own colour comes back; the yellow stays; or the box
+// takes the system's button-highlight colour (QPalette::Light).
+enum class FocusLeave { Restore, KeepColour, ButtonHighlight };
 
 // Light yellow background while `box` (line edit, combo box, text edit, spin
 // box) has the focus; with FocusSelect::All its whole text is selected on entry.
-// On leaving, the system colour comes back unless KeepColour is asked for.
+// On leaving, the colour `leave` asks for.
 void focusColour(QWidget* box, FocusSelect select = FocusSelect::All, FocusLeave leave = FocusLeave::Restore);
 // The same for several boxes.
 void focusColour(const QList<QWidget*>& boxes, FocusSelect select = FocusSelect::All,
@@ -83,13 +85,17 @@ void onEnter(QWidget* from, std::function<void()> next);
 // ---- function keys
 
 enum class KeyPhase { Press, Release };
+// Whether a key held with Shift, Ctrl or Alt still acts.
+enum class KeyModifiers { Refused, Ignored };
 using KeyAction = std::pair<int, std::function<void()>>;  // Qt::Key, action
 
-// Maps keys (Qt::Key_Escape, Qt::Key_F2 ... Qt::Key_F6, without modifiers) to a
-// screen's actions wherever the focus is inside `screen` (its key preview).
-// Release acts when the key is let go, as a KeyUp handler does; the key event
-// of that phase is swallowed. A key bound to an empty function is ignored.
-void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase = KeyPhase::Press);
+// Maps keys (Qt::Key_Escape, Qt::Key_F2 ... Qt::Key_F6) to a screen's actions
+// wherever the focus is inside `screen` (its key preview). Release acts when
+// the key is let go, as a KeyUp handler does; the key event of that phase is
+// swallowed. A key bound to an empty function is ignored. A key held with
+// Shift, Ctrl or Alt acts only when `modifiers` is Ignored.
+void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase = KeyPhase::Press,
+              KeyModifiers modifiers = KeyModifiers::Refused);
 
 // ---- accessibility
 

@@ -63,6 +63,12 @@ TEST(TurkishText, JetLikePatterns) {
     }
 }
 
+TEST(TurkishText, PatternsTheOldEngineRead) {
+    for (const char* p : {"", "BOY*", "A?C", "[jk]alem", "x[*]y", "[!a-c]#", "a]b", "[[]x"})
+        EXPECT_TRUE(jetPatternValid(QString::fromUtf8(p))) << p;
+    for (const char* p : {"[", "[AB", "a[b]c[", "x[*y"}) EXPECT_FALSE(jetPatternValid(QString::fromUtf8(p))) << p;
+}
+
 TEST(TurkishText, EscapedLiteralMatchesOnlyItself) {
     const QString literal = QStringLiteral("a*b?c#[d");
     EXPECT_TRUE(jetLike(literal, jetLikeEscape(literal)));

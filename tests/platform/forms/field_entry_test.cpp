@@ -46,17 +46,20 @@ QColor base(QWidget* x) { return x->palette().color(QPalette::Base); }
 }  // namespace
 
 TEST(FieldEntry, FocusColourAndSelectionFollowTheOptions) {
+    enum class After { System, Yellow, ButtonHighlight };
     struct Case {
         FocusSelect select;
         FocusLeave leave;
         bool selected;
-        bool colourStays;
+        After after;
     };
-    for (const Case& k : {Case{FocusSelect::All, FocusLeave::Restore, true, false},
-                          Case{FocusSelect::None, FocusLeave::Restore, false, false},
-                          Case{FocusSelect::All, FocusLeave::KeepColour, true, true}}) {
+    for (const Case& k : {Case{FocusSelect::All, FocusLeave::Restore, true, After::System},
+                          Case{FocusSelect::None, FocusLeave::Restore, false, After::System},
+                          Case{FocusSelect::All, FocusLeave::KeepColour, true, After::Yellow},
+                          Case{FocusSelect::All, FocusLeave::ButtonHighlight, true, After::ButtonHighlight}}) {
         Window win;
         const QColor system = base(win.a);
+        const QColor highlight = win.a->palette().color(QPalette::Light);
         ASSERT_NE(system, kFocusColour);
         win.focus(win.c);
         focusColour(win.a, k.select, k.leave);
@@ -64,7 +67,9 @@ TEST(FieldEntry, FocusColourAndSelectionFollowTheOptions) {
         EXPECT_EQ(base(win.a), QColor(255, 255, 192));
         EXPECT_EQ(win.a->selectedText(), k.selected ? QStringLiteral("alpha") : QString());
         win.focus(win.b);
-        EXPECT_EQ(base(win.a), k.colourStays ? kFocusColour : system);
+        EXPECT_EQ(base(win.a), k.after == After::Yellow ? kFocusColour
+                               : k.after == After::System ? system
+                                                          : highlight);
         EXPECT_EQ(base(win.b), system);  // untouched box
         // A second visit colours again.
         win.focus(win.a);
@@ -125,6 +130,16 @@ TEST(FieldEntry, FunctionKeysReachTheScreenFromAnyChildOnce) {
         EXPECT_EQ(escapes, 1);
         EXPECT_TRUE(win.b->text().endsWith(u'x'));
     }
+}
+
+// Shift, Ctrl and Alt do not stop a key of a screen that ignores them.
+TEST(FieldEntry, ModifiersIgnoredWhenAsked) {
+    Window win;
+    int saves = 0;
+    bindKeys(&win.w, {{Qt::Key_F2, [&] { ++saves; }}}, KeyPhase::Release, KeyModifiers::Ignored);
+    for (auto m : {Qt::NoModifier, Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier})
+        QTest::keyClick(win.b, Qt::Key_F2, m);
+    EXPECT_EQ(saves, 4);
 }
 
 TEST(FieldEntry, KeysOfOneScreenStayInIt) {

@@ -1,0 +1,743 @@
+#include "waybill/screens/waybill_entry_screen.h"
+
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_notifier.h"
+#include "catalog/picker_handover.h"
+#include "catalog/screens/screen_support.h"
+#include "db/stored_values.h"
+#include "platform/context/app_context.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
+#include "shell/settings_store.h"
+#include "waybill/screens/waybill_list_window.h"
+#include "waybill/waybill_line_entry.h"
+#include "waybill/waybill_line_model.h"
+#include "waybill/waybill_lookups.h"
+#include "waybill/waybill_store.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace belgeon {
+
+using catalogui::px;
+using forms::setTwipsGeometry;
+
+namespace {
+
+// Design size and the places the resize rule keeps (twips).
+constexpr int kDesignWidth = 13065, kDesignHeight = 9285;
+constexpr int kHeaderTop = 850, kHeaderHeight = 2535;
+constexpr int kStripTop = 3420, kStripHeight = 975;
+constexpr int kGridTop = 4440;
+constexpr int kNotesHeight = 795;
+
+const QString kUnsavedLinesQuestion =
+    QStringLiteral("İrsaliye satırları kaydedilmedi. Kayıtlı irsaliye açılırsa bu satırlar silinecek, devam edilsin mi?");
+
+// The line grid: the warning before a row is begun in its empty last row, and
+// Delete removing the current line.
+class LineGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    std::function<void()> beforeNewRow;
+    std::function<void()> deleteLine;
+
+protected:
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override {
+        auto* lines = static_cast<WaybillLineModel*>(model());
+        const bool opens = (trigger == AllEditTriggers || (editTriggers() & trigger)) && index.isValid() &&
+                           (lines->flags(index) & Qt::ItemIsEditable) && state() != EditingState;
+        if (opens && lines->isNewRow(index.row()) && beforeNewRow) beforeNewRow();
+        return QTableView::edit(index, trigger, event);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Delete && state() != EditingState && deleteLine) {
+            deleteLine();
+            return;
+        }
+        QTableView::keyPressEvent(e);
+    }
+};
+
+QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+// An editable combo box that keeps what is typed as typed (no completion, no new entries).
+QComboBox* comboBox(QWidget* parent, const char* name) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr);
+    return c;
+}
+
+QPlainTextEdit* multiLineBox(QWidget* parent, const char* name) {
+    auto* t = new QPlainTextEdit(parent);
+    t->setObjectName(QLatin1String(name));
+    t->setTabChangesFocus(true);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return t;
+}
+
+QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, QWidget* buddy) {
+    auto* l = new QLabel(text, parent);
+    setTwipsGeometry(l, left, top, width, 285);
+    if (buddy) forms::labelFor(buddy, l);
+    return l;
+}
+
+// Replaces the items of a combo box, keeping the text it shows.
+void refill(QComboBox* combo, const std::function<QStringList()>& entries) {
+    const QString shown = combo->currentText();
+    const QSignalBlocker block(combo);
+    combo->clear();
+    try {
+        combo->addItems(entries());
+    } catch (const DbError&) {
+        // The list keeps what was read.
+    }
+    combo->setCurrentIndex(-1);
+    combo->setEditText(shown);
+}
+
+}  // namespace
+
+WaybillEntryScreen::WaybillEntryScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form27"));
+    setWindowTitle(QStringLiteral("İrsaliye"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(px(kDesignWidth), px(kDesignHeight));
+
+    toolbar_ = catalogui::makeToolbar(this,
+                                      {QStringLiteral("Kaydet && Yaz [F2]"), QStringLiteral("İrsaliye Bul [F5]"),
+                                       QStringLiteral("İrsaliye Sil [F3]"), QStringLiteral("Yeni İrsaliye [F4]"),
+                                       QStringLiteral("Kapat [ESC]")},
+                                      [this](int index) {
+                                          switch (index) {
+                                          case 1: kaydet(); break;
+                                          case 3: openList(); break;
+                                          case 5: iptal(); break;
+                                          case 7: yeni(); break;
+                                          case 9: forms::closeWindow(this); break;
+                                          default: break;
+                                          }
+                                      });
+    buildHeader();
+    buildLineStrip();
+    buildGrid();
+    wireFields();
+
+    // The keys act on release wherever the focus is, Shift, Ctrl and Alt not looked at.
+    QList<forms::KeyAction> keys;
+    for (int key : {int(Qt::Key_Escape), int(Qt::Key_F2), int(Qt::Key_F3), int(Qt::Key_F4), int(Qt::Key_F5)})
+        keys << forms::KeyAction{key, [this, key] { runKey(key); }};
+    forms::bindKeys(this, keys, forms::KeyPhase::Release, forms::KeyModifiers::Ignored);
+
+    handoverCustomer_ = PickerHandover::registerTarget(PickerKind::Customer, callerword::waybillCustomer,
+                                                       [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
+    handoverProduct_ = PickerHandover::registerTarget(PickerKind::Product, callerword::waybillProduct,
+                                                      [this](const QString& code) { stokbul(code, QStringLiteral("kod")); });
+    connect(&catalogNotifier(), &CatalogNotifier::customersSaved, this, &WaybillEntryScreen::musteriload);
+    connect(&catalogNotifier(), &CatalogNotifier::productsSaved, this, &WaybillEntryScreen::stokload);
+
+    notes_->hide();
+    formLoad();
+    layoutToSize();
+}
+
+WaybillEntryScreen::~WaybillEntryScreen() {
+    catalogui::dropFieldEntries(this);
+    PickerHandover::unregisterTarget(handoverCustomer_);
+    PickerHandover::unregisterTarget(handoverProduct_);
+}
+
+// ---------------------------------------------------------------- building
+
+void WaybillEntryScreen::buildHeader() {
+    header_ = new QFrame(this);
+    header_->setObjectName(QStringLiteral("Picture1"));
+    header_->setFrameShape(QFrame::StyledPanel);
+    QWidget* p = header_;
+
+    series_ = box(p, "Text5");
+    number_ = box(p, "Text12");
+    invoiceNumber_ = box(p, "Text1");
+    waybillDate_ = box(p, "Text13", 10);
+    dispatchDate_ = box(p, "Text4", 10);
+    invoiced_ = new QCheckBox(p);
+    invoiced_->setObjectName(QStringLiteral("Check1"));
+    specialCode_ = box(p, "Text6", 50);
+    customerCode_ = comboBox(p, "Combo1");
+    codePick_ = new QPushButton(QStringLiteral("Seç"), p);
+    codePick_->setObjectName(QStringLiteral("Command1"));
+    customerTitle_ = comboBox(p, "Combo2");
+    titlePick_ = new QPushButton(QStringLiteral("Seç"), p);
+    titlePick_->setObjectName(QStringLiteral("Command3"));
+    taxOffice_ = box(p, "Text2", 100);
+    taxNumber_ = box(p, "Text18", 50);
+    address1_ = multiLineBox(p, "Text11");
+    address2_ = box(p, "Text16", 100);
+    for (QPushButton* b : {codePick_, titlePick_}) b->setToolTip(QStringLiteral("Müşteri listesi"));
+
+    // Left column: the waybill; right column: the customer (twips inside the panel).
+    constexpr int labelL = 120, boxL = 1500, labelR = 4500, boxR = 6000;
+    const int rows[] = {135, 495, 855, 1215, 1575, 1935};
+    auto* seriesLabel = caption(p, QStringLiteral("İrsaliye No:"), labelL, rows[0], boxL - labelL, series_);
+    setTwipsGeometry(series_, boxL, rows[0], 435, 300);
+    setTwipsGeometry(number_, boxL + 480, rows[0], 1545, 300);
+    forms::nameBy(number_, seriesLabel->text());
+    caption(p, QStringLiteral("Fatura No:"), labelL, rows[1], boxL - labelL, invoiceNumber_);
+    setTwipsGeometry(invoiceNumber_, boxL, rows[1], 2025, 300);
+    caption(p, QStringLiteral("İrsaliyeTarihi:"), labelL, rows[2], boxL - labelL, waybillDate_);
+    setTwipsGeometry(waybillDate_, boxL, rows[2], 1400, 300);
+    caption(p, QStringLiteral("Sevk Tarihi:"), labelL, rows[3], boxL - labelL, dispatchDate_);
+    setTwipsGeometry(dispatchDate_, boxL, rows[3], 1400, 300);
+    caption(p, QStringLiteral("Fatura Edildi:"), labelL, rows[4], boxL - labelL, invoiced_);
+    setTwipsGeometry(invoiced_, boxL, rows[4], 300, 300);
+    caption(p, QStringLiteral("Özel Kod:"), labelL, rows[5], boxL - labelL, specialCode_);
+    setTwipsGeometry(specialCode_, boxL, rows[5], 2025, 300);
+
+    caption(p, QStringLiteral("Müşteri Kodu:"), labelR, rows[0], boxR - labelR, customerCode_);
+    setTwipsGeometry(customerCode_, boxR, rows[0], 2475, 315);
+    setTwipsGeometry(codePick_, boxR + 2520, rows[0], 600, 315);
+    caption(p, QStringLiteral("Müşteri Ünvanı:"), labelR, rows[1], boxR - labelR, customerTitle_);
+    setTwipsGeometry(customerTitle_, boxR, rows[1], 5400, 315);
+    setTwipsGeometry(titlePick_, boxR + 5445, rows[1], 600, 315);
+    caption(p, QStringLiteral("Vergi Dairesi:"), labelR, rows[2], boxR - labelR, taxOffice_);
+    setTwipsGeometry(taxOffice_, boxR, rows[2], 2475, 300);
+    caption(p, QStringLiteral("Vergi No:"), boxR + 2600, rows[2], 900, taxNumber_);
+    setTwipsGeometry(taxNumber_, boxR + 3500, rows[2], 2500, 300);
+    caption(p, QStringLiteral("Adresi 1:"), labelR, rows[3], boxR - labelR, address1_);
+    setTwipsGeometry(address1_, boxR, rows[3], 6045, 660);
+    caption(p, QStringLiteral("Adresi 2:"), labelR, rows[5], boxR - labelR, address2_);
+    setTwipsGeometry(address2_, boxR, rows[5], 6045, 300);
+
+    // Address 1 keeps at most 100 characters.
+    connect(address1_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString t = address1_->toPlainText();
+        if (t.size() > 100) {
+            address1_->setPlainText(t.left(100));
+            address1_->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+void WaybillEntryScreen::buildLineStrip() {
+    strip_ = new QFrame(this);
+    strip_->setObjectName(QStringLiteral("Picture2"));
+    strip_->setFrameShape(QFrame::StyledPanel);
+    QWidget* p = strip_;
+    productPick_ = new QPushButton(QStringLiteral("..."), p);
+    productPick_->setObjectName(QStringLiteral("Command4"));
+    productPick_->setToolTip(QStringLiteral("Ürün listesi"));
+    productName_ = comboBox(p, "Combo4");
+    productCode_ = box(p, "Text20", 50);
+    quantity_ = box(p, "Text9");
+    unit_ = box(p, "Text3", 10);
+    addButton_ = new QPushButton(QStringLiteral("EKLE"), p);
+    addButton_->setObjectName(QStringLiteral("Command2"));
+
+    constexpr int labelTop = 120, boxTop = 420;
+    setTwipsGeometry(productPick_, 60, boxTop, 315, 315);
+    caption(p, QStringLiteral("Ürün Adı:"), 420, labelTop, 1500, productName_);
+    setTwipsGeometry(productName_, 420, boxTop, 5000, 315);
+    caption(p, QStringLiteral("Ürün Kodu"), 5520, labelTop, 1500, productCode_);
+    setTwipsGeometry(productCode_, 5520, boxTop, 2000, 300);
+    caption(p, QStringLiteral("Miktar"), 7620, labelTop, 1200, quantity_);
+    setTwipsGeometry(quantity_, 7620, boxTop, 1300, 300);
+    caption(p, QStringLiteral("Birimi"), 9020, labelTop, 1100, unit_);
+    setTwipsGeometry(unit_, 9020, boxTop, 1200, 300);
+    setTwipsGeometry(addButton_, 11400, boxTop - 40, 1200, 375);
+}
+
+void WaybillEntryScreen::buildGrid() {
+    lineModel_ = new WaybillLineModel(this);
+    auto* grid = new LineGrid(this);
+    grid_ = grid;
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    grid_->setModel(lineModel_);
+    // F2 saves the waybill, so it does not open a cell.
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
+                           QAbstractItemView::SelectedClicked);
+    grid_->horizontalHeader()->setMinimumSectionSize(0);
+    grid_->verticalHeader()->setDefaultSectionSize(px(255));
+    forms::nameBy(grid_, QStringLiteral("İrsaliye satırları"));
+    grid->beforeNewRow = [this] {
+        if (auto warning = waybillGridRowWarning(number_->text(), kayitliIrsaliye_, customerTitle_->currentText()))
+            msgBox(*warning);
+    };
+    grid->deleteLine = [this] {
+        const int row = grid_->currentIndex().row();
+        if (row >= 0 && !lineModel_->isNewRow(row)) lineModel_->removeRows(row, 1);
+    };
+    // After the grid wrote or deleted a line, the lines take the screen's key.
+    auto changed = [this] {
+        unsavedLines_ = true;
+        QMetaObject::invokeMethod(this, &WaybillEntryScreen::hesapla, Qt::QueuedConnection);
+    };
+    connect(lineModel_, &WorkTableModel::rowWritten, this, changed);
+    connect(lineModel_, &WorkTableModel::rowRemoved, this, changed);
+    connect(lineModel_, &WorkTableModel::failed, this,
+            [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
+
+    notesButton_ = new QPushButton(QStringLiteral("İrsaliye Notları"), this);
+    notesButton_->setObjectName(QStringLiteral("Command5"));
+    notes_ = multiLineBox(this, "Text17");
+    forms::nameBy(notes_, QStringLiteral("İrsaliye Notları"));
+    connect(notesButton_, &QPushButton::clicked, this, [this] { notes_->setVisible(notes_->isHidden()); });
+}
+
+void WaybillEntryScreen::wireFields() {
+    using catalogui::FieldEntry;
+    using forms::FocusLeave;
+    // Text boxes take the button-highlight colour on leaving, combo boxes the window colour.
+    auto entry = [](QWidget* field, std::function<QWidget*()> next, std::function<void()> left = {}) {
+        const bool combo = qobject_cast<QComboBox*>(field) != nullptr;
+        const bool multiLine = qobject_cast<QPlainTextEdit*>(field) != nullptr;
+        catalogui::setFieldEntry(field, FieldEntry{!multiLine, std::move(next), std::move(left),
+                                                   combo ? FocusLeave::Restore : FocusLeave::ButtonHighlight});
+    };
+    auto to = [](QWidget* w) { return [w] { return w; }; };
+    auto unlessRedirected = [this](std::function<void()> action) {
+        return [this, action] {
+            if (!redirecting_ && !closing_) action();
+        };
+    };
+
+    entry(series_, {});  // Enter moves on when released (eventFilter)
+    entry(number_, to(invoiceNumber_), [this] { numberLeft(); });
+    entry(invoiceNumber_, to(waybillDate_));
+    entry(waybillDate_, to(dispatchDate_));
+    entry(dispatchDate_, to(customerCode_));
+    entry(customerCode_, to(customerTitle_),
+          unlessRedirected([this] { musteribul(customerCode_->currentText(), QStringLiteral("kod")); }));
+    entry(customerTitle_, to(taxOffice_),
+          unlessRedirected([this] { musteribul(customerTitle_->currentText(), QStringLiteral("unvan")); }));
+    entry(taxOffice_, to(taxNumber_));
+    entry(taxNumber_, to(address1_));
+    entry(address1_, {});
+    // Enter in address 2 opens the notes box when it is hidden and goes there.
+    entry(address2_, [this]() -> QWidget* {
+        notes_->show();
+        return notes_;
+    });
+    entry(notes_, {});
+    entry(specialCode_, to(productName_));
+    entry(productName_, to(productCode_),
+          unlessRedirected([this] { stokbul(productName_->currentText(), QStringLiteral("ad")); }));
+    entry(productCode_, to(quantity_));
+    entry(quantity_, to(unit_));
+    entry(unit_, to(addButton_));
+    forms::onEnter(addButton_, [this] { urunekle(); });
+    series_->installEventFilter(this);
+
+    connect(customerCode_, &QComboBox::activated, this,
+            [this] { musteribul(customerCode_->currentText(), QStringLiteral("kod")); });
+    connect(customerTitle_, &QComboBox::activated, this,
+            [this] { musteribul(customerTitle_->currentText(), QStringLiteral("unvan")); });
+    connect(productName_, &QComboBox::activated, this, [this] {
+        const auto found = WaybillLookups(databasePath()).productChosen(productName_->currentText());
+        if (!found) return;
+        unit_->setText(found->unit);
+        quantity_->clear();
+        productCode_->setText(found->code);
+    });
+    connect(addButton_, &QPushButton::clicked, this, &WaybillEntryScreen::urunekle);
+    auto openCustomerPicker = [] {
+        appContext().customerPickerCaller = callerword::waybillCustomer;
+        if (catalogHooks().openCustomerPicker) catalogHooks().openCustomerPicker();
+    };
+    connect(codePick_, &QPushButton::clicked, this, openCustomerPicker);
+    connect(titlePick_, &QPushButton::clicked, this, openCustomerPicker);
+    connect(productPick_, &QPushButton::clicked, this, [] {
+        appContext().productPickerCaller = callerword::waybillProduct;
+        if (catalogHooks().openProductPicker) catalogHooks().openProductPicker();
+    });
+
+    QWidget* order[] = {series_,   number_,       invoiceNumber_, waybillDate_, dispatchDate_, customerCode_,
+                        customerTitle_, taxOffice_, taxNumber_,   address1_,    address2_,     productName_,
+                        productCode_, quantity_,  unit_,          addButton_,   grid_,         notesButton_,
+                        notes_,       invoiced_,  specialCode_,   titlePick_,   codePick_,     productPick_};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+// ---------------------------------------------------------------- layout
+
+void WaybillEntryScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutToSize();
+    keepMaximised();
+}
+
+void WaybillEntryScreen::keepMaximised() {
+    // Always maximised: a sub-window minimised or restored is maximised again.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || sub->property("belgeon_keeps_maximised").toBool()) return;
+    sub->setProperty("belgeon_keeps_maximised", true);
+    connect(sub, &QMdiSubWindow::windowStateChanged, sub, [sub](Qt::WindowStates, Qt::WindowStates now) {
+        if (!(now & Qt::WindowMaximized) && sub->isVisible())
+            QTimer::singleShot(0, sub, [sub] { sub->showMaximized(); });
+    });
+}
+
+void WaybillEntryScreen::layoutToSize() {
+    // W and H: the outer size of the window (its sub-window's frame), in twips.
+    const QWidget* frame = this;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) frame = sub;
+    const int w = forms::toTwips(frame->frameGeometry().width());
+    const int h = forms::toTwips(frame->frameGeometry().height());
+    const int gridWidth = std::max(w - 250, 0);
+    const int gridHeight = std::max(h - 6525, 0);
+    toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());
+    header_->setGeometry(px(60), px(kHeaderTop), px(gridWidth), px(kHeaderHeight));
+    strip_->setGeometry(px(60), px(kStripTop), px(gridWidth), px(kStripHeight));
+    grid_->setGeometry(px(60), px(kGridTop), px(gridWidth), px(gridHeight));
+    QHeaderView* columns = grid_->horizontalHeader();
+    columns->resizeSection(0, px(1));
+    const int fixed[] = {0, 600, 1000, 1300, 0, 1000, 900};
+    for (int c : {1, 2, 3, 5, 6}) columns->resizeSection(c, px(fixed[c]));
+    columns->resizeSection(4, px(std::max(gridWidth - 5300, 0)));
+    const int buttonTop = gridHeight + 4485;
+    setTwipsGeometry(notesButton_, 60, buttonTop, 1455, 345);
+    notes_->setGeometry(px(60), px(buttonTop + 400), px(std::max(gridWidth - 50, 0)), px(kNotesHeight));
+}
+
+// ---------------------------------------------------------------- keys
+
+void WaybillEntryScreen::runKey(int key) {
+    const QPointer<WaybillEntryScreen> self(this);
+    const bool inSeries = series_->hasFocus();
+    switch (key) {
+    case Qt::Key_Escape: forms::closeWindow(this); break;
+    case Qt::Key_F2: kaydet(); break;
+    case Qt::Key_F3: iptal(); break;
+    case Qt::Key_F4: formLoad(); break;
+    case Qt::Key_F5: openList(); break;
+    default: break;
+    }
+    // The series box handles every key released in it after the window did.
+    if (self && inSeries && isVisible()) serino_getir();
+}
+
+bool WaybillEntryScreen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == series_) {
+        if (event->type() == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (!k->isAutoRepeat()) {
+                if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) number_->setFocus(Qt::TabFocusReason);
+                serino_getir();
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            // Tab moves the focus on the press, so its release lands elsewhere.
+            auto* k = static_cast<QKeyEvent*>(event);
+            if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) serino_getir();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- state
+
+QString WaybillEntryScreen::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
+
+WaybillKey WaybillEntryScreen::boxKey() const { return {series_->text(), number_->text()}; }
+
+WaybillScreen WaybillEntryScreen::snapshot() const {
+    WaybillScreen s;
+    s.series = series_->text();
+    s.number = number_->text();
+    s.invoiceNumber = invoiceNumber_->text();
+    s.waybillDate = waybillDate_->text();
+    s.dispatchDate = dispatchDate_->text();
+    s.customerCode = customerCode_->currentText();
+    s.customerTitle = customerTitle_->currentText();
+    s.taxOffice = taxOffice_->text();
+    s.taxNumber = taxNumber_->text();
+    s.address1 = address1_->toPlainText();
+    s.address2 = address2_->text();
+    s.notes = notes_->toPlainText();
+    s.specialCode = specialCode_->text();
+    s.invoiced = invoiced_->isChecked();
+    return s;
+}
+
+void WaybillEntryScreen::setDeleteShown(bool shown) {
+    for (const char* name : {"Toolbar1_5", "Toolbar1_6"}) {
+        if (QAction* a = toolbar_->findChild<QAction*>(QLatin1String(name))) a->setVisible(shown);
+    }
+}
+
+void WaybillEntryScreen::showLines(const WaybillKey& key) { lineModel_->show(WaybillLineStore(databasePath()), key); }
+
+void WaybillEntryScreen::clearLineStrip() {
+    productName_->setEditText(QString());
+    quantity_->clear();
+    productCode_->clear();
+    unit_->clear();
+}
+
+// ---------------------------------------------------------------- load sequence and new waybill
+
+void WaybillEntryScreen::formLoad() {
+    degisiklikDurumu_ = QStringLiteral("H");
+    setDeleteShown(false);
+    customerCode_->setEditText(QString());
+    customerTitle_->setEditText(QString());
+    waybillDate_->setText(todayText());
+    dispatchDate_->setText(todayText());
+    musteriload();
+    productName_->setEditText(QString());
+    stokload();
+    address1_->clear();
+    taxOffice_->clear();
+    unit_->clear();
+    series_->setText(settings().waybillSeries);
+    for (QLineEdit* e : {address2_, taxNumber_, invoiceNumber_, specialCode_}) e->clear();
+    notes_->clear();
+    serino_getir();
+    showLines(boxKey());
+    unsavedLines_ = false;
+}
+
+void WaybillEntryScreen::yeni() {
+    tempsil();
+    series_->setEnabled(true);
+    number_->setEnabled(true);
+    setDeleteShown(false);
+    productName_->setEditText(QString());
+    quantity_->setText(QStringLiteral("1"));
+    productCode_->clear();
+    unit_->clear();
+    invoiceNumber_->clear();
+    dispatchDate_->clear();
+    specialCode_->clear();
+    invoiced_->setChecked(false);
+    formLoad();
+}
+
+void WaybillEntryScreen::serino_getir() {
+    try {
+        number_->setText(WaybillStore(databasePath()).serino_getir(series_->text()));
+    } catch (const DbError&) {
+        // The number box keeps its text; the save says what is wrong with the database.
+    }
+}
+
+void WaybillEntryScreen::tempsil() {
+    try {
+        WaybillLineStore(databasePath()).tempsil();
+    } catch (const DbError&) {
+    }
+}
+
+// ---------------------------------------------------------------- look-ups and lists
+
+void WaybillEntryScreen::musteriload() {
+    const WaybillLookups lookups(databasePath());
+    refill(customerCode_, [&] { return lookups.customerCodes(); });
+    refill(customerTitle_, [&] { return lookups.customerTitles(); });
+}
+
+void WaybillEntryScreen::stokload() {
+    const WaybillLookups lookups(databasePath());
+    refill(productName_, [&] { return lookups.productNames(); });
+}
+
+void WaybillEntryScreen::musteribul(const QString& value, const QString& searchBy) {
+    const auto found = WaybillLookups(databasePath()).musteribul(value, searchBy);
+    if (!found) return;
+    customerCode_->setEditText(found->code);
+    customerTitle_->setEditText(found->title);
+    address1_->setPlainText(found->address1);
+    address2_->setText(found->address2);
+    taxOffice_->setText(found->taxOffice);
+    taxNumber_->setText(found->taxNumber);
+}
+
+void WaybillEntryScreen::stokbul(const QString& value, const QString& searchBy) {
+    const auto found = WaybillLookups(databasePath()).stokbul(value, searchBy);
+    if (!found) return;
+    productCode_->setText(found->code);
+    productName_->setEditText(found->name);
+    unit_->setText(found->unit);
+    quantity_->clear();
+}
+
+// ---------------------------------------------------------------- lines
+
+void WaybillEntryScreen::urunekle() {
+    const SettingsValues& s = settings();
+    const WaybillLineAdded added = addWaybillLine(
+        WaybillLineStore(databasePath()),
+        {productName_->currentText(), productCode_->text(), quantity_->text(), unit_->text()},
+        {series_->text(), number_->text(), customerTitle_->currentText(), s.decimalQuantities, s.amountDecimals,
+         NumberFormat::current()});
+    if (added.refusal) {
+        msgBox(*added.refusal);
+        return;
+    }
+    unsavedLines_ = true;
+    showLines(boxKey());
+    clearLineStrip();
+    productName_->setFocus(Qt::OtherFocusReason);
+}
+
+void WaybillEntryScreen::hesapla() {
+    const WaybillKey key = boxKey();
+    const WaybillLineStore lines(databasePath());
+    try {
+        lines.hesapla(lineModel_->lineIds(), key);
+    } catch (const DbError&) {
+        // The lines keep their key, and the grid keeps showing them.
+        lineModel_->refresh();
+        return;
+    }
+    lineModel_->show(lines, key);
+}
+
+// ---------------------------------------------------------------- load, save, delete
+
+void WaybillEntryScreen::showLoaded(const WaybillScreen& h) {
+    setDeleteShown(true);
+    kayitliIrsaliye_ = true;
+    series_->setText(h.series);
+    number_->setText(h.number);
+    series_->setEnabled(false);
+    number_->setEnabled(false);
+    customerCode_->setEditText(h.customerCode);
+    customerTitle_->setEditText(h.customerTitle);
+    address1_->setPlainText(h.address1);
+    address2_->setText(h.address2);
+    taxOffice_->setText(h.taxOffice);
+    taxNumber_->setText(h.taxNumber);
+    waybillDate_->setText(h.waybillDate);
+    notes_->setPlainText(h.notes);
+    specialCode_->setText(h.specialCode);
+    invoiceNumber_->setText(h.invoiceNumber);
+    dispatchDate_->setText(h.dispatchDate);
+    invoiced_->setChecked(h.invoiced);
+    unsavedLines_ = false;
+}
+
+void WaybillEntryScreen::irsaliyebul(const QString& series, const QString& number) {
+    if (loading_) return;
+    loading_ = true;
+    const WaybillKey key{series, number};
+    try {
+        const WaybillStore store(databasePath());
+        if (store.exists(key)) {
+            // Lines typed since the last load or save are not dropped without asking.
+            if (unsavedLines_ && lineModel_->lineCount() > 0 && msgBox(kUnsavedLinesQuestion, MsgButtons::YesNo) != MsgResult::Yes) {
+                series_->setText(lineModel_->key().series);
+                number_->setText(lineModel_->key().number);
+                loading_ = false;
+                return;
+            }
+            if (const auto loaded = store.irsaliyebul(key)) showLoaded(loaded->screen);
+        }
+    } catch (const DbError&) {
+        // A load carries on past a database that cannot be read.
+    }
+    hesapla();
+    productName_->setEditText(QString());
+    quantity_->clear();
+    productName_->setFocus(Qt::OtherFocusReason);
+    loading_ = false;
+}
+
+void WaybillEntryScreen::numberLeft() {
+    if (redirecting_ || loading_ || closing_) return;
+    // Whatever the user was going to, the focus goes to the invoice number
+    // box; the boxes it passes on the way run no leave action.
+    redirecting_ = true;
+    irsaliyebul(series_->text(), number_->text());
+    invoiceNumber_->setFocus(Qt::OtherFocusReason);
+    redirecting_ = false;
+}
+
+void WaybillEntryScreen::kaydet() {
+    const WaybillScreen s = snapshot();
+    const WaybillOutcome outcome = WaybillStore(databasePath()).kaydet(s);
+    if (!outcome.done) {
+        msgBox(outcome.message);
+        return;
+    }
+    degisiklikDurumu_ = QStringLiteral("E");
+    unsavedLines_ = false;
+    lineModel_->refresh();
+    const bool yes = msgBox(QStringLiteral("İrsaliye Kaydedildi. Yazdırılsın mı?"), MsgButtons::YesNo) == MsgResult::Yes;
+    if (yes && printDialogAvailable && printDialogAvailable() && openPrintDialog) {
+        // The saved waybill stays on the screen with its lines, so that a
+        // later save stores what the grid shows.
+        putSavedLinesBack(s.key());
+        openPrintDialog();
+        return;
+    }
+    yeni();
+}
+
+void WaybillEntryScreen::putSavedLinesBack(const WaybillKey& key) {
+    try {
+        if (const auto loaded = WaybillStore(databasePath()).irsaliyebul(key)) showLoaded(loaded->screen);
+    } catch (const DbError&) {
+    }
+    showLines(boxKey());
+}
+
+void WaybillEntryScreen::iptal() {
+    if (msgBox(QStringLiteral("İrsaliye kalıcı olarak silinecek, onaylıyor musunuz?"), MsgButtons::YesNo,
+               MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes)
+        return;
+    const WaybillOutcome outcome = WaybillStore(databasePath()).iptal(boxKey());
+    if (!outcome.done) {
+        msgBox(outcome.message, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    yeni();
+}
+
+void WaybillEntryScreen::openList() {
+    if (!list_) {
+        list_ = new WaybillListWindow(databasePath(),
+                                      [this](const QString& series, const QString& number) { irsaliyebul(series, number); },
+                                      this);
+    }
+    list_->show();
+    list_->raise();
+    list_->activateWindow();
+}
+
+void WaybillEntryScreen::closeEvent(QCloseEvent* event) {
+    if (lineModel_->lineCount() > 0 && !saved()) {
+        if (msgBox(QStringLiteral("İrsaliye değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"), MsgButtons::YesNo) !=
+            MsgResult::Yes) {
+            event->ignore();
+            return;
+        }
+        tempsil();
+    }
+    closing_ = true;
+    if (list_) list_->close();
+    event->accept();
+}
+
+}  // namespace belgeon
