@@ -27,7 +27,7 @@ namespace {
 
 using forms::twips;
 
-constexpr int kWidth = 8400, kHeight = 6360, kPageHeight = 5700;
+constexpr int kWidth = 8900, kHeight = 6360, kPageHeight = 5700;
 constexpr int kTopTwips = 1500;  // the window's top in the main window
 
 // The lines of the draft as both grids show them.
@@ -43,6 +43,15 @@ QList<WorkColumn> lineColumns() {
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 300) {
     auto* l = new QLabel(text, parent);
     forms::setTwipsGeometry(l, left, top, width, height);
+    return l;
+}
+
+// A text of several lines, wrapped within its width.
+QLabel* paragraph(QWidget* parent, const QString& text, int left, int top, int width, int height) {
+    auto* l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setGeometry(twips(left), twips(top), twips(width), twips(height));
     return l;
 }
 
@@ -109,10 +118,10 @@ InvoiceWizard::InvoiceWizard(HandOver handOver, QWidget* parent) : QWidget(paren
     pages_->setGeometry(0, 0, twips(kWidth), twips(kPageHeight));
     buildPages();
 
-    backButton_ = button(this, "Command1", QStringLiteral("< Geri"), 3420, 5820, 1155);
-    nextButton_ = button(this, "Command2", QStringLiteral("İleri >"), 4635, 5820, 1155);
-    cancelButton_ = button(this, "Command3", QStringLiteral("Vazgeç"), 5850, 5820, 1155);
-    finishButton_ = button(this, "Command6", QStringLiteral("Bitir"), 7065, 5820, 1155);
+    backButton_ = button(this, "Command1", QStringLiteral("< Geri"), 3920, 5820, 1155);
+    nextButton_ = button(this, "Command2", QStringLiteral("İleri >"), 5135, 5820, 1155);
+    cancelButton_ = button(this, "Command3", QStringLiteral("Vazgeç"), 6350, 5820, 1155);
+    finishButton_ = button(this, "Command6", QStringLiteral("Bitir"), 7565, 5820, 1155);
     connect(backButton_, &QPushButton::clicked, this, &InvoiceWizard::back);
     connect(nextButton_, &QPushButton::clicked, this, &InvoiceWizard::next);
     connect(cancelButton_, &QPushButton::clicked, this, &InvoiceWizard::cancel);
@@ -135,11 +144,7 @@ QWidget* InvoiceWizard::makePage(int index, const QString& heading, const QStrin
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.2);
     h->setFont(f);
-    if (!text.isEmpty()) {
-        auto* t = label(page, text, 240, 600, 7900, 900);
-        t->setWordWrap(true);
-        t->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    }
+    if (!text.isEmpty()) paragraph(page, text, 240, 660, 7900, 960);
     pages_->addWidget(page);
     return page;
 }
@@ -160,9 +165,8 @@ void InvoiceWizard::buildPages() {
                           QStringLiteral("Bu sihirbaz, yeni başlayanlar için fatura kesebilmeyi en kolay seviyede "
                                          "gerçekleştirmeyi sağlar. Adımları takip ederek kolayca fatura kesebilirsiniz. "
                                          "Hazırsanız İleri tuşuna basın ve faturanızı oluşturmaya başlayın."));
-    label(p, QStringLiteral("Sihirbazı kullanarak, 6 adımda faturanızı çok kolay bir şekilde yazdırın."), 240, 1680,
-          7900)
-        ->setWordWrap(true);
+    paragraph(p, QStringLiteral("Sihirbazı kullanarak, 6 adımda faturanızı çok kolay bir şekilde yazdırın."), 240, 1740,
+              7900, 600);
 
     // 1: date and number.
     p = makePage(1, QStringLiteral("1.Adım: Fatura tarihini ve numarasını girin"));
@@ -275,17 +279,21 @@ void InvoiceWizard::buildProductPage(int index, ProductPage& pp) {
     pp.unit = lineBox(QStringLiteral("Text%1").arg(picked ? 17 : 11), QStringLiteral("Birimi:"), right, 1440, 1200);
     pp.vatRate = lineBox(QStringLiteral("Text%1").arg(picked ? 18 : 12), QStringLiteral("K.D.V %"), left, 1830, 1200);
     pp.price = lineBox(QStringLiteral("Text%1").arg(picked ? 19 : 13), QStringLiteral("Birim Fiyat:"), right, 1830, 1200);
-    pp.add = button(p, picked ? "Command5" : "Command4", QStringLiteral("Ürünü Ekle"), 6840, 1830, 1320);
+    pp.add = button(p, picked ? "Command5" : "Command4", QStringLiteral("Ürünü Ekle"), 7340, 1830, 1320);
     connect(pp.add, &QPushButton::clicked, this, &InvoiceWizard::urunekle);
 
     pp.grid = new QTableView(p);
     pp.grid->setObjectName(picked ? QStringLiteral("DBGrid2") : QStringLiteral("DBGrid1"));
-    forms::setTwipsGeometry(pp.grid, 240, 2310, 7920, 3300);
+    forms::setTwipsGeometry(pp.grid, 240, 2310, 8420, 3300);
     pp.grid->setModel(lines_);
     pp.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     pp.grid->setSelectionMode(QAbstractItemView::SingleSelection);
     pp.grid->verticalHeader()->setDefaultSectionSize(twips(255));
     pp.grid->horizontalHeader()->setStretchLastSection(true);
+    // Narrow columns, each wide enough for its heading.
+    const int widths[] = {900, 700, 1400, 600, 600, 800, 600, 500, 800};
+    for (int c = 0; c < int(std::size(widths)); ++c)
+        pp.grid->setColumnWidth(c, std::max(twips(widths[c]), pp.grid->horizontalHeader()->sectionSizeHint(c)));
     pp.grid->setToolTip(QStringLiteral("Satır silmek için bulunduğunuz satırı seçin ve klavyeden Delete tuşuna basın"));
     forms::nameBy(pp.grid, QStringLiteral("Fatura satırları"));
     QTableView* grid = pp.grid;
