@@ -2,6 +2,7 @@
 // WorkbookReader beside raw libzip + QXmlStreamReader walking the same sheet
 // (shared strings resolved and copied out, numbers parsed); prints the ratio.
 #include "bench_support.h"
+#include "raw_xlsx.h"
 
 #include "platform/workbook/workbook_reader.h"
 #include "platform/workbook/workbook_writer.h"
@@ -9,9 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
-
-#include <zip.h>
 
 using namespace belgeon;
 
@@ -55,32 +53,15 @@ void BM_WorkbookReader(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkbookReader)->Unit(benchmark::kMillisecond);
 
-QByteArray entry(zip_t* z, const char* name) {
-    zip_stat_t st;
-    zip_stat(z, name, 0, &st);
-    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-    zip_file_t* f = zip_fopen(z, name, 0);
-    zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    return data;
-}
-
 // The raw walk: shared strings into a list, then each cell's value copied out.
 void BM_RawZipXml(benchmark::State& state) {
     const QByteArray path = QFile::encodeName(benchWorkbook());
     for (auto _ : state) {
         zip_t* z = zip_open(path.constData(), ZIP_RDONLY, nullptr);
-        std::vector<QString> shared;
-        {
-            QXmlStreamReader xml(entry(z, "xl/sharedStrings.xml"));
-            while (!xml.atEnd()) {
-                if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"t")
-                    shared.push_back(xml.readElementText());
-            }
-        }
+        const std::vector<QString> shared = bench::sharedStrings(z);
         std::vector<QString> values;
         values.reserve(size_t(kRows) * kColumns);
-        QXmlStreamReader xml(entry(z, "xl/worksheets/sheet1.xml"));
+        QXmlStreamReader xml(bench::zipEntry(z, "xl/worksheets/sheet1.xml"));
         double sum = 0;
         bool sharedCell = false;
         while (!xml.atEnd()) {

@@ -1,14 +1,21 @@
 #include "app/register_screens.h"
 
 #include "catalog/screens/catalog_registration.h"
+#include "invoice/screens/invoice_list_window.h"
+#include "invoice/screens/sales_invoice_screen.h"
+#include "invoice/screens/wizard_registration.h"
+#include "invoice_print/invoice_print_hooks.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/printers.h"
+#include "reports/screens/excel_import_registration.h"
 #include "reports/screens/invoice_report_screen.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
+
+#include <QPointer>
 
 namespace belgeon {
 
@@ -34,15 +41,48 @@ void registerMaintenance(MainWindow& window) {
     });
 }
 
+// The sales invoice screen and those that hand it an invoice (the invoice
+// list, the report) or read it (the printout).
+void registerSalesInvoice(MainWindow& window) {
+    window.registerScreen(QStringLiteral("Form3"), [] { return new SalesInvoiceScreen; }, ScreenKind::MaximisedChild);
+    QPointer<MainWindow> w(&window);
+    // Touching the screen loads it, as its procedures are called.
+    auto invoiceScreen = [w]() -> SalesInvoiceScreen* {
+        return w ? qobject_cast<SalesInvoiceScreen*>(w->loadScreen(QStringLiteral("Form3"))) : nullptr;
+    };
+    window.registerScreen(
+        QStringLiteral("Form10"),
+        [invoiceScreen] {
+            return new InvoiceListWindow([invoiceScreen](const QString& series, const QString& number) {
+                if (SalesInvoiceScreen* s = invoiceScreen()) s->faturabul(series, number);
+            });
+        },
+        ScreenKind::Window);
+    InvoiceReportScreen::openInvoice() = [w](const QString& series, const QString& number) {
+        if (auto* s = w ? qobject_cast<SalesInvoiceScreen*>(w->openScreen(QStringLiteral("Form3"))) : nullptr)
+            s->faturabul(series, number);
+    };
+    InvoicePrintHooks& print = invoicePrintHooks();
+    print.invoiceScreen = [invoiceScreen] {
+        SalesInvoiceScreen* s = invoiceScreen();
+        return s ? s->invoiceScreen() : InvoiceScreen{};
+    };
+    print.yenifatura = [invoiceScreen] {
+        if (SalesInvoiceScreen* s = invoiceScreen()) s->yenifatura();
+    };
+}
+
 }  // namespace
 
 void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
-    // The invoice report; its double click opens the row's invoice once the
-    // sales invoice screen sets InvoiceReportScreen::openInvoice().
+    registerSalesInvoice(window);
+    registerWizardScreens(window);
+    // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
+    registerExcelImportScreens(window);
 }
 
 }  // namespace belgeon

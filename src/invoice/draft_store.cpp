@@ -6,14 +6,16 @@ namespace belgeon {
 
 namespace {
 
-// The header copies the totals write, and the box each comes from.
+// The header copies the totals write, and the box each comes from. The key
+// (series and number) is written only with a number that reads, so that a
+// line never carries half of a key.
 const QStringList kHeaderFields = {"musterikodu", "adi_soyadi",    "adresi1",     "adresi2",
                                    "vergidairesi", "vergino",      "fatura_tarihi", "irsaliye_no",
-                                   "irsaliye_tarihi", "fatura_notu", "Serino"};
+                                   "irsaliye_tarihi", "fatura_notu"};
 
 QStringList headerValues(const InvoiceScreen& s) {
     return {s.customerCode, s.customerTitle, s.address1,       s.address2, s.taxOffice, s.taxNumber,
-            s.invoiceDate,  s.waybillNumbers, s.waybillDate, s.notes,    s.series};
+            s.invoiceDate,  s.waybillNumbers, s.waybillDate, s.notes};
 }
 
 }  // namespace
@@ -115,8 +117,8 @@ QList<DraftTotalsLine> InvoiceDraftStore::totalsLines(const DraftScope& scope, c
     for (const QString& f : kHeaderFields) same << QStringLiteral("COALESCE(%1, '') = ?").arg(f);
     for (const QString& v : headerValues(screen)) params << v;
     if (const auto number = readInvoiceNumber(screen.number)) {
-        same << QStringLiteral("faturano IS ?");
-        params << *number;
+        same << QStringLiteral("COALESCE(Serino, '') = ?") << QStringLiteral("faturano IS ?");
+        params << screen.series << *number;
     }
     const QString where = scopeCondition(scope, params);
     Database db = Database::open(path_);
@@ -144,7 +146,10 @@ int InvoiceDraftStore::writeTotals(const QList<DraftTotalsLine>& lines, const QS
     NamedValues header;
     const QStringList values = headerValues(screen);
     for (int f = 0; f < kHeaderFields.size(); ++f) header << qMakePair(kHeaderFields[f], QVariant(values[f]));
-    if (const auto number = readInvoiceNumber(screen.number)) header << qMakePair(QStringLiteral("faturano"), QVariant(*number));
+    if (const auto number = readInvoiceNumber(screen.number)) {
+        header << qMakePair(QStringLiteral("Serino"), QVariant(screen.series))
+               << qMakePair(QStringLiteral("faturano"), QVariant(*number));
+    }
     std::optional<Database> db;
     std::optional<Database::Transaction> tx;
     int written = 0;

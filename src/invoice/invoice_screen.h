@@ -40,9 +40,15 @@ struct InvoiceKey {
     bool operator==(const InvoiceKey&) const = default;
 };
 
-// The number box read as an invoice number: a whole number (blanks around it
-// allowed) in the range of the number field; nothing otherwise.
+// The number box read as an invoice number: digits only (blanks around them
+// allowed, leading zeros read as the number: "007" is 7), within the number
+// field's range; nothing otherwise ("", "-3", "1e3", "5,5").
 std::optional<qint64> readInvoiceNumber(const QString& text);
+
+namespace invoicetext {
+// What the user is told of a number box that does not read as an invoice number.
+inline const QString numberNotWhole = QStringLiteral("Fatura numarası alfabetik karakter içeremez!");
+}  // namespace invoicetext
 
 struct InvoiceScreen {
     QString series;          // Text19

@@ -31,6 +31,11 @@ QString storedWaybillNumbers(Database& db, const InvoiceKey& key) {
         .toString();
 }
 
+bool storedIn(Database& db, const InvoiceKey& key) {
+    return !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(kByKey), {key.series, key.number})
+                .isNull();
+}
+
 }  // namespace
 
 QString storedMultiline(const QString& boxText) {
@@ -62,6 +67,11 @@ std::optional<qint64> InvoiceStore::highestNumber() const {
     const QVariant v = db.scalar(QStringLiteral("SELECT max(FATURANO) FROM FATURALAR WHERE alis_satis = 'S'"));
     if (v.isNull()) return std::nullopt;
     return v.toLongLong();
+}
+
+bool InvoiceStore::isStored(const InvoiceKey& key) const {
+    Database db = Database::open(path_);
+    return storedIn(db, key);
 }
 
 InvoiceSummaryRecord InvoiceStore::summaryRow(const InvoiceScreen& s) {
@@ -98,7 +108,7 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
     if (s.number.isEmpty()) return refuse(QStringLiteral("Fatura No giriniz!"));
     if (s.customerTitle.isEmpty()) return refuse(QStringLiteral("Müşteri adı giriniz!"));
     const auto key = s.key();
-    if (!key) return refuse(QStringLiteral("Fatura numarası alfabetik karakter içeremez!"));
+    if (!key) return refuse(invoicetext::numberNotWhole);
     const InvoiceDraftStore drafts(path_, owner_);
     try {
         QStringList draftFields;
@@ -120,9 +130,7 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
             return refuse(QStringLiteral("Fatura tarihi okunamadı: \"%1\". Tarihi gün/ay/yıl olarak yazınız.")
                               .arg(s.invoiceDate));
         }
-        const bool stored =
-            !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(kByKey), {key->series, key->number})
-                 .isNull();
+        const bool stored = storedIn(db, *key);
         const bool replacesLoaded =
             loaded && loaded->number == key->number && turkishEquals(loaded->series, key->series);
         if (stored && !replacesLoaded) {

@@ -57,6 +57,8 @@ public:
     qint64 nextNumber(const QString& series) const;
     // The highest sales invoice number over every series (the wizard proposes it + 1).
     std::optional<qint64> highestNumber() const;
+    // Whether lines of this series and number are stored.
+    bool isStored(const InvoiceKey& key) const;
 
     // `kaydet`: stores the draft lines of the screen's series and number with
     // the screen's header, empties the owner's draft lines, writes the summary

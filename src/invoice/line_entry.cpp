@@ -93,7 +93,7 @@ std::optional<LineRefusal> lineCheck(const QString& number, const QString& custo
         return std::optional<LineRefusal>(LineRefusal{QString::fromUtf8(message), focus});
     };
     if (number.isEmpty()) return refuse("Fatura No giriniz!", EntryBox::Number);
-    if (!readInvoiceNumber(number)) return refuse("Fatura numarası alfabetik karakter içeremez!", EntryBox::Number);
+    if (!readInvoiceNumber(number)) return LineRefusal{invoicetext::numberNotWhole, EntryBox::Number};
     if (customerTitle.isEmpty()) return refuse("Müşteri adı giriniz!", EntryBox::CustomerTitle);
     if (quantity.isEmpty()) return refuse("Miktarı giriniz!", EntryBox::Quantity);
     return std::nullopt;

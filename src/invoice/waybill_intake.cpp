@@ -115,7 +115,7 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
     }
     const auto number = readInvoiceNumber(state.number);
     if (!number) {
-        out.message = QStringLiteral("Fatura numarası alfabetik karakter içeremez!");
+        out.message = invoicetext::numberNotWhole;
         return out;
     }
 

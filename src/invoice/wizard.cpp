@@ -99,7 +99,7 @@ std::optional<LineRefusal> finishRefusal(const InvoiceDraftStore& store, const D
     }
     if (number.isEmpty()) return LineRefusal{QStringLiteral("Fatura No giriniz!"), EntryBox::Number};
     if (!readInvoiceNumber(number))
-        return LineRefusal{QStringLiteral("Fatura numarası alfabetik karakter içeremez!"), EntryBox::Number};
+        return LineRefusal{invoicetext::numberNotWhole, EntryBox::Number};
     return std::nullopt;
 }
 

@@ -83,6 +83,12 @@ TEST_F(CatalogStores, ListSourcesSortByTurkishRules) {
     ASSERT_TRUE(m.setSource(CustomerStore::listSource(dbPath, ListSort::ByName)));
     EXPECT_EQ(column(m, QStringLiteral("ADI_SOYADI")),
               (QStringList{"ceviz", "Çınar", "Ilgaz", "İnci", "Zeytin"}));
+    // The drop-down lists: the same orders, empty codes and titles left out.
+    addCustomer(QString(), QString());
+    EXPECT_EQ(CustomerStore(dbPath).codes(), (QStringList{"B1", "c1", "C2", "Ç1", "D1"}));
+    EXPECT_EQ(CustomerStore(dbPath).titles(), (QStringList{"ceviz", "Çınar", "Ilgaz", "İnci", "Zeytin"}));
+    for (const char* name : {"şeker", "Sabun", "", "Çay"}) addProduct(QStringLiteral("P"), QString::fromUtf8(name));
+    EXPECT_EQ(ProductStore(dbPath).names(), (QStringList{"Çay", "Sabun", "şeker"}));
 }
 
 TEST_F(CatalogStores, PickerSearchPagesThroughEveryMatchInStoredOrder) {

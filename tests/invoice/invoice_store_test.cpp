@@ -105,6 +105,9 @@ TEST_F(InvoiceStorage, SaveStoresLinesSummaryAndEmptiesOnlyTheOwnersDraft) {
     EXPECT_EQ(InvoiceStore(path).nextNumber("a"), 8);
     EXPECT_EQ(InvoiceStore(path).nextNumber("B"), 1);
     EXPECT_EQ(InvoiceStore(path).highestNumber(), 7);
+    EXPECT_TRUE(InvoiceStore(path).isStored({"a", 7}));
+    EXPECT_FALSE(InvoiceStore(path).isStored({"A", 8}));
+    EXPECT_FALSE(InvoiceStore(path).isStored({"B", 7}));
 }
 
 // Load, change, save again: the lines are replaced, the one summary row edited,
@@ -232,6 +235,17 @@ TEST_F(InvoiceStorage, RecomputeWritesOnlyWhatChangedAndTheListIsOrdered) {
     EXPECT_EQ(str(draft()[1].vergidairesi), "Kavaklıdere");
     EXPECT_EQ(str(draft()[0].kdv_tutari), localeForm("17,82"));
     EXPECT_EQ(r.totals.boxes.grandTotal, localeForm("181,22"));
+    // A changed number carries the lines to it; a number box that does not
+    // read leaves the whole key of the lines, series included.
+    InvoiceScreen moved = s;
+    moved.number = "8";
+    EXPECT_EQ(recomputeTotals(drafts, scope, moved, settings).linesWritten, 2);
+    EXPECT_EQ(InvoiceDraftStore(path).count(DraftScope::of("A", "8")), 2);
+    moved.series = "B";
+    moved.number = "";
+    recomputeTotals(drafts, DraftScope::of("A", "8"), moved, settings);
+    EXPECT_EQ(InvoiceDraftStore(path).count(DraftScope::of("A", "8")), 2);
+    recomputeTotals(drafts, DraftScope::of("A", "8"), s, settings);
 
     ASSERT_TRUE(save(s).done);
     for (const auto& [series, number] : {std::pair{"B", "10"}, {"B", "9"}, {"a", "2"}}) {

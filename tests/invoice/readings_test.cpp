@@ -69,7 +69,12 @@ TEST(Readings, InvoiceNumbersAndCountSettings) {
     EXPECT_EQ(readInvoiceNumber("12"), 12);
     EXPECT_EQ(readInvoiceNumber(" 7 "), 7);
     EXPECT_EQ(readInvoiceNumber("2147483647"), 2147483647);
-    for (const char* bad : {"", "abc", "1.5", "1,5", "12a", "2147483648", "99999999999999"}) {
+    EXPECT_EQ(readInvoiceNumber("007"), 7);  // leading zeros read as the number
+    EXPECT_EQ(readInvoiceNumber("0000000000012"), 12);
+    EXPECT_EQ(readInvoiceNumber("0"), 0);
+    // What a looser numeric test took, and the query cannot use as a number.
+    for (const char* bad : {"", " ", "abc", "1.5", "1,5", "5,5", "12a", "1e3", "-3", "+3", "2147483648",
+                            "99999999999999", "1 2"}) {
         EXPECT_FALSE(readInvoiceNumber(bad)) << bad;
     }
     EXPECT_EQ(wholeSetting(dec("2")), 2);

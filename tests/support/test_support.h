@@ -49,6 +49,8 @@ public:
     // Called for each message before it is answered (may act on the screen).
     std::function<void(const MessageRequest&)> onMessage;
     QString nextOpenFile, nextSaveFile, nextFolder, nextSecret;
+    // The filter the last open-file dialog was given.
+    QString lastOpenFilter;
 
     const QList<MessageRequest>& messages() const { return messages_; }
     QStringList texts() const {
@@ -74,7 +76,10 @@ public:
         default: return MsgResult::Ok;
         }
     }
-    QString openFileName(const QString&, const QString&, const QString&) override { return nextOpenFile; }
+    QString openFileName(const QString&, const QString&, const QString& filter) override {
+        lastOpenFilter = filter;
+        return nextOpenFile;
+    }
     QString saveFileName(const QString&, const QString&, const QString&) override { return nextSaveFile; }
     QString existingFolder(const QString&, const QString&) override { return nextFolder; }
     bool chooseFont(QFont&, const QString&) override { return false; }

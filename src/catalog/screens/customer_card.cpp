@@ -38,10 +38,7 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     codePick_->setObjectName(QStringLiteral("Command1"));
     titlePick_ = new QPushButton(QStringLiteral("Seç"), this);
     titlePick_->setObjectName(QStringLiteral("Command2"));
-    address1_ = new QPlainTextEdit(this);
-    address1_->setObjectName(QStringLiteral("Text1"));
-    address1_->setTabChangesFocus(true);
-    address1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    address1_ = catalogui::multiLineBox(this, "Text1", 100);
     address2_ = lineBox(this, "Text2", 100);
     taxOffice_ = lineBox(this, "Text3", 100);
     taxNumber_ = lineBox(this, "Text4", 50);
@@ -77,15 +74,6 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     QWidget* order[] = {codeBox_, titleBox_, address1_, address2_, phone_, taxOffice_,
                         taxNumber_, titlePick_, codePick_, fax_, email_};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
-
-    // Address 1 keeps at most 100 characters.
-    connect(address1_, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = address1_->toPlainText();
-        if (t.size() > 100) {
-            address1_->setPlainText(t.left(100));
-            address1_->moveCursor(QTextCursor::End);
-        }
-    });
 
     using catalogui::FieldEntry;
     catalogui::setFieldEntry(codeBox_, FieldEntry{true, [this] { return titleBox_; },

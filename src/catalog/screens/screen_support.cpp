@@ -193,6 +193,25 @@ void dropFieldEntries(QWidget* screen) {
     }
 }
 
+void limitLength(QPlainTextEdit* box, int maxLength) {
+    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
+        const QString t = box->toPlainText();
+        if (t.size() > maxLength) {
+            box->setPlainText(t.left(maxLength));
+            box->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int maxLength) {
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setTabChangesFocus(true);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (maxLength > 0) limitLength(box, maxLength);
+    return box;
+}
+
 void watchKeyUp(QWidget* screen, const QList<int>& keys, std::function<void(int key)> onKeyUp) {
     QList<forms::KeyAction> actions;
     for (int k : keys) actions << forms::KeyAction{k, [onKeyUp, k] { onKeyUp(k); }};

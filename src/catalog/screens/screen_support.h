@@ -10,8 +10,9 @@
 #include <functional>
 
 class QComboBox;
-class QLineEdit;
 class QAbstractItemModel;
+class QLineEdit;
+class QPlainTextEdit;
 class QProgressDialog;
 class QTableView;
 class QToolBar;
@@ -91,6 +92,11 @@ void onLeave(QWidget* field, std::function<void()> left);
 // calls it, so that no field, losing the focus while it is destroyed, calls
 // back into the screen).
 void dropFieldEntries(QWidget* screen);
+
+// A multi-line box that keeps at most `maxLength` characters (typed or pasted).
+void limitLength(QPlainTextEdit* box, int maxLength);
+// A multi-line box with a vertical scroll bar, left by Tab; `maxLength` 0: no limit.
+QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int maxLength = 0);
 
 // A workbook export from a screen: `write` runs under a progress box; then a
 // failure is said with its reason, or the workbook is opened with the

@@ -72,6 +72,14 @@ QString turkishUpper(const QString& text) {
     return out;
 }
 
+QString turkishKey(const QString& text) {
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data());
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+    for (qsizetype i = 0; i < text.size(); ++i) dst[i] = foldChar(src[i]);
+    return out;
+}
+
 int turkishCompare(const QString& a, const QString& b) {
     const qsizetype n = std::min(a.size(), b.size());
     const char16_t* pa = reinterpret_cast<const char16_t*>(a.constData());

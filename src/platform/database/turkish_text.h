@@ -16,6 +16,8 @@ QString turkishUpper(const QString& text);
 // <0, 0, >0 like strcmp, under the Turkish collation.
 int turkishCompare(const QString& a, const QString& b);
 inline bool turkishEquals(const QString& a, const QString& b) { return turkishCompare(a, b) == 0; }
+// A key that two texts share exactly when turkishEquals holds them equal (for hashing).
+QString turkishKey(const QString& text);
 
 // Jet's LIKE: '*' any run, '?' one character, '#' one digit, '[abc]', '[a-z]',
 // '[!abc]' a character class; every other character stands for itself ('%'

@@ -24,6 +24,11 @@ const WorkbookCell& WorkbookRows::cell(int row, int column) const {
     return it == rows_.end() ? empty : it->second[size_t(column - 1)];
 }
 
+const std::vector<WorkbookCell>* WorkbookRows::row(int row) const {
+    const auto it = rows_.find(row);
+    return it == rows_.end() ? nullptr : &it->second;
+}
+
 WorkbookReader::WorkbookReader(const QString& path) : path_(path) {}
 
 WorkbookReader::~WorkbookReader() = default;

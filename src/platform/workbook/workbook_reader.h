@@ -46,6 +46,9 @@ public:
     int columns() const { return columns_; }
     // Row and column from 1.
     const WorkbookCell& cell(int row, int column) const;
+    // The cells of a row, columns 1..columns() at [0..columns()-1]; nullptr for
+    // a row without a value (one look-up for a whole row).
+    const std::vector<WorkbookCell>* row(int row) const;
     // No cell of the range holds a value.
     bool isEmpty() const { return rows_.empty(); }
 

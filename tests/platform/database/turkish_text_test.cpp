@@ -15,9 +15,12 @@ TEST(TurkishText, CaseFoldingPairsDottedAndDotlessI) {
         {"ISPARTA", "ısparta", true},   {"İSTANBUL", "istanbul", true}, {"ISTANBUL", "istanbul", false},
         {"ŞEKER", "şeker", true},       {"ĞÜÖÇ", "ğüöç", true},         {"Çiçek", "ÇİÇEK", true},
         {"abc", "abd", false},          {"", "", true},                 {"a", "", false},
+        {"Âdem", "adem", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(turkishEquals(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.equal) << c.a << " vs " << c.b;
+        const QString a = QString::fromUtf8(c.a), b = QString::fromUtf8(c.b);
+        EXPECT_EQ(turkishEquals(a, b), c.equal) << c.a << " vs " << c.b;
+        EXPECT_EQ(turkishKey(a) == turkishKey(b), c.equal) << c.a << " vs " << c.b;
     }
 }
 

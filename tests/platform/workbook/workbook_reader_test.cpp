@@ -277,6 +277,10 @@ TEST_F(WorkbookReaderTest, ARangeHoldsOnlyItsRowsAndColumns) {
         EXPECT_TRUE(rows.cell(3, 3).isEmpty());  // column 3 was not asked for
         EXPECT_TRUE(rows.cell(1, 1).isEmpty());  // nor row 1
         EXPECT_FALSE(rows.isEmpty());
+        ASSERT_NE(rows.row(3), nullptr);
+        EXPECT_EQ(rows.row(3)->size(), 2u);
+        EXPECT_EQ(rows.row(3)->at(0).text, QStringLiteral("üçüncü"));
+        EXPECT_EQ(rows.row(1), nullptr);
         ASSERT_TRUE(reader.read(2, 2, 30, rows));
         EXPECT_TRUE(rows.isEmpty());
         ASSERT_TRUE(reader.read(7, 1000000, 30, rows));

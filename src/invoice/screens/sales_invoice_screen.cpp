@@ -1,0 +1,1203 @@
+#include "invoice/screens/sales_invoice_screen.h"
+
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_notifier.h"
+#include "catalog/catalog_stores.h"
+#include "catalog/picker_handover.h"
+#include "catalog/screens/screen_support.h"
+#include "invoice/draft_model.h"
+#include "platform/context/app_context.h"
+#include "platform/database/turkish_text.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
+#include "shell/screens/main_window.h"
+#include "shell/settings_store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+
+namespace belgeon {
+
+namespace {
+
+using forms::twips;
+using forms::toTwips;
+
+// The screen's background (&H00CFAF0A).
+const QColor kBackground(0x0A, 0xAF, 0xCF);
+
+const QString kLineHint =
+    QStringLiteral("Satır silmek için bulunduğunuz satırı seçin ve klavyeden Delete tuşuna basın");
+
+// Places a control in twips.
+void put(QWidget* w, int left, int top, int width, int height) { forms::setTwipsGeometry(w, left, top, width, height); }
+
+QLabel* caption(QWidget* parent, const QString& text, QWidget* box = nullptr, const char* name = nullptr) {
+    auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(QLatin1String(name));
+    if (box) forms::labelFor(box, l);
+    return l;
+}
+
+// A line box; `maxLength` 0: no limit of its own.
+QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0) {
+    return catalogui::lineBox(parent, name, maxLength > 0 ? maxLength : 32767);  // 32767: a line box's own limit
+}
+
+// An editable drop-down whose list is filled by the screen and that completes nothing by itself.
+QComboBox* listBox(QWidget* parent, const char* name) {
+    QComboBox* c = catalogui::editableCombo(parent, name);
+    c->setMaxVisibleItems(10);
+    c->setCompleter(nullptr);
+    return c;
+}
+
+// A panel in the system's colours on the coloured screen.
+QFrame* panel(QWidget* parent, const char* name) {
+    auto* f = new QFrame(parent);
+    f->setObjectName(QLatin1String(name));
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setPalette(QApplication::palette());
+    f->setAutoFillBackground(true);
+    return f;
+}
+
+QLabel* hint(QWidget* parent, const QString& text, const char* name) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, forms::kFocusColour);
+    p.setColor(QPalette::WindowText, Qt::black);
+    l->setPalette(p);
+    l->setAutoFillBackground(true);
+    l->hide();
+    return l;
+}
+
+void fillList(QComboBox* combo, const QStringList& items, const QString& text) {
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+}
+
+// Small event watchers, owned by the widget they watch.
+class Watch : public QObject {
+public:
+    using Handler = std::function<bool(QEvent*)>;  // true: the event is taken
+    Watch(QWidget* w, Handler h) : QObject(w), handler_(std::move(h)) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override { return handler_(e); }
+
+private:
+    Handler handler_;
+};
+
+// A hint label shown only while its box has the focus.
+void showWhileFocused(QWidget* box, QLabel* label) {
+    new Watch(box, [label](QEvent* e) {
+        if (e->type() == QEvent::FocusIn) {
+            label->show();
+            label->raise();
+        } else if (e->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(e)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) label->hide();
+        }
+        return false;
+    });
+}
+
+void onKeyRelease(QWidget* box, std::function<void()> action) {
+    new Watch(box, [action = std::move(action)](QEvent* e) {
+        if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat()) action();
+        return false;
+    });
+}
+
+// Lets the grid's after-edit rule see the VAT mode of the moment.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(QObject* parent, std::function<void()> beforeWrite)
+        : QStyledItemDelegate(parent), beforeWrite_(std::move(beforeWrite)) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        beforeWrite_();
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    std::function<void()> beforeWrite_;
+};
+
+// Widths of the grid's columns in twips; the product name (3) takes the rest.
+constexpr int kColumnTwips[] = {500, 1200, 1000, 0, 800, 700, 1200, 700, 600, 1400};
+
+}  // namespace
+
+class SalesInvoiceScreen::Quiet {
+public:
+    explicit Quiet(SalesInvoiceScreen* s) : s_(s) { ++s_->quiet_; }
+    ~Quiet() { --s_->quiet_; }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    SalesInvoiceScreen* s_;
+};
+
+InvoiceStoreHooks& SalesInvoiceScreen::storeHooks() {
+    static InvoiceStoreHooks hooks;
+    return hooks;
+}
+
+SalesInvoiceScreen::SalesInvoiceScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Satış Faturası"));
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kBackground);
+    setPalette(p);
+    setAutoFillBackground(true);
+    resize(twips(13140), twips(9300));
+
+    toolbar_ = catalogui::makeToolbar(this,
+                                      {QStringLiteral("Kaydet && Yaz [F2]"), QStringLiteral("Fatura Bul [F5]"),
+                                       QStringLiteral("Fatura Sil [F3]"), QStringLiteral("Yeni Fatura [F4]"),
+                                       QStringLiteral("İrs.Yükle [F6]"), QStringLiteral("Kapat [ESC]")},
+                                      [this](int position) {
+                                          switch (position) {
+                                          case 1: kaydet(); break;
+                                          case 3: openInvoiceList(); break;
+                                          case 5: faturasil(); break;
+                                          case 7: yenifatura(); break;
+                                          case 9: openWaybillPicker(); break;
+                                          case 11: forms::closeWindow(this); break;
+                                          default: break;
+                                          }
+                                      });
+    toolbar_->setPalette(QApplication::palette());
+    toolbar_->setAutoFillBackground(true);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const std::pair<int, QStyle::StandardPixmap> icons[] = {
+        {1, QStyle::SP_DialogSaveButton}, {3, QStyle::SP_FileDialogContentsView}, {5, QStyle::SP_TrashIcon},
+        {7, QStyle::SP_FileIcon},         {9, QStyle::SP_ArrowDown},              {11, QStyle::SP_DialogCloseButton}};
+    for (const auto& [position, icon] : icons) {
+        if (auto* a = toolbar_->findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(position)))
+            a->setIcon(style()->standardIcon(icon));
+    }
+
+    buildHeader();
+    buildStrip();
+    buildGrid();
+    buildTotals();
+    connectBoxes();
+
+    // The picker hands its choice here; a card's save refills the lists.
+    handoverTokens_ << PickerHandover::registerTarget(PickerKind::Customer, callerword::salesInvoiceCustomer,
+                                                      [this](const QString& code) { musteribul(code, QStringLiteral("kod")); })
+                    << PickerHandover::registerTarget(PickerKind::Product, callerword::salesInvoiceProduct,
+                                                      [this](const QString& code) { stokbul(code, QStringLiteral("kod")); });
+    connect(&catalogNotifier(), &CatalogNotifier::customersSaved, this, &SalesInvoiceScreen::musteriload);
+    connect(&catalogNotifier(), &CatalogNotifier::productsSaved, this, &SalesInvoiceScreen::stokload);
+
+    forms::bindKeys(this,
+                    {{Qt::Key_Escape, [this] { forms::closeWindow(this); }},
+                     {Qt::Key_F2, [this] { kaydet(); }},
+                     {Qt::Key_F3, [this] { faturasil(); }},
+                     {Qt::Key_F4, [this] { reset(); }},
+                     {Qt::Key_F5, [this] { openInvoiceList(); }},
+                     {Qt::Key_F6, [this] { openWaybillPicker(); }}},
+                    forms::KeyPhase::Release);
+
+    reset();
+    number_->setFocus();
+}
+
+SalesInvoiceScreen::~SalesInvoiceScreen() {
+    ++quiet_;
+    catalogui::dropFieldEntries(this);
+    for (int token : handoverTokens_) PickerHandover::unregisterTarget(token);
+}
+
+// ---------------------------------------------------------------- building
+
+void SalesInvoiceScreen::buildHeader() {
+    header_ = panel(this, "Picture1");
+    QWidget* h = header_;
+    series_ = box(h, "Text19", 2);
+    number_ = box(h, "Text12");
+    forms::nameBy(series_, QStringLiteral("Seri No"));
+    auto customerList = [h](const char* name, const char* button) {
+        QComboBox* c = listBox(h, name);
+        auto* b = new QPushButton(QStringLiteral("Seç"), h);
+        b->setObjectName(QLatin1String(button));
+        b->setToolTip(QStringLiteral("Müşteri listesi"));
+        return std::pair{c, b};
+    };
+    std::tie(customerCode_, codePick_) = customerList("Combo1", "Command1");
+    std::tie(customerTitle_, titlePick_) = customerList("Combo2", "Command3");
+    address1_ = catalogui::multiLineBox(h, "Text11", 100);
+    address1Hint_ = hint(h, QStringLiteral("<-- Her adres satırı için mutlaka ENTER yapınız."), "Label35");
+    address2_ = box(h, "Text16", 100);
+    taxOffice_ = box(h, "Text2", 100);
+    taxNumber_ = box(h, "Text18", 50);
+    invoiceDate_ = box(h, "Text1", 10);
+    invoiceTime_ = box(h, "Text27", 10);
+    waybillDate_ = box(h, "Text13", 10);
+    waybillNumbers_ = box(h, "Text4", 50);
+    vatChoice_ = new QComboBox(h);
+    vatChoice_->setObjectName(QStringLiteral("Combo3"));
+    withholding_ = new QCheckBox(h);
+    withholding_->setObjectName(QStringLiteral("Check1"));
+    specialTax_ = new QCheckBox(h);
+    specialTax_->setObjectName(QStringLiteral("Check2"));
+
+    // Three columns of caption and box, rows 370 twips apart. The boxes of a
+    // column stand right of its widest caption, so that no caption is cut in
+    // the font at hand; each column starts right of the one before.
+    struct Field {
+        const char* caption;
+        QWidget* box;
+        int row, width, height;
+        QWidget* named;  // the box the caption names, when another
+    };
+    auto row = [](int i) { return 90 + i * 370; };
+    auto column = [&](int left, int minCaption, const QList<Field>& fields) {
+        QList<QLabel*> labels;
+        int captionWidth = minCaption;
+        for (const Field& f : fields) {
+            labels << caption(h, QString::fromUtf8(f.caption), f.named ? f.named : f.box);
+            captionWidth = std::max(captionWidth, toTwips(labels.last()->sizeHint().width()));
+        }
+        const int boxLeft = left + captionWidth + 60;
+        int right = boxLeft;
+        for (int i = 0; i < fields.size(); ++i) {
+            const Field& f = fields[i];
+            put(labels[i], left, row(f.row) + 30, captionWidth, 255);
+            put(f.box, boxLeft, row(f.row), f.width, f.height);
+            right = std::max(right, boxLeft + f.width);
+        }
+        return right;
+    };
+    constexpr int boxH = 315;
+    const int endA = column(90, 1230, {{"Fatura No:", series_, 0, 450, boxH, number_},
+                                       {"Müşteri Kodu:", customerCode_, 1, 2400, boxH, nullptr},
+                                       {"Müşteri Ünvanı:", customerTitle_, 2, 4300, boxH, nullptr},
+                                       {"Adres 1:", address1_, 3, 4930, 685, nullptr},
+                                       {"Adres 2:", address2_, 5, 4930, boxH, nullptr}});
+    auto rightOf = [](QWidget* w, QWidget* next, int width) {
+        next->setGeometry(w->geometry().right() + 1 + twips(30), w->y(), twips(width), w->height());
+    };
+    rightOf(series_, number_, 1215);
+    rightOf(customerCode_, codePick_, 600);
+    rightOf(customerTitle_, titlePick_, 600);
+    rightOf(address1_, address1Hint_, 3600);
+    address1Hint_->resize(std::max(address1Hint_->width(), address1Hint_->sizeHint().width()), twips(285));
+    const int endB = column(endA + 180, 1380, {{"Vergi Dairesi:", taxOffice_, 0, 1900, boxH, nullptr},
+                                               {"Vergi No:", taxNumber_, 1, 1900, boxH, nullptr},
+                                               {"Fatura Tarihi:", invoiceDate_, 2, 1900, boxH, nullptr},
+                                               {"Fatura Saati:", invoiceTime_, 3, 1900, boxH, nullptr},
+                                               {"İrsaliyeTarihi:", waybillDate_, 4, 1900, boxH, nullptr},
+                                               {"İrsaliye No:", waybillNumbers_, 5, 1900, boxH, nullptr}});
+    column(endB + 180, 1500, {{"KDV Dahil/Hariç:", vatChoice_, 0, 1100, boxH, nullptr},
+                              {"Tevkifat Uygula:", withholding_, 1, 300, boxH, nullptr},
+                              {"Özel Vergi:", specialTax_, 2, 300, boxH, nullptr}});
+    address1Hint_->raise();
+}
+
+void SalesInvoiceScreen::buildStrip() {
+    strip_ = panel(this, "Picture3");
+    QWidget* s = strip_;
+    productName_ = listBox(s, "Combo4");
+    productPick_ = new QPushButton(QStringLiteral("..."), s);
+    productPick_->setObjectName(QStringLiteral("Command4"));
+    productPick_->setToolTip(QStringLiteral("Ürün listesi"));
+    productCode_ = box(s, "Text20", 50);
+    specialCode_ = box(s, "Text22", 50);
+    quantity_ = box(s, "Text9");
+    unit_ = box(s, "Text3", 10);
+    discount_ = box(s, "Text14");
+    vatRate_ = box(s, "Text21");
+    price_ = box(s, "Text10");
+    amount_ = box(s, "Text28");
+    addLine_ = new QPushButton(QStringLiteral("Satır Kaydet"), s);
+    addLine_->setObjectName(QStringLiteral("Command2"));
+
+    constexpr int labelTop = 60, boxTop = 360, boxH = 315;
+    const struct {
+        QWidget* box;
+        const char* caption;
+        int left, width;
+    } columns[] = {{productName_, "Ürün Adı:", 60, 2900}, {productCode_, "Ürün Kodu", 3330, 1300},
+                   {specialCode_, "Özel Kod", 4660, 1100}, {quantity_, "Miktar", 5790, 850},
+                   {unit_, "Birimi", 6670, 800},          {discount_, "İsk.%", 7500, 600},
+                   {vatRate_, "KDV%", 8130, 600},          {price_, "Br.Fiyat", 8760, 1200},
+                   {amount_, "Tutar", 9990, 1300}};
+    for (const auto& c : columns) {
+        put(caption(s, QString::fromUtf8(c.caption), c.box), c.left, labelTop, c.width, 255);
+        put(c.box, c.left, boxTop, c.width, boxH);
+    }
+    put(productPick_, 2970, boxTop, 330, boxH);
+    put(addLine_, 11320, boxTop - 30, 1380, 375);
+}
+
+void SalesInvoiceScreen::buildGrid() {
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    model_ = new InvoiceDraftModel(this);
+    grid_->setModel(model_);
+    grid_->setToolTip(kLineHint);
+    grid_->setItemDelegate(new GridDelegate(grid_, [this] { model_->setVatInclusive(vatInclusive()); }));
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    grid_->verticalHeader()->setDefaultSectionSize(twips(255));
+    grid_->verticalHeader()->setMinimumWidth(twips(300));
+    forms::nameBy(grid_, QStringLiteral("Fatura Satırları"));
+    // Delete removes the current line; moving down from the last line begins a new one.
+    new Watch(grid_, [this](QEvent* e) {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+            removeGridRow();
+            return true;
+        }
+        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier &&
+            (model_->rowCount() == 0 || grid_->currentIndex().row() == model_->rowCount() - 1)) {
+            beginGridRow();
+            return true;
+        }
+        return false;
+    });
+    // A row begun and left before anything was typed into it goes away.
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (model_->hasPendingRow() && previous.row() == model_->rowCount() - 1 &&
+                    current.row() != previous.row())
+                    model_->revertPendingRow();
+            });
+    connect(model_, &WorkTableModel::rowWritten, this, [this] { linesChanged(); });
+    connect(model_, &WorkTableModel::rowRemoved, this, [this] { linesChanged(); });
+    connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 0; c < int(std::size(kColumnTwips)); ++c) {
+            if (kColumnTwips[c] > 0)
+                grid_->setColumnWidth(c, std::max(twips(kColumnTwips[c]), grid_->horizontalHeader()->sectionSizeHint(c)));
+        }
+        placeTotals();
+    });
+}
+
+void SalesInvoiceScreen::buildTotals() {
+    auto total = [this](const char* name, const char* label, const char* labelName) {
+        QLineEdit* e = box(this, name);
+        e->setReadOnly(true);
+        totalLabels_.insert(e, caption(this, QString::fromUtf8(label), e, labelName));
+        e->resize(twips(1900), twips(285));
+        return e;
+    };
+    subtotal_ = total("Text5", "Ara Toplam:", "Label13");
+    discountTotal_ = total("Text15", "İskonto:", "Label19");
+    expense_ = total("Text24", "Topl.Masraf:", "Label12");
+    expense_->setReadOnly(false);
+    specialTaxTotal_ = total("Text26", ":", "Label32");
+    vatTotal_ = total("Text6", "Toplam KDV:", "Label14");
+    withheldVat_ = total("Text8", "Tevkif Edilen KDV:", "Label26");
+    collectedVat_ = total("Text23", "Tahsil Edilen KDV:", "Label31");
+    grandTotal_ = total("Text7", "Genel Toplam:", "Label15");
+    toCollect_ = total("Text25", "Tahsil Ed. Tutar:", "Label29");
+    for (QLineEdit* e : {discountTotal_, expense_, specialTaxTotal_}) e->resize(twips(1600), twips(285));
+
+    wordsCaption_ = caption(this, QStringLiteral("Yalnız;"), nullptr, "Label11");
+    put(wordsCaption_, 120, 0, 700, 255);
+    words_ = caption(this, QString(), nullptr, "Label4");
+    words_->setWordWrap(true);
+    words_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    forms::nameBy(words_, QStringLiteral("Yalnız;"));
+    notesButton_ = new QPushButton(QStringLiteral("Fatura Notları"), this);
+    notesButton_->setObjectName(QStringLiteral("Command5"));
+    put(notesButton_, 120, 0, 1500, 375);
+    notes_ = catalogui::multiLineBox(this, "Text17");
+    notes_->setToolTip(QStringLiteral("Her not satırı için mutlaka ENTER yapınız."));
+    forms::nameBy(notes_, QStringLiteral("Fatura Notları"));
+    notesHint_ = hint(this, QStringLiteral(" Her not satırı için mutlaka ENTER yapınız."), "Label36");
+    put(notesHint_, 1700, 0, 3300, 285);
+}
+
+void SalesInvoiceScreen::connectBoxes() {
+    using catalogui::FieldEntry;
+    using forms::FocusLeave;
+    auto to = [](QWidget* w) { return [w] { return w; }; };
+    auto set = [](QWidget* w, FieldEntry e) { catalogui::setFieldEntry(w, std::move(e)); };
+    const auto updated = [this] {
+        if (!quiet_) guncelle();
+    };
+    const auto text = FocusLeave::ButtonHighlight;  // text boxes and the VAT choice
+    set(series_, {true, to(number_), updated, text});
+    set(number_, {true, to(customerCode_), [this] { if (!quiet_) numberLeft(); }, text});
+    set(customerCode_, {false, to(customerTitle_), [this] {
+        if (quiet_) return;
+        musteribul(customerCode_->currentText(), QStringLiteral("kod"));
+        guncelle();
+    }});
+    set(customerTitle_, {false, to(address1_), [this] {
+        if (quiet_) return;
+        musteribul(customerTitle_->currentText(), QStringLiteral("unvan"));
+        guncelle();
+    }});
+    set(address1_, {false, {}, updated, text});
+    set(address2_, {true, to(taxOffice_), updated, text});
+    set(taxOffice_, {true, to(taxNumber_), updated, text});
+    set(taxNumber_, {true, to(invoiceDate_), updated, text});
+    set(invoiceDate_, {true, to(invoiceTime_), updated, text});
+    set(invoiceTime_, {true, to(waybillDate_), {}, text});
+    set(waybillDate_, {true, to(waybillNumbers_), updated, text});
+    set(waybillNumbers_, {true, to(vatChoice_), updated, text});
+    set(vatChoice_, {true, to(productName_), updated, text});
+    forms::onEnter(withholding_, [this] { productName_->setFocus(Qt::TabFocusReason); });
+    set(productName_, {true, to(productCode_), [this] {
+        if (!quiet_) stokbul(productName_->currentText(), QStringLiteral("ad"));
+    }});
+    set(productCode_, {true, [this]() -> QWidget* {
+        return specialCode_->isVisibleTo(this) ? static_cast<QWidget*>(specialCode_) : quantity_;
+    }, {}, text});
+    set(specialCode_, {true, to(quantity_), {}, text});
+    set(quantity_, {true, to(unit_), {}, text});
+    set(unit_, {true, to(discount_), {}, text});
+    set(discount_, {true, to(vatRate_), {}, text});
+    set(vatRate_, {true, to(price_), {}, text});
+    set(price_, {true, to(amount_), {}, text});
+    set(amount_, {true, to(addLine_), [this] {
+        if (quiet_) return;
+        LineStrip s = readStrip();
+        amountLeft(s, currentSettings());
+        showStrip(s);
+    }, text});
+    forms::onEnter(addLine_, [this] { urunekle(); });
+    set(notes_, {false, {}, updated, text});
+    forms::focusColour(expense_, forms::FocusSelect::All, text);
+    showWhileFocused(address1_, address1Hint_);
+    showWhileFocused(notes_, notesHint_);
+
+    // Tab order: the number box first.
+    const QList<QWidget*> order = {number_,        customerCode_, codePick_,    customerTitle_, titlePick_,
+                                   address1_,      address2_,     taxOffice_,   taxNumber_,     invoiceDate_,
+                                   invoiceTime_,   waybillDate_,  waybillNumbers_, vatChoice_,  withholding_,
+                                   specialTax_,    productName_,  productPick_, productCode_,   specialCode_,
+                                   quantity_,      unit_,         discount_,    vatRate_,       price_,
+                                   amount_,        addLine_,      grid_,        expense_,       notesButton_,
+                                   notes_,         series_};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    // Changes that act as the user's own.
+    connect(series_, &QLineEdit::textChanged, this, [this] {
+        if (!quiet_) serino_getir();
+    });
+    connect(quantity_, &QLineEdit::textChanged, this, [this] {
+        if (quiet_) return;
+        LineStrip s = readStrip();
+        quantityChanged(s, currentSettings());
+        showStrip(s);
+    });
+    onKeyRelease(price_, [this] {
+        LineStrip s = readStrip();
+        priceTyped(s, currentSettings());
+        showStrip(s);
+    });
+    onKeyRelease(amount_, [this] {
+        LineStrip s = readStrip();
+        amountTyped(s, currentSettings());
+        showStrip(s);
+    });
+    connect(expense_, &QLineEdit::textChanged, this, [this] {
+        if (!quiet_) recompute(TotalsTrigger::ExpenseBox);
+    });
+    connect(withholding_, &QCheckBox::toggled, this, [this] {
+        if (!quiet_) recompute(TotalsTrigger::WithholdingSwitch);
+    });
+    connect(specialTax_, &QCheckBox::toggled, this, [this] {
+        if (!quiet_) recompute(TotalsTrigger::SpecialTaxSwitch);
+    });
+    connect(vatChoice_, &QComboBox::activated, this, [this] { guncelle(); });
+    connect(customerCode_, &QComboBox::activated, this,
+            [this] { musteribul(customerCode_->currentText(), QStringLiteral("kod")); });
+    connect(customerTitle_, &QComboBox::activated, this,
+            [this] { musteribul(customerTitle_->currentText(), QStringLiteral("unvan")); });
+    connect(productName_, &QComboBox::activated, this, [this](int index) {
+        LineStrip s = readStrip();
+        try {
+            if (!productChosen(databasePath(), productName_->itemText(index), s, currentSettings())) return;
+        } catch (const DbError&) {
+            return;
+        }
+        showStrip(s);
+    });
+    connect(codePick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openCustomerPicker);
+    connect(titlePick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openCustomerPicker);
+    connect(productPick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openProductPicker);
+    connect(addLine_, &QPushButton::clicked, this, &SalesInvoiceScreen::urunekle);
+    connect(notesButton_, &QPushButton::clicked, this, &SalesInvoiceScreen::toggleNotes);
+}
+
+// ---------------------------------------------------------------- layout
+
+void SalesInvoiceScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The screen is always maximised in the main window.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        sub && sub->isVisible() && !sub->isMaximized() && !sub->isMinimized()) {
+        QTimer::singleShot(0, sub, [sub] {
+            if (!sub->isMinimized()) sub->showMaximized();
+        });
+    }
+    placeTotals();
+}
+
+void SalesInvoiceScreen::placeTotals() {
+    if (!grid_ || !toolbar_) return;
+    toolbar_->setGeometry(0, 0, width(), twips(800));
+    // W and H are the window's outer size; a rule that gives a negative size is skipped.
+    QSize outer = frameGeometry().size();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) outer = sub->size();
+    const int w = toTwips(outer.width()), h = toTwips(outer.height());
+    if (w - 250 >= 0) {
+        grid_->setGeometry(twips(60), twips(4050), twips(w - 250), grid_->height());
+        header_->setGeometry(twips(60), twips(850), twips(w - 250), twips(2325));
+        strip_->setGeometry(twips(60), twips(3200), twips(w - 250), twips(825));
+        if (w - 250 - 9300 >= 0) grid_->setColumnWidth(3, twips(w - 250 - 9300));
+    }
+    if (h - 6650 >= 0) grid_->setGeometry(grid_->x(), twips(4050), grid_->width(), twips(h - 6650));
+    const int gw = toTwips(grid_->width()), gh = toTwips(grid_->height());
+
+    auto moveTo = [](QWidget* c, int left, int top) { c->move(twips(left), twips(top)); };
+    // A caption ends just left of its box and grows to the left rather than being cut.
+    auto captionAt = [this](QWidget* box, int left) {
+        QLabel* l = totalLabels_.value(box);
+        const int right = box->x() - 3;
+        const int width = std::max(right - twips(left), l->sizeHint().width());
+        l->setGeometry(right - width, box->y() + 2, width, box->height());
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    };
+    const std::pair<QLineEdit*, int> right[] = {{subtotal_, 4100},    {vatTotal_, 4400},    {grandTotal_, 4700},
+                                                {withheldVat_, 5060}, {collectedVat_, 5360}, {toCollect_, 5660}};
+    for (const auto& [box, top] : right) {
+        moveTo(box, gw - 2030, gh + top);
+        captionAt(box, gw - 3560);
+    }
+    moveTo(discountTotal_, gw - 5655, gh + 4100);
+    moveTo(expense_, gw - 5660, gh + 4460);
+    moveTo(specialTaxTotal_, gw - 5660, gh + 4820);
+    captionAt(discountTotal_, gw - 6945);
+    captionAt(expense_, gw - 6945);
+    captionAt(specialTaxTotal_, gw - 6945);
+    moveTo(wordsCaption_, 120, gh + 4100);
+    words_->setGeometry(twips(840), twips(gh + 4100), std::max(0, twips(gw - 6945 - 900)), twips(600));
+    moveTo(notesButton_, 120, gh + 4735);
+    moveTo(notesHint_, 1700, gh + 4735);
+    notes_->setGeometry(twips(120), twips(gh + 5155), std::max(twips(3000), twips(gw - 6945 - 240)), twips(900));
+}
+
+// ---------------------------------------------------------------- settings and stores
+
+QString SalesInvoiceScreen::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
+
+InvoiceSettings SalesInvoiceScreen::currentSettings() const {
+    return invoiceSettings(settings(), NumberFormat::current());
+}
+
+InvoiceDraftStore SalesInvoiceScreen::draftStore() const { return InvoiceDraftStore(databasePath()); }
+
+InvoiceStore SalesInvoiceScreen::invoiceStore() const {
+    return InvoiceStore(databasePath(), DraftOwner::SalesInvoice, storeHooks());
+}
+
+bool SalesInvoiceScreen::vatInclusive() const { return vatChoice_->currentIndex() == 0 || settings().pricesIncludeVat; }
+
+void SalesInvoiceScreen::report(const QString& message) {
+    // While the reset runs, its first failure is told once at its end.
+    if (resetDepth_ > 0) {
+        if (!firstFailure_) firstFailure_ = message;
+        return;
+    }
+    msgBox(message, MsgButtons::Ok, MsgIcon::Exclamation);
+}
+
+// ---------------------------------------------------------------- reset and numbering
+
+void SalesInvoiceScreen::reset() {
+    ++resetDepth_;
+    {
+        const Quiet quiet(this);
+        const SettingsValues s = settings();
+        kaydedildi_ = QStringLiteral("H");
+        loadedKey_.reset();
+        linesChangedSinceLoad_ = false;
+        musteriload();
+        customerCode_->setEditText(QString());
+        customerTitle_->setEditText(QString());
+        invoiceDate_->setText(todayText());
+        waybillDate_->setText(todayText());
+        stokload();
+        waybills_.clear();
+        for (QLineEdit* e : {taxOffice_, waybillNumbers_, subtotal_, vatTotal_, grandTotal_, withheldVat_,
+                             discountTotal_, address2_, taxNumber_, series_, collectedVat_, expense_, toCollect_,
+                             specialTaxTotal_})
+            e->clear();
+        address1_->clear();
+        notes_->clear();
+        notes_->hide();
+        invoiceTime_->setText(QTime::currentTime().toString(QStringLiteral("HH:mm")));
+        withholding_->setChecked(false);
+        specialTax_->setChecked(false);
+        words_->clear();
+        totalLabels_.value(specialTaxTotal_)->setText(s.specialTaxCaption + QStringLiteral(":"));
+        forms::labelFor(specialTaxTotal_, totalLabels_.value(specialTaxTotal_));
+        vatRate_->setText(s.defaultVatRate.trimmed());
+        series_->setText(s.invoiceSeries);
+        vatChoice_->clear();
+        serino_getir();
+        vatChoice_->addItems({QStringLiteral("Dahil"), QStringLiteral("Hariç")});
+        vatChoice_->setCurrentIndex(s.pricesIncludeVat ? 0 : 1);
+        gridScope_ = DraftScope::of(series_->text(), number_->text());
+        showLines();
+    }
+    recompute(TotalsTrigger::Lines);
+    placeTotals();
+    if (--resetDepth_ == 0 && firstFailure_) {
+        const QString message = *firstFailure_;
+        firstFailure_.reset();
+        msgBox(message, MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+}
+
+void SalesInvoiceScreen::yenifatura() {
+    try {
+        draftStore().tempsil();
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("Yeni fatura başlatılamadı: fatura satırları silinemedi.\n") + e.description(),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    customerCode_->setEnabled(true);
+    series_->setEnabled(true);
+    number_->setEnabled(true);
+    reset();
+    const Quiet quiet(this);
+    productName_->setEditText(QString());
+    for (QLineEdit* e : {quantity_, price_, amount_}) e->clear();
+}
+
+void SalesInvoiceScreen::serino_getir() {
+    try {
+        const qint64 next = invoiceStore().nextNumber(series_->text());
+        const Quiet quiet(this);
+        number_->setText(QString::number(next));
+    } catch (const DbError& e) {
+        report(QStringLiteral("Sıradaki fatura numarası alınamadı.\n") + e.description());
+    }
+}
+
+// ---------------------------------------------------------------- customer and products
+
+void SalesInvoiceScreen::musteriload() {
+    QStringList codes, titles;
+    try {
+        const CustomerStore store(databasePath());
+        codes = store.codes();
+        titles = store.titles();
+    } catch (const DbError& e) {
+        report(QStringLiteral("Müşteri listesi okunamadı.\n") + e.description());
+        return;
+    }
+    const Quiet quiet(this);
+    fillList(customerCode_, codes, customerCode_->currentText());
+    fillList(customerTitle_, titles, customerTitle_->currentText());
+}
+
+void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchBy) {
+    std::optional<CustomerRecord> found;
+    try {
+        const CustomerStore store(databasePath());
+        if (searchBy == QLatin1String("kod")) found = store.findByCode(value);
+        else if (searchBy == QLatin1String("unvan")) found = store.findByTitle(value);
+    } catch (const DbError&) {
+        return;  // the look-up stays silent
+    }
+    if (!found) return;
+    const Quiet quiet(this);
+    // A field without a value leaves its box as it was.
+    if (found->KODU) customerCode_->setEditText(*found->KODU);
+    if (found->ADI_SOYADI) customerTitle_->setEditText(*found->ADI_SOYADI);
+    if (found->adresi1) address1_->setPlainText(*found->adresi1);
+    if (found->adresi2) address2_->setText(*found->adresi2);
+    if (found->vergidairesi) taxOffice_->setText(*found->vergidairesi);
+    if (found->vergino) taxNumber_->setText(*found->vergino);
+}
+
+void SalesInvoiceScreen::stokload() {
+    QStringList names;
+    try {
+        names = ProductStore(databasePath()).names();
+    } catch (const DbError& e) {
+        report(QStringLiteral("Ürün listesi okunamadı.\n") + e.description());
+        return;
+    }
+    const Quiet quiet(this);
+    fillList(productName_, names, productName_->currentText());
+}
+
+void SalesInvoiceScreen::stokbul(const QString& value, const QString& searchBy) {
+    ProductSearch by;
+    if (searchBy == QLatin1String("kod")) by = ProductSearch::ByCode;
+    else if (searchBy == QLatin1String("ad")) by = ProductSearch::ByName;
+    else return;
+    LineStrip s = readStrip();
+    try {
+        if (!belgeon::stokbul(databasePath(), value, by, s, currentSettings())) return;
+    } catch (const DbError&) {
+        return;
+    }
+    showStrip(s);
+}
+
+void SalesInvoiceScreen::openCustomerPicker() {
+    appContext().customerPickerCaller = callerword::salesInvoiceCustomer;
+    if (catalogHooks().openCustomerPicker) catalogHooks().openCustomerPicker();
+}
+
+void SalesInvoiceScreen::openProductPicker() {
+    appContext().productPickerCaller = callerword::salesInvoiceProduct;
+    if (catalogHooks().openProductPicker) catalogHooks().openProductPicker();
+}
+
+// ---------------------------------------------------------------- the line strip and the grid
+
+LineStrip SalesInvoiceScreen::readStrip() const {
+    LineStrip s;
+    s.productName = productName_->currentText();
+    s.productCode = productCode_->text();
+    s.specialCode = specialCode_->text();
+    s.quantity = quantity_->text();
+    s.unit = unit_->text();
+    s.discount = discount_->text();
+    s.vatRate = vatRate_->text();
+    s.price = price_->text();
+    s.amount = amount_->text();
+    return s;
+}
+
+void SalesInvoiceScreen::showStrip(const LineStrip& s) {
+    const Quiet quiet(this);
+    auto set = [](QLineEdit* e, const QString& t) {
+        if (e->text() != t) e->setText(t);
+    };
+    if (productName_->currentText() != s.productName) productName_->setEditText(s.productName);
+    set(productCode_, s.productCode);
+    set(specialCode_, s.specialCode);
+    set(quantity_, s.quantity);
+    set(unit_, s.unit);
+    set(discount_, s.discount);
+    set(vatRate_, s.vatRate);
+    set(price_, s.price);
+    set(amount_, s.amount);
+}
+
+void SalesInvoiceScreen::clearLineStrip() {
+    LineStrip s = readStrip();
+    s.clearAfterAdd();
+    showStrip(s);
+    focusLater(productName_);
+}
+
+void SalesInvoiceScreen::urunekle() {
+    const LineEntryContext context{series_->text(), number_->text(), customerTitle_->currentText(), vatInclusive()};
+    const LineAdded r = belgeon::urunekle(draftStore(), readStrip(), context, currentSettings(), [](const QString& q) {
+        return msgBox(q, MsgButtons::YesNo) == MsgResult::Yes;
+    });
+    if (r.refusal) {
+        msgBox(r.refusal->message);
+        focusEntryBox(r.refusal->focus);
+        return;
+    }
+    // A merged line may belong to any number: the grid then shows every line.
+    gridScope_ = r.merged ? DraftScope::all() : DraftScope::of(series_->text(), number_->text());
+    showLines();
+    linesChanged();
+    clearLineStrip();
+}
+
+void SalesInvoiceScreen::focusEntryBox(EntryBox box) {
+    switch (box) {
+    case EntryBox::Number: focusLater(number_); break;
+    case EntryBox::CustomerTitle: focusLater(customerTitle_); break;
+    case EntryBox::Quantity: focusLater(quantity_); break;
+    case EntryBox::VatRate: focusLater(vatRate_); break;
+    case EntryBox::None: break;
+    }
+}
+
+void SalesInvoiceScreen::focusLater(QWidget* box) {
+    // Set once the event that asks for it (often a box being left) is over.
+    QPointer<QWidget> guard(box);
+    QTimer::singleShot(0, this, [guard] {
+        if (guard && guard->isEnabled()) guard->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+void SalesInvoiceScreen::showLines() { model_->show(draftStore(), gridScope_, settings().defaultVatRate); }
+
+void SalesInvoiceScreen::reloadLines() {
+    gridScope_ = DraftScope::of(series_->text(), number_->text());
+    showLines();
+    linesChanged();
+}
+
+void SalesInvoiceScreen::linesChanged() {
+    linesChangedSinceLoad_ = true;
+    hesapla();
+}
+
+void SalesInvoiceScreen::beginGridRow() {
+    if (model_->hasPendingRow()) return;
+    if (const auto warning = gridRowWarning(number_->text(), kayitliFatura_ == QLatin1String("E"),
+                                            customerTitle_->currentText()))
+        msgBox(*warning);
+    showLines();  // a new row takes the default VAT rate of this moment
+    const int row = model_->rowCount();
+    if (!model_->insertRows(row, 1)) return;
+    grid_->setCurrentIndex(model_->index(row, 1));
+    grid_->setFocus();
+}
+
+void SalesInvoiceScreen::removeGridRow() {
+    const int row = grid_->currentIndex().row();
+    if (row < 0) return;
+    if (model_->hasPendingRow() && row == model_->rowCount() - 1) {
+        model_->revertPendingRow();
+        return;
+    }
+    model_->removeRows(row, 1);
+}
+
+// ---------------------------------------------------------------- header boxes
+
+void SalesInvoiceScreen::guncelle() {
+    if (!readInvoiceNumber(number_->text())) {
+        number_->setEnabled(true);
+        focusLater(number_);
+        return;
+    }
+    try {
+        draftStore().guncelle(series_->text(), number_->text());
+    } catch (const DbError& e) {
+        report(QStringLiteral("Fatura satırları güncellenemedi.\n") + e.description());
+    }
+}
+
+void SalesInvoiceScreen::numberLeft() {
+    const QString number = number_->text();
+    if (!readInvoiceNumber(number)) {
+        msgBox(invoicetext::numberNotWhole);
+        focusLater(number_);
+        return;
+    }
+    if (load(series_->text(), number) == LoadOutcome::Declined && gridScope_.lines == DraftScope::Lines::OfInvoice) {
+        // The number goes back to that of the lines on screen.
+        const Quiet quiet(this);
+        number_->setText(QString::number(gridScope_.key.number));
+        focusLater(number_);
+    }
+}
+
+void SalesInvoiceScreen::setSeries(const QString& series) { series_->setText(series); }
+
+void SalesInvoiceScreen::setNumber(const QString& number) {
+    const Quiet quiet(this);
+    number_->setText(number);
+}
+
+void SalesInvoiceScreen::takeHeader(const InvoiceScreen& h) {
+    {
+        const Quiet quiet(this);
+        customerCode_->setEditText(h.customerCode);
+        customerTitle_->setEditText(h.customerTitle);
+        address1_->setPlainText(h.address1);
+        address2_->setText(h.address2);
+        taxOffice_->setText(h.taxOffice);
+        taxNumber_->setText(h.taxNumber);
+        vatChoice_->setCurrentIndex(h.vatInclusiveIndex);
+        invoiceDate_->setText(h.invoiceDate);
+        waybillNumbers_->setText(h.waybillNumbers);
+        waybillDate_->setText(h.waybillDate);
+        number_->setText(h.number);
+    }
+    guncelle();
+}
+
+void SalesInvoiceScreen::addWaybill(const WaybillPair& waybill) {
+    waybills_ << waybill;
+    const QString numbers = waybillNumbers_->text();
+    waybillNumbers_->setText(numbers.isEmpty() ? waybill.number : numbers + u',' + waybill.number);
+}
+
+// ---------------------------------------------------------------- totals
+
+void SalesInvoiceScreen::hesapla() { recompute(TotalsTrigger::Lines); }
+
+void SalesInvoiceScreen::recompute(TotalsTrigger trigger) {
+    const InvoiceScreen screen = invoiceScreen();
+    const InvoiceSettings s = currentSettings();
+    const RecomputeResult r = recomputeTotals(draftStore(), gridScope_, screen, s, trigger);
+    showTotals(r.totals);
+    if (r.totals.gridDecimals) model_->setAmountFormat(r.totals.gridDecimals, s.format);
+    // The lines now carry the number on screen: the grid follows them.
+    const auto key = screen.key();
+    if (r.error.isEmpty() && !r.totals.lineVat.isEmpty() && key && gridScope_.lines == DraftScope::Lines::OfInvoice &&
+        (key->number != gridScope_.key.number || !turkishEquals(key->series, gridScope_.key.series))) {
+        gridScope_ = DraftScope::of(*key);
+        showLines();
+    }
+}
+
+void SalesInvoiceScreen::showTotals(const TotalsResult& t) {
+    const Quiet quiet(this);
+    const TotalsBoxes& b = t.boxes;
+    const std::pair<QLineEdit*, const QString*> boxes[] = {
+        {subtotal_, &b.subtotal},     {discountTotal_, &b.discount}, {specialTaxTotal_, &b.specialTax},
+        {vatTotal_, &b.vat},          {withheldVat_, &b.withheldVat}, {collectedVat_, &b.collectedVat},
+        {grandTotal_, &b.grandTotal}, {toCollect_, &b.toCollect}};
+    for (const auto& [e, text] : boxes) {
+        if (e->text() != *text) e->setText(*text);
+    }
+    words_->setText(b.words);
+    for (QLineEdit* e : {withheldVat_, collectedVat_, toCollect_}) {
+        e->setVisible(t.withholdingShown);
+        totalLabels_.value(e)->setVisible(t.withholdingShown);
+    }
+    specialTaxTotal_->setVisible(t.specialTaxShown);
+    totalLabels_.value(specialTaxTotal_)->setVisible(t.specialTaxShown);
+}
+
+InvoiceScreen SalesInvoiceScreen::invoiceScreen() const {
+    InvoiceScreen s;
+    s.series = series_->text();
+    s.number = number_->text();
+    s.customerCode = customerCode_->currentText();
+    s.customerTitle = customerTitle_->currentText();
+    s.address1 = address1_->toPlainText();
+    s.address2 = address2_->text();
+    s.taxOffice = taxOffice_->text();
+    s.taxNumber = taxNumber_->text();
+    s.invoiceDate = invoiceDate_->text();
+    s.invoiceTime = invoiceTime_->text();
+    s.waybillDate = waybillDate_->text();
+    s.waybillNumbers = waybillNumbers_->text();
+    s.vatInclusiveIndex = vatChoice_->currentIndex();
+    s.withholding = withholding_->isChecked();
+    s.specialTax = specialTax_->isChecked();
+    s.expense = expense_->text();
+    s.totals.subtotal = subtotal_->text();
+    s.totals.discount = discountTotal_->text();
+    s.totals.specialTax = specialTaxTotal_->text();
+    s.totals.vat = vatTotal_->text();
+    s.totals.withheldVat = withheldVat_->text();
+    s.totals.collectedVat = collectedVat_->text();
+    s.totals.grandTotal = grandTotal_->text();
+    s.totals.toCollect = toCollect_->text();
+    s.totals.words = words_->text();
+    s.notes = notes_->toPlainText();
+    s.waybills = waybills_;
+    return s;
+}
+
+// ---------------------------------------------------------------- save, load, delete
+
+void SalesInvoiceScreen::tempsil() {
+    try {
+        draftStore().tempsil();
+    } catch (const DbError&) {
+    }
+    showLines();
+}
+
+bool SalesInvoiceScreen::unsavedLines() const {
+    return model_->rowCount() > 0 && kaydedildi_ == QLatin1String("H") && (!loadedKey_ || linesChangedSinceLoad_);
+}
+
+bool SalesInvoiceScreen::faturabul(const QString& series, const QString& number) {
+    return load(series, number) == LoadOutcome::Loaded;
+}
+
+SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, const QString& number) {
+    const auto n = readInvoiceNumber(number);
+    if (!n) return LoadOutcome::Failed;
+    const InvoiceStore store = invoiceStore();
+    std::optional<LoadedInvoice> loaded;
+    try {
+        // Unsaved lines on screen go only when the user says so.
+        if (unsavedLines() && store.isStored({series, *n}) &&
+            msgBox(QStringLiteral("Ekrandaki faturanın satırları kaydedilmedi. %1 seri %2 numaralı fatura açılırsa "
+                                  "bu satırlar silinecek.\nFatura açılsın mı?")
+                       .arg(series)
+                       .arg(*n),
+                   MsgButtons::YesNo) != MsgResult::Yes)
+            return LoadOutcome::Declined;
+        loaded = store.load(series, number, settings().waybillSeries);
+    } catch (const DbError& e) {
+        report(QStringLiteral("Fatura açılamadı.\n") + e.description());
+        return LoadOutcome::Failed;
+    }
+    if (loaded) {
+        const Quiet quiet(this);
+        const InvoiceScreen& s = loaded->screen;
+        waybills_ = s.waybills;
+        productPick_->setEnabled(true);
+        kayitliFatura_ = QStringLiteral("E");
+        series_->setText(s.series);
+        number_->setText(s.number);
+        series_->setEnabled(false);
+        number_->setEnabled(false);
+        customerCode_->setEditText(s.customerCode);
+        customerTitle_->setEditText(s.customerTitle);
+        vatChoice_->setCurrentIndex(s.vatInclusiveIndex);
+        address1_->setPlainText(s.address1);
+        address2_->setText(s.address2);
+        taxOffice_->setText(s.taxOffice);
+        taxNumber_->setText(s.taxNumber);
+        invoiceDate_->setText(s.invoiceDate);
+        waybillNumbers_->setText(s.waybillNumbers);
+        waybillDate_->setText(s.waybillDate);
+        notes_->setPlainText(s.notes);
+        expense_->setText(s.expense);
+        withholding_->setChecked(s.withholding);
+        specialTax_->setChecked(s.specialTax);
+        specialTaxTotal_->setText(s.totals.specialTax);
+        gridScope_ = DraftScope::all();
+        showLines();
+        loadedKey_ = InvoiceKey{s.series, *n};
+        linesChangedSinceLoad_ = false;
+        focusLater(productName_);
+    }
+    hesapla();
+    {
+        const Quiet quiet(this);
+        productName_->setEditText(QString());
+    }
+    quantity_->clear();  // the amount follows, as when the user empties it
+    price_->clear();
+    // Waybill numbers of more than one series are left alone by the save and the delete.
+    if (loaded && !loaded->waybillNotice.isEmpty()) msgBox(loaded->waybillNotice, MsgButtons::Ok, MsgIcon::Information);
+    return loaded ? LoadOutcome::Loaded : LoadOutcome::NotStored;
+}
+
+void SalesInvoiceScreen::kaydet() {
+    // The lines take the header as the boxes show it, so that the lines stored
+    // are those on screen.
+    hesapla();
+    const InvoiceScreen screen = invoiceScreen();
+    const StoreOutcome r = invoiceStore().save(screen, loadedKey_, settings().specialTaxRate);
+    if (!r.done) {
+        msgBox(r.message);
+        return;
+    }
+    kaydedildi_ = QStringLiteral("E");
+    const InvoiceKey key = *screen.key();
+    loadedKey_ = key;
+    linesChangedSinceLoad_ = false;
+    showLines();
+    askToPrint(key);
+}
+
+void SalesInvoiceScreen::askToPrint(const InvoiceKey& saved) {
+    MainWindow* window = MainWindow::instance();
+    const bool print = msgBox(QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?"), MsgButtons::YesNo) ==
+                       MsgResult::Yes;
+    if (!print || !window || !window->hasScreen(QStringLiteral("Form43"))) {
+        reset();
+        return;
+    }
+    // The invoice stays on screen with its lines, so that a later save stores what the grid shows.
+    try {
+        invoiceStore().load(saved.series, QString::number(saved.number), settings().waybillSeries);
+    } catch (const DbError& e) {
+        report(QStringLiteral("Faturanın satırları ekrana geri alınamadı.\n") + e.description());
+    }
+    gridScope_ = DraftScope::of(saved);
+    showLines();
+    hesapla();
+    window->openScreen(QStringLiteral("Form43"));
+}
+
+void SalesInvoiceScreen::faturasil() {
+    if (number_->isEnabled()) {
+        msgBox(QStringLiteral("Silmek için önceden kayıt yapılmış bir faturayı seçmelisiniz!"));
+        return;
+    }
+    if (msgBox(QStringLiteral("Fatura kalıcı olarak silinecek, onaylıyor musunuz?"), MsgButtons::YesNo, MsgIcon::None,
+               QStringLiteral("Dikkat!")) != MsgResult::Yes)
+        return;
+    const auto key = invoiceScreen().key();
+    if (!key) return;
+    const StoreOutcome r = invoiceStore().remove(*key, customerCode_->currentText(), waybills_);
+    if (!r.done) {
+        msgBox(r.message, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    reset();
+    series_->setEnabled(true);
+    number_->setEnabled(true);
+}
+
+// ---------------------------------------------------------------- other windows
+
+void SalesInvoiceScreen::openInvoiceList() {
+    if (MainWindow* w = MainWindow::instance()) w->openScreen(QStringLiteral("Form10"));
+}
+
+void SalesInvoiceScreen::openWaybillPicker() {
+    if (customerCode_->currentText().isEmpty()) {
+        msgBox(QStringLiteral("Önce müşteri seçmelisiniz!"));
+        return;
+    }
+    MainWindow* w = MainWindow::instance();
+    if (w && w->hasScreen(QStringLiteral("Form29"))) w->openScreen(QStringLiteral("Form29"));
+}
+
+void SalesInvoiceScreen::toggleNotes() { notes_->setVisible(notes_->isHidden()); }
+
+void SalesInvoiceScreen::closeEvent(QCloseEvent* event) {
+    if (model_->rowCount() > 0 && kaydedildi_ == QLatin1String("H")) {
+        if (msgBox(QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"), MsgButtons::YesNo) !=
+            MsgResult::Yes) {
+            event->ignore();
+            return;
+        }
+        try {
+            draftStore().tempsil();
+        } catch (const DbError& e) {
+            msgBox(QStringLiteral("Fatura satırları silinemedi; ekran açık kalıyor.\n") + e.description(),
+                   MsgButtons::Ok, MsgIcon::Exclamation);
+            event->ignore();
+            return;
+        }
+    }
+    // No box acts on being left while the screen goes.
+    ++quiet_;
+    event->accept();
+}
+
+}  // namespace belgeon

@@ -1,0 +1,392 @@
+#include "reports/excel_import.h"
+
+#include "excel_import_fixture.h"
+#include "maintenance/summary_rebuild.h"
+
+#include <QFile>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class ExcelImport : public ImportFixture {
+protected:
+    ImportResult run(const ImportDefinition& d, const QString& workbook, int first, int last) {
+        return runImport(d, {workbook, dbPath, first, last});
+    }
+    QStringList column(const QString& sql) {
+        const RecordSet rs = rows(sql);
+        QStringList out;
+        for (int r = 0; r < rs.rowCount(); ++r) out << rs.value(r, 0).toString();
+        return out;
+    }
+    static QString success(const ImportDefinition& d) { return d.successText + u'\r' + kRepairHint; }
+};
+
+
+// The worked example: rows 2 to 4, every kind of cell, in both formats.
+TEST_F(ExcelImport, CustomersTakeEachCellsTextCutToItsBox) {
+    // .xls strings stay within what freexl reads whole (two records).
+    const QString longTitle = QString(3000, u'Ğ');
+    const Cells cells = {
+        {"A1", "'Müşteri Kodu'"}, {"B1", "'Müşteri Ünvanı'"},
+        {"A2", "'K01'"}, {"B2", "'Işıklı Ticaret Ltd. Şti.'"}, {"C2", "'Çarşı Cad. No: 5'"},
+        {"D2", "dt(2025, 3, 5, 14, 30)"}, {"E2", "'Kadıköy'"}, {"F2", "1234567890"},
+        {"G2", "'0212 555 12 34 56 78'"}, {"H2", "1.5"}, {"I2", "'bilgi@örnek.com.tr'"},
+        {"B3", "'Kodsuz Müşteri'"}, {"G3", "dt(2025, 3, 5)"},
+        {"A4", "'K04'"}, {"B4", py(longTitle)}, {"C4", py(QString(150, u'ş'))}, {"J4", "'okunmaz'"},
+    };
+    for (const QString name : {QStringLiteral("musteri.xlsx"), QStringLiteral("musteri.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        exec(QStringLiteral("DELETE FROM MUSTERI"));
+        writeWorkbook(file(name), cells);
+        const ImportResult r = run(customerImport(), file(name), 2, 4);
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::Done) << r.error.toStdString();
+        EXPECT_EQ(r.stored, 3);
+        EXPECT_EQ(importClosingMessage(customerImport(), r), success(customerImport()));
+
+        const QList<CustomerRecord> c =
+            readRecords<CustomerRecord>(rows(QStringLiteral("SELECT * FROM MUSTERI ORDER BY ID")));
+        ASSERT_EQ(c.size(), 3);
+        EXPECT_EQ(c[0].KODU, QStringLiteral("K01"));
+        EXPECT_EQ(c[0].ADI_SOYADI, QStringLiteral("Işıklı Ticaret Ltd. Şti."));
+        EXPECT_EQ(c[0].adresi1, QStringLiteral("Çarşı Cad. No: 5"));
+        EXPECT_EQ(c[0].adresi2, formatTypedDate(QDate(2025, 3, 5)) + QStringLiteral(" 14:30:00"));
+        EXPECT_EQ(c[0].vergidairesi, QStringLiteral("Kadıköy"));
+        EXPECT_EQ(c[0].vergino, QStringLiteral("1234567890"));
+        EXPECT_EQ(c[0].telefonu, QStringLiteral("0212 555 12 34 "));  // 15, the blank kept
+        EXPECT_EQ(c[0].faks_no, localeForm("1,5"));
+        EXPECT_EQ(c[0].eposta, QStringLiteral("bilgi@örnek.com.tr"));
+        // An empty code cell gives an empty code; empty cells empty texts.
+        EXPECT_EQ(c[1].KODU, QString());
+        EXPECT_EQ(c[1].adresi1, QString());
+        EXPECT_EQ(c[1].telefonu, formatTypedDate(QDate(2025, 3, 5)));
+        // A title of any length reaches the database whole; a box cuts its column.
+        EXPECT_TRUE(c[2].ADI_SOYADI == longTitle);
+        EXPECT_TRUE(c[2].adresi1 == QString(100, u'ş'));
+    }
+}
+
+// Excel keeps at most 32,767 characters in a cell, but the text of a file may
+// be longer: a memo field takes it whole, a text field refuses it.
+TEST_F(ExcelImport, AHundredThousandCharacterTextIsTakenWhole) {
+    writeWorkbook(file("uzun.xlsx"), {{"A1", "'K01'"}, {"B1", "'UZUN'"}, {"A2", "'UZUN'"}});
+    runPython(QStringLiteral("import sys, zipfile\n"
+                             "p = sys.argv[1]\n"
+                             "with zipfile.ZipFile(p) as z: items = [(i, z.read(i.filename)) for i in z.infolist()]\n"
+                             "with zipfile.ZipFile(p, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                             "    for i, d in items:\n"
+                             "        if i.filename.startswith('xl/worksheets/'):\n"
+                             "            d = d.replace(b'>UZUN<', ('>' + 'Ğ' * 100000 + '<').encode())\n"
+                             "        z.writestr(i, d)\n"),
+              {file("uzun.xlsx")});
+    const ImportResult r = run(customerImport(), file("uzun.xlsx"), 1, 2);
+    EXPECT_EQ(r.stored, 1);
+    ASSERT_EQ(r.refused.size(), 1);
+    EXPECT_EQ(r.refused[0].text(), QStringLiteral("Satır 2, sütun 1: Müşteri Kodu en çok 50 karakter olabilir (100000 karakter)"));
+    const QString title = rows("SELECT ADI_SOYADI FROM MUSTERI").text(0, "ADI_SOYADI");
+    EXPECT_TRUE(title == QString(100000, u'Ğ')) << title.size();
+}
+
+TEST_F(ExcelImport, RowBoxesReadTheirLeadingWholeNumber) {
+    const QList<std::pair<const char*, std::optional<int>>> cases = {
+        {"12abc", 12}, {" 7", 7}, {"1 2", 12}, {"2,5", 2}, {"1048576", 1048576},
+        {"abc", std::nullopt}, {"", std::nullopt}, {" ", std::nullopt}, {"0", std::nullopt},
+        {"-3", std::nullopt}, {"2.5", std::nullopt}, {"1048577", std::nullopt}, {"99999999999", std::nullopt},
+    };
+    for (const auto& [text, row] : cases) EXPECT_EQ(readRowNumber(QString::fromUtf8(text)), row) << text;
+    EXPECT_EQ(rowNumberMessage(QStringLiteral("Excel İlk Satır")),
+              QStringLiteral("\"Excel İlk Satır\" kutusuna 1 ile 1048576 arasında bir tam sayı yazın."));
+}
+
+TEST_F(ExcelImport, TheRangeDecidesTheRowsRead) {
+    Cells cells;
+    for (int r = 11; r <= 15; ++r) put(cells, QStringLiteral("A%1").arg(r), QStringLiteral("'K%1'").arg(r));
+    writeWorkbook(file("aralik.xlsx"), cells);
+
+    ImportResult r = run(customerImport(), file("aralik.xlsx"), *readRowNumber("12abc"), *readRowNumber("14"));
+    EXPECT_EQ(r.stored, 3);
+    EXPECT_EQ(column("SELECT KODU FROM MUSTERI ORDER BY ID"), QStringList({"K12", "K13", "K14"}));
+
+    r = run(customerImport(), file("aralik.xlsx"), 15, 14);
+    EXPECT_EQ(r.outcome, ImportResult::Outcome::Done);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_EQ(importClosingMessage(customerImport(), r), QStringLiteral("0 satır aktarıldı."));
+    EXPECT_EQ(count("MUSTERI"), 3);
+}
+
+// A code already stored, or earlier in the range, refuses its row, as the
+// cards refuse it (Turkish case rules); empty codes may repeat.
+TEST_F(ExcelImport, ACodeIsStoredOnce) {
+    exec("INSERT INTO MUSTERI (KODU, ADI_SOYADI) VALUES ('IŞIK', 'Var olan')");
+    exec("INSERT INTO STOK (STOK_KODU, STOK_ADI) VALUES ('U01', 'Var olan')");
+    const Cells cells = {
+        {"A2", "'ışık'"}, {"B2", "'Aynı kod, küçük harf'"},
+        {"A3", "'K02'"},  {"B3", "'İlk K02'"},
+        {"A4", "'k02'"},  {"B4", "'İkinci K02'"},
+        {"B5", "'Kodsuz bir'"},
+        {"B6", "'Kodsuz iki'"},
+        {"A7", "'u01'"},
+    };
+    writeWorkbook(file("kodlar.xlsx"), cells);
+
+    const ImportResult c = run(customerImport(), file("kodlar.xlsx"), 2, 7);
+    EXPECT_EQ(c.stored, 4);
+    EXPECT_EQ(column("SELECT ADI_SOYADI FROM MUSTERI ORDER BY ID"),
+              QStringList({"Var olan", "İlk K02", "Kodsuz bir", "Kodsuz iki", ""}));
+    EXPECT_EQ(importClosingMessage(customerImport(), c),
+              QStringLiteral("4 satır aktarıldı, 2 satır aktarılmadı:\n"
+                             "Satır 2: Müşteri kodu zaten var (ışık)\n"
+                             "Satır 4: Müşteri kodu 3. satırda da var (k02)\n\n") +
+                  kRepairHint);
+
+    const ImportResult p = run(productImport(), file("kodlar.xlsx"), 2, 7);
+    EXPECT_EQ(p.stored, 4);
+    ASSERT_EQ(p.refusedCount, 2);
+    EXPECT_EQ(p.refused[0].text(), QStringLiteral("Satır 4: Ürün kodu 3. satırda da var (k02)"));
+    EXPECT_EQ(p.refused[1].text(), QStringLiteral("Satır 7: Ürün kodu zaten var (u01)"));
+}
+
+// A value the database could not take whole refuses its row, named by row and
+// column; the other rows are stored.
+TEST_F(ExcelImport, ProductsRefuseRowsTheirColumnsCannotHold) {
+    const Cells cells = {
+        {"A2", "'Ü01'"}, {"B2", "'Çelik vida'"}, {"C2", "12.5"}, {"D2", "'Adet'"}, {"E2", "18"},
+        {"A3", "'Ü02'"}, {"B3", py(QString(256, u'ö'))},
+        {"A4", "'Ü03'"}, {"E4", py(QString(20, u'9'))},
+        {"A5", py(QString(51, u'K'))},
+        {"A6", "'Ü06'"}, {"C6", "'on iki lira'"}, {"E6", "'%18'"},
+        {"A7", "'Ü07'"}, {"C7", "ERROR"},
+        {"A8", "'Ü08'"}, {"B8", py(QString(32767, u'ş'))},  // the longest text a cell holds
+    };
+    writeWorkbook(file("urun.xlsx"), cells);
+    const ImportResult r = run(productImport(), file("urun.xlsx"), 2, 8);
+    EXPECT_EQ(r.stored, 2);
+    QStringList reasons;
+    for (const RefusedRow& f : r.refused) reasons << f.text();
+    EXPECT_EQ(reasons, QStringList({
+                           "Satır 3, sütun 2: Ürün Adı en çok 255 karakter olabilir (256 karakter)",
+                           "Satır 4, sütun 5: Vergi Oranı en çok 10 karakter olabilir (15 karakter)",
+                           "Satır 5, sütun 1: Ürün Kodu en çok 50 karakter olabilir (51 karakter)",
+                           "Satır 7, sütun 3: hücrede hata değeri var (#DIV/0!)",
+                           "Satır 8, sütun 2: Ürün Adı en çok 255 karakter olabilir (32767 karakter)",
+                       }));
+    const QList<ProductRecord> p = readRecords<ProductRecord>(rows("SELECT * FROM STOK ORDER BY rowid"));
+    ASSERT_EQ(p.size(), 2);
+    EXPECT_EQ(p[0].FIYATI, localeForm("12,5"));
+    EXPECT_EQ(p[0].VERGI_ORANI, QStringLiteral("18"));
+    EXPECT_EQ(p[1].FIYATI, QStringLiteral("on iki lira"));  // a text reaches a text field as it is
+    EXPECT_EQ(p[1].VERGI_ORANI, QStringLiteral("%18"));
+    EXPECT_EQ(p[1].STOK_ADI, QString());
+}
+
+// Twenty-four columns, one invoice from the rows that share a series and number.
+Cells invoiceRow(int row, const QString& title, const QStringList& notes) {
+    const QString r = QString::number(row);
+    auto at = [&](const char* letter) { return QString::fromLatin1(letter) + r; };
+    Cells c = {
+        {at("A"), "'A'"}, {at("B"), "1"}, {at("C"), "'K01'"}, {at("D"), py(title)}, {at("E"), "'Çarşı Cad. 5'"},
+        {at("F"), "'Kadıköy'"}, {at("G"), "dt(2025, 3, 5)"}, {at("H"), "'Göztepe'"}, {at("I"), "1234567890"},
+        {at("J"), "'Ü01'"}, {at("K"), "'Vida'"}, {at("L"), "10"}, {at("M"), "'Adet'"}, {at("N"), "2.5"},
+        {at("O"), "25"}, {at("P"), "999"}, {at("Q"), "18"}, {at("R"), "4.5"}, {at("S"), "123456"},
+        {at("T"), "'yanlış toplam'"},
+    };
+    const char* noteColumns[] = {"U", "V", "W", "X"};
+    for (int i = 0; i < notes.size(); ++i) {
+        if (!notes[i].isEmpty()) put(c, at(noteColumns[i]), py(notes[i]));
+    }
+    return c;
+}
+
+TEST_F(ExcelImport, InvoiceLinesCarryTheirRowsHeaderAndTheFixedValues) {
+    Cells cells = invoiceRow(2, "Müşteri Bir", {});
+    cells += invoiceRow(3, "Müşteri Bir Ltd.", {"Not bir", "", "Not üç", ""});
+    cells += invoiceRow(4, "Müşteri Bir Ltd. Şti.", {"", "", "", "Son not"});
+    for (const QString name : {QStringLiteral("fatura.xlsx"), QStringLiteral("fatura.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        exec("DELETE FROM FATURALAR");
+        writeWorkbook(file(name), cells);
+        const ImportResult r = run(invoiceLineImport(), file(name), 2, 4);
+        EXPECT_EQ(r.stored, 3) << r.error.toStdString();
+        EXPECT_EQ(importClosingMessage(invoiceLineImport(), r), success(invoiceLineImport()));
+
+        const QList<InvoiceLineRecord> lines =
+            readRecords<InvoiceLineRecord>(rows("SELECT * FROM FATURALAR ORDER BY ID"));
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0].ADI_SOYADI, QStringLiteral("Müşteri Bir"));
+        EXPECT_EQ(lines[1].ADI_SOYADI, QStringLiteral("Müşteri Bir Ltd."));
+        EXPECT_EQ(lines[2].ADI_SOYADI, QStringLiteral("Müşteri Bir Ltd. Şti."));
+        EXPECT_EQ(lines[0].fatura_notu, QStringLiteral("\r\n\r\n\r\n\r\n"));
+        EXPECT_EQ(lines[1].fatura_notu, QStringLiteral("Not bir\r\n\r\nNot üç\r\n\r\n"));
+        EXPECT_EQ(lines[2].fatura_notu, QStringLiteral("\r\n\r\n\r\nSon not\r\n"));
+        for (const InvoiceLineRecord& l : lines) {
+            EXPECT_EQ(l.serino, QStringLiteral("A"));
+            EXPECT_EQ(l.FATURANO, 1);
+            EXPECT_EQ(l.musterikodu, QStringLiteral("K01"));
+            EXPECT_EQ(l.adresi1, QStringLiteral("Çarşı Cad. 5"));
+            EXPECT_EQ(l.adresi2, QStringLiteral("Kadıköy"));
+            EXPECT_EQ(l.fatura_tarihi, formatTypedDate(QDate(2025, 3, 5)));
+            EXPECT_EQ(l.vergidairesi, QStringLiteral("Göztepe"));
+            EXPECT_EQ(l.vergino, QStringLiteral("1234567890"));
+            EXPECT_EQ(l.urunkodu, QStringLiteral("Ü01"));
+            EXPECT_EQ(l.ACIKLAMA, QStringLiteral("Vida"));
+            EXPECT_EQ(l.MIKTAR, QStringLiteral("10"));
+            EXPECT_EQ(l.Birimi, QStringLiteral("Adet"));
+            EXPECT_EQ(l.BR_FIYAT, localeForm("2,5"));
+            EXPECT_EQ(l.TUTAR, QStringLiteral("25"));
+            EXPECT_EQ(l.vergi_orani, QStringLiteral("18"));
+            EXPECT_EQ(l.kdv_tutari, localeForm("4,5"));
+            // The fixed values of an imported sales line.
+            EXPECT_EQ(l.kdvdahil, 1);
+            EXPECT_EQ(l.iskonto, QStringLiteral("0"));
+            EXPECT_EQ(l.ozelvergi_oran, QStringLiteral("15"));
+            EXPECT_EQ(l.ozelvergi_tutar, QStringLiteral("0"));
+            EXPECT_EQ(l.alis_satis, QStringLiteral("S"));
+            EXPECT_EQ(l.tevkifatli, false);
+            EXPECT_EQ(l.ozelvergili, false);
+            EXPECT_EQ(l.masraf, QString());
+            EXPECT_EQ(l.ozelkod, QString());
+            EXPECT_EQ(l.irsaliye_no, QString());
+            EXPECT_EQ(l.irsaliye_tarihi, QString());
+        }
+    }
+}
+
+// The repair's summary rebuild brings the imported invoice into the report's
+// table; a range imported again adds its lines to the same invoice.
+TEST_F(ExcelImport, ImportedInvoicesReachTheSummaryAfterTheRepair) {
+    Cells cells = invoiceRow(2, "Müşteri Bir", {});
+    cells += invoiceRow(3, "Müşteri Bir", {});
+    cells += invoiceRow(4, "Müşteri Bir", {});
+    writeWorkbook(file("fatura.xlsx"), cells);
+    auto rebuild = [&] {
+        MaintenanceSink quiet;
+        ASSERT_TRUE(ozet_tablosu_olustur(Database::open(dbPath), {2, "", ""}, quiet));
+    };
+    EXPECT_EQ(run(invoiceLineImport(), file("fatura.xlsx"), 2, 4).stored, 3);
+    EXPECT_EQ(count("FATURA_OZET"), 0);
+    rebuild();
+    EXPECT_EQ(column("SELECT Serino || '/' || faturano FROM FATURA_OZET"), QStringList({"A/1"}));
+
+    EXPECT_EQ(run(invoiceLineImport(), file("fatura.xlsx"), 2, 4).stored, 3);
+    EXPECT_EQ(column("SELECT count(*) FROM FATURALAR WHERE Serino = 'A' AND FATURANO = 1"), QStringList({"6"}));
+    rebuild();
+    EXPECT_EQ(column("SELECT Serino || '/' || faturano FROM FATURA_OZET"), QStringList({"A/1"}));
+}
+
+// An invoice line without a number, or with a series or a value its column
+// cannot hold, is refused whole; an empty row in the range has no number.
+TEST_F(ExcelImport, InvoiceLinesWithoutAUsableNumberOrSeriesAreRefused) {
+    Cells cells = invoiceRow(2, "İyi", {});
+    cells += invoiceRow(3, "Kesirli numara", {});
+    put(cells, "B3", "1.5");
+    cells += invoiceRow(4, "Uzun seri", {});
+    put(cells, "A4", "'ABC'");
+    cells += invoiceRow(5, "Metin numara", {});
+    put(cells, "B5", "'12'");
+    cells += invoiceRow(7, "Harfli numara", {});
+    put(cells, "B7", "'on iki'");
+    cells += invoiceRow(8, "Uzun tutar", {});
+    put(cells, "O8", py(QString(120, u'9')));
+    writeWorkbook(file("hatali.xlsx"), cells);
+
+    const ImportResult r = run(invoiceLineImport(), file("hatali.xlsx"), 2, 8);
+    EXPECT_EQ(r.stored, 2);
+    EXPECT_EQ(column("SELECT Serino || '/' || FATURANO FROM FATURALAR ORDER BY ID"), QStringList({"A/1", "A/12"}));
+    EXPECT_EQ(importClosingMessage(invoiceLineImport(), r),
+              QStringLiteral("2 satır aktarıldı, 5 satır aktarılmadı:\n") +
+                  QStringLiteral("Satır 3, sütun 2: Fatura No bir tam sayı olmalıdır (%1)\n").arg(localeForm("1,5")) +
+                  QStringLiteral("Satır 4, sütun 1: Fatura Seri No en çok 2 karakter olabilir (3 karakter)\n"
+                                 "Satır 6, sütun 2: Fatura No boş\n"
+                                 "Satır 7, sütun 2: Fatura No bir tam sayı olmalıdır (on iki)\n"
+                                 "Satır 8, sütun 15: Tutar en çok 50 karakter olabilir (100 karakter)\n\n") +
+                  kRepairHint);
+}
+
+TEST_F(ExcelImport, TheMessageListsTheFirstTenRefusedRows) {
+    Cells cells = {{"A2", "'A'"}};  // no number: every row of the range is refused
+    writeWorkbook(file("bos.xlsx"), cells);
+    const ImportResult r = run(invoiceLineImport(), file("bos.xlsx"), 2, 14);
+    EXPECT_EQ(r.refusedCount, 13);
+    const QStringList lines = importClosingMessage(invoiceLineImport(), r).split(u'\n');
+    EXPECT_EQ(lines.first(), QStringLiteral("0 satır aktarıldı, 13 satır aktarılmadı:"));
+    EXPECT_EQ(lines[1], QStringLiteral("Satır 2, sütun 2: Fatura No boş"));
+    EXPECT_EQ(lines[10], QStringLiteral("Satır 11, sütun 2: Fatura No boş"));
+    EXPECT_EQ(lines.last(), QStringLiteral("... ve 3 satır daha."));
+    EXPECT_EQ(count("FATURALAR"), 0);
+}
+
+// A workbook that cannot be read stores nothing and is named; a range without
+// a value names its sheet.
+TEST_F(ExcelImport, AnUnreadableWorkbookOrAnEmptyRangeStoresNothing) {
+    writeWorkbook(file("iyi.xlsx"), {{"A1", "'K01'"}});
+    QFile good(file("iyi.xlsx"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+    QFile cut(file("yarim.xlsx"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+    QFile notes(file("notlar.xls"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Bu bir çalışma kitabı değil\n");
+    notes.close();
+
+    for (const char* name : {"yok.xlsx", "yarim.xlsx", "notlar.xls"}) {
+        SCOPED_TRACE(name);
+        const ImportResult r = run(customerImport(), file(name), 1, 5);
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::WorkbookUnreadable);
+        const QString message = importClosingMessage(customerImport(), r);
+        EXPECT_TRUE(message.contains(file(name))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("Hiçbir satır aktarılmadı."))) << message.toStdString();
+    }
+
+    writeWorkbook(file("sayfalar.xlsx"), {{"Boş", {{"A9", "'başka sayfa'"}}}, {"Müşteriler %2", {{"A1", "'K01'"}}}}, 1);
+    const ImportResult r = run(customerImport(), file("sayfalar.xlsx"), 5, 9);
+    EXPECT_EQ(r.outcome, ImportResult::Outcome::NoData);
+    EXPECT_EQ(importClosingMessage(customerImport(), r),
+              QStringLiteral("'Müşteriler %2' sayfasının seçilen satırlarında (5-9) veri yok; hiçbir satır aktarılmadı."));
+    EXPECT_EQ(count("MUSTERI"), 0);
+}
+
+TEST_F(ExcelImport, AWorkbookIsReadByItsContentWhateverItsName) {
+    writeWorkbook(file("gercek.xls"), {{"A1", "'K01'"}, {"B1", "'Eski biçim'"}});
+    ASSERT_TRUE(QFile::rename(file("gercek.xls"), file("yeni.xlsx")));
+    writeWorkbook(file("gercek.xlsx"), {{"A1", "'K02'"}, {"B1", "'Yeni biçim'"}});
+    ASSERT_TRUE(QFile::rename(file("gercek.xlsx"), file("eski.xls")));
+    EXPECT_EQ(run(customerImport(), file("yeni.xlsx"), 1, 1).stored, 1);
+    EXPECT_EQ(run(customerImport(), file("eski.xls"), 1, 1).stored, 1);
+    EXPECT_EQ(column("SELECT ADI_SOYADI FROM MUSTERI ORDER BY ID"), QStringList({"Eski biçim", "Yeni biçim"}));
+}
+
+// A write that fails halfway leaves no row; a database that cannot be opened
+// or lacks a field is said so before anything is written.
+TEST_F(ExcelImport, ADatabaseFailureStoresNothing) {
+    Cells cells;
+    for (int r = 1; r <= 5; ++r) put(cells, QStringLiteral("A%1").arg(r), QStringLiteral("'K%1'").arg(r));
+    writeWorkbook(file("musteri.xlsx"), cells);
+
+    exec("CREATE TRIGGER yazma_hatasi BEFORE INSERT ON MUSTERI WHEN NEW.KODU = 'K4' "
+         "BEGIN SELECT RAISE(ABORT, 'deneme hatası'); END");
+    ImportResult r = run(customerImport(), file("musteri.xlsx"), 1, 5);
+    EXPECT_EQ(r.outcome, ImportResult::Outcome::DatabaseFailed);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_TRUE(importClosingMessage(customerImport(), r)
+                    .startsWith(QStringLiteral("Veritabanına yazılamadı; hiçbir satır aktarılmadı:\n")));
+    EXPECT_EQ(count("MUSTERI"), 0);
+    exec("DROP TRIGGER yazma_hatasi");
+
+    Database::open(dbPath).dropField(tables::MUSTERI, QStringLiteral("faks_no"));
+    r = run(customerImport(), file("musteri.xlsx"), 1, 5);
+    EXPECT_EQ(r.outcome, ImportResult::Outcome::DatabaseFailed);
+    EXPECT_TRUE(r.error.contains(QStringLiteral("'faks_no' alanı yok"))) << r.error.toStdString();
+    EXPECT_EQ(count("MUSTERI"), 0);
+
+    r = runImport(customerImport(), {file("musteri.xlsx"), file("yok.mdb"), 1, 5});
+    EXPECT_EQ(r.outcome, ImportResult::Outcome::DatabaseFailed);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Veritabanı açılamadı; hiçbir satır aktarılmadı:\n")));
+    EXPECT_FALSE(QFile::exists(file("yok.mdb")));
+}
+
+}  // namespace

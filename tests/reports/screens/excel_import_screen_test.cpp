@@ -1,0 +1,191 @@
+#include "reports/screens/excel_import_screen.h"
+
+#include "platform/forms/field_entry.h"
+#include "reports/excel_import.h"
+#include "reports/excel_import_fixture.h"
+#include "reports/screens/excel_import_registration.h"
+#include "shell/screens/main_window.h"
+#include "widget_app.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class ImportScreenTest : public ImportFixture {
+protected:
+    void SetUp() override {
+        widgetApp();
+        ImportFixture::SetUp();
+    }
+    template <class S>
+    S* open() {
+        auto* s = new S;
+        screens.emplace_back(s);
+        s->show();
+        s->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(s));
+        return s;
+    }
+    static QLineEdit* box(QWidget* s, const QString& name) { return s->findChild<QLineEdit*>(name); }
+    static void click(QWidget* s, const char* button) {
+        QTest::mouseClick(s->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+    }
+    static void fill(QWidget* s, const QString& file, const QString& first, const QString& last) {
+        box(s, "Text1")->setText(file);
+        box(s, "Text2")->setText(first);
+        box(s, "Text3")->setText(last);
+    }
+
+    ScriptedDialogs dialogs;
+    std::vector<std::unique_ptr<QWidget>> screens;
+};
+
+TEST_F(ImportScreenTest, EachScreenShowsItsCaptionBoxesAndLimits) {
+    const QList<QWidget*> all = {open<CustomerImportScreen>(), open<ProductImportScreen>(),
+                                 open<InvoiceLineImportScreen>()};
+    for (QWidget* w : all) {
+        const ImportDefinition& d = static_cast<ExcelImportScreen*>(w)->definition();
+        SCOPED_TRACE(d.formName.toStdString());
+        EXPECT_EQ(w->objectName(), d.formName);
+        EXPECT_EQ(w->windowTitle(), d.caption);
+        EXPECT_EQ(w->size(), QSize(forms::twips(d.widthTwips), forms::twips(d.heightTwips)));
+        EXPECT_EQ(w->minimumSize(), w->maximumSize());
+        EXPECT_FALSE(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(box(w, "Text1")->accessibleName(), QStringLiteral("Excel Dosyası:"));
+        EXPECT_EQ(box(w, "Text2")->accessibleName(), QStringLiteral("Excel İlk Satır:"));
+        EXPECT_EQ(box(w, "Text3")->accessibleName(), QStringLiteral("Excel Son Satır:"));
+        EXPECT_EQ(w->findChild<QPushButton*>("Command1")->text(), QStringLiteral("Gözat"));
+        EXPECT_EQ(w->findChild<QPushButton*>("Command2")->text(), QStringLiteral("Aktarmayı Başlat"));
+        ASSERT_NE(w->findChild<QProgressBar*>("ProgressBar1"), nullptr);
+        for (const ImportColumn& c : d.stagedColumns()) {
+            QLineEdit* e = box(w, c.box);
+            ASSERT_NE(e, nullptr) << c.box.toStdString();
+            EXPECT_FALSE(e->isEnabled());
+            EXPECT_EQ(e->accessibleName(), c.label);
+            EXPECT_EQ(e->maxLength(), c.maxLength > 0 ? c.maxLength : 32767);
+            EXPECT_TRUE(w->rect().contains(e->geometry())) << c.box.toStdString();
+        }
+    }
+    EXPECT_EQ(box(all[0], "txttelefon")->maxLength(), 15);
+    EXPECT_EQ(box(all[2], "txtvergiorani")->maxLength(), 15);
+}
+
+// The checks run in order; the first that fails says so and puts the focus in
+// its box; nothing is stored.
+TEST_F(ImportScreenTest, TheChecksComeInOrderAndFocusTheirBox) {
+    writeWorkbook(file("musteri.xlsx"), {{"A2", "'K01'"}});
+    auto* s = open<CustomerImportScreen>();
+    const QString workbook = file("musteri.xlsx");
+    const struct {
+        QString file, first, last, message;
+        const char* focus;
+    } cases[] = {
+        {"", "", "", "Lütfen excel dosyasını seçin.", "Text1"},
+        {"", "2", "2", "Lütfen excel dosyasını seçin.", "Text1"},
+        {workbook, "", "2", "Müşteri listesinin başlangıç satırını yazın.", "Text2"},
+        {workbook, "2", "", "Müşteri listesinin son satırını yazın.", "Text3"},
+        {workbook, " ", "2", "\"Excel İlk Satır\" kutusuna 1 ile 1048576 arasında bir tam sayı yazın.", "Text2"},
+        {workbook, "0", "2", "\"Excel İlk Satır\" kutusuna 1 ile 1048576 arasında bir tam sayı yazın.", "Text2"},
+        {workbook, "2", "2.5", "\"Excel Son Satır\" kutusuna 1 ile 1048576 arasında bir tam sayı yazın.", "Text3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        dialogs.clear();
+        fill(s, c.file, c.first, c.last);
+        s->findChild<QPushButton*>("Command2")->setFocus();
+        click(s, "Command2");
+        EXPECT_EQ(dialogs.texts(), QStringList{c.message});
+        EXPECT_EQ(QApplication::focusWidget(), box(s, c.focus));
+    }
+    EXPECT_EQ(count("MUSTERI"), 0);
+
+    // A missing workbook is named by the run.
+    dialogs.clear();
+    fill(s, file("yok.xlsx"), "2", "2");
+    click(s, "Command2");
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].contains(file("yok.xlsx")));
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
+    EXPECT_EQ(count("MUSTERI"), 0);
+}
+
+TEST_F(ImportScreenTest, BrowseShowsTheColumnsAndACancelPutsBackTheLastChoice) {
+    auto* s = open<InvoiceLineImportScreen>();
+    dialogs.nextOpenFile = QStringLiteral("/veri/fatura.xlsx");
+    click(s, "Command1");
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{"Excel dosyanız şu formatta olmalıdır;\rFatura Seri No, Fatura No,Müşteri Kodu, Müşteri "
+                          "Ünvanı, Adres1, Adres2, Tarih, Vergi Dairesi, Vergi No, Ürün Kodu, Ürün Adı, Miktar, "
+                          "Birim, Br. Fiyat, Tutar, Ara Toplam, Kdv Oran, Kdv Tutarı, Genel Toplam, Yazı ile Toplam, "
+                          "Not1, Not2, Not3, Not4"});
+    EXPECT_EQ(dialogs.lastOpenFilter, QStringLiteral("Excel Dosyaları (*.xls *.xlsx)"));
+    EXPECT_EQ(box(s, "Text1")->text(), QStringLiteral("/veri/fatura.xlsx"));
+
+    box(s, "Text1")->setText(QStringLiteral("elle yazılan.xls"));
+    dialogs.nextOpenFile.clear();
+    click(s, "Command1");
+    EXPECT_EQ(box(s, "Text1")->text(), QStringLiteral("/veri/fatura.xlsx"));
+
+    auto* fresh = open<CustomerImportScreen>();
+    box(fresh, "Text1")->setText(QStringLiteral("elle yazılan.xls"));
+    click(fresh, "Command1");
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Excel dosyanız şu formatta olmalıdır;\rMüşteri Kodu, Müşteri "
+                                                     "Ünvanı, Adres 1, Adres 2, Vergi Dairesi, Vergi No, Telefon, "
+                                                     "Faks No, E-posta"));
+    EXPECT_EQ(box(fresh, "Text1")->text(), QString());
+}
+
+// After a run the staging boxes show the last row read, cut to their limits,
+// and the progress bar stands at the last row.
+TEST_F(ImportScreenTest, ARunLeavesTheLastRowInTheBoxesAndSaysWhatItStored) {
+    writeWorkbook(file("urun.xlsx"), {{"A2", "'Ü01'"}, {"B2", "'Vida'"},
+                                      {"A3", "'Ü01'"}, {"B3", "'Aynı kod'"},
+                                      {"A4", "'Ü04'"}, {"B4", "'Somun'"}, {"C4", "2.5"}, {"D4", "'Adet'"},
+                                      {"E4", "18"}});
+    auto* s = open<ProductImportScreen>();
+    fill(s, file("urun.xlsx"), "2abc", "4");
+    click(s, "Command2");
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("2 satır aktarıldı, 1 satır aktarılmadı:\n"
+                                                          "Satır 3: Ürün kodu 2. satırda da var (Ü01)\n\n") +
+                                           kRepairHint});
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(box(s, "txturunkodu")->text(), QStringLiteral("Ü04"));
+    EXPECT_EQ(box(s, "txturunadi")->text(), QStringLiteral("Somun"));
+    EXPECT_EQ(box(s, "txtfiyati")->text(), localeForm("2,5"));
+    EXPECT_EQ(box(s, "txtbirimi")->text(), QStringLiteral("Adet"));
+    EXPECT_EQ(box(s, "txtvergiorani")->text(), QStringLiteral("18"));
+    const QProgressBar* bar = s->findChild<QProgressBar*>("ProgressBar1");
+    EXPECT_EQ(bar->maximum(), 4);
+    EXPECT_EQ(bar->value(), 4);
+    EXPECT_EQ(count("STOK"), 2);
+}
+
+TEST_F(ImportScreenTest, TheHelpMenuOpensTheThreeScreens) {
+    MainWindow window;
+    registerExcelImportScreens(window);
+    window.show();
+    const std::pair<const char*, const char*> entries[] = {
+        {"exceldenmusteri", "Form16"}, {"exceldenurun", "Form17"}, {"excel2fatura", "Form18"}};
+    for (const auto& [item, form] : entries) {
+        QAction* a = window.menuItem(QLatin1String(item));
+        ASSERT_NE(a, nullptr) << item;
+        EXPECT_TRUE(a->isEnabled()) << item;
+        a->trigger();
+        QWidget* s = window.screen(QLatin1String(form));
+        ASSERT_NE(s, nullptr) << form;
+        EXPECT_NE(qobject_cast<ExcelImportScreen*>(s), nullptr) << form;
+        EXPECT_TRUE(s->isVisible()) << form;
+    }
+}
+
+}  // namespace
