@@ -149,6 +149,16 @@ QWidget* InvoiceWizard::makePage(int index, const QString& heading, const QStrin
     return page;
 }
 
+void InvoiceWizard::choicePage(int index, const QString& heading, const QString& question, const Choice& first,
+                               const Choice& second) {
+    QWidget* p = makePage(index, heading, question);
+    int top = 1680;
+    for (const Choice* c : {&first, &second}) {
+        *c->button = option(p, c->name, c->caption, top);
+        top += 420;
+    }
+}
+
 QLineEdit* InvoiceWizard::box(QWidget* page, const char* name, const QString& caption, int left, int top, int width,
                               int labelWidth) {
     auto* e = new QLineEdit(page);
@@ -192,11 +202,11 @@ void InvoiceWizard::buildPages() {
     }
 
     // 3: the customer typed or chosen.
-    p = makePage(3, QStringLiteral("3.Adım: Müşteri bilgilerini girin"),
-                 QStringLiteral("Fatura keseceğiniz müşterinin bilgilerini şimdi doldurmak mı istersiniz, yoksa "
-                                "kayıtlı bir müşteri mi seçeceksiniz?"));
-    typeCustomer_ = option(p, "Option1", QStringLiteral("Müşteri bilgilerini şimdi doldurmak istiyorum."), 1680);
-    pickCustomer_ = option(p, "Option2", QStringLiteral("Kayıtlı bir müşteriyi seçmek istiyorum."), 2100);
+    choicePage(3, QStringLiteral("3.Adım: Müşteri bilgilerini girin"),
+               QStringLiteral("Fatura keseceğiniz müşterinin bilgilerini şimdi doldurmak mı istersiniz, yoksa "
+                              "kayıtlı bir müşteri mi seçeceksiniz?"),
+               {"Option1", QStringLiteral("Müşteri bilgilerini şimdi doldurmak istiyorum."), &typeCustomer_},
+               {"Option2", QStringLiteral("Kayıtlı bir müşteriyi seçmek istiyorum."), &pickCustomer_});
 
     // 4: the customer's boxes.
     p = makePage(4, QStringLiteral("4.Adım: Müşteri bilgilerini girin"));
@@ -229,11 +239,11 @@ void InvoiceWizard::buildPages() {
     forms::focusColour(vatChoice_);
 
     // 7: the products typed or chosen.
-    p = makePage(7, QStringLiteral("6.Adım: Ürün bilgilerini girelim"),
-                 QStringLiteral("Fatura satırlarına ekleyeceğiniz ürünleri kendiniz yazarak mı ekleyeceksiniz yoksa "
-                                "kayıtlı ürünlerden mi seçeceksiniz?"));
-    typeProduct_ = option(p, "Option3", QStringLiteral("Ürün bilgilerini elle girmek istiyorum."), 1680);
-    pickProduct_ = option(p, "Option4", QStringLiteral("Kayıtlı bir ürünü seçmek istiyorum."), 2100);
+    choicePage(7, QStringLiteral("6.Adım: Ürün bilgilerini girelim"),
+               QStringLiteral("Fatura satırlarına ekleyeceğiniz ürünleri kendiniz yazarak mı ekleyeceksiniz yoksa "
+                              "kayıtlı ürünlerden mi seçeceksiniz?"),
+               {"Option3", QStringLiteral("Ürün bilgilerini elle girmek istiyorum."), &typeProduct_},
+               {"Option4", QStringLiteral("Kayıtlı bir ürünü seçmek istiyorum."), &pickProduct_});
 
     // 8 and 9: the lines.
     buildProductPage(8, typed_);

@@ -64,7 +64,15 @@ private:
         QTableView* grid;
     };
 
+    // One of two options, on its own page.
+    struct Choice {
+        const char* name;
+        QString caption;
+        QRadioButton** button;
+    };
     QWidget* makePage(int index, const QString& heading, const QString& text = {});
+    void choicePage(int index, const QString& heading, const QString& question, const Choice& first,
+                    const Choice& second);
     QLineEdit* box(QWidget* page, const char* name, const QString& caption, int left, int top, int width,
                    int labelWidth = 1500);
     void buildPages();
