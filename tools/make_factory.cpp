@@ -44,19 +44,9 @@ int writeDatabase(const QString& folder, QString* path) {
 }
 
 int writeLayouts(const QString& folder, const QString& database) {
-    const QString layouts = findInFolder(folder, kLayoutFolderName);
-    if (!QDir().mkpath(layouts)) {
-        std::fprintf(stderr, "cannot make %s\n", qPrintable(layouts));
-        return 1;
-    }
     try {
-        Database db = Database::open(database);
-        for (LayoutKind kind : {LayoutKind::Invoice, LayoutKind::Waybill}) {
-            const QString file = findInFolder(layouts, layoutConfiguration(kind).defaultFileName);
-            if (QFileInfo::exists(file)) continue;
-            writeLayoutFile(file, layoutFileFromDatabase(db, kind));
+        for (const QString& file : writeFactoryLayoutFiles(findInFolder(folder, kLayoutFolderName), database))
             std::printf("wrote %s\n", qPrintable(file));
-        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cannot write the factory layout files: %s\n", e.what());
         return 1;

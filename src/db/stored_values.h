@@ -47,6 +47,14 @@ Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt = NumberFo
 // grouping unless told otherwise: 1234.5 -> "1.234,50".
 QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt = NumberFormat::current(),
                      bool grouping = true);
+// Comma reading: a number written with "," or "." as its decimal mark and no
+// grouping ("12.5" and "12,5" -> 12.5); a text with two marks, or no number,
+// gives nothing.
+std::optional<Decimal> commaReading(const QString& text);
+
+// A number with up to 15 significant digits, the decimal separator and no
+// grouping: 12.5 -> "12,5", 100 -> "100", 10/3 -> "3,33333333333333".
+QString numberText(const Decimal& value, const NumberFormat& fmt);
 
 // ---- numbers read as the old Val function read them
 

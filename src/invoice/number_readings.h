@@ -1,7 +1,8 @@
 #pragma once
 
 // How the invoice reads the numbers of its boxes and stored texts, and writes
-// them back. Every reading takes the separators it reads by.
+// them back. Every reading takes the separators it reads by. The comma reading
+// and the number text, which the layout designer shares, are in db/stored_values.h.
 
 #include "db/decimal.h"
 #include "db/stored_values.h"
@@ -22,11 +23,6 @@ Decimal plainReading(const QString& text);
 // decimal point; "" -> 0).
 Decimal amountReading(const QString& text, const NumberFormat& fmt);
 
-// Comma reading: a number written with "," or "." as its decimal mark and no
-// grouping ("12.5" and "12,5" -> 12.5); a text with two marks, or no number,
-// gives nothing.
-std::optional<Decimal> commaReading(const QString& text);
-
 // The text read by the separators' rules and written again with exactly two
 // decimals (half away from zero), the decimal separator and no grouping
 // ("1.234,567" -> "1234,57"); a text that is no number comes back unchanged.
@@ -36,10 +32,6 @@ QString twoDecimalNormalForm(const QString& text, const NumberFormat& fmt);
 // separator read as a point, then its leading number. So a box counts at two
 // decimals whatever it shows, and a box that is no number by its leading digits.
 Decimal boxValue(const QString& text, const NumberFormat& fmt);
-
-// A number with up to 15 significant digits, the decimal separator and no
-// grouping: 12.5 -> "12,5", 100 -> "100", 10/3 -> "3,33333333333333".
-QString numberText(const Decimal& value, const NumberFormat& fmt);
 
 // The divisor that takes VAT out of a price at a rate in percent (plain
 // reading of the rate text): 1 + rate / 100; "" -> 1, "18" -> 1.18,

@@ -1,7 +1,11 @@
 #include "layout/factory.h"
 
 #include "db/schema.h"
+#include "layout/layout_file.h"
 #include "layout/layout_records.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace belgeon {
 
@@ -183,6 +187,21 @@ void writeFactoryDatabase(const QString& path) {
         db.insert(tables::IRSALIYE_DIZAYN, recordValues(r));
     }
     tx.commit();
+}
+
+QStringList writeFactoryLayoutFiles(const QString& layoutFolder, const QString& database) {
+    if (!QDir().mkpath(layoutFolder)) {
+        throw LayoutFileError(QStringLiteral("%1 klasörü oluşturulamadı.").arg(layoutFolder));
+    }
+    QStringList written;
+    Database db = Database::open(database);
+    for (LayoutKind kind : {LayoutKind::Invoice, LayoutKind::Waybill}) {
+        const QString file = findInFolder(layoutFolder, layoutConfiguration(kind).defaultFileName);
+        if (QFileInfo::exists(file)) continue;
+        writeLayoutFile(file, layoutFileFromDatabase(db, kind));
+        written << file;
+    }
+    return written;
 }
 
 }  // namespace belgeon

@@ -18,4 +18,10 @@ QList<LayoutFieldRecord> factoryWaybillLayout();
 // both settings rows and the four layout tables.
 void writeFactoryDatabase(const QString& path);
 
+// Writes the layout files of both configurations (DIZAYN.TXT and
+// IRSALIYE_DIZAYN.TXT) from the database at `database` into `layoutFolder`,
+// made when missing. A file already there is kept. Returns the files written;
+// throws LayoutFileError or DbError.
+QStringList writeFactoryLayoutFiles(const QString& layoutFolder, const QString& database);
+
 }  // namespace belgeon

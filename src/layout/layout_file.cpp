@@ -201,6 +201,19 @@ QList<RawValue> splitValues(const QString& s) {
     return values;
 }
 
+bool isFlagWord(const QString& t) {
+    for (const char* w : {"#TRUE#", "#FALSE#", "#NULL#"}) {
+        if (t.compare(QLatin1String(w), Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+bool readsAsNumber(const QString& t) {
+    bool ok = false;
+    t.toDouble(&ok);
+    return ok;
+}
+
 bool readsTrue(const RawValue& v) {
     if (v.quoted) return false;
     const QString t = v.text.trimmed();
@@ -239,6 +252,35 @@ LayoutFile parseLayoutFile(const QByteArray& bytes, LayoutKind kind) {
         file.fields << f;
     }
     return file;
+}
+
+std::optional<QString> layoutFileProblem(const QByteArray& bytes, LayoutKind kind) {
+    const LayoutConfiguration& shape = layoutConfiguration(kind);
+    const QList<RawValue> values = splitValues(decodeLayoutText(bytes));
+    const int header = shape.headerCount();
+    if (values.isEmpty()) return QStringLiteral("dosya boş");
+    if (values.size() < header) {
+        return QStringLiteral("başlıkta %1 değer olmalı, dosyada %2 değer var").arg(header).arg(values.size());
+    }
+    for (int k = int(shape.textFields.size()); k < header; ++k) {
+        const RawValue& v = values[k];
+        const QString t = v.text.trimmed();
+        if (v.quoted || (!isFlagWord(t) && !readsAsNumber(t))) {
+            return QStringLiteral("başlığın %1. değeri (%2) bir evet/hayır değeri değil").arg(k + 1).arg(v.text);
+        }
+    }
+    for (int k = header; k < values.size(); k += 5) {
+        const RawValue& v = values[k];
+        const QString t = v.text.trimmed();
+        if (t.isEmpty() || (!v.quoted && (isFlagWord(t) || readsAsNumber(t)))) {
+            return QStringLiteral("%1. değer (%2) bir alan adı değil").arg(k + 1).arg(v.text);
+        }
+    }
+    if ((values.size() - header) % 5 != 0) {
+        return QStringLiteral("son alan satırı eksik (her alan satırında ad, sütun, satır, genişlik ve yükseklik "
+                              "olmalı)");
+    }
+    return std::nullopt;
 }
 
 LayoutFile readLayoutFile(const QString& path, LayoutKind kind) {

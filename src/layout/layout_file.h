@@ -69,6 +69,12 @@ void writeLayoutFile(const QString& path, const LayoutFile& file);
 LayoutFile parseLayoutFile(const QByteArray& bytes, LayoutKind kind);
 LayoutFile readLayoutFile(const QString& path, LayoutKind kind);
 
+// Why `bytes` do not read as a layout file of `kind`, or nothing when they do:
+// the header is whole, its flags are flags (#TRUE#, #FALSE#, #NULL# or a
+// number), and the field values come in whole lines of five, each starting with
+// a key. A waybill file read as an invoice file fails here.
+std::optional<QString> layoutFileProblem(const QByteArray& bytes, LayoutKind kind);
+
 // Text conversions of code page 1254.
 QString decodeLayoutText(const QByteArray& bytes);
 QByteArray encodeCp1254(const QString& text);

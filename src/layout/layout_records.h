@@ -16,6 +16,7 @@ struct LayoutConfiguration {
     QString layoutTable;      // DIZAYN or IRSALIYE_DIZAYN
     QString factoryTable;     // DIZAYN_DEFAULT or IRSALIYE_DIZAYN_DEFAULT
     QString defaultFileName;  // DIZAYN.TXT or IRSALIYE_DIZAYN.TXT
+    QString documentWord;     // "fatura" or "irsaliye", as the messages name the document
     QStringList textFields;   // 8 header texts
     QStringList flagFields;   // 6 flags (invoice) or none (waybill)
     QStringList keys;         // field keys in factory order: 41 (invoice) or 21 (waybill)

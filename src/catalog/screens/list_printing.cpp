@@ -1,12 +1,10 @@
 #include "catalog/screens/list_printing.h"
 
-#include "catalog/catalog_hooks.h"
 #include "catalog/screens/screen_support.h"
-#include "platform/database/db_error.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/printing/printer_target.h"
 #include "platform/printing/printers.h"
-#include "shell/services/print_settings.h"
+#include "shell/screens/system_printers.h"
 
 namespace belgeon {
 
@@ -57,14 +55,8 @@ std::unique_ptr<ListPrintTarget> pageListTarget(std::unique_ptr<PageTarget> targ
 }
 
 std::unique_ptr<ListPrintTarget> invoicePrinterListTarget() {
-    QString location;
-    if (catalogHooks().databaseLocation) location = catalogHooks().databaseLocation();
-    try {
-        const PrintSettings settings = PrintSettings::load(PrintSettings::Document::Invoice, location);
-        selectPrinter(settings.yazici);  // no such printer: the current one stays
-    } catch (const DbError&) {
-        // The settings cannot be read: the current printer serves.
-    }
+    // The printer of the live invoice print settings, unsaved as it may be.
+    selectPrinter(loadedInvoicePrintSettings().values().yazici);  // no such printer: the current one stays
     if (currentPrinterName().isEmpty()) return nullptr;
     return pageListTarget(PrinterTarget::forCurrentPrinter());
 }

@@ -34,9 +34,9 @@ bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString&
 // A list print target over a page target.
 std::unique_ptr<ListPrintTarget> pageListTarget(std::unique_ptr<PageTarget> target);
 
-// The lists' printer: the invoice printer of the print settings, made the
-// current printer (it stays current afterwards); when no installed printer
-// has that name, the current printer.
+// The lists' printer: the printer of the live invoice print settings (loaded
+// when no designer holds them), made the current printer (it stays current
+// afterwards); when no installed printer has that name, the current printer.
 std::unique_ptr<ListPrintTarget> invoicePrinterListTarget();
 
 // A screen's printout: laid out by `layout` for the printable height of

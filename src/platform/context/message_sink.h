@@ -18,6 +18,12 @@ public:
     virtual void tell(const QString& text, MsgIcon icon, const QString& title) = 0;
     // Asks for a secret (a password); empty when cancelled or when no one answers.
     virtual QString askSecret(const QString& title, const QString& label) = 0;
+    // Asks a question with Yes and No; true for Yes. No one to answer: No.
+    virtual bool askYesNo(const QString& text, const QString& title) {
+        (void)text;
+        (void)title;
+        return false;
+    }
 };
 
 // Keeps what it is told, in order, and asks nobody.
@@ -32,6 +38,11 @@ public:
         messages.append({title, text, icon});
     }
     QString askSecret(const QString&, const QString&) override { return {}; }
+    // A question is kept as a message and answered No.
+    bool askYesNo(const QString& text, const QString& title) override {
+        messages.append({title, text, MsgIcon::Question});
+        return false;
+    }
 
     QList<Message> messages;
 };

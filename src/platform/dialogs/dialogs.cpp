@@ -110,4 +110,8 @@ QString DialogMessageSink::askSecret(const QString& title, const QString& label)
     return dialogs().askSecret(title, label);
 }
 
+bool DialogMessageSink::askYesNo(const QString& text, const QString& title) {
+    return msgBox(text, MsgButtons::YesNo, MsgIcon::Question, title) == MsgResult::Yes;
+}
+
 }  // namespace belgeon

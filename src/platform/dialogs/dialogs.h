@@ -46,11 +46,13 @@ MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIc
                  const QString& title = QStringLiteral("Belgeon"));
 
 // A message sink answered by the dialogs: each message is a box with an OK
-// button, a secret is asked for in a dialog.
+// button, a question a box with Yes and No and the question icon, a secret is
+// asked for in a dialog.
 class DialogMessageSink : public MessageSink {
 public:
     void tell(const QString& text, MsgIcon icon, const QString& title) override;
     QString askSecret(const QString& title, const QString& label) override;
+    bool askYesNo(const QString& text, const QString& title) override;
 };
 
 }  // namespace belgeon

@@ -49,6 +49,10 @@ void takeCommonFields(PrintSettings& s, const R& r) {
 
 PrintSettings PrintSettings::load(Document document, const QString& veritabani) {
     Database db = Database::open(resolveDatabasePath(veritabani.trimmed()));
+    return load(document, db);
+}
+
+PrintSettings PrintSettings::load(Document document, Database& db) {
     PrintSettings s;
     s.document = document;
     if (document == Document::Invoice) {
@@ -77,6 +81,55 @@ std::optional<double> leadingNumberOf(const QString& text) {
     return t.toDouble();
 }
 }  // namespace
+
+namespace {
+// The text setting behind a header field of either settings row.
+QString* headerText(PrintSettings& s, const QString& field) {
+    if (field == QLatin1String("yazitipi")) return &s.yazitipi;
+    if (field == QLatin1String("yaziboyutu")) return &s.yaziboyutu;
+    if (field == QLatin1String("form_adi")) return &s.form_adi;
+    if (field == QLatin1String("satirarasi")) return &s.satirarasi;
+    if (field == QLatin1String("dipnot1")) return &s.dipnot1;
+    if (field == QLatin1String("dipnot2")) return &s.dipnot2;
+    if (field == QLatin1String("genelnot")) return &s.genelnot;
+    if (field.endsWith(QLatin1String("hareketleri_ust"))) return &s.hareketleri_ust;
+    return nullptr;
+}
+
+bool* headerFlag(PrintSettings& s, const QString& field) {
+    if (field == QLatin1String("iskontobas")) return &s.iskontobas;
+    if (field == QLatin1String("kdvbas")) return &s.kdvbas;
+    if (field == QLatin1String("aratoplambas")) return &s.aratoplambas;
+    if (field == QLatin1String("geneltoplambas")) return &s.geneltoplambas;
+    if (field == QLatin1String("tevkifatbas")) return &s.tevkifatbas;
+    if (field == QLatin1String("yalnizbas")) return &s.yalnizbas;
+    return nullptr;
+}
+}  // namespace
+
+void PrintSettings::takeLayoutHeader(const LayoutFile& file) {
+    const LayoutConfiguration& shape = layoutConfiguration(layoutKind());
+    for (int i = 0; i < shape.textFields.size(); ++i) {
+        if (QString* t = headerText(*this, shape.textFields[i])) *t = i < file.texts.size() ? file.texts[i].value_or(QString()) : QString();
+    }
+    for (int i = 0; i < shape.flagFields.size(); ++i) {
+        if (bool* f = headerFlag(*this, shape.flagFields[i])) *f = i < file.flags.size() && file.flags[i].value_or(false);
+    }
+}
+
+NamedValues PrintSettings::storedValues() const {
+    PrintSettings self = *this;
+    NamedValues v;
+    const LayoutConfiguration& shape = layoutConfiguration(layoutKind());
+    for (const QString& field : shape.textFields) v.append({field, *headerText(self, field)});
+    for (const QString& field : shape.flagFields) v.append({field, *headerFlag(self, field)});
+    if (document == Document::Invoice) v.append({QStringLiteral("masrafbas"), masrafbas});
+    v.append({QStringLiteral("arkaplan"), arkaplan});
+    v.append({QStringLiteral("yazici"), yazici});
+    v.append({QStringLiteral("kopya_adeti"), leadingNumber(kopya_adeti)});
+    v.append({QStringLiteral("dizaynadi"), dizaynadi});
+    return v;
+}
 
 int PrintSettings::copyCount() const {
     if (kopya_adeti.isEmpty()) return 1;

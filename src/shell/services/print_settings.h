@@ -1,5 +1,8 @@
 #pragma once
 
+#include "layout/layout_file.h"
+#include "platform/database/database.h"
+
 #include <QString>
 
 namespace belgeon {
@@ -31,6 +34,19 @@ struct PrintSettings {
     // `veritabani` (resolved against the program folder). A missing row gives
     // empty settings; a database that cannot be opened throws DbError.
     static PrintSettings load(Document document, const QString& veritabani);
+    // The same on an open database.
+    static PrintSettings load(Document document, Database& db);
+
+    // The layout kind of the document.
+    LayoutKind layoutKind() const { return document == Document::Invoice ? LayoutKind::Invoice : LayoutKind::Waybill; }
+
+    // Takes the print settings a layout file carries: its header texts (#NULL#
+    // as an empty text) and, for the invoice, its six flags. Nothing else changes.
+    void takeLayoutHeader(const LayoutFile& file);
+    // The fields of the settings row a designer's save writes, from these values:
+    // texts as they stand, flags as yes/no, `kopya_adeti` as the leading number
+    // of its text ("." as the decimal point; empty or not a number: 0).
+    NamedValues storedValues() const;
 
     // The number of copies: the leading number of `kopya_adeti` ("." as the
     // decimal point, the whole part counts: "2,5" and "2.5" give 2), 0 when it

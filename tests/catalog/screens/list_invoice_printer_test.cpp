@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include "shell/services/live_print_settings.h"
+#include "shell/settings_store.h"
 #include "platform/printing/pdf_words.h"
 #include "platform/printing/printers.h"
 #include "platform/printing/cups_suite.h"
@@ -24,6 +26,19 @@ protected:
             c.setDefault(QStringLiteral("Diger"));
         });
         belgeon::test::ensureCatalogApplication();
+    }
+    // The printer comes from the live invoice print settings, loaded afresh for
+    // each test from its own program folder.
+    void SetUp() override {
+        CupsSuite::SetUp();
+        writeFactoryLayoutFiles(tmp.file(kLayoutFolderName), dbPath);
+        ProgramSettings::instance().unload();
+        LivePrintSettings::invoice().unload();
+    }
+    void TearDown() override {
+        LivePrintSettings::invoice().unload();
+        ProgramSettings::instance().unload();
+        CupsSuite::TearDown();
     }
     void setInvoicePrinter(const QString& name) {
         Database::open(dbPath).execute(QStringLiteral("UPDATE AYARLAR SET yazici = ? WHERE id = 1"), {name});

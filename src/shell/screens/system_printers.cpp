@@ -1,0 +1,23 @@
+#include "shell/screens/system_printers.h"
+
+#include "platform/dialogs/dialogs.h"
+#include "platform/printing/paper_forms.h"
+#include "platform/printing/printers.h"
+
+namespace belgeon {
+
+bool SystemPrinters::selectPrinter(const QString& deviceName) { return belgeon::selectPrinter(deviceName); }
+
+std::optional<QSizeF> SystemPrinters::paperFormSizeCm(const QString& formName) {
+    return belgeon::paperFormSizeCm(formName);
+}
+
+LivePrintSettings& loadedInvoicePrintSettings() {
+    LivePrintSettings& live = LivePrintSettings::invoice();
+    SystemPrinters printers;
+    DialogMessageSink messages;
+    live.ensureLoaded(printers, messages);
+    return live;
+}
+
+}  // namespace belgeon

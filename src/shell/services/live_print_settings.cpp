@@ -1,0 +1,339 @@
+#include "shell/services/live_print_settings.h"
+
+#include "db/program_folder.h"
+#include "db/stored_values.h"
+#include "layout/layout_store.h"
+#include "shell/services/mail_sender.h"
+#include "shell/settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace belgeon {
+
+namespace {
+
+// The title of a message box that names none.
+const QString kBoxTitle = QStringLiteral("Belgeon");
+const QString kUnchanged = QStringLiteral("Dizayndaki alanlar değiştirilmedi.");
+
+QString sizeText(double cm) {
+    const auto d = Decimal::fromPlain(QString::number(cm, 'f', 4));
+    return numberText(d.value_or(Decimal()), NumberFormat::current());
+}
+
+
+// Writes the layout as the transaction leaves it into the design file `name`
+// of DIZAYNLAR, whole, then commits; when the commit fails the former file is
+// put back (or the new one removed).
+void commitWithDesignFile(Database& db, Database::Transaction& tx, LayoutKind kind, const QString& name) {
+    const QString folder = layoutFolder();
+    if (!QDir().mkpath(folder)) throw LayoutFileError(QStringLiteral("%1 klasörü oluşturulamadı.").arg(folder));
+    const QString path = designFilePath(name);
+    std::optional<QByteArray> former;
+    if (QFile old(path); old.open(QIODevice::ReadOnly)) former = old.readAll();
+    writeLayoutFile(path, layoutFileFromDatabase(db, kind));
+    try {
+        tx.commit();
+    } catch (...) {
+        if (!former) {
+            QFile::remove(path);
+        } else if (QFile back(path); back.open(QIODevice::WriteOnly)) {
+            back.write(*former);
+        }
+        throw;
+    }
+}
+
+}  // namespace
+
+LivePrintSettings& LivePrintSettings::invoice() {
+    static LivePrintSettings live(PrintSettings::Document::Invoice,
+                                  {QStringLiteral("Fatura Dizaynı"),
+                                   QStringLiteral("Fatura dizaynı standart değerlere alınacak, Emin misiniz ?"),
+                                   QStringLiteral("Fatura dizaynı dosyaya kaydedildi."),
+                                   QStringLiteral("fatura_dizayn.txt"), QStringLiteral("Fatura Dizayn Dosyası"),
+                                   QStringLiteral("Fatura dizayn dosyanız ektedir.")});
+    return live;
+}
+
+LivePrintSettings::LivePrintSettings(PrintSettings::Document document, LiveTexts texts)
+    : document_(document),
+      layoutKind_(document == PrintSettings::Document::Invoice ? LayoutKind::Invoice : LayoutKind::Waybill),
+      texts_(std::move(texts)) {
+    values_.document = document;
+}
+
+// ---------------------------------------------------------------- loading
+
+bool LivePrintSettings::ensureLoaded(PrinterAccess& printers, MessageSink& messages) {
+    return loaded_ || load(printers, messages);
+}
+
+bool LivePrintSettings::load(PrinterAccess& printers, MessageSink& messages) {
+    return loadSequence(printers, messages, std::nullopt);
+}
+
+bool LivePrintSettings::loadSequence(PrinterAccess& printers, MessageSink& messages,
+                                     const std::optional<QString>& design) {
+    PrintSettings stored;
+    bool emptyTable = false;
+    try {
+        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        stored = PrintSettings::load(document_, db);
+        emptyTable = layoutTableIsEmpty(db, layoutKind_);
+        if (design) stored.dizaynadi = *design;
+        // The current design's positions; its header gives way to the stored settings.
+        if (!stored.dizaynadi.isEmpty() && !emptyTable) {
+            if (const auto problem = designNameProblem(stored.dizaynadi)) {
+                messages.tell(*problem + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
+            } else {
+                applyFile(db, designFilePath(stored.dizaynadi), messages, nullptr);
+            }
+        }
+    } catch (const DbError& e) {
+        messages.tell(e.description(), MsgIcon::Exclamation, kBoxTitle);
+        return false;
+    }
+    const QString paperWidth = values_.paperWidth.isEmpty() ? QStringLiteral("0") : values_.paperWidth;
+    const QString paperHeight = values_.paperHeight.isEmpty() ? QStringLiteral("0") : values_.paperHeight;
+    values_ = stored;
+    values_.paperWidth = paperWidth;
+    values_.paperHeight = paperHeight;
+    storedLineStart_ = stored.hareketleri_ust;
+    if (!values_.yazici.isEmpty()) printers.selectPrinter(values_.yazici);
+
+    bool wasReset = false;
+    if (emptyTable && messages.askYesNo(texts_.resetQuestion, kBoxTitle)) wasReset = resetStoredLayout(messages);
+    loaded_ = true;
+    notify(Change::Values);
+    lookupPaper(printers, messages);
+    notify(Change::Layout);
+    if (wasReset) takeFactoryDefaults(printers, messages);
+    return true;
+}
+
+void LivePrintSettings::unload() {
+    if (!loaded_) return;
+    loaded_ = false;
+    values_ = PrintSettings();
+    values_.document = document_;
+    storedLineStart_.clear();
+    paperSize_ = QSizeF(0, 0);
+    lastLookupFound_ = false;
+    notify(Change::Unloaded);
+}
+
+// ---------------------------------------------------------------- printer and paper
+
+void LivePrintSettings::setPrinter(const QString& deviceName, PrinterAccess& printers) {
+    values_.yazici = deviceName;
+    printers.selectPrinter(deviceName);
+}
+
+void LivePrintSettings::setPaperForm(const QString& formName, PrinterAccess& printers, MessageSink& messages) {
+    values_.form_adi = formName;
+    lookupPaper(printers, messages);
+}
+
+void LivePrintSettings::lookupPaper(PrinterAccess& printers, MessageSink& messages) {
+    lastLookupFound_ = false;
+    // No name, no paper form to look for: the printer's own paper serves.
+    if (!values_.form_adi.isEmpty()) {
+        if (const auto size = printers.paperFormSizeCm(values_.form_adi)) {
+            paperSize_ = *size;
+            values_.paperWidth = sizeText(size->width());
+            values_.paperHeight = sizeText(size->height());
+            lastLookupFound_ = true;
+        } else {
+            messages.tell(QStringLiteral("\"%1\" adlı özel form tanımı bulunamadı.\nLütfen bu ad ile yeni bir özel "
+                                         "form oluşturun.")
+                              .arg(values_.form_adi),
+                          MsgIcon::None, kBoxTitle);
+        }
+    }
+    notify(Change::Paper);
+}
+
+// ---------------------------------------------------------------- layout files
+
+bool LivePrintSettings::applyFile(Database& db, const QString& path, MessageSink& messages, LayoutFile* file) {
+    try {
+        const LayoutFile read = dosyadan_dizayn_al(db, layoutKind_, path);
+        if (file) *file = read;
+        return true;
+    } catch (const LayoutFileError& e) {
+        messages.tell(e.message() + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
+    } catch (const DbError& e) {
+        messages.tell(e.description() + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
+    }
+    return false;
+}
+
+bool LivePrintSettings::applyFile(const QString& path, MessageSink& messages, LayoutFile* file) {
+    try {
+        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        return applyFile(db, path, messages, file);
+    } catch (const DbError& e) {
+        messages.tell(e.description() + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
+    }
+    return false;
+}
+
+bool LivePrintSettings::applyDesign(const QString& fileName, PrinterAccess& printers, MessageSink& messages) {
+    if (!ensureLoaded(printers, messages)) return false;
+    if (const auto problem = designNameProblem(fileName)) {
+        messages.tell(*problem + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
+        return false;
+    }
+    if (fileName.isEmpty()) return false;
+    LayoutFile file;
+    if (!applyFile(designFilePath(fileName), messages, &file)) return false;
+    const QString formerPaper = values_.form_adi;
+    values_.takeLayoutHeader(file);
+    values_.dizaynadi = fileName;
+    notify(Change::Values);
+    if (values_.form_adi != formerPaper) lookupPaper(printers, messages);
+    notify(Change::Layout);
+    return true;
+}
+
+bool LivePrintSettings::importDesign(const QString& path, PrinterAccess& printers, MessageSink& messages) {
+    if (!ensureLoaded(printers, messages)) return false;
+    LayoutFile file;
+    if (!applyFile(path, messages, &file)) return false;
+    const QString formerPaper = values_.form_adi;
+    values_.takeLayoutHeader(file);
+    notify(Change::Values);
+    if (values_.form_adi != formerPaper) lookupPaper(printers, messages);
+    notify(Change::Layout);
+    messages.tell(QStringLiteral("Dizayn başarıyla alındı."), MsgIcon::None, kBoxTitle);
+    return true;
+}
+
+bool LivePrintSettings::writeStoredLayout(const QString& path, MessageSink& messages) {
+    try {
+        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        writeLayoutFile(path, layoutFileFromDatabase(db, layoutKind_));
+        return true;
+    } catch (const LayoutFileError& e) {
+        messages.tell(e.message(), MsgIcon::Exclamation, kBoxTitle);
+    } catch (const DbError& e) {
+        messages.tell(e.description(), MsgIcon::Exclamation, kBoxTitle);
+    }
+    return false;
+}
+
+bool LivePrintSettings::exportDesign(const QString& path, MessageSink& messages) {
+    if (!writeStoredLayout(path, messages)) return false;
+    messages.tell(texts_.exported, MsgIcon::None, kBoxTitle);
+    return true;
+}
+
+bool LivePrintSettings::sendDesign(const QString& recipient, MessageSink& messages) {
+    const QString copy = QDir(programFolder()).filePath(texts_.mailFileName);
+    if (!writeStoredLayout(copy, messages)) return false;
+    if (!eposta_yolla(recipient, texts_.mailSubject, texts_.mailBody, copy, messages)) return false;
+    messages.tell(QStringLiteral("E-posta başarıyla gönderildi."), MsgIcon::None, kBoxTitle);
+    return true;
+}
+
+// ---------------------------------------------------------------- save and reset
+
+LivePrintSettings::SaveOutcome LivePrintSettings::save(const designer::Labels& labels, MessageSink& messages) {
+    auto refuse = [&](const QString& text) {
+        messages.tell(text, MsgIcon::None, kBoxTitle);
+        return SaveOutcome::Refused;
+    };
+    const PrintSettings& v = values_;
+    if (v.dizaynadi.isEmpty()) {
+        refuse(QStringLiteral("Dizayn adı boş bırakılamaz!"));
+        return SaveOutcome::DesignNameRefused;
+    }
+    if (const auto problem = designNameProblem(v.dizaynadi)) {
+        refuse(*problem);
+        return SaveOutcome::DesignNameRefused;
+    }
+    if (v.yazici.trimmed().isEmpty()) return refuse(QStringLiteral("Yazıcı seçmelisiniz!"));
+    if (v.yazitipi.trimmed().isEmpty()) return refuse(QStringLiteral("Yazı fontunu seçmelisiniz!"));
+    if (v.yaziboyutu.trimmed().isEmpty()) return refuse(QStringLiteral("Yazı boyutunu seçmelisiniz!"));
+    const auto lineStart = commaReading(v.hareketleri_ust);
+    if (!lineStart) {
+        return refuse(QStringLiteral("Hareket başlangıcı (cm) bir sayı olmalıdır: \"%1\"").arg(v.hareketleri_ust));
+    }
+
+    const QString problemTitle = QStringLiteral("Ayarlar kaydedilemedi.");
+    try {
+        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        Database::Transaction tx(db);
+        if (db.update(configuration().settingsTable, v.storedValues(), QStringLiteral("id = 1")) != 1) {
+            throw DbError(DbError::Sql,
+                          QStringLiteral("%1 tablosunda ayar satırı (id 1) yok.").arg(configuration().settingsTable));
+        }
+        storeFieldLabels(db, layoutKind_, labels, lineStart->toDouble());
+        commitWithDesignFile(db, tx, layoutKind_, v.dizaynadi);
+    } catch (const LayoutFileError& e) {
+        return refuse(problemTitle + u'\n' + e.message());
+    } catch (const DbError& e) {
+        return refuse(problemTitle + u'\n' + e.description());
+    }
+    storedLineStart_ = v.hareketleri_ust;
+    messages.tell(QStringLiteral("Ayarlar başarıyla kaydedildi."), MsgIcon::None, texts_.title);
+    return SaveOutcome::Saved;
+}
+
+bool LivePrintSettings::resetStoredLayout(MessageSink& messages) {
+    try {
+        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        Database::Transaction tx(db);
+        resetLayoutTable(db, layoutKind_);
+        commitWithDesignFile(db, tx, layoutKind_, configuration().defaultFileName);
+    } catch (const LayoutFileError& e) {
+        messages.tell(e.message(), MsgIcon::Exclamation, kBoxTitle);
+        return false;
+    } catch (const DbError& e) {
+        messages.tell(e.description(), MsgIcon::Exclamation, kBoxTitle);
+        return false;
+    }
+    return true;
+}
+
+void LivePrintSettings::takeFactoryDefaults(PrinterAccess& printers, MessageSink& messages) {
+    values_.dizaynadi = configuration().defaultFileName;
+    // As the factory settings hold them; the designer reads either decimal mark.
+    values_.hareketleri_ust = QStringLiteral("10,50");
+    values_.satirarasi = QStringLiteral("0,50");
+    values_.form_adi = QStringLiteral("A4");
+    notify(Change::Values);
+    lookupPaper(printers, messages);
+}
+
+bool LivePrintSettings::reset(PrinterAccess& printers, MessageSink& messages) {
+    if (!messages.askYesNo(texts_.resetQuestion, kBoxTitle)) return false;
+    if (!resetStoredLayout(messages)) return false;
+    if (!loadSequence(printers, messages, configuration().defaultFileName)) return false;
+    takeFactoryDefaults(printers, messages);
+    return true;
+}
+
+// ---------------------------------------------------------------- subscribers
+
+int LivePrintSettings::subscribe(Listener listener) {
+    const int id = nextListener_++;
+    listeners_.append({id, std::move(listener)});
+    return id;
+}
+
+void LivePrintSettings::unsubscribe(int id) {
+    listeners_.removeIf([id](const std::pair<int, Listener>& l) { return l.first == id; });
+}
+
+void LivePrintSettings::notify(Change change) {
+    const auto listeners = listeners_;  // a listener may unsubscribe while it is told
+    for (const auto& [id, listener] : listeners) {
+        if (listener) listener(change);
+    }
+}
+
+}  // namespace belgeon

@@ -1,0 +1,304 @@
+// The live invoice print settings without a window: the load sequence, a
+// design applied, the save and the factory reset, export and mail, on a real
+// database, the private print scheduler and a loopback SMTP server.
+#include "shell/live_settings_fixture.h"
+
+#include "platform/mail/smtp_test_server.h"
+
+#include <QFileInfo>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class LivePrintSettingsTest : public LiveSettingsTest {};
+
+designer::Labels labelsOf(const QList<std::pair<const char*, QRectF>>& placed) {
+    designer::Labels labels;
+    for (const auto& [key, r] : placed) {
+        designer::FieldLabel l;
+        l.key = QString::fromLatin1(key);
+        l.left = r.x();
+        l.top = r.y();
+        l.width = r.width();
+        l.height = r.height();
+        labels << l;
+    }
+    return labels;
+}
+
+}  // namespace
+
+TEST_F(LivePrintSettingsTest, LoadWithoutAWindowTakesTheFilesPositionsAndTheStoredSettings) {
+    writeLayout(QStringLiteral("BENIM.TXT"), kSmallLayout);
+    exec(programDb,
+         QStringLiteral("UPDATE AYARLAR SET dizaynadi = 'BENIM.TXT', yazitipi = 'Courier New', form_adi = 'Fatura', "
+                        "faturahareketleri_ust = '9,5', kdvbas = 1, aratoplambas = 0, kopya_adeti = 2 WHERE id = 1"));
+    ASSERT_EQ(currentPrinterName(), QStringLiteral("Diger"));
+    ASSERT_TRUE(live().ensureLoaded(printers, boxes));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+
+    const PrintSettings& v = live().values();
+    EXPECT_EQ(v.yazitipi, QStringLiteral("Courier New"));  // the stored row over the file's header
+    EXPECT_TRUE(v.kdvbas);
+    EXPECT_FALSE(v.aratoplambas);
+    EXPECT_EQ(v.copyCount(), 2);
+    EXPECT_EQ(live().storedLineStart(), QStringLiteral("9,5"));
+    EXPECT_EQ(currentPrinterName(), QStringLiteral("FaturaYazici"));  // the stored printer is current
+    // The custom paper of 595 x 425 points.
+    EXPECT_NEAR(live().paperSizeCm().width(), 595 / 72.0 * 2.54, 0.01);
+    EXPECT_NEAR(live().paperSizeCm().height(), 425 / 72.0 * 2.54, 0.01);
+    // The file's three fields are the placed ones.
+    Database db = Database::open(programDb);
+    EXPECT_EQ(placedFields(db, LayoutKind::Invoice).size(), 3);
+
+    // A second reader finds them loaded: nothing is read again.
+    exec(programDb, QStringLiteral("UPDATE AYARLAR SET yazitipi = 'Başka' WHERE id = 1"));
+    EXPECT_TRUE(live().ensureLoaded(printers, boxes));
+    EXPECT_EQ(live().values().yazitipi, QStringLiteral("Courier New"));
+}
+
+TEST_F(LivePrintSettingsTest, ADesignFileThatCannotBeAppliedLeavesTheLayoutTableWhole) {
+    writeLayout(QStringLiteral("IRS.TXT"), "\"Arial\"\r\n\"10\"\r\n\"A4\"\r\n\"0,50\"\r\n\"\"\r\n\"\"\r\n\"\"\r\n"
+                                           "\"10,50\"\r\n\"Unvan\",2,4,9,0.5\r\n");
+    const QByteArray database = bytesOf(programDb);
+    const struct {
+        const char* design;
+        const char* says;
+    } cases[] = {
+        {"YOK.TXT", "okunamadı"},
+        {"IRS.TXT", "bir fatura dizayn dosyası değil"},
+        {"../FATURA.MDB", "bir dizayn adı olamaz"},
+    };
+    const QStringList before = layoutTable();
+    for (const auto& c : cases) {
+        live().unload();
+        dialogs.clear();
+        exec(programDb, QStringLiteral("UPDATE AYARLAR SET dizaynadi = ? WHERE id = 1"), {QString::fromLatin1(c.design)});
+        EXPECT_TRUE(live().load(printers, boxes)) << c.design;
+        ASSERT_EQ(dialogs.messages().size(), 1) << c.design;
+        EXPECT_TRUE(dialogs.messages()[0].text.contains(QString::fromUtf8(c.says))) << dialogs.texts()[0].toStdString();
+        EXPECT_EQ(layoutTable(), before) << c.design;
+    }
+    // The same when a design is chosen later: nothing changes, the name stays.
+    dialogs.clear();
+    EXPECT_FALSE(live().applyDesign(QStringLiteral("IRS.TXT"), printers, boxes));
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(live().values().dizaynadi, QStringLiteral("../FATURA.MDB"));
+    EXPECT_EQ(layoutTable(), before);
+    EXPECT_EQ(bytesOf(programDb).size(), database.size());
+}
+
+TEST_F(LivePrintSettingsTest, AnEmptyLayoutTableOffersTheFactoryResetOnce) {
+    exec(programDb, QStringLiteral("DELETE FROM DIZAYN"));
+    exec(programDb, QStringLiteral("UPDATE AYARLAR SET dizaynadi = 'BASKA.TXT', form_adi = 'A5', "
+                                   "faturahareketleri_ust = '9', satirarasi = '1' WHERE id = 1"));
+    const QStringList row = settingsRow();
+    const QString question = QStringLiteral("Fatura dizaynı standart değerlere alınacak, Emin misiniz ?");
+
+    dialogs.answer(MsgResult::No);
+    ASSERT_TRUE(live().load(printers, boxes));
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+    EXPECT_TRUE(layoutTable().isEmpty());
+    EXPECT_EQ(live().values().form_adi, QStringLiteral("A5"));
+
+    live().unload();
+    dialogs.clear();
+    QFile::remove(layoutPath(QStringLiteral("DIZAYN.TXT")));
+    ASSERT_TRUE(live().load(printers, boxes));  // answered Yes
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+    EXPECT_EQ(layoutTable().size(), factoryInvoiceLayout().size());
+    EXPECT_EQ(bytesOf(layoutPath(QStringLiteral("DIZAYN.TXT"))), storedLayoutBytes());
+    const PrintSettings& v = live().values();
+    EXPECT_EQ(v.dizaynadi, QStringLiteral("DIZAYN.TXT"));
+    EXPECT_EQ(v.form_adi, QStringLiteral("A4"));
+    EXPECT_EQ(v.hareketleri_ust, QStringLiteral("10,50"));
+    EXPECT_EQ(v.satirarasi, QStringLiteral("0,50"));
+    EXPECT_NEAR(live().paperSizeCm().height(), 29.7, 1e-9);
+    EXPECT_EQ(settingsRow(), row);  // stored only by a save
+}
+
+TEST_F(LivePrintSettingsTest, AChosenDesignGivesItsHeaderToTheSettingsButNotToTheStoredRow) {
+    writeLayout(QStringLiteral("A5.TXT"), QByteArray(kSmallLayout).replace("\"A4\"", "\"A5\"").replace("#FALSE#", "#TRUE#"));
+    exec(programDb, QStringLiteral("UPDATE AYARLAR SET masrafbas = 0, tevkifatbas = 0, kopya_adeti = 3 WHERE id = 1"));
+    ASSERT_TRUE(live().load(printers, boxes));
+    const QStringList row = settingsRow();
+    ASSERT_TRUE(live().applyDesign(QStringLiteral("A5.TXT"), printers, boxes));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    const PrintSettings& v = live().values();
+    EXPECT_EQ(v.form_adi, QStringLiteral("A5"));
+    EXPECT_TRUE(v.tevkifatbas);
+    EXPECT_FALSE(v.masrafbas);  // not carried by the file
+    EXPECT_EQ(v.copyCount(), 3);
+    EXPECT_EQ(v.yazici, QStringLiteral("FaturaYazici"));
+    EXPECT_EQ(v.dizaynadi, QStringLiteral("A5.TXT"));
+    EXPECT_NEAR(live().paperSizeCm().height(), 21, 1e-9);
+    EXPECT_EQ(settingsRow(), row);
+}
+
+TEST_F(LivePrintSettingsTest, SaveChecksInOrderAndWritesNothingWhenOneFails) {
+    ASSERT_TRUE(live().load(printers, boxes));
+    const QStringList row = settingsRow();
+    const QStringList table = layoutTable();
+    const QByteArray database = bytesOf(programDb);
+    const QStringList files = QDir(layoutDir()).entryList(QDir::Files);
+    const struct {
+        const char* name;
+        const char* printer;
+        const char* font;
+        const char* size;
+        const char* lineStart;
+        const char* says;
+        LivePrintSettings::SaveOutcome outcome;
+    } cases[] = {
+        {"", " ", " ", " ", "x", "Dizayn adı boş bırakılamaz!", LivePrintSettings::SaveOutcome::DesignNameRefused},
+        {"../FATURA.MDB", "P", "F", "9", "1", "bir dizayn adı olamaz", LivePrintSettings::SaveOutcome::DesignNameRefused},
+        {"A.TXT", "  ", " ", " ", "x", "Yazıcı seçmelisiniz!", LivePrintSettings::SaveOutcome::Refused},
+        {"A.TXT", "P", " ", " ", "x", "Yazı fontunu seçmelisiniz!", LivePrintSettings::SaveOutcome::Refused},
+        {"A.TXT", "P", "F", "  ", "x", "Yazı boyutunu seçmelisiniz!", LivePrintSettings::SaveOutcome::Refused},
+        {"A.TXT", "P", "F", "9", "on", "bir sayı olmalıdır", LivePrintSettings::SaveOutcome::Refused},
+    };
+    for (const auto& c : cases) {
+        dialogs.clear();
+        PrintSettings& v = live().edit();
+        v.dizaynadi = QString::fromUtf8(c.name);
+        v.yazici = QString::fromUtf8(c.printer);
+        v.yazitipi = QString::fromUtf8(c.font);
+        v.yaziboyutu = QString::fromUtf8(c.size);
+        v.hareketleri_ust = QString::fromUtf8(c.lineStart);
+        EXPECT_EQ(live().save({}, boxes), c.outcome) << c.says;
+        ASSERT_EQ(dialogs.messages().size(), 1) << c.says;
+        EXPECT_TRUE(dialogs.texts()[0].contains(QString::fromUtf8(c.says))) << dialogs.texts()[0].toStdString();
+    }
+    EXPECT_EQ(settingsRow(), row);
+    EXPECT_EQ(layoutTable(), table);
+    EXPECT_EQ(bytesOf(programDb), database);
+    EXPECT_EQ(QDir(layoutDir()).entryList(QDir::Files), files);
+}
+
+TEST_F(LivePrintSettingsTest, SaveStoresRowTableAndFileTogether) {
+    ASSERT_TRUE(live().load(printers, boxes));
+    PrintSettings& v = live().edit();
+    v.dizaynadi = QStringLiteral("YENİ.TXT");
+    v.yazitipi = QStringLiteral("Liberation Serif");
+    v.yaziboyutu = QStringLiteral("11");
+    v.form_adi = QStringLiteral("Fatura");
+    v.satirarasi = QStringLiteral("0,6");
+    v.hareketleri_ust = QStringLiteral("11,25");
+    v.dipnot1 = QStringLiteral("İade 7 gün");
+    v.kopya_adeti = QString();  // an empty copies box stores 0
+    v.kdvbas = false;           // the subtotal caption
+    v.aratoplambas = true;      // the VAT caption
+    v.masrafbas = false;
+    v.arkaplan = QStringLiteral("/resimler/form.jpg");
+    const auto labels = labelsOf({{"Unvan", {2.504, 4.006, 8, 0.5}},
+                                  {"Miktar", {14, 3, 2.5, 0.5}},  // a line column goes to the line start
+                                  {"FaturaNo", {15, 2.25, 3, 0.5}}});
+    ASSERT_EQ(live().save(labels, boxes), LivePrintSettings::SaveOutcome::Saved);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Ayarlar başarıyla kaydedildi."));
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Fatura Dizaynı"));
+
+    Database db = Database::open(programDb);
+    const RecordSet rs = db.query(QStringLiteral("SELECT * FROM AYARLAR WHERE id = 1"));
+    const SettingsRecord r = readRecord<SettingsRecord>(rs, 0);
+    EXPECT_EQ(*r.dizaynadi, QStringLiteral("YENİ.TXT"));
+    EXPECT_EQ(*r.yazitipi, QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(*r.faturahareketleri_ust, QStringLiteral("11,25"));
+    EXPECT_EQ(*r.kopya_adeti, 0);
+    EXPECT_FALSE(*r.kdvbas);
+    EXPECT_TRUE(*r.aratoplambas);
+    EXPECT_FALSE(*r.masrafbas);
+    EXPECT_EQ(*r.arkaplan, QStringLiteral("/resimler/form.jpg"));
+    EXPECT_EQ(*r.yazici, QStringLiteral("FaturaYazici"));
+    const QByteArray file = bytesOf(layoutPath(QStringLiteral("YENİ.TXT")));
+    EXPECT_EQ(file, storedLayoutBytes());
+    EXPECT_TRUE(file.endsWith("\"Unvan\",2.5,4.01,8,0.5\r\n\"FaturaNo\",15,2.25,3,0.5\r\n\"Miktar\",14,11.25,2.5,0.5\r\n"))
+        << file.constData();
+    EXPECT_TRUE(file.contains("#FALSE#\r\n#TRUE#\r\n"));  // line 10 kdvbas, line 11 aratoplambas
+}
+
+TEST_F(LivePrintSettingsTest, ASaveThatCannotWriteItsFileChangesNothing) {
+    ASSERT_TRUE(live().load(printers, boxes));
+    const QStringList row = settingsRow();
+    const QStringList table = layoutTable();
+    // The layout folder is a plain file: nothing can be written in it.
+    QDir(layoutDir()).removeRecursively();
+    QFile blocker(layoutDir());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    live().edit().yazitipi = QStringLiteral("Yeni Yazı");
+    EXPECT_EQ(live().save(labelsOf({{"Unvan", {1, 1, 1, 1}}}), boxes), LivePrintSettings::SaveOutcome::Refused);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Ayarlar kaydedilemedi."))) << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(settingsRow(), row);
+    EXPECT_EQ(layoutTable(), table);
+    EXPECT_TRUE(live().isLoaded());
+    // The same for the factory reset.
+    dialogs.clear();
+    EXPECT_FALSE(live().reset(printers, boxes));
+    EXPECT_EQ(layoutTable(), table);
+}
+
+TEST_F(LivePrintSettingsTest, ResetShowsTheFactoryLayoutEvenWhenAnotherDesignIsCurrent) {
+    writeLayout(QStringLiteral("BENIM.TXT"), kSmallLayout);
+    exec(programDb, QStringLiteral("UPDATE AYARLAR SET dizaynadi = 'BENIM.TXT', form_adi = 'A5', "
+                                   "faturahareketleri_ust = '9', satirarasi = '1' WHERE id = 1"));
+    ASSERT_TRUE(live().load(printers, boxes));
+    const QStringList row = settingsRow();
+    const QStringList mine = layoutTable();
+
+    dialogs.answer(MsgResult::No);
+    EXPECT_FALSE(live().reset(printers, boxes));
+    EXPECT_EQ(layoutTable(), mine);
+    EXPECT_EQ(live().values().form_adi, QStringLiteral("A5"));
+
+    dialogs.clear();
+    EXPECT_TRUE(live().reset(printers, boxes));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Fatura dizaynı standart değerlere alınacak, Emin misiniz ?")});
+    Database db = Database::open(programDb);
+    const RecordSet factory = db.query(QStringLiteral("SELECT id, alan_adi, dikey, yatay, en, boy FROM DIZAYN_DEFAULT ORDER BY id"));
+    const RecordSet now = db.query(QStringLiteral("SELECT id, alan_adi, dikey, yatay, en, boy FROM DIZAYN ORDER BY id"));
+    ASSERT_EQ(now.rowCount(), factory.rowCount());
+    for (int r = 0; r < now.rowCount(); ++r) {
+        for (int c = 0; c < 6; ++c) EXPECT_EQ(now.value(r, c), factory.value(r, c)) << r << "," << c;
+    }
+    EXPECT_EQ(bytesOf(layoutPath(QStringLiteral("DIZAYN.TXT"))), storedLayoutBytes());
+    EXPECT_EQ(bytesOf(layoutPath(QStringLiteral("BENIM.TXT"))), kSmallLayout);
+    const PrintSettings& v = live().values();
+    EXPECT_EQ(v.dizaynadi, QStringLiteral("DIZAYN.TXT"));
+    EXPECT_EQ(v.form_adi, QStringLiteral("A4"));
+    EXPECT_EQ(v.hareketleri_ust, QStringLiteral("10,50"));
+    EXPECT_EQ(v.satirarasi, QStringLiteral("0,50"));
+    EXPECT_EQ(settingsRow(), row);
+}
+
+TEST_F(LivePrintSettingsTest, ExportAndMailCarryTheStoredLayoutNotTheUnsavedOne) {
+    SmtpTestServer smtp({});
+    ASSERT_TRUE(smtp.ok()) << smtp.error().toStdString();
+    useMailServer(smtp.port());
+
+    ASSERT_TRUE(live().load(printers, boxes));
+    live().edit().yazitipi = QStringLiteral("Kaydedilmedi");
+    const QByteArray stored = storedLayoutBytes();
+    ASSERT_FALSE(stored.contains("Kaydedilmedi"));
+
+    const QString exported = folder.file(QStringLiteral("disari.txt"));
+    EXPECT_TRUE(live().exportDesign(exported, boxes));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Fatura dizaynı dosyaya kaydedildi.")});
+    EXPECT_EQ(bytesOf(exported), stored);
+
+    dialogs.clear();
+    const QString copy = QDir(programDir).filePath(QStringLiteral("fatura_dizayn.txt"));
+    EXPECT_FALSE(live().sendDesign(QString(), boxes));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Alıcı e-posta adresi boş bırakılmamalıdır!")});
+    EXPECT_TRUE(QFileInfo::exists(copy));  // written all the same
+
+    dialogs.clear();
+    EXPECT_TRUE(live().sendDesign(QStringLiteral("bayi@ornek.com.tr"), boxes));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("E-posta başarıyla gönderildi.")});
+    ASSERT_EQ(smtp.messages().size(), 1);
+    EXPECT_EQ(smtp.messages()[0].value(QStringLiteral("subject")).toString(), QStringLiteral("Fatura Dizayn Dosyası"));
+    EXPECT_EQ(smtp.firstAttachment(), stored);
+}
