@@ -3,6 +3,7 @@
 #include "catalog/screens/catalog_registration.h"
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
+#include "invoice/screens/wizard_registration.h"
 #include "invoice_layout/screens/invoice_layout_designer.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "invoice_print/screens/invoice_preview_window.h"
@@ -111,6 +112,7 @@ void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
     registerSalesInvoice(window);
+    registerWizardScreens(window);
     registerInvoiceLayoutScreens(window);
     registerInvoicePrinting(window);
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
