@@ -61,9 +61,16 @@ TEST(DesignerGeometry, ScrollRangesFollowCanvasAndViewport) {
 }
 
 TEST(DesignerGeometry, WindowAndViewportPlaces) {
-    EXPECT_EQ(clampWindowTwips({10000, 5000}), QSize(15315, 10860));
-    EXPECT_EQ(clampWindowTwips({20000, 9000}), QSize(20000, 10860));
-    EXPECT_EQ(clampWindowTwips({16000, 12000}), QSize(16000, 12000));
+    const struct {
+        LayoutKind kind;
+        QSize asked, given;
+    } windows[] = {
+        {LayoutKind::Invoice, {10000, 5000}, {15315, 10860}},  {LayoutKind::Invoice, {20000, 9000}, {20000, 10860}},
+        {LayoutKind::Invoice, {16000, 12000}, {16000, 12000}}, {LayoutKind::Waybill, {10000, 5000}, {15240, 10785}},
+        {LayoutKind::Waybill, {15300, 10800}, {15300, 10800}},
+    };
+    for (const auto& w : windows)
+        EXPECT_EQ(clampWindowTwips(w.asked, designerMeasures(w.kind).minimumWindowTwips), w.given) << w.asked.width();
 
     const ViewportGeometry g = viewportGeometry({30, 20});
     EXPECT_DOUBLE_EQ(g.viewport.left(), 6.826);

@@ -168,7 +168,7 @@ TEST_F(LayoutStore, FactoryResetAndStoredLabels) {
     add("Unvan", 2.504, 4);
     add("Miktar", 14, 3);  // a line column: stored at the line start
     add("", 5, 5);          // a removed field
-    storeFieldLabels(d, LayoutKind::Invoice, labels, 11.25);
+    storeFieldLabels(d, LayoutKind::Invoice, labels, 11.25, RemovedField::Zeroed);
     const auto unvan = rowOf("Unvan");
     EXPECT_EQ(*unvan->dikey, 2.5);
     EXPECT_NEAR(*unvan->en, 4.0, 1e-6);
