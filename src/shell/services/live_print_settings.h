@@ -157,16 +157,15 @@ public:
     // ---- save and reset
     enum class SaveOutcome { Saved, DesignNameRefused, Refused };
     // The save: the checks (design name, printer where the rules want one,
-    // font, font size, line start),
-    // then the settings row and every layout row (from `labels`) in one
-    // transaction together with the design file, written whole; says so. On
-    // any failure it is told and nothing is changed. The values stay loaded:
-    // the designer closes after a save.
+    // font, font size, line start), then the settings row and every layout row
+    // (from `labels`) in one transaction together with the design file,
+    // written whole; says so. On any failure it is told and nothing is
+    // changed. The values stay loaded: the designer closes after a save.
     SaveOutcome save(const designer::Labels& labels, MessageSink& messages);
     // The factory reset, after its question: the layout table from the factory
     // table and the factory design file written in one go, the settings loaded
-    // again with that file as the current design, then the default paper form, line start
-    // and line spacing. False when answered No or when it failed (told).
+    // again with that file as the current design, then the default paper form,
+    // line start and line spacing. False when answered No or when it failed (told).
     bool reset(PrinterAccess& printers, MessageSink& messages);
 
     // ---- subscribers
