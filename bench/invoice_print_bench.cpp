@@ -1,13 +1,17 @@
 // A 100-line invoice: its snapshot drawn by the layout renderer onto a PDF
 // page, beside a bare QPdfWriter and QPainter drawing the same texts at the
-// same places; and the snapshot read from the database beside the same three
-// queries through the raw SQLite C API. Prints the ratios.
+// same places; the snapshot read from the database beside the same three
+// queries through the raw SQLite C API; and one redraw of the preview (fit,
+// fresh snapshot, drawing on the canvas picture) beside a bare QPainter
+// drawing the same texts on a picture of the same size. Prints the ratios.
 #include "bench_support.h"
 #include "raw_sqlite.h"
 
 #include "db/schema.h"
 #include "db/stored_values.h"
+#include "invoice_print/invoice_picture.h"
 #include "invoice_print/invoice_print_data.h"
+#include "invoice_print/preview_fit.h"
 #include "layout/factory.h"
 #include "layout/render_layout.h"
 
@@ -229,17 +233,69 @@ void BM_RawQueries(benchmark::State& state) {
     }
 }
 
+// The preview: an A4 page in a window whose client area is 30 x 20 cm, at 96
+// dots to the inch.
+constexpr double kScreenDpi = 96;
+const QSizeF kPage{21, 29.7};
+const QSizeF kWindowArea{30, 20};
+
+QImage blankCanvas(const QSizeF& cm) {
+    const double perCm = kScreenDpi / 2.54;
+    QImage image(qRound(cm.width() * perCm), qRound(cm.height() * perCm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(perCm * 100));
+    image.setDotsPerMeterY(qRound(perCm * 100));
+    image.fill(Qt::white);
+    return image;
+}
+
+void BM_PreviewRedraw(benchmark::State& state) {
+    const Bench& b = benchInvoice();
+    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
+    SettingsValues settings;
+    settings.amountDecimals = b.data.amountDecimals;
+    for (auto _ : state) {
+        QImage canvas = blankCanvas(fitCanvas(kPage, kWindowArea).size());
+        const InvoicePrintData d = InvoicePrintStore(path).read(b.data.screen, b.data.print, settings);
+        drawInvoicePreview(canvas, kPage, d);
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
+void BM_BarePainterOnCanvas(benchmark::State& state) {
+    const Bench& b = benchInvoice();
+    for (auto _ : state) {
+        QImage canvas = blankCanvas(fitCanvas(kPage, kWindowArea).size());
+        const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
+        QPainter painter(&canvas);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(8);
+        painter.setFont(QFont(font, &canvas));
+        const QFontMetricsF metrics(font, &canvas);
+        double y = 0;
+        for (const DrawnText& t : b.texts) {
+            y = t.y < 0 ? y + metrics.lineSpacing() : t.y * perCmY;
+            const double x = t.rightEnd ? t.x * perCmX - metrics.horizontalAdvance(t.text) : t.x * perCmX;
+            painter.drawText(QPointF(x, y + metrics.ascent()), t.text);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderInvoiceToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePainterToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSnapshot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePainterOnCanvas)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchInvoice();  // stored and listed before any timing
     return belgeon::bench::runWithRatios(
-        argc, argv, {{"BM_RenderInvoiceToPdf", "BM_BarePainterToPdf"}, {"BM_ReadSnapshot", "BM_RawQueries"}});
+        argc, argv, {{"BM_RenderInvoiceToPdf", "BM_BarePainterToPdf"}, {"BM_ReadSnapshot", "BM_RawQueries"},
+                     {"BM_PreviewRedraw", "BM_BarePainterOnCanvas"}});
 }

@@ -5,6 +5,8 @@
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_layout/screens/invoice_layout_designer.h"
 #include "invoice_print/invoice_print_hooks.h"
+#include "invoice_print/screens/invoice_preview_window.h"
+#include "invoice_print/screens/invoice_print_dialog.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
@@ -74,6 +76,36 @@ void registerSalesInvoice(MainWindow& window) {
     };
 }
 
+// The preview window Form7, the print dialog Form43, the end steps of the
+// invoice print job, and what they ask of the live invoice print settings.
+void registerInvoicePrinting(MainWindow& window) {
+    window.registerScreen(
+        QStringLiteral("Form7"), [&window] { return new InvoicePreviewWindow(&window); }, ScreenKind::Window);
+    window.registerScreen(QStringLiteral("Form43"), [&window] { return new InvoicePrintDialog(&window); });
+
+    InvoicePrintHooks& h = invoicePrintHooks();
+    QPointer<MainWindow> w(&window);
+    // Invoice printouts read the live invoice print settings, unsaved values included.
+    h.printSettings = [] { return loadedInvoicePrintSettings().values(); };
+    h.applyLayoutFile = [](const QString& fileName, MessageSink& messages) {
+        SystemPrinters printers;
+        return LivePrintSettings::invoice().applyDesign(fileName, printers, messages);
+    };
+    h.unloadPrintSettings = [] { LivePrintSettings::invoice().unload(); };
+    h.mailPicture = [w](const InvoicePrintData& lastCopy, MessageSink& messages) {
+        auto* preview = w ? qobject_cast<InvoicePreviewWindow*>(w->screen(QStringLiteral("Form7"))) : nullptr;
+        mailPictureAfterPrinting(lastCopy, messages, preview && preview->isVisible() ? preview : nullptr);
+    };
+    h.restoreMainWindow = [w] {
+        if (!w) return;
+        w->showMaximized();
+        w->activateWindow();
+    };
+    h.closePreview = [w] {
+        if (w) w->unloadScreen(QStringLiteral("Form7"));
+    };
+}
+
 }  // namespace
 
 void registerScreens(MainWindow& window) {
@@ -81,8 +113,7 @@ void registerScreens(MainWindow& window) {
     registerCatalogScreens(window);
     registerSalesInvoice(window);
     registerInvoiceLayoutScreens(window);
-    // Invoice printouts read the live invoice print settings, unsaved values included.
-    invoicePrintHooks().printSettings = [] { return loadedInvoicePrintSettings().values(); };
+    registerInvoicePrinting(window);
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
