@@ -18,6 +18,7 @@
 #include "shell/screens/system_printers.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
+#include "waybill_layout/screens/waybill_layout_designer.h"
 
 #include <QPointer>
 
@@ -118,6 +119,7 @@ void registerScreens(MainWindow& window) {
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
+    registerWaybillLayoutScreens(window);
     registerExcelImportScreens(window);
 }
 
