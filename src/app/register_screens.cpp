@@ -3,6 +3,7 @@
 #include "catalog/screens/catalog_registration.h"
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
+#include "invoice/screens/wizard_registration.h"
 #include "invoice_layout/screens/invoice_layout_designer.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "invoice_print/screens/invoice_preview_window.h"
@@ -17,6 +18,7 @@
 #include "shell/screens/system_printers.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
+#include "waybill_layout/screens/waybill_layout_designer.h"
 #include "waybill_print/screens/waybill_print_screens.h"
 #include "waybill_print/waybill_print_hooks.h"
 
@@ -93,6 +95,19 @@ std::function<void()> closeScreen(MainWindow& window, const QString& formName) {
     };
 }
 
+// What a document's printouts and print dialog ask of its live print settings:
+// the settings as they stand, unsaved values included (loaded when no designer
+// holds them), a layout file applied to them, and their unload.
+template <class Hooks>
+void useLivePrintSettings(Hooks& h, LivePrintSettings& (*live)(), LivePrintSettings& (*loaded)()) {
+    h.printSettings = [loaded] { return loaded().values(); };
+    h.applyLayoutFile = [live](const QString& fileName, MessageSink& messages) {
+        SystemPrinters printers;
+        return live().applyDesign(fileName, printers, messages);
+    };
+    h.unloadPrintSettings = [live] { live().unload(); };
+}
+
 // The preview window Form7, the print dialog Form43, the end steps of the
 // invoice print job, and what they ask of the live invoice print settings.
 void registerInvoicePrinting(MainWindow& window) {
@@ -102,13 +117,7 @@ void registerInvoicePrinting(MainWindow& window) {
 
     InvoicePrintHooks& h = invoicePrintHooks();
     QPointer<MainWindow> w(&window);
-    // Invoice printouts read the live invoice print settings, unsaved values included.
-    h.printSettings = [] { return loadedInvoicePrintSettings().values(); };
-    h.applyLayoutFile = [](const QString& fileName, MessageSink& messages) {
-        SystemPrinters printers;
-        return LivePrintSettings::invoice().applyDesign(fileName, printers, messages);
-    };
-    h.unloadPrintSettings = [] { LivePrintSettings::invoice().unload(); };
+    useLivePrintSettings(h, &LivePrintSettings::invoice, &loadedInvoicePrintSettings);
     h.mailPicture = [w](const InvoicePrintData& lastCopy, MessageSink& messages) {
         auto* preview = w ? qobject_cast<InvoicePreviewWindow*>(w->screen(QStringLiteral("Form7"))) : nullptr;
         mailPictureAfterPrinting(lastCopy, messages, preview && preview->isVisible() ? preview : nullptr);
@@ -125,6 +134,9 @@ void registerWaybillPrinting(MainWindow& window) {
     window.registerScreen(QStringLiteral("Form45"), [&window] { return newWaybillPrintDialog(&window); });
 
     WaybillPrintHooks& h = waybillPrintHooks();
+    useLivePrintSettings(h, &LivePrintSettings::waybill, &loadedWaybillPrintSettings);
+    // The preview copies the designer's canvas: the background picture at its place.
+    h.designCanvas = [](double pixelsPerCm) { return loadedWaybillPrintSettings().canvasImage(pixelsPerCm); };
     h.restoreMainWindow = restoreMainWindow(window);
     h.closePreview = closeScreen(window, QStringLiteral("Form77"));
 }
@@ -135,11 +147,13 @@ void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
     registerSalesInvoice(window);
+    registerWizardScreens(window);
     registerInvoiceLayoutScreens(window);
     registerInvoicePrinting(window);
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
+    registerWaybillLayoutScreens(window);
     registerWaybillPrinting(window);
     registerExcelImportScreens(window);
 }
