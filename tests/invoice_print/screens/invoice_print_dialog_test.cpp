@@ -6,6 +6,7 @@
 
 #include "app/register_screens.h"
 #include "invoice_print/screens/invoice_screens_fixture.h"
+#include "shell/screens/print_screens_support.h"
 #include "layout/layout_file.h"
 #include "platform/mail/smtp_test_server.h"
 #include "shell/mail_account_store.h"
@@ -59,22 +60,10 @@ protected:
         InvoiceScreensTest::TearDown();
     }
 
-    void addFile(const QString& name, const QByteArray& bytes) {
-        QFile f(QDir(layoutFolder).filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
+    void addFile(const QString& name, const QByteArray& bytes) { addLayoutFolderFile(layoutFolder, name, bytes); }
     // A layout file of the stored settings and layout, the customer code at (x, y).
     void addLayoutFile(const QString& name, double customerX = 2, double customerY = 1) {
-        Database db = Database::open(dbPath);
-        LayoutFile file = layoutFileFromDatabase(db, LayoutKind::Invoice);
-        for (LayoutFileField& f : file.fields) {
-            if (f.key == QLatin1String("MusteriKodu")) {
-                f.x = customerX;
-                f.y = customerY;
-            }
-        }
-        addFile(name, layoutFileBytes(file));
+        addLayoutFolderFile(layoutFolder, name, dbPath, LayoutKind::Invoice, customerX, customerY);
     }
     // Where the layout table puts the customer code.
     QPointF customerCodePlace() {
@@ -91,27 +80,7 @@ protected:
     InvoicePreviewWindow* preview() const {
         return qobject_cast<InvoicePreviewWindow*>(window->screen(QStringLiteral("Form7")));
     }
-    template <class W>
-    static bool gone(const QPointer<W>& w) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return w.isNull();
-    }
-    template <class T>
-    static T* control(QWidget* screen, const char* name) {
-        T* c = screen ? screen->findChild<T*>(QLatin1String(name)) : nullptr;
-        EXPECT_TRUE(c) << name;
-        return c;
-    }
-    static QStringList entries(QComboBox* list) {
-        QStringList out;
-        for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
-        return out;
-    }
-    static int completedJobs() {
-        EXPECT_TRUE(cups->waitUntilIdle("Fatura")) << cups->log().toStdString();
-        const QString out = PrivateCups::run("lpstat", {"-W", "completed", "-o", "Fatura"});
-        return int(out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^Fatura-\\d+")).size());
-    }
+    static int completedJobs() { return test::completedJobs(*cups, "Fatura"); }
     void useMailServer(const SmtpTestServer& server) {
         MailAccountForm account;
         account.server = QStringLiteral("127.0.0.1");
@@ -259,32 +228,7 @@ TEST_F(PrintDialogTest, ThePreviewFromTheDialogStandsAloneWithTheMainWindowMinim
 }
 
 TEST_F(PrintDialogTest, EachWayOfClosingThePreviewStartsANewInvoice) {
-    struct Case {
-        const char* way;
-        std::function<void(InvoicePreviewWindow*)> close;
-        bool maximised, printed;
-    } cases[] = {
-        {"Kapat", [](InvoicePreviewWindow* p) { p->findChild<QAction*>("Button5")->trigger(); }, true, false},
-        {"Yazdır", [](InvoicePreviewWindow* p) { p->findChild<QAction*>("Button1")->trigger(); }, true, true},
-        {"close box", [](InvoicePreviewWindow* p) { p->close(); }, false, false},
-    };
-    for (const Case& c : cases) {
-        resets = 0;
-        control<QPushButton>(openDialog(), "Command1")->click();
-        QPointer<InvoicePreviewWindow> shown = preview();
-        ASSERT_TRUE(shown) << c.way;
-        ASSERT_TRUE(QTest::qWaitForWindowActive(shown)) << c.way;
-        const int before = completedJobs();
-        c.close(shown);
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(gone(shown)) << c.way;
-        EXPECT_GE(resets, 1) << c.way;
-        EXPECT_EQ(window->isMaximized(), c.maximised) << c.way;
-        EXPECT_EQ(window->isMinimized(), !c.maximised) << c.way;
-        EXPECT_EQ(completedJobs() - before, c.printed ? 1 : 0) << c.way;
-        if (c.printed) EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << c.way;
-        window->showNormal();
-    }
+    expectEachWayOfClosingThePreview(*window, "Form43", "Form7", "Button5", resets, *cups, "Fatura");
 }
 
 TEST_F(PrintDialogTest, APrintoutMailsTheInvoicePictureWhenTheSettingsAskForIt) {

@@ -6,6 +6,7 @@
 
 #include "invoice_print/invoice_print_fixture.h"
 #include "platform/printing/cups_suite.h"
+#include "shell/screens/print_screens_support.h"
 
 #include <QImage>
 #include <QRect>
@@ -28,15 +29,6 @@ protected:
 
     // Only the customer code on the layout, at (x, y) cm.
     void placeOnly(double x, double y) { setLayout({layoutRow(1, QStringLiteral("MusteriKodu"), x, y)}); }
-
-    // The box of every pixel that is not white.
-    static QRect ink(const QImage& image) {
-        QRect box;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x)
-                if (qGray(image.pixel(x, y)) < 160) box |= QRect(x, y, 1, 1);
-        return box;
-    }
 };
 
 }  // namespace belgeon::test

@@ -5,6 +5,7 @@
 
 #include "platform/printing/cups_suite.h"
 #include "platform/printing/printers.h"
+#include "shell/screens/print_screens_support.h"
 #include "waybill_print/waybill_print_fixture.h"
 
 #include <QRegularExpression>
@@ -38,12 +39,7 @@ protected:
         hooks.closePreview = [this] { steps << "preview closed"; };
     }
 
-    // Jobs the queue has completed so far.
-    static int completedJobs(const QString& queue) {
-        EXPECT_TRUE(cups->waitUntilIdle(queue)) << cups->log().toStdString();
-        const QString out = PrivateCups::run("lpstat", {"-W", "completed", "-o", queue});
-        return int(out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^" + queue + "-\\d+")).size());
-    }
+    static int completedJobs(const QString& queue) { return test::completedJobs(*cups, queue); }
 
     PrintOutcome runJob() { return WaybillPrintJob(messages).yazdir(); }
 

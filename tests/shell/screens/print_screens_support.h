@@ -1,0 +1,120 @@
+#pragma once
+
+// What the tests of a document's print dialog and preview window share: the
+// controls of a screen, the ink of a canvas, the jobs of a private print queue,
+// layout files in DIZAYNLAR, and the closing paths of a preview.
+
+#include "layout/layout_file.h"
+#include "platform/database/database.h"
+#include "platform/printing/private_cups.h"
+#include "shell/screens/document_preview_window.h"
+#include "shell/screens/main_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QRect>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace belgeon::test {
+
+// The box of every dark pixel (text, not a light background).
+inline QRect ink(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+template <class W>
+bool gone(const QPointer<W>& w) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return w.isNull();
+}
+
+template <class T>
+T* control(QWidget* screen, const char* name) {
+    T* c = screen ? screen->findChild<T*>(QLatin1String(name)) : nullptr;
+    EXPECT_TRUE(c) << name;
+    return c;
+}
+
+inline QStringList entries(QComboBox* list) {
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
+    return out;
+}
+
+// Jobs the queue has completed so far.
+inline int completedJobs(PrivateCups& cups, const QString& queue) {
+    EXPECT_TRUE(cups.waitUntilIdle(queue)) << cups.log().toStdString();
+    const QString out = PrivateCups::run("lpstat", {"-W", "completed", "-o", queue});
+    return int(out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^" + queue + "-\\d+")).size());
+}
+
+inline void addLayoutFolderFile(const QString& folder, const QString& name, const QByteArray& bytes) {
+    QFile f(QDir(folder).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+// A layout file of the stored settings and layout of the kind, the customer code at (x, y).
+inline void addLayoutFolderFile(const QString& folder, const QString& name, const QString& dbPath, LayoutKind kind,
+                                double customerX, double customerY) {
+    Database db = Database::open(dbPath);
+    LayoutFile file = layoutFileFromDatabase(db, kind);
+    for (LayoutFileField& f : file.fields) {
+        if (f.key == QLatin1String("MusteriKodu")) {
+            f.x = customerX;
+            f.y = customerY;
+        }
+    }
+    addLayoutFolderFile(folder, name, layoutFileBytes(file));
+}
+
+// The three ways of closing a preview opened from its print dialog: "Kapat"
+// (`closeButton`), "&Yazdır" (one printout on `queue`) and the close box. Each
+// starts a new document (`resets` counts them); only the buttons bring the
+// main window back, the printout also activates it.
+inline void expectEachWayOfClosingThePreview(MainWindow& window, const QString& dialogForm,
+                                             const QString& previewForm, const char* closeButton, int& resets,
+                                             PrivateCups& cups, const QString& queue) {
+    struct Case {
+        const char* way;
+        std::function<void(QWidget*)> close;
+        bool maximised, printed;
+    } cases[] = {
+        {"Kapat", [closeButton](QWidget* p) { p->findChild<QAction*>(closeButton)->trigger(); }, true, false},
+        {"Yazdır", [](QWidget* p) { p->findChild<QAction*>("Button1")->trigger(); }, true, true},
+        {"close box", [](QWidget* p) { p->close(); }, false, false},
+    };
+    for (const Case& c : cases) {
+        resets = 0;
+        control<QPushButton>(window.openScreen(dialogForm), "Command1")->click();
+        QCoreApplication::processEvents();
+        QPointer<QWidget> shown = window.screen(previewForm);
+        ASSERT_TRUE(shown) << c.way;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown)) << c.way;
+        const int before = completedJobs(cups, queue);
+        c.close(shown);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(gone(shown)) << c.way;
+        EXPECT_GE(resets, 1) << c.way;
+        EXPECT_EQ(window.isMaximized(), c.maximised) << c.way;
+        EXPECT_EQ(window.isMinimized(), !c.maximised) << c.way;
+        EXPECT_EQ(completedJobs(cups, queue) - before, c.printed ? 1 : 0) << c.way;
+        if (c.printed) EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << c.way;
+        window.showNormal();
+    }
+}
+
+}  // namespace belgeon::test
