@@ -5,6 +5,7 @@
 // fresh snapshot, drawing on the canvas picture) beside a bare QPainter
 // drawing the same texts on a picture of the same size. Prints the ratios.
 #include "bench_support.h"
+#include "printout_bench.h"
 #include "raw_sqlite.h"
 
 #include "db/schema.h"
@@ -15,15 +16,12 @@
 #include "layout/factory.h"
 #include "layout/render_layout.h"
 
-#include <QDir>
-#include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QTemporaryDir>
 
 using namespace belgeon;
+using belgeon::bench::DrawnText;
+using belgeon::bench::place;
 using belgeon::bench::rawRows;
 
 namespace {
@@ -32,33 +30,10 @@ constexpr int kLines = 100;
 constexpr double kLineTop = 4, kSpacing = 0.2;
 const QString kSpacingText = QStringLiteral("0,20");
 
-QTemporaryDir& folder() {
-    static QTemporaryDir dir;
-    return dir;
-}
-QString inFolder(const QString& name) { return QDir(folder().path()).filePath(name); }
-
-// One text the page shows: its left edge (or right end) and top in cm.
-struct DrawnText {
-    QString text;
-    double x, y;
-    bool rightEnd;
-};
-
 struct Bench {
     InvoicePrintData data;
     QList<DrawnText> texts;  // what the renderer draws, for the bare drawing
 };
-
-LayoutFieldRecord place(qint64 id, const char* key, double x, double y, std::optional<double> width = {}) {
-    LayoutFieldRecord r;
-    r.id = id;
-    r.alan_adi = QString::fromLatin1(key);
-    r.dikey = x;
-    r.yatay = y;
-    r.en = width;
-    return r;
-}
 
 QString amount(const Decimal& d) { return formatAmount(d, 2); }
 
@@ -66,7 +41,7 @@ QString amount(const Decimal& d) { return formatAmount(d, 2); }
 const Bench& benchInvoice() {
     static Bench b;
     if (!b.texts.isEmpty()) return b;
-    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
+    const QString path = bench::benchFile(QStringLiteral("FATURA.MDB"));
     writeFactoryDatabase(path);
     Database db = Database::open(path);
     Database::Transaction tx(db);
@@ -173,43 +148,14 @@ const Bench& benchInvoice() {
 
 void BM_RenderInvoiceToPdf(benchmark::State& state) {
     const Bench& b = benchInvoice();
-    const QString path = inFolder(QStringLiteral("ours.pdf"));
-    for (auto _ : state) {
-        auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
-        page->setFont(QStringLiteral("Arial"), 10);
-        render_layout(*page, documentSnapshot(b.data), invoiceRenderConfiguration());
-        if (!page->endDocument()) state.SkipWithError("not written");
-    }
+    bench::renderToPdf(state, documentSnapshot(b.data), invoiceRenderConfiguration());
 }
 
-void BM_BarePainterToPdf(benchmark::State& state) {
-    const Bench& b = benchInvoice();
-    const QString path = inFolder(QStringLiteral("bare.pdf"));
-    for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(10);
-        const QFont deviceFont(font, &writer);
-        painter.setFont(deviceFont);
-        const QFontMetricsF metrics(font, &writer);
-        const double perCm = writer.resolution() / 2.54;
-        double y = 0;
-        for (const DrawnText& t : b.texts) {
-            y = t.y < 0 ? y + metrics.lineSpacing() : t.y * perCm;
-            const double x = t.rightEnd ? t.x * perCm - metrics.horizontalAdvance(t.text) : t.x * perCm;
-            painter.drawText(QPointF(x, y + metrics.ascent()), t.text);
-        }
-        if (!painter.end()) state.SkipWithError("not written");
-    }
-}
+void BM_BarePainterToPdf(benchmark::State& state) { bench::barePdf(state, benchInvoice().texts); }
 
 void BM_ReadSnapshot(benchmark::State& state) {
     const Bench& b = benchInvoice();
-    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
+    const QString path = bench::benchFile(QStringLiteral("FATURA.MDB"));
     for (auto _ : state) {
         const InvoicePrintData d = InvoicePrintStore(path).read(b.data.screen, b.data.print, SettingsValues{});
         if (d.rows.rowCount() != kLines) state.SkipWithError("row count");
@@ -219,7 +165,7 @@ void BM_ReadSnapshot(benchmark::State& state) {
 
 void BM_RawQueries(benchmark::State& state) {
     benchInvoice();
-    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
+    const QString path = bench::benchFile(QStringLiteral("FATURA.MDB"));
     for (auto _ : state) {
         Database db = Database::open(path);
         auto lines = rawRows(db.handle(),
@@ -235,26 +181,16 @@ void BM_RawQueries(benchmark::State& state) {
 
 // The preview: an A4 page in a window whose client area is 30 x 20 cm, at 96
 // dots to the inch.
-constexpr double kScreenDpi = 96;
 const QSizeF kPage{21, 29.7};
 const QSizeF kWindowArea{30, 20};
 
-QImage blankCanvas(const QSizeF& cm) {
-    const double perCm = kScreenDpi / 2.54;
-    QImage image(qRound(cm.width() * perCm), qRound(cm.height() * perCm), QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(perCm * 100));
-    image.setDotsPerMeterY(qRound(perCm * 100));
-    image.fill(Qt::white);
-    return image;
-}
-
 void BM_PreviewRedraw(benchmark::State& state) {
     const Bench& b = benchInvoice();
-    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
+    const QString path = bench::benchFile(QStringLiteral("FATURA.MDB"));
     SettingsValues settings;
     settings.amountDecimals = b.data.amountDecimals;
     for (auto _ : state) {
-        QImage canvas = blankCanvas(fitCanvas(kPage, kWindowArea).size());
+        QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
         const InvoicePrintData d = InvoicePrintStore(path).read(b.data.screen, b.data.print, settings);
         drawInvoicePreview(canvas, kPage, d);
         benchmark::DoNotOptimize(canvas);
@@ -264,19 +200,9 @@ void BM_PreviewRedraw(benchmark::State& state) {
 void BM_BarePainterOnCanvas(benchmark::State& state) {
     const Bench& b = benchInvoice();
     for (auto _ : state) {
-        QImage canvas = blankCanvas(fitCanvas(kPage, kWindowArea).size());
-        const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
+        QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
         QPainter painter(&canvas);
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(8);
-        painter.setFont(QFont(font, &canvas));
-        const QFontMetricsF metrics(font, &canvas);
-        double y = 0;
-        for (const DrawnText& t : b.texts) {
-            y = t.y < 0 ? y + metrics.lineSpacing() : t.y * perCmY;
-            const double x = t.rightEnd ? t.x * perCmX - metrics.horizontalAdvance(t.text) : t.x * perCmX;
-            painter.drawText(QPointF(x, y + metrics.ascent()), t.text);
-        }
+        bench::drawBare(canvas, painter, b.texts, 8, canvas.width() / kPage.width(), canvas.height() / kPage.height());
         painter.end();
         benchmark::DoNotOptimize(canvas);
     }

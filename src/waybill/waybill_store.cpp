@@ -15,12 +15,6 @@ const QString kOutgoing = QStringLiteral("giris_cikis = 'C' COLLATE NOCASE");
 
 QString outgoingOfKey() { return WaybillLineStore::keyCondition() + QStringLiteral(" AND ") + kOutgoing; }
 
-// The rows of the outgoing waybill of the key, in the order they were saved.
-RecordSet rowsOf(Database& db, const WaybillKey& key) {
-    return db.query(QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 ORDER BY ID").arg(outgoingOfKey()),
-                    {key.series, key.number});
-}
-
 QString text(const RecordSet& rs, const char* field) { return rs.text(0, QLatin1String(field)); }
 
 WaybillScreen headerOf(const RecordSet& rs) {
@@ -131,7 +125,7 @@ bool WaybillStore::exists(const WaybillKey& key) const {
 std::optional<LoadedWaybill> WaybillStore::irsaliyebul(const WaybillKey& key) const {
     Database db = Database::open(path_);
     Database::Transaction tx(db);
-    const RecordSet rs = rowsOf(db, key);
+    const RecordSet rs = rows(db, key);
     if (rs.isEmpty()) return std::nullopt;
     LoadedWaybill out;
     out.screen = headerOf(rs);
@@ -149,9 +143,9 @@ std::optional<LoadedWaybill> WaybillStore::irsaliyebul(const WaybillKey& key) co
     return out;
 }
 
-RecordSet WaybillStore::rows(const WaybillKey& key) const {
-    Database db = Database::open(path_);
-    return rowsOf(db, key);
+RecordSet WaybillStore::rows(Database& db, const WaybillKey& key) {
+    return db.query(QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 ORDER BY ID").arg(outgoingOfKey()),
+                    {key.series, key.number});
 }
 
 // ---------------------------------------------------------------- save and delete

@@ -6,6 +6,7 @@
 // waybill and the lines being edited whole.
 
 #include "catalog/record_table_model.h"
+#include "platform/database/database.h"
 #include "platform/database/record_set.h"
 #include "waybill/waybill_screen.h"
 
@@ -47,8 +48,9 @@ public:
     std::optional<LoadedWaybill> irsaliyebul(const WaybillKey& key) const;
 
     // The stored rows of the outgoing waybill of that key, one per line, in the
-    // order they were saved (what a printout draws). Throws DbError.
-    RecordSet rows(const WaybillKey& key) const;
+    // order they were saved (what a printout draws), on an open database.
+    // Throws DbError.
+    static RecordSet rows(Database& db, const WaybillKey& key);
 
     // `kaydet`: replaces the stored outgoing waybill of the screen's key by the
     // screen's header and the work table's lines of that key, then empties the

@@ -68,9 +68,9 @@ WaybillPrintData WaybillPrintStore::read(const WaybillScreen& screen, const Prin
     WaybillPrintData d;
     d.screen = screen;
     d.print = print;
-    // A waybill is saved with a number: without one there is nothing stored to draw.
-    if (!screen.number.isEmpty()) d.rows = WaybillStore(path_).rows(screen.key());
     Database db = Database::open(path_);
+    // A waybill is saved with a number: without one there is nothing stored to draw.
+    if (!screen.number.isEmpty()) d.rows = WaybillStore::rows(db, screen.key());
     for (const StoredField& f : storedFields(db, LayoutKind::Waybill)) d.layout.append(f.record);
     return d;
 }

@@ -1,0 +1,192 @@
+// A 100-line waybill: its snapshot drawn by the layout renderer onto a PDF
+// page, beside a bare QPdfWriter and QPainter drawing the same texts at the
+// same places; the snapshot read from the database beside the same two queries
+// through the raw SQLite C API; and one redraw of the preview (fit, the
+// designer's canvas copied under the page, fresh snapshot, drawing) beside a
+// bare QPainter drawing the same picture and texts on a picture of the same
+// size. Prints the ratios.
+#include "bench_support.h"
+#include "printout_bench.h"
+#include "raw_sqlite.h"
+
+#include "db/schema.h"
+#include "layout/preview_canvas.h"
+#include "layout/render_layout.h"
+#include "waybill_print/waybill_print_data.h"
+#include "waybill_print/waybill_print_hooks.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+using namespace belgeon;
+using belgeon::bench::DrawnText;
+using belgeon::bench::place;
+using belgeon::bench::rawRows;
+
+namespace {
+
+constexpr int kLines = 100;
+constexpr double kLineTop = 6, kSpacing = 0.2;
+
+struct Bench {
+    QString path;
+    WaybillPrintData data;
+    QList<DrawnText> texts;  // what the renderer draws, for the bare drawing
+};
+
+// The waybill, stored in the bench database, and what its page shows.
+const Bench& benchWaybill() {
+    static Bench b;
+    if (!b.texts.isEmpty()) return b;
+    auto text = [&](const QString& t, double x, double y, bool right = false) { b.texts.append({t, x, y, right}); };
+    const QString title = QStringLiteral("Işıklar Ticaret Limited Şirketi");
+    b.path = bench::factoryDatabase([&](Database& db) {
+        db.execute(QStringLiteral("DELETE FROM IRSALIYE_DIZAYN"));
+        const QList<LayoutFieldRecord> layout = {
+            place(1, "MusteriKodu", 2, 1),      place(2, "Unvan", 2, 2, 12),          place(3, "Adres1", 8, 1),
+            place(4, "VergiDairesi", 14, 1),    place(5, "VergiNo", 14, 1.5),          place(6, "IrsaliyeNo", 18, 1),
+            place(7, "IrsaliyeTarihi", 18, 1.5), place(8, "SevkTarihi", 18, 2),        place(9, "FaturaNo", 18, 2.5),
+            place(10, "IrsaliyeNotlari", 2, 4), place(11, "UrunKodu", 0.5, kLineTop),
+            place(12, "UrunAciklamasi", 2.8, kLineTop, 8), place(13, "Miktar", 12, kLineTop),
+            place(14, "Birim", 14.3, kLineTop), place(15, "Ozelkod", 2, 27),          place(16, "Dipnot1", 2, 27.5),
+            place(17, "GenelNot", 2, 28),
+        };
+        for (const LayoutFieldRecord& r : layout) db.insert(tables::IRSALIYE_DIZAYN, recordValues(r));
+        for (int i = 0; i < kLines; ++i) {
+            WaybillLineRecord r;
+            r.serino = QStringLiteral("A");
+            r.irsaliye_no = QStringLiteral("7");
+            r.musterikodu = QStringLiteral("M001");
+            r.ADI_SOYADI = title;
+            r.adresi1 = QStringLiteral("Atatürk Cad. No 5\r\nKadıköy İstanbul");
+            r.vergidairesi = QStringLiteral("Moda");
+            r.vergino = QStringLiteral("1234567890");
+            r.irsaliye_tarihi = QStringLiteral("05.03.2024");
+            r.sevk_tarihi = QStringLiteral("06.03.2024");
+            r.faturano = QStringLiteral("F-12");
+            r.irsaliye_notu = QStringLiteral("Teslim alan imza");
+            r.giris_cikis = QStringLiteral("C");
+            r.urunkodu = QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0'));
+            r.ACIKLAMA = QStringLiteral("Ürün %1 açıklaması").arg(i);
+            r.MIKTAR = QString::number(1 + i % 7);
+            r.Birimi = QStringLiteral("Adet");
+            db.insert(tables::irsaliyeler, recordValues(r));
+            const double y = kLineTop + i * kSpacing;
+            text(*r.urunkodu, 0.5, y);
+            text(*r.ACIKLAMA, 2.8, y);
+            text(*r.MIKTAR, 14, y, true);
+            text(*r.Birimi, 14.3, y);
+        }
+    });
+    text(QStringLiteral("M001"), 2, 1);
+    text(title, 2, 2);
+    text(QStringLiteral("Atatürk Cad. No 5"), 8, 1);
+    text(QStringLiteral("Kadıköy İstanbul"), 8, -1);
+    text(QStringLiteral("Moda"), 14, 1);
+    text(QStringLiteral("1234567890"), 14, 1.5);
+    text(QStringLiteral("7"), 18, 1);
+    text(QStringLiteral("05.03.2024"), 18, 1.5);
+    text(QStringLiteral("06.03.2024"), 18, 2);
+    text(QStringLiteral("F-12"), 18, 2.5);
+    text(QStringLiteral("Teslim alan imza"), 2, 4);
+    text(QStringLiteral("ÖZEL"), 2, 27);
+    text(QStringLiteral("İade 7 gün"), 2, 27.5);
+    text(QStringLiteral("Teşekkürler"), 2, 28);
+
+    WaybillScreen screen;
+    screen.series = QStringLiteral("A");
+    screen.number = QStringLiteral("7");
+    screen.specialCode = QStringLiteral("ÖZEL");
+    PrintSettings print;
+    print.document = PrintSettings::Document::Waybill;
+    print.satirarasi = QStringLiteral("0,20");
+    print.dipnot1 = QStringLiteral("İade 7 gün");
+    print.genelnot = QStringLiteral("Teşekkürler");
+    b.data = WaybillPrintStore(b.path).read(screen, print);
+    return b;
+}
+
+void BM_RenderWaybillToPdf(benchmark::State& state) {
+    const Bench& b = benchWaybill();
+    bench::renderToPdf(state, documentSnapshot(b.data), waybillRenderConfiguration());
+}
+
+void BM_BarePainterToPdf(benchmark::State& state) { bench::barePdf(state, benchWaybill().texts); }
+
+void BM_ReadSnapshot(benchmark::State& state) {
+    const Bench& b = benchWaybill();
+    for (auto _ : state) {
+        const WaybillPrintData d = WaybillPrintStore(b.path).read(b.data.screen, b.data.print);
+        if (d.rows.rowCount() != kLines) state.SkipWithError("row count");
+        benchmark::DoNotOptimize(d);
+    }
+}
+
+void BM_RawQueries(benchmark::State& state) {
+    const Bench& b = benchWaybill();
+    for (auto _ : state) {
+        Database db = Database::open(b.path);
+        auto lines = rawRows(db.handle(),
+                             "SELECT * FROM irsaliyeler WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? "
+                             "COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE ORDER BY ID",
+                             {QStringLiteral("A"), QStringLiteral("7")});
+        auto layout = rawRows(db.handle(), "SELECT rowid AS row_id, * FROM IRSALIYE_DIZAYN ORDER BY id, rowid");
+        if (lines.size() != size_t(kLines)) state.SkipWithError("row count");
+        benchmark::DoNotOptimize(layout);
+    }
+}
+
+// The preview: an A4 page in the window's first inner area (9660 x 9645
+// twips), over the designer's canvas: white, a scanned form in its upper part.
+const QSizeF kPage{21, 29.7};
+const QSizeF kWindowArea{9660 / 567.0, 9645 / 567.0};
+
+QImage designCanvas(double pixelsPerCm) {
+    QImage image(qRound(kPage.width() * pixelsPerCm), qRound(kPage.height() * pixelsPerCm), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(QRectF(0, 0, image.width(), image.height() / 3.0), QColor(235, 240, 255));
+    return image;
+}
+
+void BM_PreviewRedraw(benchmark::State& state) {
+    const Bench& b = benchWaybill();
+    waybillPrintHooks().designCanvas = designCanvas;
+    for (auto _ : state) {
+        QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
+        paintWaybillBackground(canvas, kPage);
+        const WaybillPrintData d = WaybillPrintStore(b.path).read(b.data.screen, b.data.print);
+        drawWaybillPreview(canvas, kPage, d);
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
+void BM_BarePainterOnCanvas(benchmark::State& state) {
+    const Bench& b = benchWaybill();
+    for (auto _ : state) {
+        QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
+        const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
+        QPainter painter(&canvas);
+        painter.drawImage(QRectF(0, 0, canvas.width(), canvas.height()), designCanvas(perCmX));
+        bench::drawBare(canvas, painter, b.texts, 8, perCmX, perCmY);
+        painter.end();
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RenderWaybillToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePainterToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSnapshot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePainterOnCanvas)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchWaybill();  // stored and listed before any timing
+    return belgeon::bench::runWithRatios(
+        argc, argv, {{"BM_RenderWaybillToPdf", "BM_BarePainterToPdf"}, {"BM_ReadSnapshot", "BM_RawQueries"},
+                     {"BM_PreviewRedraw", "BM_BarePainterOnCanvas"}});
+}
