@@ -11,16 +11,6 @@
 
 namespace belgeon {
 
-namespace {
-
-// The print font of the settings; a name or size that is not given keeps the target's.
-void applyPrintFont(PageTarget& page, const PrintSettings& print) {
-    if (!print.yazitipi.trimmed().isEmpty()) page.setFontName(print.yazitipi.trimmed());
-    page.setFontSize(print.fontPoints());
-}
-
-}  // namespace
-
 InvoicePrintOutcome InvoicePrintJob::yazdir() {
     InvoicePrintOutcome outcome;
     std::optional<InvoicePrintData> lastCopy;

@@ -107,11 +107,7 @@ protected:
         for (int i = 0; i < list->count(); ++i) out << list->itemText(i);
         return out;
     }
-    static int completedJobs() {
-        EXPECT_TRUE(cups->waitUntilIdle("Fatura")) << cups->log().toStdString();
-        const QString out = PrivateCups::run("lpstat", {"-W", "completed", "-o", "Fatura"});
-        return int(out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^Fatura-\\d+")).size());
-    }
+    static int completedJobs() { return CupsSuite::completedJobs(QStringLiteral("Fatura")); }
     void useMailServer(const SmtpTestServer& server) {
         MailAccountForm account;
         account.server = QStringLiteral("127.0.0.1");
