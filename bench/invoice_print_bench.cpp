@@ -5,6 +5,7 @@
 // fresh snapshot, drawing on the canvas picture) beside a bare QPainter
 // drawing the same texts on a picture of the same size. Prints the ratios.
 #include "bench_support.h"
+#include "raw_pdf.h"
 #include "raw_sqlite.h"
 
 #include "db/schema.h"
@@ -20,10 +21,11 @@
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 using namespace belgeon;
+using belgeon::bench::DrawnText;
+using belgeon::bench::drawBarePdf;
 using belgeon::bench::rawRows;
 
 namespace {
@@ -37,13 +39,6 @@ QTemporaryDir& folder() {
     return dir;
 }
 QString inFolder(const QString& name) { return QDir(folder().path()).filePath(name); }
-
-// One text the page shows: its left edge (or right end) and top in cm.
-struct DrawnText {
-    QString text;
-    double x, y;
-    bool rightEnd;
-};
 
 struct Bench {
     InvoicePrintData data;
@@ -186,24 +181,7 @@ void BM_BarePainterToPdf(benchmark::State& state) {
     const Bench& b = benchInvoice();
     const QString path = inFolder(QStringLiteral("bare.pdf"));
     for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(10);
-        const QFont deviceFont(font, &writer);
-        painter.setFont(deviceFont);
-        const QFontMetricsF metrics(font, &writer);
-        const double perCm = writer.resolution() / 2.54;
-        double y = 0;
-        for (const DrawnText& t : b.texts) {
-            y = t.y < 0 ? y + metrics.lineSpacing() : t.y * perCm;
-            const double x = t.rightEnd ? t.x * perCm - metrics.horizontalAdvance(t.text) : t.x * perCm;
-            painter.drawText(QPointF(x, y + metrics.ascent()), t.text);
-        }
-        if (!painter.end()) state.SkipWithError("not written");
+        if (!drawBarePdf(path, b.texts)) state.SkipWithError("not written");
     }
 }
 
