@@ -5,6 +5,7 @@
 #include "catalog/screens/catalog_registration.h"
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
+#include "invoice/screens/wizard_registration.h"
 #include "invoice_layout/screens/invoice_layout_designer.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "invoice_print/screens/invoice_preview_window.h"
@@ -19,6 +20,7 @@
 #include "shell/screens/system_printers.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
+#include "waybill_layout/screens/waybill_layout_designer.h"
 
 #include <QPointer>
 
@@ -119,6 +121,7 @@ void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
     registerSalesInvoice(window);
+    registerWizardScreens(window);
     registerInvoiceLayoutScreens(window);
     registerInvoicePrinting(window);
     // Bulk printing ("Toplu Fatura Yazdırma").
@@ -130,6 +133,7 @@ void registerScreens(MainWindow& window) {
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
+    registerWaybillLayoutScreens(window);
     registerExcelImportScreens(window);
 }
 
