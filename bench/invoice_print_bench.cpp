@@ -5,23 +5,27 @@
 // fresh snapshot, drawing on the canvas picture) beside a bare QPainter
 // drawing the same texts on a picture of the same size. Prints the ratios.
 #include "bench_support.h"
-#include "printout_bench.h"
+#include "bench_invoice.h"
+#include "raw_pdf.h"
 #include "raw_sqlite.h"
 
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "invoice_print/invoice_picture.h"
 #include "invoice_print/invoice_print_data.h"
-#include "layout/preview_canvas.h"
 #include "layout/factory.h"
+#include "layout/preview_canvas.h"
 #include "layout/render_layout.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QPageSize>
 #include <QPainter>
+#include <QTemporaryDir>
 
 using namespace belgeon;
 using belgeon::bench::DrawnText;
-using belgeon::bench::place;
+using belgeon::bench::drawBarePdf;
 using belgeon::bench::rawRows;
 
 namespace {
@@ -30,91 +34,42 @@ constexpr int kLines = 100;
 constexpr double kLineTop = 4, kSpacing = 0.2;
 const QString kSpacingText = QStringLiteral("0,20");
 
+QTemporaryDir& folder() {
+    static QTemporaryDir dir;
+    return dir;
+}
+QString inFolder(const QString& name) { return QDir(folder().path()).filePath(name); }
+
 struct Bench {
     InvoicePrintData data;
     QList<DrawnText> texts;  // what the renderer draws, for the bare drawing
 };
 
-QString amount(const Decimal& d) { return formatAmount(d, 2); }
 
 // The invoice, stored in the bench database, and what its page shows.
 const Bench& benchInvoice() {
     static Bench b;
     if (!b.texts.isEmpty()) return b;
-    const QString path = bench::benchFile(QStringLiteral("FATURA.MDB"));
+    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
     writeFactoryDatabase(path);
     Database db = Database::open(path);
     Database::Transaction tx(db);
     db.execute(QStringLiteral("DELETE FROM DIZAYN"));
-    const QList<LayoutFieldRecord> layout = {
-        place(1, "MusteriKodu", 2, 1),     place(2, "Unvan", 2, 2, 12),       place(3, "Adres1", 8, 1),
-        place(4, "VergiDairesi", 14, 1),   place(5, "VergiNo", 14, 1.5),       place(6, "FaturaNo", 18, 1),
-        place(7, "FaturaTarihi", 18, 1.5), place(8, "FaturaSaati", 18, 3),     place(9, "UrunKodu", 0.5, kLineTop),
-        place(10, "Ozelkod", 1.2, kLineTop), place(11, "KDVOrani(Kalem)", 2.3, kLineTop),
-        place(12, "UrunAciklamasi", 2.8, kLineTop, 5), place(13, "Miktar", 6, kLineTop),
-        place(14, "Birim", 8.3, kLineTop), place(15, "BirimFiyat", 9, kLineTop), place(16, "Iskonto", 11, kLineTop),
-        place(17, "NetFiyat", 13, kLineTop), place(18, "NetTutar", 15, kLineTop), place(19, "Tutar", 17, kLineTop),
-        place(20, "AraToplam", 17, 24),    place(21, "KDVOrani", 11, 25),      place(22, "KDVTutari", 17, 25),
-        place(23, "GenelToplam", 17, 26.5), place(24, "Yaziyla", 2, 27.5),
-    };
-    for (const LayoutFieldRecord& r : layout) db.insert(tables::DIZAYN, recordValues(r));
+    for (const LayoutFieldRecord& r : bench::benchLayout(kLineTop)) db.insert(tables::DIZAYN, recordValues(r));
 
     auto text = [&](const QString& t, double x, double y, bool right = false) { b.texts.append({t, x, y, right}); };
-    const QString title = QStringLiteral("Işıklar Ticaret Limited Şirketi");
-    text(QStringLiteral("M001"), 2, 1);
-    text(title, 2, 2);
-    text(QStringLiteral("Atatürk Cad. No 5"), 8, 1);
-    text(QStringLiteral("Kadıköy İstanbul"), 8, -1);  // one text line below the one before
-    text(QStringLiteral("Moda"), 14, 1);
-    text(QStringLiteral("1234567890"), 14, 1.5);
-    text(QStringLiteral("7"), 18, 1);
-    text(QStringLiteral("05.03.2024"), 18, 1.5);
-    text(QStringLiteral("14:30"), 18, 3);
+    const bench::BenchHeader header;
+    bench::appendHeaderTexts(b.texts, header,
+                             {{header.street, 8, 1, false},
+                              {QStringLiteral("Kadıköy İstanbul"), 8, -1, false}});  // one text line below
 
     const int rates[] = {1, 8, 18};
     Decimal vat[3];
     for (int i = 0; i < kLines; ++i) {
-        const double y = kLineTop + i * kSpacing;
-        const Decimal price = Decimal(1000 + 37 * i) / 100, quantity = 1 + i % 7;
-        const bool discounted = i % 2 == 0;
-        const Decimal net = discounted ? price - price * 10 / 100 : price;
-        const Decimal lineAmount = (net * quantity).roundedHalfAwayFromZero(2);
-        const Decimal lineVat = (lineAmount * rates[i % 3] / 100).roundedHalfAwayFromZero(2);
-        vat[i % 3] += lineVat;
-        InvoiceLineRecord r;
-        r.serino = QStringLiteral("A");
-        r.FATURANO = 7;
-        r.musterikodu = QStringLiteral("M001");
-        r.ADI_SOYADI = title;
-        r.adresi1 = QStringLiteral("Atatürk Cad. No 5\r\nKadıköy İstanbul\r\n");
-        r.vergidairesi = QStringLiteral("Moda");
-        r.vergino = QStringLiteral("1234567890");
-        r.fatura_tarihi = QStringLiteral("05.03.2024");
-        r.urunkodu = QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0'));
-        r.ozelkod = QStringLiteral("K%1").arg(i % 10);
-        r.vergi_orani = QString::number(rates[i % 3]);
-        r.ACIKLAMA = QStringLiteral("Ürün %1 açıklaması").arg(i);
-        r.MIKTAR = quantity.toPlainShort();
-        r.Birimi = QStringLiteral("Adet");
-        r.BR_FIYAT = amount(price);
-        if (discounted) r.iskonto = QStringLiteral("10");
-        r.TUTAR = amount(lineAmount);
-        r.kdv_tutari = amount(lineVat);
-        r.alis_satis = QStringLiteral("S");
-        db.insert(tables::FATURALAR, recordValues(r));
-        text(*r.urunkodu, 0.5, y);
-        text(*r.ozelkod, 1.2, y);
-        text(*r.vergi_orani, 2.3, y);
-        text(*r.ACIKLAMA, 2.8, y);
-        text(*r.MIKTAR, 8, y, true);
-        text(*r.Birimi, 8.3, y);
-        text(*r.BR_FIYAT, 11, y, true);
-        if (discounted) {
-            text(*r.iskonto, 13, y, true);
-            text(amount(net), 15, y, true);
-            text(amount(net * quantity), 17, y, true);
-        }
-        text(*r.TUTAR, 19, y, true);
+        const bench::BenchLine line = bench::benchLine(header, i, rates[i % 3]);
+        vat[i % 3] += line.vat;
+        db.insert(tables::FATURALAR, recordValues(line.record));
+        bench::appendLineTexts(b.texts, line, kLineTop + i * kSpacing, true);
     }
     tx.commit();
 
@@ -122,8 +77,8 @@ const Bench& benchInvoice() {
     screen.series = QStringLiteral("A");
     screen.number = QStringLiteral("7");
     screen.invoiceTime = QStringLiteral("14:30");
-    screen.totals.subtotal = amount(Decimal(123456) / 100);
-    screen.totals.grandTotal = amount(Decimal(145678) / 100);
+    screen.totals.subtotal = bench::benchAmount(Decimal(123456) / 100);
+    screen.totals.grandTotal = bench::benchAmount(Decimal(145678) / 100);
     screen.totals.words = QStringLiteral("BİNDÖRTYÜZELLİALTI TL YETMİŞSEKİZ Kr");
     PrintSettings print;
     print.satirarasi = kSpacingText;
@@ -138,7 +93,7 @@ const Bench& benchInvoice() {
         const double y = 25 + k * kSpacing;
         text(QStringLiteral("K.D.V"), 13, y);
         text(QString::number(rates[k]), 11, y);
-        text(amount(vat[k]), 19, y, true);
+        text(bench::benchAmount(vat[k]), 19, y, true);
     }
     text(screen.totals.subtotal, 19, 24, true);
     text(screen.totals.grandTotal, 19, 26.5, true);
@@ -148,14 +103,26 @@ const Bench& benchInvoice() {
 
 void BM_RenderInvoiceToPdf(benchmark::State& state) {
     const Bench& b = benchInvoice();
-    bench::renderToPdf(state, documentSnapshot(b.data), invoiceRenderConfiguration());
+    const QString path = inFolder(QStringLiteral("ours.pdf"));
+    for (auto _ : state) {
+        auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+        page->setFont(QStringLiteral("Arial"), 10);
+        render_layout(*page, documentSnapshot(b.data), invoiceRenderConfiguration());
+        if (!page->endDocument()) state.SkipWithError("not written");
+    }
 }
 
-void BM_BarePainterToPdf(benchmark::State& state) { bench::barePdf(state, benchInvoice().texts); }
+void BM_BarePainterToPdf(benchmark::State& state) {
+    const Bench& b = benchInvoice();
+    const QString path = inFolder(QStringLiteral("bare.pdf"));
+    for (auto _ : state) {
+        if (!drawBarePdf(path, b.texts)) state.SkipWithError("not written");
+    }
+}
 
 void BM_ReadSnapshot(benchmark::State& state) {
     const Bench& b = benchInvoice();
-    const QString path = bench::benchFile(QStringLiteral("FATURA.MDB"));
+    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
     for (auto _ : state) {
         const InvoicePrintData d = InvoicePrintStore(path).read(b.data.screen, b.data.print, SettingsValues{});
         if (d.rows.rowCount() != kLines) state.SkipWithError("row count");
@@ -165,7 +132,7 @@ void BM_ReadSnapshot(benchmark::State& state) {
 
 void BM_RawQueries(benchmark::State& state) {
     benchInvoice();
-    const QString path = bench::benchFile(QStringLiteral("FATURA.MDB"));
+    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
     for (auto _ : state) {
         Database db = Database::open(path);
         auto lines = rawRows(db.handle(),
@@ -186,7 +153,7 @@ const QSizeF kWindowArea{30, 20};
 
 void BM_PreviewRedraw(benchmark::State& state) {
     const Bench& b = benchInvoice();
-    const QString path = bench::benchFile(QStringLiteral("FATURA.MDB"));
+    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
     SettingsValues settings;
     settings.amountDecimals = b.data.amountDecimals;
     for (auto _ : state) {
@@ -201,8 +168,9 @@ void BM_BarePainterOnCanvas(benchmark::State& state) {
     const Bench& b = benchInvoice();
     for (auto _ : state) {
         QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
+        const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
         QPainter painter(&canvas);
-        bench::drawBare(canvas, painter, b.texts, 8, canvas.width() / kPage.width(), canvas.height() / kPage.height());
+        bench::drawBareTexts(canvas, painter, b.texts, 8, perCmX, perCmY);
         painter.end();
         benchmark::DoNotOptimize(canvas);
     }

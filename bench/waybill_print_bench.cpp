@@ -6,7 +6,7 @@
 // bare QPainter drawing the same picture and texts on a picture of the same
 // size. Prints the ratios.
 #include "bench_support.h"
-#include "printout_bench.h"
+#include "raw_pdf.h"
 #include "raw_sqlite.h"
 
 #include "db/schema.h"
@@ -15,18 +15,25 @@
 #include "waybill_print/waybill_print_data.h"
 #include "waybill_print/waybill_print_hooks.h"
 
+#include <QDir>
 #include <QGuiApplication>
+#include <QPageSize>
 #include <QPainter>
+#include <QTemporaryDir>
 
 using namespace belgeon;
 using belgeon::bench::DrawnText;
-using belgeon::bench::place;
 using belgeon::bench::rawRows;
 
 namespace {
 
 constexpr int kLines = 100;
 constexpr double kLineTop = 6, kSpacing = 0.2;
+
+QString inFolder(const QString& name) {
+    static QTemporaryDir dir;
+    return QDir(dir.path()).filePath(name);
+}
 
 struct Bench {
     QString path;
@@ -43,13 +50,13 @@ const Bench& benchWaybill() {
     b.path = bench::factoryDatabase([&](Database& db) {
         db.execute(QStringLiteral("DELETE FROM IRSALIYE_DIZAYN"));
         const QList<LayoutFieldRecord> layout = {
-            place(1, "MusteriKodu", 2, 1),      place(2, "Unvan", 2, 2, 12),          place(3, "Adres1", 8, 1),
-            place(4, "VergiDairesi", 14, 1),    place(5, "VergiNo", 14, 1.5),          place(6, "IrsaliyeNo", 18, 1),
-            place(7, "IrsaliyeTarihi", 18, 1.5), place(8, "SevkTarihi", 18, 2),        place(9, "FaturaNo", 18, 2.5),
-            place(10, "IrsaliyeNotlari", 2, 4), place(11, "UrunKodu", 0.5, kLineTop),
-            place(12, "UrunAciklamasi", 2.8, kLineTop, 8), place(13, "Miktar", 12, kLineTop),
-            place(14, "Birim", 14.3, kLineTop), place(15, "Ozelkod", 2, 27),          place(16, "Dipnot1", 2, 27.5),
-            place(17, "GenelNot", 2, 28),
+            bench::layoutPlace(1, "MusteriKodu", 2, 1),      bench::layoutPlace(2, "Unvan", 2, 2, 12),          bench::layoutPlace(3, "Adres1", 8, 1),
+            bench::layoutPlace(4, "VergiDairesi", 14, 1),    bench::layoutPlace(5, "VergiNo", 14, 1.5),          bench::layoutPlace(6, "IrsaliyeNo", 18, 1),
+            bench::layoutPlace(7, "IrsaliyeTarihi", 18, 1.5), bench::layoutPlace(8, "SevkTarihi", 18, 2),        bench::layoutPlace(9, "FaturaNo", 18, 2.5),
+            bench::layoutPlace(10, "IrsaliyeNotlari", 2, 4), bench::layoutPlace(11, "UrunKodu", 0.5, kLineTop),
+            bench::layoutPlace(12, "UrunAciklamasi", 2.8, kLineTop, 8), bench::layoutPlace(13, "Miktar", 12, kLineTop),
+            bench::layoutPlace(14, "Birim", 14.3, kLineTop), bench::layoutPlace(15, "Ozelkod", 2, 27),          bench::layoutPlace(16, "Dipnot1", 2, 27.5),
+            bench::layoutPlace(17, "GenelNot", 2, 28),
         };
         for (const LayoutFieldRecord& r : layout) db.insert(tables::IRSALIYE_DIZAYN, recordValues(r));
         for (int i = 0; i < kLines; ++i) {
@@ -108,10 +115,22 @@ const Bench& benchWaybill() {
 
 void BM_RenderWaybillToPdf(benchmark::State& state) {
     const Bench& b = benchWaybill();
-    bench::renderToPdf(state, documentSnapshot(b.data), waybillRenderConfiguration());
+    const QString path = inFolder(QStringLiteral("ours.pdf"));
+    for (auto _ : state) {
+        auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+        page->setFont(QStringLiteral("Arial"), 10);
+        render_layout(*page, documentSnapshot(b.data), waybillRenderConfiguration());
+        if (!page->endDocument()) state.SkipWithError("not written");
+    }
 }
 
-void BM_BarePainterToPdf(benchmark::State& state) { bench::barePdf(state, benchWaybill().texts); }
+void BM_BarePainterToPdf(benchmark::State& state) {
+    const Bench& b = benchWaybill();
+    const QString path = inFolder(QStringLiteral("bare.pdf"));
+    for (auto _ : state) {
+        if (!bench::drawBarePdf(path, b.texts)) state.SkipWithError("not written");
+    }
+}
 
 void BM_ReadSnapshot(benchmark::State& state) {
     const Bench& b = benchWaybill();
@@ -167,7 +186,7 @@ void BM_BarePainterOnCanvas(benchmark::State& state) {
         const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
         QPainter painter(&canvas);
         painter.drawImage(QRectF(0, 0, canvas.width(), canvas.height()), designCanvas(perCmX));
-        bench::drawBare(canvas, painter, b.texts, 8, perCmX, perCmY);
+        bench::drawBareTexts(canvas, painter, b.texts, 8, perCmX, perCmY);
         painter.end();
         benchmark::DoNotOptimize(canvas);
     }

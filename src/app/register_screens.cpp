@@ -1,5 +1,7 @@
 #include "app/register_screens.h"
 
+#include "bulk/bulk_print_hooks.h"
+#include "bulk/screens/bulk_print_screen.h"
 #include "catalog/screens/catalog_registration.h"
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
@@ -77,6 +79,12 @@ void registerSalesInvoice(MainWindow& window) {
     print.yenifatura = [invoiceScreen] {
         if (SalesInvoiceScreen* s = invoiceScreen()) s->yenifatura();
     };
+    BulkPrintHooks& bulk = bulkPrintHooks();
+    bulk.faturabul = [invoiceScreen](const QString& series, const QString& number) {
+        SalesInvoiceScreen* s = invoiceScreen();
+        return s && s->faturabul(series, number);
+    };
+    bulk.yenifatura = print.yenifatura;
 }
 
 // The end step of a print job that maximises and activates the main window.
@@ -150,6 +158,12 @@ void registerScreens(MainWindow& window) {
     registerWizardScreens(window);
     registerInvoiceLayoutScreens(window);
     registerInvoicePrinting(window);
+    // Bulk printing ("Toplu Fatura Yazdırma").
+    window.registerScreen(QStringLiteral("Form31"), [&window] {
+        auto* s = new BulkPrintScreen;
+        forms::placeOnFirstShow(s, &window, kLiftTwips);
+        return s;
+    });
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);

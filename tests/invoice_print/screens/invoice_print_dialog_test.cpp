@@ -80,7 +80,7 @@ protected:
     InvoicePreviewWindow* preview() const {
         return qobject_cast<InvoicePreviewWindow*>(window->screen(QStringLiteral("Form7")));
     }
-    static int completedJobs() { return test::completedJobs(*cups, "Fatura"); }
+    static int completedJobs() { return CupsSuite::completedJobs(QStringLiteral("Fatura")); }
     void useMailServer(const SmtpTestServer& server) {
         MailAccountForm account;
         account.server = QStringLiteral("127.0.0.1");
@@ -228,7 +228,7 @@ TEST_F(PrintDialogTest, ThePreviewFromTheDialogStandsAloneWithTheMainWindowMinim
 }
 
 TEST_F(PrintDialogTest, EachWayOfClosingThePreviewStartsANewInvoice) {
-    expectEachWayOfClosingThePreview(*window, "Form43", "Form7", "Button5", resets, *cups, "Fatura");
+    expectEachWayOfClosingThePreview(*window, "Form43", "Form7", "Button5", resets, completedJobs);
 }
 
 TEST_F(PrintDialogTest, APrintoutMailsTheInvoicePictureWhenTheSettingsAskForIt) {

@@ -5,7 +5,6 @@
 #include "invoice_print/invoice_print_fixture.h"
 #include "platform/printing/cups_suite.h"
 #include "platform/printing/printers.h"
-#include "shell/screens/print_screens_support.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -38,7 +37,6 @@ protected:
         hooks.closePreview = [this] { steps << "preview closed"; };
     }
 
-    static int completedJobs(const QString& queue) { return test::completedJobs(*cups, queue); }
     // Page count and size of the last job of the invoice queue.
     static QString lastJobInfo() { return runTool("pdfinfo", {cups->pdfOutputPath("Fatura")}); }
 

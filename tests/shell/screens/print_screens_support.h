@@ -1,12 +1,11 @@
 #pragma once
 
 // What the tests of a document's print dialog and preview window share: the
-// controls of a screen, the ink of a canvas, the jobs of a private print queue,
-// layout files in DIZAYNLAR, and the closing paths of a preview.
+// controls of a screen, the ink of a canvas, layout files in DIZAYNLAR, and
+// the closing paths of a preview.
 
 #include "layout/layout_file.h"
 #include "platform/database/database.h"
-#include "platform/printing/private_cups.h"
 #include "shell/screens/document_preview_window.h"
 #include "shell/screens/main_window.h"
 
@@ -18,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
-#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -55,13 +53,6 @@ inline QStringList entries(QComboBox* list) {
     return out;
 }
 
-// Jobs the queue has completed so far.
-inline int completedJobs(PrivateCups& cups, const QString& queue) {
-    EXPECT_TRUE(cups.waitUntilIdle(queue)) << cups.log().toStdString();
-    const QString out = PrivateCups::run("lpstat", {"-W", "completed", "-o", queue});
-    return int(out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^" + queue + "-\\d+")).size());
-}
-
 inline void addLayoutFolderFile(const QString& folder, const QString& name, const QByteArray& bytes) {
     QFile f(QDir(folder).filePath(name));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -82,12 +73,12 @@ inline void addLayoutFolderFile(const QString& folder, const QString& name, cons
 }
 
 // The three ways of closing a preview opened from its print dialog: "Kapat"
-// (`closeButton`), "&Yazdır" (one printout on `queue`) and the close box. Each
-// starts a new document (`resets` counts them); only the buttons bring the
-// main window back, the printout also activates it.
+// (`closeButton`), "&Yazdır" (one printout more by `completedJobs`) and the
+// close box. Each starts a new document (`resets` counts them); only the
+// buttons bring the main window back, the printout also activates it.
 inline void expectEachWayOfClosingThePreview(MainWindow& window, const QString& dialogForm,
                                              const QString& previewForm, const char* closeButton, int& resets,
-                                             PrivateCups& cups, const QString& queue) {
+                                             const std::function<int()>& completedJobs) {
     struct Case {
         const char* way;
         std::function<void(QWidget*)> close;
@@ -104,14 +95,14 @@ inline void expectEachWayOfClosingThePreview(MainWindow& window, const QString& 
         QPointer<QWidget> shown = window.screen(previewForm);
         ASSERT_TRUE(shown) << c.way;
         ASSERT_TRUE(QTest::qWaitForWindowActive(shown)) << c.way;
-        const int before = completedJobs(cups, queue);
+        const int before = completedJobs();
         c.close(shown);
         QCoreApplication::processEvents();
         EXPECT_TRUE(gone(shown)) << c.way;
         EXPECT_GE(resets, 1) << c.way;
         EXPECT_EQ(window.isMaximized(), c.maximised) << c.way;
         EXPECT_EQ(window.isMinimized(), !c.maximised) << c.way;
-        EXPECT_EQ(completedJobs(cups, queue) - before, c.printed ? 1 : 0) << c.way;
+        EXPECT_EQ(completedJobs() - before, c.printed ? 1 : 0) << c.way;
         if (c.printed) EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << c.way;
         window.showNormal();
     }

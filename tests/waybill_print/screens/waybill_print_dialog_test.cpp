@@ -69,7 +69,7 @@ protected:
     DocumentPreviewWindow* preview() const {
         return qobject_cast<DocumentPreviewWindow*>(window->screen(QStringLiteral("Form77")));
     }
-    static int completedJobs() { return test::completedJobs(*cups, "Fatura"); }
+    static int completedJobs() { return CupsSuite::completedJobs(QStringLiteral("Fatura")); }
 
     MainWindow* window = nullptr;
     QString layoutFolder;
@@ -200,7 +200,7 @@ TEST_F(WaybillPrintDialogTest, ThePreviewStandsAloneOverTheDesignersCanvas) {
 }
 
 TEST_F(WaybillPrintDialogTest, EachWayOfClosingThePreviewStartsANewWaybill) {
-    expectEachWayOfClosingThePreview(*window, "Form45", "Form77", "Button3", resets, *cups, "Fatura");
+    expectEachWayOfClosingThePreview(*window, "Form45", "Form77", "Button3", resets, completedJobs);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'|').toStdString();
 }
 

@@ -5,7 +5,6 @@
 
 #include "platform/printing/cups_suite.h"
 #include "platform/printing/printers.h"
-#include "shell/screens/print_screens_support.h"
 #include "waybill_print/waybill_print_fixture.h"
 
 #include <QRegularExpression>
@@ -39,7 +38,6 @@ protected:
         hooks.closePreview = [this] { steps << "preview closed"; };
     }
 
-    static int completedJobs(const QString& queue) { return test::completedJobs(*cups, queue); }
 
     PrintOutcome runJob() { return WaybillPrintJob(messages).yazdir(); }
 
