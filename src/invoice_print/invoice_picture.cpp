@@ -2,7 +2,6 @@
 
 #include "catalog/catalog_stores.h"
 #include "db/program_folder.h"
-#include "db/stored_values.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "layout/preview_canvas.h"
 #include "platform/database/db_error.h"
