@@ -1,5 +1,6 @@
 #include "app/register_screens.h"
 
+#include "bulk/screens/bulk_issue_screen.h"
 #include "catalog/screens/catalog_registration.h"
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
@@ -86,6 +87,8 @@ void registerScreens(MainWindow& window) {
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
     registerExcelImportScreens(window);
+    // Bulk invoicing: the template invoice and its issue run.
+    window.registerScreen(QStringLiteral("Form30"), [] { return new BulkIssueScreen; }, ScreenKind::MaximisedChild);
 }
 
 }  // namespace belgeon
