@@ -5,20 +5,7 @@
 
 #include "bulk/bulk_issue_run.h"
 #include "bulk/bulk_template.h"
-#include "db/records.h"
-#include "db/schema.h"
-#include "invoice/draft_store.h"
-#include "layout/factory.h"
-
-#include "test_support.h"
-
-#include <QCoreApplication>
-
-#include <gtest/gtest.h>
-
-#include <ostream>
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "invoice/invoice_fixture.h"
 
 namespace belgeon::test {
 
@@ -32,17 +19,11 @@ inline InvoiceSettings bulkTestSettings() {
     return templateSettings(v, NumberFormat::current());
 }
 
-class BulkFixture : public ::testing::Test {
+class BulkFixture : public InvoiceFixture {
 protected:
     void SetUp() override {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "bulk_test";
-            static char* argv[] = {name, nullptr};
-            new QCoreApplication(argc, argv);
-        }
-        path = tmp.file("FATURA.MDB");
-        writeFactoryDatabase(path);
+        InvoiceFixture::SetUp();
+        settings = bulkTestSettings();
     }
 
     void sql(const QString& statement, const QVariantList& params = {}) {
@@ -88,16 +69,9 @@ protected:
         r.sahibi = int(owner);
         Database::open(path).insert(tables::temp, recordValues(r));
     }
-    QList<InvoiceDraftLineRecord> draft(DraftOwner owner) {
-        return InvoiceDraftStore(path, owner).lines(DraftScope::all());
-    }
     QList<InvoiceLineRecord> storedLines(const QString& where = QStringLiteral("1")) {
         return readRecords<InvoiceLineRecord>(
             Database::open(path).query(QStringLiteral("SELECT * FROM FATURALAR WHERE %1 ORDER BY ID").arg(where)));
-    }
-    QList<InvoiceSummaryRecord> summaries() {
-        return readRecords<InvoiceSummaryRecord>(
-            Database::open(path).query(QStringLiteral("SELECT * FROM FATURA_OZET ORDER BY faturano")));
     }
 
     // A template of series A and start number 1 over the customers `first` to `last`.
@@ -112,10 +86,6 @@ protected:
         t.notes = QStringLiteral("Aylık aidat");
         return t;
     }
-
-    TempFolder tmp;
-    QString path;
-    InvoiceSettings settings = bulkTestSettings();
 };
 
 }  // namespace belgeon::test

@@ -10,18 +10,10 @@ using namespace belgeon::test;
 
 namespace {
 
-TotalsLine line(const char* amount, const char* rate, std::optional<const char*> discount = "0") {
-    TotalsLine l;
-    l.amount = localeForm(amount);
-    l.vatRate = QString::fromUtf8(rate);
-    if (discount) l.discount = localeForm(*discount);
-    return l;
-}
-
 // The worked example: two lines, the special tax on at 5 %, expenses 20,00, "Hariç".
 TotalsInput example() {
     TotalsInput in;
-    in.lines = {line("100,00", "18", "10"), line("50,00", "8")};
+    in.lines = {totalsLine("100,00", "18", "10"), totalsLine("50,00", "8")};
     in.specialTax = true;
     in.expense = localeForm("20,00");
     in.vatModeIndex = 1;
@@ -70,15 +62,15 @@ TEST(TemplateTotals, WorkedExampleAndEdgeCasesAsATable) {
         {"no mode", withMode(-1), plain, {"140,00", "10,00", "Dahil", "7,00", "167,00"}, "20,20"},
         // The discount total is rounded after each line: 0,33 + 0,33 + 0,33.
         {"discount per line",
-         lines({line("3,33", "0", "10"), line("3,33", "0", "10"), line("3,33", "0", "10")}),
+         lines({totalsLine("3,33", "0", "10"), totalsLine("3,33", "0", "10"), totalsLine("3,33", "0", "10")}),
          plain,
          {"9,00", "0,99", "0,00", "", "9,00"},
          "0,00"},
         // Decimals beyond the second are cut, not rounded, in the "Dahil" grand total.
-        {"Dahil three decimals", lines({line("1.000,00", "0", "0,0033")}, 0), threeDecimals,
+        {"Dahil three decimals", lines({totalsLine("1.000,00", "0", "0,0033")}, 0), threeDecimals,
          {"999,967", "0,033", "Dahil", "", "999,960"}, "0,000"},
         // A negative discount raises the net amount; the discount total stays 0.
-        {"negative discount", lines({line("100,00", "18", "-10")}), plain, {"100,00", "0,00", "19,80", "", "119,80"},
+        {"negative discount", lines({totalsLine("100,00", "18", "-10")}), plain, {"100,00", "0,00", "19,80", "", "119,80"},
          "19,80"},
         // A special-tax rate that is no number adds no special tax.
         {"no special rate", specialWithoutRate, noSpecialRate, {"140,00", "10,00", "20,20", "0,00", "180,20"}, "20,20"},
