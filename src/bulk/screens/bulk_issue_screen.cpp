@@ -54,7 +54,7 @@ const QString kLineHint =
 
 // Widths of the grid's columns in twips (the ID column is hidden); the product
 // name (3) takes what the others leave of the grid's width.
-constexpr int kColumnTwips[] = {0, 1200, 1000, 0, 800, 700, 1200, 700, 600, 1400};
+constexpr int kColumnTwips[] = {0, 1300, 1100, 0, 900, 800, 1300, 800, 700, 1500};
 constexpr int kNameColumn = 3;
 
 }  // namespace
@@ -327,15 +327,19 @@ void BulkIssueScreen::resizeEvent(QResizeEvent* event) {
 
 void BulkIssueScreen::layOut() {
     if (!grid_ || !notes_) return;
-    toolbar_->setGeometry(0, 0, width(), twips(600));
+    // A toolbar whose captions need more than its 600 twips grows, and the
+    // panels and the grid move down with it; the footer keeps its place.
+    const int bar = std::max(600, toTwips(toolbar_->sizeHint().height()));
+    const int lift = bar - 600;
+    toolbar_->setGeometry(0, 0, width(), twips(bar));
     // The window's outer size, as the rules measure it.
     QSize outer = frameGeometry().size();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) outer = sub->size();
     const int w = std::max(toTwips(outer.width()), kMinWidth), h = std::max(toTwips(outer.height()), kMinHeight);
     const int gw = w - 405, gh = h - 6690;
-    put(header_, 150, 660, gw, 2325);
-    put(strip_, 150, 3060, gw, 825);
-    put(grid_, 150, 3930, gw, gh);
+    put(header_, 150, 660 + lift, gw, 2325);
+    put(strip_, 150, 3060 + lift, gw, 825);
+    put(grid_, 150, 3930 + lift, gw, gh - lift);
     for (int c = 0; c < int(std::size(kColumnTwips)); ++c) {
         if (kColumnTwips[c] > 0) grid_->setColumnWidth(c, twips(kColumnTwips[c]));
     }
