@@ -69,4 +69,3 @@ TEST_F(BulkInMainWindow, YesHandsTheIssuedRangeToBulkPrintingAndNoDoesNot) {
     ASSERT_EQ(received.size(), 1);
     EXPECT_EQ(received[0], (BulkPrintRequest{"A", "3", "4"}));
 }
-
