@@ -4,6 +4,7 @@
 // the ratio of the first benchmark's real time to the second's. Also: a
 // factory database filled once for a benchmark program.
 
+#include "db/records.h"
 #include "layout/factory.h"
 #include "platform/database/database.h"
 
@@ -16,6 +17,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +36,18 @@ inline QString factoryDatabase(const std::function<void(Database&)>& fill) {
     fill(db);
     tx.commit();
     return path;
+}
+
+// A layout row placing `key` at (x, y) cm, with a width when given.
+inline LayoutFieldRecord layoutPlace(qint64 id, const char* key, double x, double y,
+                                     std::optional<double> width = std::nullopt) {
+    LayoutFieldRecord r;
+    r.id = id;
+    r.alan_adi = QString::fromLatin1(key);
+    r.dikey = x;
+    r.yatay = y;
+    r.en = width;
+    return r;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {

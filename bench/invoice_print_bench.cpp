@@ -1,13 +1,19 @@
 // A 100-line invoice: its snapshot drawn by the layout renderer onto a PDF
 // page, beside a bare QPdfWriter and QPainter drawing the same texts at the
-// same places; and the snapshot read from the database beside the same three
-// queries through the raw SQLite C API. Prints the ratios.
+// same places; the snapshot read from the database beside the same three
+// queries through the raw SQLite C API; and one redraw of the preview (fit,
+// fresh snapshot, drawing on the canvas picture) beside a bare QPainter
+// drawing the same texts on a picture of the same size. Prints the ratios.
 #include "bench_support.h"
+#include "bench_invoice.h"
+#include "raw_pdf.h"
 #include "raw_sqlite.h"
 
 #include "db/schema.h"
 #include "db/stored_values.h"
+#include "invoice_print/invoice_picture.h"
 #include "invoice_print/invoice_print_data.h"
+#include "invoice_print/preview_fit.h"
 #include "layout/factory.h"
 #include "layout/render_layout.h"
 
@@ -16,10 +22,11 @@
 #include <QGuiApplication>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 using namespace belgeon;
+using belgeon::bench::DrawnText;
+using belgeon::bench::drawBarePdf;
 using belgeon::bench::rawRows;
 
 namespace {
@@ -34,29 +41,11 @@ QTemporaryDir& folder() {
 }
 QString inFolder(const QString& name) { return QDir(folder().path()).filePath(name); }
 
-// One text the page shows: its left edge (or right end) and top in cm.
-struct DrawnText {
-    QString text;
-    double x, y;
-    bool rightEnd;
-};
-
 struct Bench {
     InvoicePrintData data;
     QList<DrawnText> texts;  // what the renderer draws, for the bare drawing
 };
 
-LayoutFieldRecord place(qint64 id, const char* key, double x, double y, std::optional<double> width = {}) {
-    LayoutFieldRecord r;
-    r.id = id;
-    r.alan_adi = QString::fromLatin1(key);
-    r.dikey = x;
-    r.yatay = y;
-    r.en = width;
-    return r;
-}
-
-QString amount(const Decimal& d) { return formatAmount(d, 2); }
 
 // The invoice, stored in the bench database, and what its page shows.
 const Bench& benchInvoice() {
@@ -67,75 +56,21 @@ const Bench& benchInvoice() {
     Database db = Database::open(path);
     Database::Transaction tx(db);
     db.execute(QStringLiteral("DELETE FROM DIZAYN"));
-    const QList<LayoutFieldRecord> layout = {
-        place(1, "MusteriKodu", 2, 1),     place(2, "Unvan", 2, 2, 12),       place(3, "Adres1", 8, 1),
-        place(4, "VergiDairesi", 14, 1),   place(5, "VergiNo", 14, 1.5),       place(6, "FaturaNo", 18, 1),
-        place(7, "FaturaTarihi", 18, 1.5), place(8, "FaturaSaati", 18, 3),     place(9, "UrunKodu", 0.5, kLineTop),
-        place(10, "Ozelkod", 1.2, kLineTop), place(11, "KDVOrani(Kalem)", 2.3, kLineTop),
-        place(12, "UrunAciklamasi", 2.8, kLineTop, 5), place(13, "Miktar", 6, kLineTop),
-        place(14, "Birim", 8.3, kLineTop), place(15, "BirimFiyat", 9, kLineTop), place(16, "Iskonto", 11, kLineTop),
-        place(17, "NetFiyat", 13, kLineTop), place(18, "NetTutar", 15, kLineTop), place(19, "Tutar", 17, kLineTop),
-        place(20, "AraToplam", 17, 24),    place(21, "KDVOrani", 11, 25),      place(22, "KDVTutari", 17, 25),
-        place(23, "GenelToplam", 17, 26.5), place(24, "Yaziyla", 2, 27.5),
-    };
-    for (const LayoutFieldRecord& r : layout) db.insert(tables::DIZAYN, recordValues(r));
+    for (const LayoutFieldRecord& r : bench::benchLayout(kLineTop)) db.insert(tables::DIZAYN, recordValues(r));
 
     auto text = [&](const QString& t, double x, double y, bool right = false) { b.texts.append({t, x, y, right}); };
-    const QString title = QStringLiteral("Işıklar Ticaret Limited Şirketi");
-    text(QStringLiteral("M001"), 2, 1);
-    text(title, 2, 2);
-    text(QStringLiteral("Atatürk Cad. No 5"), 8, 1);
-    text(QStringLiteral("Kadıköy İstanbul"), 8, -1);  // one text line below the one before
-    text(QStringLiteral("Moda"), 14, 1);
-    text(QStringLiteral("1234567890"), 14, 1.5);
-    text(QStringLiteral("7"), 18, 1);
-    text(QStringLiteral("05.03.2024"), 18, 1.5);
-    text(QStringLiteral("14:30"), 18, 3);
+    const bench::BenchHeader header;
+    bench::appendHeaderTexts(b.texts, header,
+                             {{header.street, 8, 1, false},
+                              {QStringLiteral("Kadıköy İstanbul"), 8, -1, false}});  // one text line below
 
     const int rates[] = {1, 8, 18};
     Decimal vat[3];
     for (int i = 0; i < kLines; ++i) {
-        const double y = kLineTop + i * kSpacing;
-        const Decimal price = Decimal(1000 + 37 * i) / 100, quantity = 1 + i % 7;
-        const bool discounted = i % 2 == 0;
-        const Decimal net = discounted ? price - price * 10 / 100 : price;
-        const Decimal lineAmount = (net * quantity).roundedHalfAwayFromZero(2);
-        const Decimal lineVat = (lineAmount * rates[i % 3] / 100).roundedHalfAwayFromZero(2);
-        vat[i % 3] += lineVat;
-        InvoiceLineRecord r;
-        r.serino = QStringLiteral("A");
-        r.FATURANO = 7;
-        r.musterikodu = QStringLiteral("M001");
-        r.ADI_SOYADI = title;
-        r.adresi1 = QStringLiteral("Atatürk Cad. No 5\r\nKadıköy İstanbul\r\n");
-        r.vergidairesi = QStringLiteral("Moda");
-        r.vergino = QStringLiteral("1234567890");
-        r.fatura_tarihi = QStringLiteral("05.03.2024");
-        r.urunkodu = QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0'));
-        r.ozelkod = QStringLiteral("K%1").arg(i % 10);
-        r.vergi_orani = QString::number(rates[i % 3]);
-        r.ACIKLAMA = QStringLiteral("Ürün %1 açıklaması").arg(i);
-        r.MIKTAR = quantity.toPlainShort();
-        r.Birimi = QStringLiteral("Adet");
-        r.BR_FIYAT = amount(price);
-        if (discounted) r.iskonto = QStringLiteral("10");
-        r.TUTAR = amount(lineAmount);
-        r.kdv_tutari = amount(lineVat);
-        r.alis_satis = QStringLiteral("S");
-        db.insert(tables::FATURALAR, recordValues(r));
-        text(*r.urunkodu, 0.5, y);
-        text(*r.ozelkod, 1.2, y);
-        text(*r.vergi_orani, 2.3, y);
-        text(*r.ACIKLAMA, 2.8, y);
-        text(*r.MIKTAR, 8, y, true);
-        text(*r.Birimi, 8.3, y);
-        text(*r.BR_FIYAT, 11, y, true);
-        if (discounted) {
-            text(*r.iskonto, 13, y, true);
-            text(amount(net), 15, y, true);
-            text(amount(net * quantity), 17, y, true);
-        }
-        text(*r.TUTAR, 19, y, true);
+        const bench::BenchLine line = bench::benchLine(header, i, rates[i % 3]);
+        vat[i % 3] += line.vat;
+        db.insert(tables::FATURALAR, recordValues(line.record));
+        bench::appendLineTexts(b.texts, line, kLineTop + i * kSpacing, true);
     }
     tx.commit();
 
@@ -143,8 +78,8 @@ const Bench& benchInvoice() {
     screen.series = QStringLiteral("A");
     screen.number = QStringLiteral("7");
     screen.invoiceTime = QStringLiteral("14:30");
-    screen.totals.subtotal = amount(Decimal(123456) / 100);
-    screen.totals.grandTotal = amount(Decimal(145678) / 100);
+    screen.totals.subtotal = bench::benchAmount(Decimal(123456) / 100);
+    screen.totals.grandTotal = bench::benchAmount(Decimal(145678) / 100);
     screen.totals.words = QStringLiteral("BİNDÖRTYÜZELLİALTI TL YETMİŞSEKİZ Kr");
     PrintSettings print;
     print.satirarasi = kSpacingText;
@@ -159,7 +94,7 @@ const Bench& benchInvoice() {
         const double y = 25 + k * kSpacing;
         text(QStringLiteral("K.D.V"), 13, y);
         text(QString::number(rates[k]), 11, y);
-        text(amount(vat[k]), 19, y, true);
+        text(bench::benchAmount(vat[k]), 19, y, true);
     }
     text(screen.totals.subtotal, 19, 24, true);
     text(screen.totals.grandTotal, 19, 26.5, true);
@@ -182,24 +117,7 @@ void BM_BarePainterToPdf(benchmark::State& state) {
     const Bench& b = benchInvoice();
     const QString path = inFolder(QStringLiteral("bare.pdf"));
     for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(10);
-        const QFont deviceFont(font, &writer);
-        painter.setFont(deviceFont);
-        const QFontMetricsF metrics(font, &writer);
-        const double perCm = writer.resolution() / 2.54;
-        double y = 0;
-        for (const DrawnText& t : b.texts) {
-            y = t.y < 0 ? y + metrics.lineSpacing() : t.y * perCm;
-            const double x = t.rightEnd ? t.x * perCm - metrics.horizontalAdvance(t.text) : t.x * perCm;
-            painter.drawText(QPointF(x, y + metrics.ascent()), t.text);
-        }
-        if (!painter.end()) state.SkipWithError("not written");
+        if (!drawBarePdf(path, b.texts)) state.SkipWithError("not written");
     }
 }
 
@@ -229,17 +147,69 @@ void BM_RawQueries(benchmark::State& state) {
     }
 }
 
+// The preview: an A4 page in a window whose client area is 30 x 20 cm, at 96
+// dots to the inch.
+constexpr double kScreenDpi = 96;
+const QSizeF kPage{21, 29.7};
+const QSizeF kWindowArea{30, 20};
+
+QImage blankCanvas(const QSizeF& cm) {
+    const double perCm = kScreenDpi / 2.54;
+    QImage image(qRound(cm.width() * perCm), qRound(cm.height() * perCm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(perCm * 100));
+    image.setDotsPerMeterY(qRound(perCm * 100));
+    image.fill(Qt::white);
+    return image;
+}
+
+void BM_PreviewRedraw(benchmark::State& state) {
+    const Bench& b = benchInvoice();
+    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
+    SettingsValues settings;
+    settings.amountDecimals = b.data.amountDecimals;
+    for (auto _ : state) {
+        QImage canvas = blankCanvas(fitCanvas(kPage, kWindowArea).size());
+        const InvoicePrintData d = InvoicePrintStore(path).read(b.data.screen, b.data.print, settings);
+        drawInvoicePreview(canvas, kPage, d);
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
+void BM_BarePainterOnCanvas(benchmark::State& state) {
+    const Bench& b = benchInvoice();
+    for (auto _ : state) {
+        QImage canvas = blankCanvas(fitCanvas(kPage, kWindowArea).size());
+        const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
+        QPainter painter(&canvas);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSizeF(8);
+        painter.setFont(QFont(font, &canvas));
+        const QFontMetricsF metrics(font, &canvas);
+        double y = 0;
+        for (const DrawnText& t : b.texts) {
+            y = t.y < 0 ? y + metrics.lineSpacing() : t.y * perCmY;
+            const double x = t.rightEnd ? t.x * perCmX - metrics.horizontalAdvance(t.text) : t.x * perCmX;
+            painter.drawText(QPointF(x, y + metrics.ascent()), t.text);
+        }
+        painter.end();
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_RenderInvoiceToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePainterToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSnapshot)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawQueries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BarePainterOnCanvas)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     benchInvoice();  // stored and listed before any timing
     return belgeon::bench::runWithRatios(
-        argc, argv, {{"BM_RenderInvoiceToPdf", "BM_BarePainterToPdf"}, {"BM_ReadSnapshot", "BM_RawQueries"}});
+        argc, argv, {{"BM_RenderInvoiceToPdf", "BM_BarePainterToPdf"}, {"BM_ReadSnapshot", "BM_RawQueries"},
+                     {"BM_PreviewRedraw", "BM_BarePainterOnCanvas"}});
 }

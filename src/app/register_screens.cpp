@@ -1,11 +1,16 @@
 #include "app/register_screens.h"
 
+#include "bulk/bulk_print_hooks.h"
 #include "bulk/screens/bulk_issue_screen.h"
+#include "bulk/screens/bulk_print_screen.h"
 #include "catalog/screens/catalog_registration.h"
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
+#include "invoice/screens/wizard_registration.h"
 #include "invoice_layout/screens/invoice_layout_designer.h"
 #include "invoice_print/invoice_print_hooks.h"
+#include "invoice_print/screens/invoice_preview_window.h"
+#include "invoice_print/screens/invoice_print_dialog.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
@@ -16,6 +21,7 @@
 #include "shell/screens/system_printers.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
+#include "waybill_layout/screens/waybill_layout_designer.h"
 
 #include <QPointer>
 
@@ -72,6 +78,42 @@ void registerSalesInvoice(MainWindow& window) {
     print.yenifatura = [invoiceScreen] {
         if (SalesInvoiceScreen* s = invoiceScreen()) s->yenifatura();
     };
+    BulkPrintHooks& bulk = bulkPrintHooks();
+    bulk.faturabul = [invoiceScreen](const QString& series, const QString& number) {
+        SalesInvoiceScreen* s = invoiceScreen();
+        return s && s->faturabul(series, number);
+    };
+    bulk.yenifatura = print.yenifatura;
+}
+
+// The preview window Form7, the print dialog Form43, the end steps of the
+// invoice print job, and what they ask of the live invoice print settings.
+void registerInvoicePrinting(MainWindow& window) {
+    window.registerScreen(
+        QStringLiteral("Form7"), [&window] { return new InvoicePreviewWindow(&window); }, ScreenKind::Window);
+    window.registerScreen(QStringLiteral("Form43"), [&window] { return new InvoicePrintDialog(&window); });
+
+    InvoicePrintHooks& h = invoicePrintHooks();
+    QPointer<MainWindow> w(&window);
+    // Invoice printouts read the live invoice print settings, unsaved values included.
+    h.printSettings = [] { return loadedInvoicePrintSettings().values(); };
+    h.applyLayoutFile = [](const QString& fileName, MessageSink& messages) {
+        SystemPrinters printers;
+        return LivePrintSettings::invoice().applyDesign(fileName, printers, messages);
+    };
+    h.unloadPrintSettings = [] { LivePrintSettings::invoice().unload(); };
+    h.mailPicture = [w](const InvoicePrintData& lastCopy, MessageSink& messages) {
+        auto* preview = w ? qobject_cast<InvoicePreviewWindow*>(w->screen(QStringLiteral("Form7"))) : nullptr;
+        mailPictureAfterPrinting(lastCopy, messages, preview && preview->isVisible() ? preview : nullptr);
+    };
+    h.restoreMainWindow = [w] {
+        if (!w) return;
+        w->showMaximized();
+        w->activateWindow();
+    };
+    h.closePreview = [w] {
+        if (w) w->unloadScreen(QStringLiteral("Form7"));
+    };
 }
 
 }  // namespace
@@ -80,15 +122,22 @@ void registerScreens(MainWindow& window) {
     registerMaintenance(window);
     registerCatalogScreens(window);
     registerSalesInvoice(window);
+    registerWizardScreens(window);
     registerInvoiceLayoutScreens(window);
-    // Invoice printouts read the live invoice print settings, unsaved values included.
-    invoicePrintHooks().printSettings = [] { return loadedInvoicePrintSettings().values(); };
+    registerInvoicePrinting(window);
+    // Bulk invoicing ("Toplu Fatura Oluşturma"): the template invoice and its issue run.
+    window.registerScreen(QStringLiteral("Form30"), [] { return new BulkIssueScreen; }, ScreenKind::MaximisedChild);
+    // Bulk printing ("Toplu Fatura Yazdırma").
+    window.registerScreen(QStringLiteral("Form31"), [&window] {
+        auto* s = new BulkPrintScreen;
+        forms::placeOnFirstShow(s, &window, kLiftTwips);
+        return s;
+    });
     // The invoice report; its double click opens the row's invoice in the sales invoice screen.
     window.registerScreen(QStringLiteral("Form12"), [] { return new InvoiceReportScreen; }, ScreenKind::MaximisedChild);
     registerWaybillScreens(window);
+    registerWaybillLayoutScreens(window);
     registerExcelImportScreens(window);
-    // Bulk invoicing: the template invoice and its issue run.
-    window.registerScreen(QStringLiteral("Form30"), [] { return new BulkIssueScreen; }, ScreenKind::MaximisedChild);
 }
 
 }  // namespace belgeon

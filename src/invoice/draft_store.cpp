@@ -40,9 +40,13 @@ QString InvoiceDraftStore::scopeCondition(const DraftScope& scope, QVariantList&
 }
 
 QList<InvoiceDraftLineRecord> InvoiceDraftStore::lines(const DraftScope& scope) const {
+    Database db = Database::open(path_);
+    return lines(db, scope);
+}
+
+QList<InvoiceDraftLineRecord> InvoiceDraftStore::lines(Database& db, const DraftScope& scope) const {
     QVariantList params;
     const QString where = scopeCondition(scope, params);
-    Database db = Database::open(path_);
     return readRecords<InvoiceDraftLineRecord>(
         db.query(QStringLiteral("SELECT * FROM temp WHERE %1 ORDER BY ID").arg(where), params));
 }
@@ -65,14 +69,22 @@ std::optional<InvoiceDraftLineRecord> InvoiceDraftStore::firstWithProductCode(co
 }
 
 qint64 InvoiceDraftStore::add(const InvoiceDraftLineRecord& line) const {
+    Database db = Database::open(path_);
+    return add(db, line);
+}
+
+qint64 InvoiceDraftStore::add(Database& db, const InvoiceDraftLineRecord& line) const {
     InvoiceDraftLineRecord r = line;
     r.sahibi = int(owner_);
-    Database db = Database::open(path_);
     return db.insert(tables::temp, recordValues(r));
 }
 
 void InvoiceDraftStore::update(qint64 id, const NamedValues& values) const {
     Database db = Database::open(path_);
+    update(db, id, values);
+}
+
+void InvoiceDraftStore::update(Database& db, qint64 id, const NamedValues& values) const {
     db.update(tables::temp, values, QStringLiteral("ID = ? AND ") + ownerCondition(), {id, ownerValue()});
 }
 

@@ -48,12 +48,16 @@ public:
 
     // The lines in ID order.
     QList<InvoiceDraftLineRecord> lines(const DraftScope& scope) const;
+    QList<InvoiceDraftLineRecord> lines(Database& db, const DraftScope& scope) const;
     int count(const DraftScope& scope) const;
     // The merge look-up: the first line with this product code (any series and number).
     std::optional<InvoiceDraftLineRecord> firstWithProductCode(const QString& code) const;
     // Adds a line under this owner; returns its ID.
     qint64 add(const InvoiceDraftLineRecord& line) const;
     void update(qint64 id, const NamedValues& values) const;
+    // The same on a connection the caller holds open (several writes in one transaction).
+    qint64 add(Database& db, const InvoiceDraftLineRecord& line) const;
+    void update(Database& db, qint64 id, const NamedValues& values) const;
     void remove(qint64 id) const;
     // Empties every line of this owner (`tempsil`).
     void tempsil() const;

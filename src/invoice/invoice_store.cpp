@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "invoice/draft_store.h"
+#include "invoice/waybill_marks.h"
 #include "platform/database/turkish_text.h"
 
 namespace belgeon {
@@ -214,9 +215,9 @@ std::optional<LoadedInvoice> InvoiceStore::load(const QString& series, const QSt
     s.withholding = rs.value(0, "tevkifatli").toBool();
     s.specialTax = rs.value(0, "ozelvergili").toBool();
     s.totals.specialTax = s.specialTax ? rs.text(0, "ozelvergi_tutar") : QString();
-    if (!s.waybillNumbers.isEmpty()) {
-        for (const QString& n : s.waybillNumbers.split(u',')) s.waybills << WaybillPair{waybillSeries, n};
-    }
+    StoredWaybills waybills = storedWaybillPairs(db, s.customerCode, s.waybillNumbers, waybillSeries);
+    s.waybills = std::move(waybills.pairs);
+    out.waybillNotice = std::move(waybills.notice);
 
     Database::Transaction tx(db);
     db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});

@@ -56,6 +56,7 @@ struct SaveRules {
 struct LoadedInvoice {
     InvoiceScreen screen;
     int lineCount = 0;
+    QString waybillNotice;  // waybill numbers whose series is unclear (StoredWaybills::notice); "" when none
 };
 
 class InvoiceStore {
@@ -86,7 +87,9 @@ public:
     // `faturabul`: the stored invoice of this series and number into the
     // owner's draft (its former lines go) and the returned header, in one
     // transaction; nothing (and nothing changed) when there is none or the
-    // number is no whole number. The waybill pairs carry `waybillSeries`.
+    // number is no whole number. Each waybill pair carries the series of the
+    // customer's invoiced waybill of that number, or else `waybillSeries`
+    // (storedWaybillPairs).
     // Throws DbError when the database cannot be read or written.
     std::optional<LoadedInvoice> load(const QString& series, const QString& numberText,
                                       const QString& waybillSeries) const;

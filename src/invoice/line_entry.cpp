@@ -88,6 +88,17 @@ bool productChosen(const QString& path, const QString& name, LineStrip& strip, c
     return true;
 }
 
+std::optional<LineRefusal> lineCheck(const QString& number, const QString& customerTitle, const QString& quantity) {
+    auto refuse = [](const char* message, EntryBox focus) {
+        return std::optional<LineRefusal>(LineRefusal{QString::fromUtf8(message), focus});
+    };
+    if (number.isEmpty()) return refuse("Fatura No giriniz!", EntryBox::Number);
+    if (!readInvoiceNumber(number)) return LineRefusal{invoicetext::numberNotWhole, EntryBox::Number};
+    if (customerTitle.isEmpty()) return refuse("Müşteri adı giriniz!", EntryBox::CustomerTitle);
+    if (quantity.isEmpty()) return refuse("Miktarı giriniz!", EntryBox::Quantity);
+    return std::nullopt;
+}
+
 QString mergeQuestion(const QString& productCode) {
     return productCode + QStringLiteral(" kodlu ürün faturada var. Miktarları birleştirilsin mi?");
 }
@@ -100,14 +111,9 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
         plan.refusal = LineRefusal{QString::fromUtf8(message), focus};
         return plan;
     };
-    if (context.number.isEmpty()) return refuse("Fatura No giriniz!", EntryBox::Number);
+    plan.refusal = lineCheck(context.number, context.customerTitle, strip.quantity);
+    if (plan.refusal) return plan;
     const auto number = readInvoiceNumber(context.number);
-    if (!number) {
-        plan.refusal = LineRefusal{invoicetext::numberNotWhole, EntryBox::Number};
-        return plan;
-    }
-    if (context.customerTitle.isEmpty()) return refuse("Müşteri adı giriniz!", EntryBox::CustomerTitle);
-    if (strip.quantity.isEmpty()) return refuse("Miktarı giriniz!", EntryBox::Quantity);
 
     // The quantity box is read one way throughout, so that quantity × price = amount.
     const NumberFormat& fmt = settings.format;

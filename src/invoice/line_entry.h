@@ -78,6 +78,12 @@ struct LineEntryContext {
     PricedBy pricedBy = PricedBy::Amount;
 };
 
+// VAT-inclusive mode, the one rule of the screen and the wizard: the VAT choice
+// on "Dahil" (list index 0), or prices entered VAT-inclusive by the settings.
+inline bool vatInclusiveMode(int vatChoiceIndex, const InvoiceSettings& settings) {
+    return vatChoiceIndex == 0 || settings.pricesIncludeVat;
+}
+
 enum class EntryBox { None, Number, CustomerTitle, Quantity, VatRate };
 
 struct LineRefusal {
@@ -95,6 +101,10 @@ struct LinePlan {
     };
     std::optional<Merge> merge;
 };
+
+// The checks of every line add, in their order: the number given and a whole
+// number, the customer title, the quantity given. Nothing when they pass.
+std::optional<LineRefusal> lineCheck(const QString& number, const QString& customerTitle, const QString& quantity);
 
 // The merge question for a product code.
 QString mergeQuestion(const QString& productCode);

@@ -212,4 +212,9 @@ DocumentSnapshot documentSnapshot(const InvoicePrintData& data) {
     return s;
 }
 
+void applyPrintFont(PageTarget& page, const PrintSettings& print) {
+    if (!print.yazitipi.trimmed().isEmpty()) page.setFontName(print.yazitipi.trimmed());
+    page.setFontSize(print.fontPoints());
+}
+
 }  // namespace belgeon

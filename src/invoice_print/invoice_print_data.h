@@ -51,4 +51,8 @@ const RenderConfiguration& invoiceRenderConfiguration();
 // The invoice's values under the names of that configuration.
 DocumentSnapshot documentSnapshot(const InvoicePrintData& data);
 
+// The print font of the settings on a page; a name or size that is not given
+// keeps the page's.
+void applyPrintFont(PageTarget& page, const PrintSettings& print);
+
 }  // namespace belgeon

@@ -12,6 +12,9 @@
 
 namespace belgeon {
 
+// The title of the printout's own messages: the program's.
+inline const QString kInvoicePrintTitle = QStringLiteral("Belgeon");
+
 struct InvoicePrintHooks {
     // The invoice the sales invoice screen shows, as it stands at the moment of
     // drawing. Default: an empty screen (no stored invoice matches it).
@@ -30,6 +33,14 @@ struct InvoicePrintHooks {
     std::function<void()> restoreMainWindow;
     // closes the preview window.
     std::function<void()> closePreview;
+
+    // What the print dialog asks of the live print settings:
+    // applies the layout file `fileName` of DIZAYNLAR to them and to the layout
+    // table (dosyadan_dizayn_al); false, told to `messages`, with nothing
+    // changed, when it cannot be applied;
+    std::function<bool(const QString& fileName, MessageSink& messages)> applyLayoutFile;
+    // drops them (the dialog closing): the next reader loads them afresh.
+    std::function<void()> unloadPrintSettings;
 };
 
 InvoicePrintHooks& invoicePrintHooks();

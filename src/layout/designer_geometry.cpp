@@ -11,8 +11,14 @@ double pixelsToCm(double pixels) { return pixels * kTwipsPerPixel * kCmPerTwip; 
 
 double cmToPixels(double cm) { return cm / (kTwipsPerPixel * kCmPerTwip); }
 
-QSize clampWindowTwips(QSize twips) {
-    return {std::max(twips.width(), kMinWindowWidthTwips), std::max(twips.height(), kMinWindowHeightTwips)};
+const DesignerMeasures& designerMeasures(LayoutKind kind) {
+    static const DesignerMeasures invoice{{15315, 10860}, 2, {-0.3, -0.5}};
+    static const DesignerMeasures waybill{{15240, 10785}, 3, {0, -0.75}};
+    return kind == LayoutKind::Invoice ? invoice : waybill;
+}
+
+QSize clampWindowTwips(QSize twips, QSize minimum) {
+    return {std::max(twips.width(), minimum.width()), std::max(twips.height(), minimum.height())};
 }
 
 ViewportGeometry viewportGeometry(QSizeF clientCm) {
@@ -57,7 +63,7 @@ Labels buildLabels(const QList<LayoutFieldRecord>& placedRows, double storedLine
         const double y = row.yatay.value_or(0);
         l.left = round2(row.dikey.value_or(0));
         l.top = round2(y == 0 ? storedLineStart : y);
-        l.width = round2(row.en.value_or(kAddedLabelWidth));
+        l.width = round2(row.en.value_or(kTemplateLabelWidth));
         l.height = round2(row.boy.value_or(kAddedLabelHeight));
         l.rgb = paletteColour(int(labels.size()) + 1);
         labels << l;
@@ -113,6 +119,10 @@ void shiftLabels(Labels& labels, double dx, double dy) {
         l.left += dx;
         l.top += dy;
     }
+}
+
+QRectF backgroundPlaceCm(const DesignerMeasures& measures, QSizeF paperCm) {
+    return QRectF(measures.backgroundOffsetCm, paperCm);
 }
 
 Measures storedMeasures(const Labels& labels, const QString& key, double lineStart, const QStringList& lineKeys) {

@@ -6,6 +6,7 @@
 // Positions and sizes are in cm of the paper, from its top-left corner.
 
 #include "db/records.h"
+#include "layout/layout_records.h"
 
 #include <QList>
 #include <QPointF>
@@ -24,9 +25,17 @@ inline constexpr double kCmPerTwip = 0.001763889;
 // Twips per device-independent pixel.
 inline constexpr double kTwipsPerPixel = 15;
 
-// The designer window's smallest outer size.
-inline constexpr int kMinWindowWidthTwips = 15315;
-inline constexpr int kMinWindowHeightTwips = 10860;
+// What tells the two designers' geometry apart.
+struct DesignerMeasures {
+    QSize minimumWindowTwips;   // the window's smallest size, also its first when not maximised
+    double addedLabelWidth;     // a label added by hand (0.5 cm high), cm
+    QPointF backgroundOffsetCm; // the background picture's top-left on the canvas
+};
+const DesignerMeasures& designerMeasures(LayoutKind kind);
+
+// The canvas's size before any paper form was found (A4 upright), cm.
+inline constexpr QSizeF kFirstCanvasCm{21, 29.7};
+
 // The viewport's place in the window's client area, and the scroll bars' thickness.
 inline constexpr double kViewportLeftCm = 6.826;
 inline constexpr double kViewportTopCm = 1.058;
@@ -39,8 +48,8 @@ double cmToPixels(double cm);
 
 // ---- window, viewport and scrolling
 
-// A window size in twips, grown to the smallest size where it is smaller.
-QSize clampWindowTwips(QSize twips);
+// A window size in twips, grown to `minimum` where it is smaller.
+QSize clampWindowTwips(QSize twips, QSize minimum);
 
 // Where the viewport and the two scroll bars stand in a client area of that size (cm).
 struct ViewportGeometry {
@@ -78,10 +87,11 @@ using Labels = QList<FieldLabel>;
 // The colour of the label built j-th (from 1): ten colours four times over,
 // light grey from the 41st on.
 quint32 paletteColour(int buildOrder);
-// The colour of a label added by hand.
+// The colour and height of a label added by hand (its width: DesignerMeasures).
 inline constexpr quint32 kAddedLabelColour = 0xC0C0C0;
-// The size of a label added by hand.
-inline constexpr double kAddedLabelWidth = 2, kAddedLabelHeight = 0.5;
+inline constexpr double kAddedLabelHeight = 0.5;
+// The width a built label takes when its row holds none.
+inline constexpr double kTemplateLabelWidth = 2;
 
 bool isLineColumn(const QStringList& lineKeys, const QString& key);
 
@@ -114,6 +124,12 @@ void alignLineColumns(Labels& labels, double lineStart, const QStringList& lineK
 void liftBelowPaper(Labels& labels, double paperHeight);
 // Every label, hidden ones included, moved by (dx, dy).
 void shiftLabels(Labels& labels, double dx, double dy);
+
+// ---- the background picture
+
+// Where the background picture stands on the canvas: at the designer's offset,
+// stretched to the paper, cm.
+QRectF backgroundPlaceCm(const DesignerMeasures& measures, QSizeF paperCm);
 
 // ---- what a save stores
 

@@ -140,7 +140,8 @@ void writeLayoutFile(const QString& path, const LayoutFile& file) {
     if (!out.open(QIODevice::WriteOnly)) {
         throw LayoutFileError(QStringLiteral("Dizayn dosyası yazılamadı: %1 (%2)").arg(path, out.errorString()));
     }
-    if (out.write(bytes) != bytes.size() || !out.commit()) {
+    // The commit does not see a failure of the last buffered write: flush first.
+    if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
         const QString reason = out.errorString();
         out.cancelWriting();
         throw LayoutFileError(QStringLiteral("Dizayn dosyası yazılamadı: %1 (%2)").arg(path, reason));

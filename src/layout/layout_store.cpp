@@ -127,13 +127,20 @@ void resetLayoutTable(Database& db, LayoutKind kind) {
     tx.commit();
 }
 
-void storeFieldLabels(Database& db, LayoutKind kind, const designer::Labels& labels, double lineStart) {
+void storeFieldLabels(Database& db, LayoutKind kind, const designer::Labels& labels, double lineStart,
+                      RemovedField removed) {
     const QStringList& lineKeys = layoutConfiguration(kind).lineKeys;
-    const QString set = QStringLiteral("UPDATE \"%1\" SET dikey = ?, yatay = ?, en = ?, boy = ? WHERE rowid = ?")
-                            .arg(layoutTable(db, kind));
+    const QString table = layoutTable(db, kind);
+    const QString set = QStringLiteral("UPDATE \"%1\" SET dikey = ?, yatay = ?, en = ?, boy = ? WHERE rowid = ?").arg(table);
+    const QString unplace = QStringLiteral("UPDATE \"%1\" SET dikey = 0, yatay = 0 WHERE rowid = ?").arg(table);
     Database::Transaction tx(db);
     for (const StoredField& f : storedFields(db, kind)) {
-        const designer::Measures m = designer::storedMeasures(labels, str(f.record.alan_adi), lineStart, lineKeys);
+        const QString key = str(f.record.alan_adi);
+        if (removed == RemovedField::SizeKept && designer::findLabel(labels, key) == 0) {
+            db.execute(unplace, {f.rowid});
+            continue;
+        }
+        const designer::Measures m = designer::storedMeasures(labels, key, lineStart, lineKeys);
         db.execute(set, {m.x, m.y, m.width, m.height, f.rowid});
     }
     tx.commit();

@@ -63,10 +63,17 @@ LayoutFile dosyadan_dizayn_al(Database& db, LayoutKind kind, const QString& path
 // table's, `id` included. Inside the caller's transaction when it holds one.
 void resetLayoutTable(Database& db, LayoutKind kind);
 
+// What a save stores for a row whose key no label carries.
+enum class RemovedField {
+    Zeroed,    // 0 in all four measures
+    SizeKept,  // `dikey` and `yatay` 0, `en` and `boy` as they were
+};
+
 // Stores the designer's labels into the layout table: each row takes the
 // measures of the first label carrying its key (designer::storedMeasures), a
-// row without one gets 0 in all four. Inside the caller's transaction when it
-// holds one.
-void storeFieldLabels(Database& db, LayoutKind kind, const designer::Labels& labels, double lineStart);
+// row without one is taken off the layout as `removed` says. Inside the
+// caller's transaction when it holds one.
+void storeFieldLabels(Database& db, LayoutKind kind, const designer::Labels& labels, double lineStart,
+                      RemovedField removed);
 
 }  // namespace belgeon

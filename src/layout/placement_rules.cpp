@@ -2,6 +2,8 @@
 
 #include "db/stored_values.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace belgeon {
@@ -57,6 +59,15 @@ QStringList split_line_breaks(const QString& text, bool keepTail) {
     if (pieces.isEmpty()) return {text};
     if (keepTail && from < text.size()) pieces.append(text.mid(from));
     return pieces;
+}
+
+QString join_lines(const QString& text) {
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\n|\\r"));
+    QStringList lines;
+    for (const QString& line : text.split(lineBreak)) {
+        if (!line.trimmed().isEmpty()) lines.append(line.trimmed());
+    }
+    return lines.join(u' ');
 }
 
 void placeLines(PageTarget& target, double x, double y, const QStringList& lines) {

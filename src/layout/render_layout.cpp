@@ -100,6 +100,7 @@ private:
         case Placement::LineBreaks:
             placeLines(target_, p.xCm(), y, split_line_breaks(text, config_.printTextAfterLastBreak));
             break;
+        case Placement::OneLine: placeText(target_, p.xCm(), y, join_lines(text)); break;
         }
     }
 

@@ -36,6 +36,7 @@ enum class Placement {
     Amount,      // right end at X + 2
     Wrapped,     // wrap_two_lines at the field's width; the second line one line spacing lower
     LineBreaks,  // split_line_breaks, one text line apart
+    OneLine,     // join_lines: the text's lines on one line, left edge at X
 };
 
 // A field of the head of the document, drawn once when placed (X and Y not 0).

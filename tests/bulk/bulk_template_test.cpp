@@ -2,7 +2,6 @@
 // line, the grid's after-edit rule, and the hand-over to bulk printing.
 #include "bulk_fixture.h"
 
-#include "bulk/bulk_print_request.h"
 #include "invoice/totals_engine.h"
 
 using namespace belgeon;
@@ -277,23 +276,4 @@ TEST(TemplateGrid, AfterEditRuleAsATable) {
         EXPECT_EQ(cells[6], localeForm(c.priceAfter));
         EXPECT_EQ(cells[9], localeForm(c.amountAfter));
     }
-}
-
-TEST(BulkPrintHandover, TheRequestReachesTheReceiverSetBeforeOrAfter) {
-    QList<BulkPrintRequest> got;
-    BulkPrintHandover::setReceiver([&](const BulkPrintRequest& r) { got << r; });
-    BulkPrintHandover::handOver({"A", "6", "8"});
-    ASSERT_EQ(got.size(), 1);
-    EXPECT_EQ(got[0], (BulkPrintRequest{"A", "6", "8"}));
-
-    // Without a receiver the request waits; a later one replaces it.
-    BulkPrintHandover::setReceiver({});
-    BulkPrintHandover::handOver({"A", "1", "2"});
-    BulkPrintHandover::handOver({"B", "3", "4"});
-    EXPECT_EQ(BulkPrintHandover::waiting(), (BulkPrintRequest{"B", "3", "4"}));
-    BulkPrintHandover::setReceiver([&](const BulkPrintRequest& r) { got << r; });
-    ASSERT_EQ(got.size(), 2);
-    EXPECT_EQ(got[1], (BulkPrintRequest{"B", "3", "4"}));
-    EXPECT_FALSE(BulkPrintHandover::waiting());
-    BulkPrintHandover::setReceiver({});
 }

@@ -61,9 +61,16 @@ TEST(DesignerGeometry, ScrollRangesFollowCanvasAndViewport) {
 }
 
 TEST(DesignerGeometry, WindowAndViewportPlaces) {
-    EXPECT_EQ(clampWindowTwips({10000, 5000}), QSize(15315, 10860));
-    EXPECT_EQ(clampWindowTwips({20000, 9000}), QSize(20000, 10860));
-    EXPECT_EQ(clampWindowTwips({16000, 12000}), QSize(16000, 12000));
+    const struct {
+        LayoutKind kind;
+        QSize asked, given;
+    } windows[] = {
+        {LayoutKind::Invoice, {10000, 5000}, {15315, 10860}},  {LayoutKind::Invoice, {20000, 9000}, {20000, 10860}},
+        {LayoutKind::Invoice, {16000, 12000}, {16000, 12000}}, {LayoutKind::Waybill, {10000, 5000}, {15240, 10785}},
+        {LayoutKind::Waybill, {15300, 10800}, {15300, 10800}},
+    };
+    for (const auto& w : windows)
+        EXPECT_EQ(clampWindowTwips(w.asked, designerMeasures(w.kind).minimumWindowTwips), w.given) << w.asked.width();
 
     const ViewportGeometry g = viewportGeometry({30, 20});
     EXPECT_DOUBLE_EQ(g.viewport.left(), 6.826);
@@ -195,4 +202,42 @@ TEST(DesignerGeometry, WhatASaveStoresForEachKey) {
     }
     EXPECT_EQ(findLabel(labels, "Unvan"), 1);
     EXPECT_EQ(findLabel(labels, "unvan"), 0);  // keys on the canvas match exactly
+}
+
+TEST(DesignerGeometry, TheWaybillFigures) {
+    const DesignerMeasures& waybill = designerMeasures(LayoutKind::Waybill);
+    const QStringList& waybillLines = layoutConfiguration(LayoutKind::Waybill).lineKeys;
+    // Scrolling: A4 in a 15 cm viewport scrolls to 20 (19.7); a taller viewport gives 3.
+    const struct {
+        double canvas, viewport;
+        bool horizontal;
+        int maximum, value;
+    } bars[] = {{29.7, 15, false, 20, 1}, {29.7, 31, false, 3, 1}, {21, 25, true, 3, 2}};
+    for (const auto& b : bars) {
+        ScrollState bar;
+        setScrollRange(bar, b.canvas, b.viewport, b.horizontal);
+        EXPECT_EQ(bar.maximum, b.maximum) << b.canvas << " in " << b.viewport;
+        EXPECT_EQ(bar.value, b.value) << b.canvas << " in " << b.viewport;
+    }
+    // The picture three quarters of a centimetre above the canvas, stretched to the paper.
+    EXPECT_EQ(backgroundPlaceCm(waybill, {21, 29.7}), QRectF(0, -0.75, 21, 29.7));
+    EXPECT_EQ(backgroundPlaceCm(designerMeasures(LayoutKind::Invoice), {21, 29.7}), QRectF(-0.3, -0.5, 21, 29.7));
+    EXPECT_EQ(waybill.addedLabelWidth, 3);
+
+    // A placed line column without a Y at the stored line start; 4.256 shows as 4.26.
+    const Labels built = buildLabels({row("Miktar", 14, 0, 2.5, 0.5), row("Unvan", 2, 4.256, 9, 0.5)}, 10.5);
+    EXPECT_DOUBLE_EQ(built[0].top, 10.5);
+    EXPECT_DOUBLE_EQ(built[1].top, 4.26);
+    // The down arrow of every field, twice: the line start 0.2 further, every field 0.2 lower.
+    Labels labels = {label("Unvan", 2, 4), label("Birim", 16.8, 10.5), label("UrunKodu", 1, 10.5)};
+    for (int i = 0; i < 2; ++i) shiftLabels(labels, 0, 0.1);
+    alignLineColumns(labels, 10.7, waybillLines);
+    EXPECT_NEAR(labels[0].top, 4.2, 1e-9);
+    EXPECT_DOUBLE_EQ(labels[1].top, 10.7);
+    EXPECT_DOUBLE_EQ(labels[2].top, 10.7);
+    // A label left at 2.346 cm is stored at 2.35; a line column at the line start.
+    labels[0].left = 2.346;
+    EXPECT_DOUBLE_EQ(storedMeasures(labels, "Unvan", 10.7, waybillLines).x, 2.35);
+    EXPECT_DOUBLE_EQ(storedMeasures(labels, "Birim", 11, waybillLines).y, 11);
+    EXPECT_FALSE(isLineColumn(waybillLines, "Tutar"));
 }

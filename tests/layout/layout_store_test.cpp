@@ -38,10 +38,12 @@ protected:
         f.write(bytes);
         return path;
     }
-    QStringList table() { return test::layoutTableText(tmp.file(kFactoryDatabaseName)); }
-    std::optional<LayoutFieldRecord> rowOf(const QString& key) {
+    QStringList table(LayoutKind kind = LayoutKind::Invoice) {
+        return test::layoutTableText(tmp.file(kFactoryDatabaseName), kind);
+    }
+    std::optional<LayoutFieldRecord> rowOf(const QString& key, LayoutKind kind = LayoutKind::Invoice) {
         Database d = db();
-        for (const StoredField& f : storedFields(d, LayoutKind::Invoice)) {
+        for (const StoredField& f : storedFields(d, kind)) {
             if (str(f.record.alan_adi) == key) return f.record;
         }
         return std::nullopt;
@@ -125,6 +127,53 @@ TEST_F(LayoutStore, AFileThatIsNoInvoiceLayoutLeavesTheTableWhole) {
     EXPECT_TRUE(layoutFileProblem(kSmallLayout, LayoutKind::Waybill));
 }
 
+TEST_F(LayoutStore, TheWaybillReaderCases) {
+    const QByteArray header = "\"Arial\"\r\n\"10\"\r\n\"A4\"\r\n\".5\"\r\n\"Not, virgüllü\"\r\n#NULL#\r\n\"\"\r\n\"10,50\"\r\n";
+    const QByteArray file = header +
+                            "\"unvan\",.5,\"0,5\",8,1\r\n"      // ".5" reads 0.5, a quoted "0,5" reads 0
+                            "\"IrsaliyeNo\",1,1,1,1\r\n"
+                            "\"IrsaliyeNo\",15,2.25,3,0.5\r\n"    // the later line stands
+                            "\"Miktar\",0,10.5,2,0.6\r\n"         // X 0: stays off, the rest is stored
+                            "\"Yok\",1,2,3,4\r\n";                // a key the table lacks is dropped
+    Database d = db();
+    const auto before = rowOf(QStringLiteral("Adres1"), LayoutKind::Waybill);
+    const LayoutFile read = dosyadan_dizayn_al(d, LayoutKind::Waybill, write("I.TXT", file));
+    EXPECT_EQ(read.texts[4], QStringLiteral("Not, virgüllü"));  // a comma inside quotes reads whole
+    EXPECT_EQ(read.texts[5], std::nullopt);
+    const struct {
+        const char* key;
+        double x, y, w, h;
+    } rows[] = {
+        {"Unvan", 0.5, 0, 8, 1},
+        {"IrsaliyeNo", 15, 2.25, 3, 0.5},
+        {"Miktar", 0, 10.5, 2, 0.6},
+        {"Adres1", 0, 0, *before->en, *before->boy},  // not in the file: off, its size kept
+    };
+    for (const auto& r : rows) {
+        const auto row = rowOf(QString::fromLatin1(r.key), LayoutKind::Waybill);
+        ASSERT_TRUE(row) << r.key;
+        EXPECT_EQ(str(row->alan_adi), QString::fromLatin1(r.key));  // the row keeps its own key
+        EXPECT_EQ((QList<double>{*row->dikey, *row->yatay, *row->en, *row->boy}), (QList<double>{r.x, r.y, r.w, r.h}))
+            << r.key;
+    }
+    EXPECT_EQ(placedFields(d, LayoutKind::Waybill).size(), 2);
+
+    // The eight settings alone: every field off the layout, sizes kept.
+    dosyadan_dizayn_al(d, LayoutKind::Waybill, write("BASLIK.TXT", header));
+    EXPECT_TRUE(placedFields(d, LayoutKind::Waybill).isEmpty());
+    EXPECT_EQ(*rowOf(QStringLiteral("Unvan"), LayoutKind::Waybill)->en, 8);
+
+    // A bare 0,5 is two values and would move every later value one place on;
+    // an invoice layout carries six more header values: neither is applied.
+    dosyadan_dizayn_al(d, LayoutKind::Waybill, write("I.TXT", file));
+    const QStringList applied = table(LayoutKind::Waybill);
+    for (const QByteArray& wrong : {header + "\"Unvan\",0,5,4,8,1\r\n\"IrsaliyeNo\",15,2.25,3,0.5\r\n",
+                                    header + "\"Unvan\",0,5,4,8,1\r\n", QByteArray(test::kSmallLayout)}) {
+        EXPECT_THROW(dosyadan_dizayn_al(d, LayoutKind::Waybill, write("YANLIS.TXT", wrong)), LayoutFileError);
+        EXPECT_EQ(table(LayoutKind::Waybill), applied);
+    }
+}
+
 TEST_F(LayoutStore, DesignNamesAreFileNamesInTheLayoutFolder) {
     const struct {
         const char* name;
@@ -168,7 +217,7 @@ TEST_F(LayoutStore, FactoryResetAndStoredLabels) {
     add("Unvan", 2.504, 4);
     add("Miktar", 14, 3);  // a line column: stored at the line start
     add("", 5, 5);          // a removed field
-    storeFieldLabels(d, LayoutKind::Invoice, labels, 11.25);
+    storeFieldLabels(d, LayoutKind::Invoice, labels, 11.25, RemovedField::Zeroed);
     const auto unvan = rowOf("Unvan");
     EXPECT_EQ(*unvan->dikey, 2.5);
     EXPECT_NEAR(*unvan->en, 4.0, 1e-6);
@@ -178,4 +227,13 @@ TEST_F(LayoutStore, FactoryResetAndStoredLabels) {
     EXPECT_EQ(*adres->en, 0);
     EXPECT_EQ(placedFields(d, LayoutKind::Invoice).size(), 2);
     EXPECT_EQ(fieldKeys(d, LayoutKind::Invoice).size(), factory.size());
+
+    // The waybill's save takes a field off the canvas off the layout and keeps its size.
+    storeFieldLabels(d, LayoutKind::Waybill, labels, 11.25, RemovedField::SizeKept);
+    const auto waybillAdres = rowOf("Adres1", LayoutKind::Waybill);
+    EXPECT_EQ(*waybillAdres->dikey, 0);
+    EXPECT_EQ(*waybillAdres->yatay, 0);
+    EXPECT_EQ(*waybillAdres->en, 9);
+    EXPECT_EQ(*waybillAdres->boy, 1);
+    EXPECT_EQ(*rowOf("Miktar", LayoutKind::Waybill)->yatay, 11.25);
 }

@@ -202,6 +202,30 @@ TEST(PlacementRules, LineBreaksGiveOneTextLineEachUpToTheLastOne) {
     }
 }
 
+TEST(PlacementRules, OneLinePutsTheLinesOfATextSideBySideAtTheFieldsPlace) {
+    struct Case {
+        const char* text;
+        QStringList words;  // in reading order, all on the field's Y
+    } cases[] = {
+        {"Atatürk Cad.\r\nKadıköy İstanbul\r\n", {"Atatürk", "Cad.", "Kadıköy", "İstanbul"}},
+        {"Bir\nIki\rUc", {"Bir", "Iki", "Uc"}},
+        {"\r\n  Bir \r\n\r\n Iki", {"Bir", "Iki"}},
+        {"Tek", {"Tek"}},
+    };
+    for (const Case& c : cases) {
+        RenderConfiguration config = testConfiguration();
+        config.header[2].placement = Placement::OneLine;
+        const RenderedPdf page(snapshot({layoutRow(1, "Adres", 3, 4)}, {row(1, {{"adres", c.text}})}), config);
+        EXPECT_EQ(page.texts(), c.words) << c.text;
+        ASSERT_FALSE(page.words.isEmpty()) << c.text;
+        expectAt(page.words.first(), 3, 4, c.text);
+        for (qsizetype i = 0; i < page.words.size(); ++i) {
+            EXPECT_NEAR(page.words[i].y, 4, kNear) << c.text;
+            if (i > 0) EXPECT_GT(page.words[i].x, page.words[i - 1].right) << c.text;
+        }
+    }
+}
+
 TEST(LineRows, RowsFollowByIdOneSpacingApartAndAWrappedDescriptionTakesTwo) {
     // rows held out of order: drawn by ID
     const QList<QVariantList> rows = {

@@ -3,7 +3,7 @@
 // A factory program folder (database and layout files) on a private print
 // scheduler with two queues, "Diger" (the system default) and "FaturaYazici"
 // (the stored invoice printer); both know A4, A5 and the custom size "Fatura".
-// The live invoice print settings and the settings store start unloaded.
+// The live print settings of both documents and the settings store start unloaded.
 
 #include "layout/factory.h"
 #include "layout/layout_store.h"
@@ -33,9 +33,11 @@ protected:
         writeFactoryLayoutFiles(layoutDir(), programDb);
         exec(programDb, QStringLiteral("UPDATE AYARLAR SET yazici = 'FaturaYazici' WHERE id = 1"));
         LivePrintSettings::invoice().unload();
+        LivePrintSettings::waybill().unload();
     }
     void TearDown() override {
         LivePrintSettings::invoice().unload();
+        LivePrintSettings::waybill().unload();
         ShellTest::TearDown();
     }
 
@@ -51,19 +53,20 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QStringList layoutTable() { return layoutTableText(programDb); }
+    QStringList layoutTable(LayoutKind kind = LayoutKind::Invoice) { return layoutTableText(programDb, kind); }
     // The settings row, field by field, as text.
-    QStringList settingsRow() {
+    QStringList settingsRow(LayoutKind kind = LayoutKind::Invoice) {
         Database db = Database::open(programDb);
-        const RecordSet rs = db.query(QStringLiteral("SELECT * FROM AYARLAR WHERE id = 1"));
+        const RecordSet rs = db.query(
+            QStringLiteral("SELECT * FROM %1 WHERE id = 1").arg(layoutConfiguration(kind).settingsTable));
         QStringList out;
         for (const QVariant& v : rs.row(0)) out << v.toString();
         return out;
     }
     // The stored layout as the layout file writer gives it.
-    QByteArray storedLayoutBytes() {
+    QByteArray storedLayoutBytes(LayoutKind kind = LayoutKind::Invoice) {
         Database db = Database::open(programDb);
-        return layoutFileBytes(layoutFileFromDatabase(db, LayoutKind::Invoice));
+        return layoutFileBytes(layoutFileFromDatabase(db, kind));
     }
 
     // The e-mail account of the loopback server on `port`, without a login.

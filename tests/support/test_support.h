@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace belgeon::test {
 
@@ -84,6 +85,18 @@ public:
     QString existingFolder(const QString&, const QString&) override { return nextFolder; }
     bool chooseFont(QFont&, const QString&) override { return false; }
     QString askSecret(const QString&, const QString&) override { return nextSecret; }
+
+    // The print dialog: answered with `printChoice` (every time, until changed),
+    // cancelled while it holds nothing. `printDialogsShown` keeps what each
+    // dialog showed.
+    std::optional<PrintChoice> printChoice;
+    QList<PrintChoice> printDialogsShown;
+    bool choosePrinter(PrintChoice& choice) override {
+        printDialogsShown << choice;
+        if (!printChoice) return false;
+        choice = *printChoice;
+        return true;
+    }
 
 private:
     std::deque<MsgResult> answers_;

@@ -651,8 +651,11 @@ void BulkIssueScreen::askToPrint(const BulkIssueOutcome& outcome) {
         Form_Load();
         return;
     }
-    window->openScreen(QStringLiteral("Form31"));
-    BulkPrintHandover::handOver(*request);
+    // Bulk printing takes the range into its boxes and asks its own confirmation.
+    auto* printing = dynamic_cast<BulkPrintRequestTaker*>(window->openScreen(QStringLiteral("Form31")));
+    if (!printing) return;
+    printing->setRequest(*request);
+    printing->yazdir();
 }
 
 // ---------------------------------------------------------------- closing

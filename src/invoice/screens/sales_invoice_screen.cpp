@@ -930,6 +930,8 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
     }
     quantity_->clear();  // the amount follows, as when the user empties it
     price_->clear();
+    // Waybill numbers of more than one series are left alone by the save and the delete.
+    if (loaded && !loaded->waybillNotice.isEmpty()) msgBox(loaded->waybillNotice, MsgButtons::Ok, MsgIcon::Information);
     return loaded ? LoadOutcome::Loaded : LoadOutcome::NotStored;
 }
 

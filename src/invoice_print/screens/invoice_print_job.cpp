@@ -11,18 +11,6 @@
 
 namespace belgeon {
 
-namespace {
-
-const QString kTitle = QStringLiteral("Belgeon");
-
-// The print font of the settings; a name or size that is not given keeps the target's.
-void applyPrintFont(PageTarget& page, const PrintSettings& print) {
-    if (!print.yazitipi.trimmed().isEmpty()) page.setFontName(print.yazitipi.trimmed());
-    page.setFontSize(print.fontPoints());
-}
-
-}  // namespace
-
 InvoicePrintOutcome InvoicePrintJob::yazdir() {
     InvoicePrintOutcome outcome;
     std::optional<InvoicePrintData> lastCopy;
@@ -42,14 +30,14 @@ InvoicePrintOutcome InvoicePrintJob::yazdir() {
             if (!page->endDocument()) {
                 messages_.tell(QStringLiteral("Fatura yazdırılamadı (yazıcı: %1).\n%2")
                                    .arg(currentPrinterName(), page->errorText()),
-                               MsgIcon::Exclamation, kTitle);
+                               MsgIcon::Exclamation, kInvoicePrintTitle);
                 break;
             }
             ++outcome.copiesPrinted;
             lastCopy = std::move(data);
         }
     } catch (const DbError& e) {
-        messages_.tell(QStringLiteral("Fatura yazdırılamadı: %1").arg(e.description()), MsgIcon::Exclamation, kTitle);
+        messages_.tell(QStringLiteral("Fatura yazdırılamadı: %1").arg(e.description()), MsgIcon::Exclamation, kInvoicePrintTitle);
     }
 
     const InvoicePrintHooks& hooks = invoicePrintHooks();

@@ -5,6 +5,8 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 
 namespace belgeon {
@@ -81,6 +83,18 @@ public:
     }
     QString askSecret(const QString& title, const QString& label) override {
         return QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Password);
+    }
+    bool choosePrinter(PrintChoice& choice) override {
+        QPrinter printer;
+        if (!choice.printerName.isEmpty()) printer.setPrinterName(choice.printerName);
+        printer.setCopyCount(qMax(1, choice.copies));
+        QPrintDialog dialog(&printer, QApplication::activeWindow());
+        // A printer and its copies; no file, range or selection.
+        dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
+        if (dialog.exec() != QDialog::Accepted) return false;
+        choice.printerName = printer.printerName();
+        choice.copies = printer.copyCount();
+        return true;
     }
 };
 

@@ -22,6 +22,12 @@ struct MessageRequest {
     MsgButtons buttons = MsgButtons::Ok;
 };
 
+// The printer and the number of copies of a print dialog.
+struct PrintChoice {
+    QString printerName;
+    int copies = 1;
+};
+
 class DialogBackend {
 public:
     virtual ~DialogBackend() = default;
@@ -34,6 +40,13 @@ public:
     virtual bool chooseFont(QFont& font, const QString& title) = 0;
     // Asks for a secret (a password); empty when cancelled.
     virtual QString askSecret(const QString& title, const QString& label) = 0;
+    // A print dialog showing `choice` (printer and copies); on OK the choice
+    // made there is written back. False when cancelled. A backend that offers
+    // no print dialog cancels it.
+    virtual bool choosePrinter(PrintChoice& choice) {
+        (void)choice;
+        return false;
+    }
 };
 
 // The backend in use: real Qt dialogs unless a test installed its own.

@@ -13,6 +13,7 @@ namespace belgeon {
 namespace {
 
 QStringList textLines(const QString& text) {
+    if (!text.contains(u'\r') && !text.contains(u'\n')) return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return text.split(breaks);
 }
@@ -115,15 +116,35 @@ bool PageTarget::ensureBegun() {
         error_ = beginError();
         return false;
     }
+    fontChanged();
     painter_->setRenderHint(QPainter::Antialiasing);
     painter_->setRenderHint(QPainter::TextAntialiasing);
     return true;
 }
 
-void PageTarget::setFontName(const QString& name) { font_.setFamily(name); }
+void PageTarget::fontChanged() {
+    metrics_.reset();
+    painterHasFont_ = false;
+}
+
+const QFontMetricsF& PageTarget::metrics() const {
+    const QPaintDevice* d = device();
+    if (!metrics_ || metricsDevice_ != d) {
+        metrics_.emplace(font_, d);
+        metricsDevice_ = d;
+    }
+    return *metrics_;
+}
+
+void PageTarget::setFontName(const QString& name) {
+    font_.setFamily(name);
+    fontChanged();
+}
 
 void PageTarget::setFontSize(double points) {
-    if (points > 0) font_.setPointSizeF(points);
+    if (points <= 0) return;
+    font_.setPointSizeF(points);
+    fontChanged();
 }
 
 void PageTarget::setFont(const QString& name, double points) {
@@ -131,22 +152,19 @@ void PageTarget::setFont(const QString& name, double points) {
     setFontSize(points);
 }
 
-void PageTarget::setFontBold(bool bold) { font_.setBold(bold); }
-
-QFont PageTarget::deviceFont() const {
-    QPaintDevice* d = device();
-    return d ? QFont(font_, d) : font_;
+void PageTarget::setFontBold(bool bold) {
+    font_.setBold(bold);
+    fontChanged();
 }
 
 double PageTarget::textHeight() const {
     if (!device()) return 0;
-    const QFontMetricsF fm(font_, device());
-    return fm.lineSpacing() / pixelsPerCm().height();
+    return metrics().lineSpacing() / pixelsPerCm().height();
 }
 
 double PageTarget::textWidth(const QString& text) const {
     if (!device()) return 0;
-    const QFontMetricsF fm(font_, device());
+    const QFontMetricsF& fm = metrics();
     double widest = 0;
     for (const QString& line : textLines(text)) widest = std::max(widest, fm.horizontalAdvance(line));
     return widest / pixelsPerCm().width();
@@ -159,9 +177,12 @@ void PageTarget::printText(const QString& text) {
     const QSizeF perCm = drawing ? pixelsPerCm() : QSizeF();
     double ascent = 0;
     if (drawing) {
-        painter_->setFont(deviceFont());
+        if (!painterHasFont_) {
+            painter_->setFont(QFont(font_, device()));
+            painterHasFont_ = true;
+        }
         painter_->setPen(Qt::black);
-        ascent = QFontMetricsF(font_, device()).ascent();
+        ascent = metrics().ascent();
     }
     for (int i = 0; i < lines.size(); ++i) {
         const double x = i == 0 ? x_ : 0;

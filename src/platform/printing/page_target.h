@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPageSize>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QPaintDevice;
 class QPainter;
@@ -117,10 +119,15 @@ protected:
 
 private:
     bool ensureBegun();
-    QFont deviceFont() const;
+    // The metrics of the current font on the device, kept until the font or the device changes.
+    const QFontMetricsF& metrics() const;
+    void fontChanged();
 
     std::unique_ptr<QPainter> painter_;
     QFont font_;
+    mutable std::optional<QFontMetricsF> metrics_;
+    mutable const QPaintDevice* metricsDevice_ = nullptr;
+    bool painterHasFont_ = false;
     double x_ = 0;
     double y_ = 0;
     QString error_;

@@ -12,12 +12,17 @@ std::optional<QSizeF> SystemPrinters::paperFormSizeCm(const QString& formName) {
     return belgeon::paperFormSizeCm(formName);
 }
 
-LivePrintSettings& loadedInvoicePrintSettings() {
-    LivePrintSettings& live = LivePrintSettings::invoice();
+namespace {
+LivePrintSettings& loaded(LivePrintSettings& live) {
     SystemPrinters printers;
     DialogMessageSink messages;
     live.ensureLoaded(printers, messages);
     return live;
 }
+}  // namespace
+
+LivePrintSettings& loadedInvoicePrintSettings() { return loaded(LivePrintSettings::invoice()); }
+
+LivePrintSettings& loadedWaybillPrintSettings() { return loaded(LivePrintSettings::waybill()); }
 
 }  // namespace belgeon

@@ -12,9 +12,10 @@ public:
     std::optional<QSizeF> paperFormSizeCm(const QString& formName) override;
 };
 
-// The live invoice print settings for a printout: loaded when no designer holds
-// them (the load sequence with the installed printers; its messages and its
+// The live print settings for a printout: loaded when no designer holds them
+// (the load sequence with the installed printers; its messages and its
 // question in message boxes). A printout reads values() at the moment it prints.
 LivePrintSettings& loadedInvoicePrintSettings();
+LivePrintSettings& loadedWaybillPrintSettings();
 
 }  // namespace belgeon

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
+
+#include <cmath>
 
 namespace belgeon {
 
@@ -54,14 +57,29 @@ LivePrintSettings& LivePrintSettings::invoice() {
                                    QStringLiteral("Fatura dizaynı standart değerlere alınacak, Emin misiniz ?"),
                                    QStringLiteral("Fatura dizaynı dosyaya kaydedildi."),
                                    QStringLiteral("fatura_dizayn.txt"), QStringLiteral("Fatura Dizayn Dosyası"),
-                                   QStringLiteral("Fatura dizayn dosyanız ektedir.")});
+                                   QStringLiteral("Fatura dizayn dosyanız ektedir.")},
+                                  LiveRules{});
     return live;
 }
 
-LivePrintSettings::LivePrintSettings(PrintSettings::Document document, LiveTexts texts)
+LivePrintSettings& LivePrintSettings::waybill() {
+    // The waybill designer names no printer of its own choosing: its paper forms
+    // are those of the current printer, and a missing one is not told.
+    static LivePrintSettings live(PrintSettings::Document::Waybill,
+                                  {QStringLiteral("İrsaliye Dizaynı"),
+                                   QStringLiteral("İrsaliye dizaynı standart değerlere alınacak, Emin misiniz ?"),
+                                   QStringLiteral("İrsaliye dizaynı dosyaya kaydedildi."),
+                                   QStringLiteral("irsaliye_dizayn.txt"), QStringLiteral("İrsaliye Dizayn Dosyası"),
+                                   QStringLiteral("İrsaliye dizayn dosyanız ektedir.")},
+                                  LiveRules{false, false, false, RemovedField::SizeKept});
+    return live;
+}
+
+LivePrintSettings::LivePrintSettings(PrintSettings::Document document, LiveTexts texts, LiveRules rules)
     : document_(document),
       layoutKind_(document == PrintSettings::Document::Invoice ? LayoutKind::Invoice : LayoutKind::Waybill),
-      texts_(std::move(texts)) {
+      texts_(std::move(texts)),
+      rules_(rules) {
     values_.document = document;
 }
 
@@ -102,7 +120,7 @@ bool LivePrintSettings::loadSequence(PrinterAccess& printers, MessageSink& messa
     values_.paperWidth = paperWidth;
     values_.paperHeight = paperHeight;
     storedLineStart_ = stored.hareketleri_ust;
-    if (!values_.yazici.isEmpty()) printers.selectPrinter(values_.yazici);
+    if (rules_.printerSelected && !values_.yazici.isEmpty()) printers.selectPrinter(values_.yazici);
 
     bool wasReset = false;
     if (emptyTable && messages.askYesNo(texts_.resetQuestion, kBoxTitle)) wasReset = resetStoredLayout(messages);
@@ -122,6 +140,8 @@ void LivePrintSettings::unload() {
     storedLineStart_.clear();
     paperSize_ = QSizeF(0, 0);
     lastLookupFound_ = false;
+    background_ = QImage();
+    backgroundRead_.clear();
     notify(Change::Unloaded);
 }
 
@@ -129,7 +149,7 @@ void LivePrintSettings::unload() {
 
 void LivePrintSettings::setPrinter(const QString& deviceName, PrinterAccess& printers) {
     values_.yazici = deviceName;
-    printers.selectPrinter(deviceName);
+    if (rules_.printerSelected) printers.selectPrinter(deviceName);
 }
 
 void LivePrintSettings::setPaperForm(const QString& formName, PrinterAccess& printers, MessageSink& messages) {
@@ -146,7 +166,7 @@ void LivePrintSettings::lookupPaper(PrinterAccess& printers, MessageSink& messag
             values_.paperWidth = sizeText(size->width());
             values_.paperHeight = sizeText(size->height());
             lastLookupFound_ = true;
-        } else {
+        } else if (rules_.paperNotFoundTold) {
             messages.tell(QStringLiteral("\"%1\" adlı özel form tanımı bulunamadı.\nLütfen bu ad ile yeni bir özel "
                                          "form oluşturun.")
                               .arg(values_.form_adi),
@@ -154,6 +174,47 @@ void LivePrintSettings::lookupPaper(PrinterAccess& printers, MessageSink& messag
         }
     }
     notify(Change::Paper);
+}
+
+// ---------------------------------------------------------------- the background and the canvas
+
+const QImage& LivePrintSettings::backgroundPicture() const {
+    if (backgroundRead_ != values_.arkaplan) {
+        backgroundRead_ = values_.arkaplan;
+        background_ = QImage();
+        // A folder or a file that is no picture gives none.
+        if (!values_.arkaplan.isEmpty() && QFileInfo(values_.arkaplan).isFile()) background_ = QImage(values_.arkaplan);
+    }
+    return background_;
+}
+
+bool LivePrintSettings::setBackground(const QString& path) {
+    const QImage picture(path);
+    if (picture.isNull() || !QFileInfo(path).isFile()) return false;
+    values_.arkaplan = path;
+    backgroundRead_ = path;
+    background_ = picture;
+    return true;
+}
+
+void LivePrintSettings::removeBackground() { values_.arkaplan.clear(); }
+
+QSizeF LivePrintSettings::canvasScaleCm() const {
+    return paperSize_.isEmpty() ? designer::kFirstCanvasCm : paperSize_;
+}
+
+QImage LivePrintSettings::canvasImage(double pixelsPerCm) const {
+    const QSizeF scale = canvasScaleCm();
+    QImage image(QSize(int(std::lround(scale.width() * pixelsPerCm)), int(std::lround(scale.height() * pixelsPerCm))),
+                 QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (const QImage& picture = backgroundPicture(); !picture.isNull()) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF place = designer::backgroundPlaceCm(measures(), scale);
+        painter.drawImage(QRectF(place.topLeft() * pixelsPerCm, place.size() * pixelsPerCm), picture);
+    }
+    return image;
 }
 
 // ---------------------------------------------------------------- layout files
@@ -255,7 +316,7 @@ LivePrintSettings::SaveOutcome LivePrintSettings::save(const designer::Labels& l
         refuse(*problem);
         return SaveOutcome::DesignNameRefused;
     }
-    if (v.yazici.trimmed().isEmpty()) return refuse(QStringLiteral("Yazıcı seçmelisiniz!"));
+    if (rules_.printerRequired && v.yazici.trimmed().isEmpty()) return refuse(QStringLiteral("Yazıcı seçmelisiniz!"));
     if (v.yazitipi.trimmed().isEmpty()) return refuse(QStringLiteral("Yazı fontunu seçmelisiniz!"));
     if (v.yaziboyutu.trimmed().isEmpty()) return refuse(QStringLiteral("Yazı boyutunu seçmelisiniz!"));
     const auto lineStart = commaReading(v.hareketleri_ust);
@@ -271,7 +332,7 @@ LivePrintSettings::SaveOutcome LivePrintSettings::save(const designer::Labels& l
             throw DbError(DbError::Sql,
                           QStringLiteral("%1 tablosunda ayar satırı (id 1) yok.").arg(configuration().settingsTable));
         }
-        storeFieldLabels(db, layoutKind_, labels, lineStart->toDouble());
+        storeFieldLabels(db, layoutKind_, labels, lineStart->toDouble(), rules_.removedField);
         commitWithDesignFile(db, tx, layoutKind_, v.dizaynadi);
     } catch (const LayoutFileError& e) {
         return refuse(problemTitle + u'\n' + e.message());

@@ -8,7 +8,7 @@
 // layout table is empty); held until unloaded (the designer closing, the print
 // dialog closing), after which the next reader loads them again.
 //
-//   LivePrintSettings& live = LivePrintSettings::invoice();
+//   LivePrintSettings& live = LivePrintSettings::invoice();   // or ::waybill()
 //   if (live.ensureLoaded(printers, messages)) print(live.values());
 //
 // The designer edits the values in place (edit()) and calls the operations
@@ -17,9 +17,11 @@
 
 #include "layout/designer_geometry.h"
 #include "layout/layout_records.h"
+#include "layout/layout_store.h"
 #include "platform/context/message_sink.h"
 #include "shell/services/print_settings.h"
 
+#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -59,6 +61,14 @@ struct LiveTexts {
     QString mailBody;
 };
 
+// Where the settings of the two documents behave differently.
+struct LiveRules {
+    bool printerRequired = true;    // the save refuses an empty printer box
+    bool printerSelected = true;    // the stored and the typed printer become the current one
+    bool paperNotFoundTold = true;  // a paper form the current printer lacks is told
+    RemovedField removedField = RemovedField::Zeroed;  // what the save stores for a field off the canvas
+};
+
 class LivePrintSettings {
 public:
     enum class Change {
@@ -72,11 +82,16 @@ public:
     // The invoice print settings (the invoice designer and every invoice,
     // list and report printout).
     static LivePrintSettings& invoice();
+    // The waybill print settings (the waybill designer, the waybill printout,
+    // preview and print dialog).
+    static LivePrintSettings& waybill();
 
     PrintSettings::Document document() const { return document_; }
     LayoutKind kind() const { return layoutKind_; }
     const LayoutConfiguration& configuration() const { return layoutConfiguration(layoutKind_); }
     const LiveTexts& texts() const { return texts_; }
+    const LiveRules& rules() const { return rules_; }
+    const designer::DesignerMeasures& measures() const { return designer::designerMeasures(layoutKind_); }
 
     bool isLoaded() const { return loaded_; }
     // The load sequence, whatever is held. False when the working database
@@ -97,14 +112,29 @@ public:
     const QString& storedLineStart() const { return storedLineStart_; }
 
     // ---- printer and paper
-    // The printer box: kept as typed; a printer of exactly that name becomes current.
+    // The printer box: kept as typed; where the rules say so, a printer of
+    // exactly that name becomes current.
     void setPrinter(const QString& deviceName, PrinterAccess& printers);
     // The paper box: kept, then looked up on the current printer. Found: the
-    // paper size takes its measures; not found: the message, and the size stays.
+    // paper size takes its measures; not found: the size stays (and the
+    // message comes where the rules say so).
     void setPaperForm(const QString& formName, PrinterAccess& printers, MessageSink& messages);
     // The size of the paper form the last successful lookup found (0 by 0 before any).
     QSizeF paperSizeCm() const { return paperSize_; }
     bool lastLookupFound() const { return lastLookupFound_; }
+
+    // ---- the background picture and the designer's canvas
+    // The picture that `arkaplan` names, when it reads as one; null otherwise.
+    const QImage& backgroundPicture() const;
+    // The picture file at `path` as the background: false, with nothing
+    // changed, when it does not read as a picture.
+    bool setBackground(const QString& path);
+    void removeBackground();
+    // The designer's canvas as a preview copies it: its scale (the paper in cm,
+    // the first canvas size before any paper form was found) and its painting
+    // at `pixelsPerCm` (white, the background picture at the designer's place).
+    QSizeF canvasScaleCm() const;
+    QImage canvasImage(double pixelsPerCm) const;
 
     // ---- layout files
     // Applies the design file `fileName` of DIZAYNLAR (a design chosen in the
@@ -126,16 +156,16 @@ public:
 
     // ---- save and reset
     enum class SaveOutcome { Saved, DesignNameRefused, Refused };
-    // The save: the checks (design name, printer, font, font size, line start),
-    // then the settings row and every layout row (from `labels`) in one
-    // transaction together with the design file, written whole; says so. On
-    // any failure it is told and nothing is changed. The values stay loaded:
-    // the designer closes after a save.
+    // The save: the checks (design name, printer where the rules want one,
+    // font, font size, line start), then the settings row and every layout row
+    // (from `labels`) in one transaction together with the design file,
+    // written whole; says so. On any failure it is told and nothing is
+    // changed. The values stay loaded: the designer closes after a save.
     SaveOutcome save(const designer::Labels& labels, MessageSink& messages);
     // The factory reset, after its question: the layout table from the factory
-    // table and DIZAYN.TXT written in one go, the settings loaded again with
-    // DIZAYN.TXT as the current design, then the default paper form, line start
-    // and line spacing. False when answered No or when it failed (told).
+    // table and the factory design file written in one go, the settings loaded
+    // again with that file as the current design, then the default paper form,
+    // line start and line spacing. False when answered No or when it failed (told).
     bool reset(PrinterAccess& printers, MessageSink& messages);
 
     // ---- subscribers
@@ -143,7 +173,7 @@ public:
     void unsubscribe(int id);
 
 private:
-    LivePrintSettings(PrintSettings::Document document, LiveTexts texts);
+    LivePrintSettings(PrintSettings::Document document, LiveTexts texts, LiveRules rules);
     bool loadSequence(PrinterAccess& printers, MessageSink& messages, const std::optional<QString>& design);
     bool applyFile(Database& db, const QString& path, MessageSink& messages, LayoutFile* file);
     bool applyFile(const QString& path, MessageSink& messages, LayoutFile* file);
@@ -156,11 +186,15 @@ private:
     PrintSettings::Document document_;
     LayoutKind layoutKind_;
     LiveTexts texts_;
+    LiveRules rules_;
     bool loaded_ = false;
     PrintSettings values_;
     QString storedLineStart_;
     QSizeF paperSize_{0, 0};
     bool lastLookupFound_ = false;
+    // The background picture as last read, and the path it was read from.
+    mutable QImage background_;
+    mutable QString backgroundRead_;
     QList<std::pair<int, Listener>> listeners_;
     int nextListener_ = 1;
 };

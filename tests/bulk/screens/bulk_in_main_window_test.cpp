@@ -2,6 +2,7 @@
 // least size, and the hand-over of the issued invoices to bulk printing.
 #include "bulk_screen_fixture.h"
 
+#include "bulk/bulk_print_range.h"
 #include "platform/forms/field_entry.h"
 
 #include <QMdiSubWindow>
@@ -18,18 +19,6 @@ protected:
         openMainWindow();
     }
     BulkIssueScreen* openFromMenu() { return BulkScreenFixture::openFromMenu("topfat_olustur", "Form30"); }
-    // Bulk printing as another part of the program builds it: its screen takes
-    // the request through the hand-over while it lives.
-    void registerBulkPrinting() {
-        window->registerScreen(QStringLiteral("Form31"), [this] {
-            auto* w = new QWidget;
-            w->setObjectName(QStringLiteral("Form31"));
-            BulkPrintHandover::setReceiver([this](const BulkPrintRequest& r) { received << r; });
-            return w;
-        });
-    }
-
-    QList<BulkPrintRequest> received;
 };
 
 }  // namespace
@@ -52,7 +41,6 @@ TEST_F(BulkInMainWindow, TheMenuOpensTheScreenMaximisedAndItSpringsBackToItsLeas
 }
 
 TEST_F(BulkInMainWindow, YesHandsTheIssuedRangeToBulkPrintingAndNoDoesNot) {
-    registerBulkPrinting();
     addCustomer("C1", "Birinci");
     addCustomer("C2", "İkinci");
     ASSERT_TRUE(openFromMenu());
@@ -60,12 +48,17 @@ TEST_F(BulkInMainWindow, YesHandsTheIssuedRangeToBulkPrintingAndNoDoesNot) {
     dialogs.answer(MsgResult::No);
     run();
     EXPECT_FALSE(window->screen(QStringLiteral("Form31")));
-    EXPECT_TRUE(received.isEmpty());
 
+    // Yes: the bulk printing screen shows the invoices just issued and asks its
+    // own confirmation (declined here).
     exampleTemplate(1, 2);
+    dialogs.clear();
     dialogs.answer(MsgResult::Yes);
+    dialogs.answer(MsgResult::No);
     run();
-    ASSERT_TRUE(window->screen(QStringLiteral("Form31")));
-    ASSERT_EQ(received.size(), 1);
-    EXPECT_EQ(received[0], (BulkPrintRequest{"A", "3", "4"}));
+    auto* printing = dynamic_cast<BulkPrintRequestTaker*>(window->screen(QStringLiteral("Form31")));
+    ASSERT_TRUE(printing);
+    EXPECT_EQ(printing->request(), (BulkPrintRequest{"A", "3", "4"}));
+    EXPECT_EQ(dialogs.texts(), (QStringList{"Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?",
+                                            bulktext::confirmation}));
 }

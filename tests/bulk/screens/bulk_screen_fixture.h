@@ -3,7 +3,6 @@
 // The bulk-invoicing screen on a factory database: customers, products and
 // helpers to enter template lines the way a user does.
 
-#include "bulk/bulk_print_request.h"
 #include "bulk/bulk_template.h"
 #include "bulk/screens/bulk_issue_screen.h"
 #include "invoice/draft_store.h"
@@ -18,10 +17,6 @@ protected:
     void SetUp() override {
         DocumentScreenFixture::SetUp();
         setting(QStringLiteral("ozelvergi_oran = 5"));
-    }
-    void TearDown() override {
-        DocumentScreenFixture::TearDown();
-        BulkPrintHandover::setReceiver({});
     }
 
     // One line through the strip, then "Satır Kaydet".

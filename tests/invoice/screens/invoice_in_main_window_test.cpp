@@ -1,51 +1,18 @@
 // The sales invoice screen in the main window: opened from its menu, the list
 // and the other windows it opens, and the print question's Yes.
-#include "screen_fixture.h"
+#include "main_window_fixture.h"
 
-#include "app/register_screens.h"
 #include "catalog/record_table_model.h"
 #include "invoice/screens/invoice_list_window.h"
+#include "invoice/screens/waybill_picker.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "reports/screens/invoice_report_screen.h"
 #include "platform/forms/field_entry.h"
-#include "shell/screens/main_window.h"
 
 #include <QMdiSubWindow>
 
 using namespace belgeon;
 using namespace belgeon::test;
-
-namespace {
-
-class InvoiceInMainWindow : public SalesInvoiceFixture {
-protected:
-    void SetUp() override {
-        SalesInvoiceFixture::SetUp();
-        openMainWindow();
-    }
-    SalesInvoiceScreen* openFromMenu() { return SalesInvoiceFixture::openFromMenu("satfat", "Form3"); }
-    // The print dialog put away; the user is back on the invoice screen.
-    void backToTheInvoice() {
-        window->unloadScreen(QStringLiteral("Form43"));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-        settle();
-    }
-    // A screen of another issue, registered by name only.
-    void registerProbe(const char* form, ScreenKind kind = ScreenKind::Window) {
-        window->registerScreen(QLatin1String(form), [this, form] {
-            auto* w = new QWidget;
-            w->setObjectName(QLatin1String(form));
-            opened << QLatin1String(form);
-            return w;
-        }, kind);
-    }
-
-    QStringList opened;
-};
-
-}  // namespace
 
 TEST_F(InvoiceInMainWindow, TheMenuOpensTheScreenMaximisedAndF5TheList) {
     storeInvoice("A", 9);
@@ -83,26 +50,31 @@ TEST_F(InvoiceInMainWindow, TheMenuOpensTheScreenMaximisedAndF5TheList) {
     EXPECT_EQ(list->model()->rowCount(), 3);
 }
 
-// F6 opens the open-waybill picker once it is registered and a customer is chosen.
-TEST_F(InvoiceInMainWindow, F6OpensTheWaybillPickerWhenThereIsOne) {
+// F6 opens the open-waybill picker of the customer on screen: a window of its
+// own, centred on its owner.
+TEST_F(InvoiceInMainWindow, F6OpensTheWaybillPickerOfTheCustomer) {
+    sql("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, giris_cikis, faturalandi) "
+        "VALUES ('A', '5', 'K1', 'C', 0), ('A', '6', 'K2', 'C', 0)");
     openFromMenu();
     combo("Combo1")->setEditText("K1");
     key(Qt::Key_F6, box("Text12"));
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(dialogs.texts().isEmpty());
-    registerProbe("Form29");
-    key(Qt::Key_F6, box("Text12"));
-    EXPECT_EQ(opened, QStringList{"Form29"});
+    auto* picker = qobject_cast<OpenWaybillPicker*>(window->screen(QStringLiteral("Form29")));
+    ASSERT_TRUE(picker);
+    EXPECT_TRUE(picker->isWindow());
+    EXPECT_TRUE(picker->isVisible());
+    EXPECT_LE((picker->frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 2);
+    EXPECT_EQ(picker->model()->rowCount(), 1);
 }
 
 // Yes to the print question: the saved lines stay on screen, the print dialog
 // opens, closing asks nothing, and a later save stores exactly what the grid shows.
 TEST_F(InvoiceInMainWindow, PrintingKeepsTheSavedInvoiceWholeOnScreen) {
+    // Without the print dialog Yes acts as No.
+    window->registerScreen(QStringLiteral("Form43"), nullptr);
     openFromMenu();
     combo("Combo2")->setEditText("Müşteri");
     addLine("Kalem", "P1", "1", "", "18", "10");
     addLine("Defter", "P2", "1", "", "18", "20");
-    // Without the print dialog Yes acts as No.
     dialogs.answer(MsgResult::Yes);
     key(Qt::Key_F2);
     EXPECT_EQ(gridRows(), 0);

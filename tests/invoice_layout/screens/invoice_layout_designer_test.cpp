@@ -7,7 +7,7 @@
 #include "db/records.h"
 #include "db/schema.h"
 #include "platform/mail/smtp_test_server.h"
-#include "shell/live_settings_fixture.h"
+#include "shell/designer_fixture.h"
 #include "shell/screens/main_window.h"
 #include "shell/screens/paper_form_chooser.h"
 
@@ -28,52 +28,9 @@ using namespace belgeon::test;
 
 namespace {
 
-class DesignerTest : public LiveSettingsTest {
+class DesignerTest : public DesignerFixture<InvoiceLayoutDesigner> {
 protected:
-    void TearDown() override {
-        delete designer.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        LiveSettingsTest::TearDown();
-    }
-
-    InvoiceLayoutDesigner* open() {
-        designer = new InvoiceLayoutDesigner;
-        designer->setAttribute(Qt::WA_DeleteOnClose);
-        designer->show();
-        QCoreApplication::processEvents();
-        return designer;
-    }
-    template <class T = QLineEdit>
-    T* box(const char* name) {
-        T* w = designer->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(w, nullptr) << name;
-        return w;
-    }
     QCheckBox* check(int n) { return designer->findChild<QCheckBox*>(QStringLiteral("Check%1").arg(n)); }
-    void toolbar(const QString& caption) {
-        for (QAction* a : box<QToolBar>("Toolbar1")->actions()) {
-            if (a->text() == caption) return a->trigger();
-        }
-        ADD_FAILURE() << "no toolbar button " << caption.toStdString();
-    }
-    void arrow(int n, bool up) {
-        auto* pair = designer->findChild<QWidget*>(QStringLiteral("UpDown%1").arg(n));
-        ASSERT_NE(pair, nullptr) << n;
-        QTest::mouseClick(pair->findChild<QToolButton*>(up ? QStringLiteral("Up") : QStringLiteral("Down")),
-                          Qt::LeftButton);
-    }
-    int labelOf(const QString& key) { return designer::findLabel(designer->labels(), key); }
-    const designer::FieldLabel& field(const QString& key) { return designer->labels()[labelOf(key) - 1]; }
-    static QString cm2(double v) { return formatAmount(Decimal::fromPlain(QString::number(v, 'f', 2)).value_or(Decimal()), 2); }
-    std::optional<LayoutFieldRecord> storedRow(const QString& key) {
-        Database db = Database::open(programDb);
-        for (const StoredField& f : storedFields(db, LayoutKind::Invoice)) {
-            if (str(f.record.alan_adi) == key) return f.record;
-        }
-        return std::nullopt;
-    }
-
-    QPointer<InvoiceLayoutDesigner> designer;
 };
 
 }  // namespace
@@ -412,9 +369,7 @@ TEST_F(DesignerTest, AnImportedLayoutSavedGivesTheSameBytesBack) {
     // An export adds the extension when none is typed.
     dialogs.clear();
     dialogs.nextSaveFile = folder.file(QStringLiteral("disari"));
-    for (QAction* a : box<QMenu>("ButtonMenu")->actions()) {
-        if (a->text() == QStringLiteral("Dosyaya Gönder")) a->trigger();
-    }
+    giveMenu(QStringLiteral("Dosyaya Gönder"));
     EXPECT_EQ(bytesOf(folder.file(QStringLiteral("disari.txt"))), kSmallLayout);
 }
 
@@ -443,9 +398,7 @@ TEST_F(DesignerTest, TheMailPanelSendsTheStoredLayout) {
     open();
     auto* panel = box<QWidget>("Picture8");
     EXPECT_FALSE(panel->isVisible());
-    for (QAction* a : box<QMenu>("ButtonMenu")->actions()) {
-        if (a->text() == QStringLiteral("E-Posta ile gönder")) a->trigger();
-    }
+    giveMenu(QStringLiteral("E-Posta ile gönder"));
     EXPECT_TRUE(panel->isVisible());
     auto* send = box<QPushButton>("Command7");
     QTest::mouseClick(send, Qt::LeftButton);
@@ -529,12 +482,7 @@ TEST_F(DesignerTest, TheMainWindowOpensItFromTheIntroAndShowsItselfWhenItCloses)
     EXPECT_TRUE(designer->windowState() & Qt::WindowMaximized);
 
     // The paper-form chooser hands its choice to the designer's paper box.
-    PaperFormChooser* chooser = showPaperFormChooser(QStringLiteral("fatura"), designer);
-    auto* forms = chooser->findChild<QListWidget*>(QStringLiteral("List1"));
-    for (int i = 0; i < forms->count(); ++i) {
-        if (forms->item(i)->text().startsWith(QStringLiteral("A5 -"))) forms->setCurrentRow(i);
-    }
-    chooser->chooseForm();
+    choosePaperForm(QStringLiteral("fatura"), QStringLiteral("A5"));
     EXPECT_EQ(box("Text9")->text(), QStringLiteral("A5"));
 
     // "Etiketler" opens the total captions.

@@ -37,12 +37,6 @@ protected:
         hooks.closePreview = [this] { steps << "preview closed"; };
     }
 
-    // Jobs the queue has completed so far.
-    static int completedJobs(const QString& queue) {
-        EXPECT_TRUE(cups->waitUntilIdle(queue)) << cups->log().toStdString();
-        const QString out = PrivateCups::run("lpstat", {"-W", "completed", "-o", queue});
-        return int(out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^" + queue + "-\\d+")).size());
-    }
     // Page count and size of the last job of the invoice queue.
     static QString lastJobInfo() { return runTool("pdfinfo", {cups->pdfOutputPath("Fatura")}); }
 

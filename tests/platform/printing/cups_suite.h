@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace belgeon::test {
@@ -30,6 +32,13 @@ protected:
         ASSERT_TRUE(cups->ok()) << cups->error().toStdString();
         Base::SetUp();
     }
+    // The jobs the queue has completed so far, once it has none pending.
+    static int completedJobs(const QString& queue) {
+        EXPECT_TRUE(cups->waitUntilIdle(queue)) << cups->log().toStdString();
+        const QString out = PrivateCups::run(QStringLiteral("lpstat"), {"-W", "completed", "-o", queue});
+        return int(out.split(u'\n', Qt::SkipEmptyParts).filter(QRegularExpression("^" + queue + "-\\d+")).size());
+    }
+
     static inline PrivateCups* cups = nullptr;
     AppContext context;
     AppContextScope contextInUse{context};

@@ -302,3 +302,89 @@ TEST_F(LivePrintSettingsTest, ExportAndMailCarryTheStoredLayoutNotTheUnsavedOne)
     EXPECT_EQ(smtp.messages()[0].value(QStringLiteral("subject")).toString(), QStringLiteral("Fatura Dizayn Dosyası"));
     EXPECT_EQ(smtp.firstAttachment(), stored);
 }
+
+// ---------------------------------------------------------------- the waybill
+
+TEST_F(LivePrintSettingsTest, TheWaybillSettingsLoadOnTheCurrentPrinterAndCarryTheDesignersCanvas) {
+    writeLayout(QStringLiteral("BENIM.TXT"), kSmallWaybillLayout);
+    const QString picture = folder.file(QStringLiteral("irsaliye.jpg"));
+    QImage red(100, 100, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(picture, "JPG"));
+    exec(programDb, QStringLiteral("UPDATE IRSALIYE_AYARLAR SET dizaynadi = 'BENIM.TXT', yazici = 'FaturaYazici', "
+                                   "yazitipi = 'Courier New', arkaplan = ? WHERE id = 1"),
+         {picture});
+    const QStringList invoiceTable = layoutTable();
+    LivePrintSettings& waybill = loadedWaybillPrintSettings();
+    ASSERT_TRUE(waybill.isLoaded());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(waybill.values().yazitipi, QStringLiteral("Courier New"));  // the stored row over the file
+    EXPECT_EQ(waybill.values().genelnot, QString());
+    EXPECT_EQ(waybill.values().yazici, QStringLiteral("FaturaYazici"));
+    EXPECT_EQ(currentPrinterName(), QStringLiteral("Diger"));  // the waybill names no current printer
+    Database db = Database::open(programDb);
+    EXPECT_EQ(placedFields(db, LayoutKind::Waybill).size(), 3);
+    EXPECT_EQ(layoutTable(), invoiceTable);
+    // A paper form the printer lacks is not told; the size stays.
+    waybill.setPaperForm(QStringLiteral("a4"), printers, boxes);
+    waybill.setPrinter(QStringLiteral("FaturaYazici"), printers);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_FALSE(waybill.lastLookupFound());
+    EXPECT_EQ(waybill.values().paperHeight, localeForm("29,7"));
+    EXPECT_EQ(currentPrinterName(), QStringLiteral("Diger"));
+
+    // The canvas a preview copies: A4 at 10 pixels a centimetre, the picture
+    // 0.75 cm above its top, so its last 0.75 cm stay white.
+    EXPECT_EQ(waybill.canvasScaleCm(), QSizeF(21, 29.7));
+    const QImage canvas = waybill.canvasImage(10);
+    ASSERT_EQ(canvas.size(), QSize(210, 297));
+    EXPECT_GT(qRed(canvas.pixel(100, 0)), 200);
+    EXPECT_LT(qGreen(canvas.pixel(100, 0)), 60);
+    EXPECT_GT(qRed(canvas.pixel(100, 287)), 200);
+    EXPECT_EQ(canvas.pixel(100, 292), qRgb(255, 255, 255));
+    waybill.removeBackground();
+    EXPECT_EQ(waybill.canvasImage(10).pixel(100, 0), qRgb(255, 255, 255));
+}
+
+TEST_F(LivePrintSettingsTest, TheWaybillSaveWantsNoPrinterAndKeepsTheSizeOfARemovedField) {
+    LivePrintSettings& waybill = LivePrintSettings::waybill();
+    ASSERT_TRUE(waybill.load(printers, boxes));
+    const QStringList row = settingsRow(LayoutKind::Waybill);
+    const struct {
+        const char* name;
+        const char* font;
+        const char* size;
+        const char* says;
+    } refused[] = {
+        {"", " ", " ", "Dizayn adı boş bırakılamaz!"},
+        {"A.TXT", " ", " ", "Yazı fontunu seçmelisiniz!"},
+        {"A.TXT", "F", "  ", "Yazı boyutunu seçmelisiniz!"},
+    };
+    for (const auto& c : refused) {
+        dialogs.clear();
+        PrintSettings& v = waybill.edit();
+        v.dizaynadi = QString::fromUtf8(c.name);
+        v.yazitipi = QString::fromUtf8(c.font);
+        v.yaziboyutu = QString::fromUtf8(c.size);
+        EXPECT_NE(waybill.save({}, boxes), LivePrintSettings::SaveOutcome::Saved) << c.says;
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.says)});
+    }
+    EXPECT_EQ(settingsRow(LayoutKind::Waybill), row);
+
+    // No printer, copies "2,5", one field on the canvas: saved.
+    dialogs.clear();
+    PrintSettings& v = waybill.edit();
+    v.yazici.clear();
+    v.yaziboyutu = QStringLiteral("9");
+    v.kopya_adeti = QStringLiteral("2,5");
+    const auto labels = labelsOf({{"Birim", {16.8, 3, 2.5, 0.5}}});
+    ASSERT_EQ(waybill.save(labels, boxes), LivePrintSettings::SaveOutcome::Saved);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("İrsaliye Dizaynı"));
+    EXPECT_EQ(stored(programDb, QStringLiteral("SELECT kopya_adeti FROM IRSALIYE_AYARLAR WHERE id = 1")).toInt(), 2);
+    EXPECT_EQ(bytesOf(layoutPath(QStringLiteral("A.TXT"))), storedLayoutBytes(LayoutKind::Waybill));
+    // The line column at the line start; every other field off the layout with its size.
+    const QStringList table = layoutTable(LayoutKind::Waybill);
+    EXPECT_TRUE(table.contains(QStringLiteral("16 Birim 16.8 10.5 2.5 0.5"))) << table.join(u'\n').toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("2 Adres1 0 0 9 1"))) << table.join(u'\n').toStdString();
+}

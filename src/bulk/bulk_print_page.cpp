@@ -1,0 +1,37 @@
+#include "bulk/bulk_print_page.h"
+
+namespace belgeon {
+
+namespace {
+
+RenderConfiguration makeBulkConfiguration() {
+    RenderConfiguration c = invoiceRenderConfiguration();
+    const QStringList netKeys = {QStringLiteral("NetFiyat"), QStringLiteral("NetTutar")};
+    c.keys.removeIf([&](const QString& key) { return netKeys.contains(key); });
+    c.lineColumns.removeIf([&](const LineColumn& column) { return netKeys.contains(column.key); });
+    c.net = {};
+    c.rowOrder.clear();
+    for (HeaderField& f : c.header) {
+        if (f.key == QLatin1String("Adres1")) f.placement = Placement::OneLine;
+        if (f.key == QLatin1String("FaturaSaati")) {
+            f.column.clear();
+            f.value.clear();
+            f.clockFormat = QStringLiteral("HH:mm");
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+const RenderConfiguration& bulkRenderConfiguration() {
+    static const RenderConfiguration configuration = makeBulkConfiguration();
+    return configuration;
+}
+
+void drawBulkPage(PageTarget& page, const InvoicePrintData& data) {
+    applyPrintFont(page, data.print);
+    render_layout(page, documentSnapshot(data), bulkRenderConfiguration());
+}
+
+}  // namespace belgeon

@@ -1,0 +1,109 @@
+#include "bulk/screens/bulk_print_job.h"
+
+#include "bulk/bulk_print_hooks.h"
+#include "bulk/bulk_print_page.h"
+#include "bulk/bulk_print_range.h"
+#include "invoice_print/invoice_print_hooks.h"
+#include "platform/database/db_error.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/long_run.h"
+#include "platform/printing/paper_forms.h"
+#include "platform/printing/printer_target.h"
+#include "platform/printing/printers.h"
+#include "shell/settings_store.h"
+
+namespace belgeon {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Belgeon");
+
+QString printedSoFar(int jobs) { return QStringLiteral("Yazdırılan fatura sayısı: %1").arg(jobs); }
+
+}  // namespace
+
+BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
+    using End = BulkPrintOutcome::End;
+    BulkPrintOutcome outcome;
+    const BulkPrintCheck check = checkBulkPrintRequest(request);
+    if (!check.range) {
+        messages_.tell(check.message, MsgIcon::None, kTitle);
+        return outcome;
+    }
+    const BulkPrintRange& range = *check.range;
+    if (!messages_.askYesNo(bulktext::confirmation, kTitle)) {
+        outcome.end = End::Declined;
+        return outcome;
+    }
+
+    // The live print settings are loaded before the dialog (their load may ask).
+    try {
+        currentInvoicePrintSettings();
+    } catch (const DbError& e) {
+        messages_.tell(QStringLiteral("Toplu yazdırma yapılamadı: %1").arg(e.description()), MsgIcon::Exclamation,
+                       kTitle);
+        outcome.end = End::Stopped;
+        return outcome;
+    }
+    PrintChoice choice{currentPrinterName(), 1};
+    if (!dialogs().choosePrinter(choice)) {
+        outcome.end = End::Cancelled;
+        return outcome;
+    }
+    const QString printer = choice.printerName;
+    selectPrinter(printer);
+
+    // Why the run stopped, told once it is over; empty: it did not.
+    QString stop;
+    bool resetInvoiceScreen = true;
+    const BulkPrintHooks& hooks = bulkPrintHooks();
+    try {
+        for (int copy = 1; copy <= choice.copies && stop.isEmpty(); ++copy) {
+            const QList<qint64> numbers =
+                BulkPrintStore(ProgramSettings::instance().workingDatabasePath()).invoiceNumbers(range);
+            for (const qint64 number : numbers) {
+                const QString invoice = QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));
+                if (!hooks.faturabul || !hooks.faturabul(range.series, QString::number(number))) {
+                    stop = QStringLiteral("%1 satış faturası ekranına yüklenemedi.").arg(invoice);
+                    resetInvoiceScreen = false;
+                    break;
+                }
+                const InvoicePrintData data = currentInvoicePrintData();
+                // The chosen printer, as long as it is there, with the paper form of the settings.
+                if (!selectPrinter(printer) || kagit_formu_sec(data.print.form_adi).result == 0) {
+                    showPaperFormFailure(messages_);
+                    outcome.end = End::Stopped;
+                    return outcome;
+                }
+                QString refusal;
+                {
+                    forms::LongRun hold;
+                    hold.paintNow();
+                    const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
+                    drawBulkPage(*page, data);
+                    if (!page->endDocument()) refusal = page->errorText();
+                }
+                if (!refusal.isEmpty()) {
+                    stop = QStringLiteral("%1 (kopya %2) yazdırılamadı.\n%3").arg(invoice, QString::number(copy), refusal);
+                    break;
+                }
+                ++outcome.jobsPrinted;
+            }
+        }
+    } catch (const DbError& e) {
+        stop = e.description();
+    }
+
+    if (resetInvoiceScreen && hooks.yenifatura) hooks.yenifatura();
+    if (!stop.isEmpty()) {
+        messages_.tell(QStringLiteral("Toplu yazdırma durdu: %1\n%2").arg(stop, printedSoFar(outcome.jobsPrinted)),
+                       MsgIcon::Exclamation, kTitle);
+        outcome.end = End::Stopped;
+        return outcome;
+    }
+    messages_.tell(bulktext::completed, MsgIcon::None, kTitle);
+    outcome.end = End::Completed;
+    return outcome;
+}
+
+}  // namespace belgeon

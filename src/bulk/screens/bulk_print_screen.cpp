@@ -1,0 +1,67 @@
+#include "bulk/screens/bulk_print_screen.h"
+
+#include "bulk/screens/bulk_print_job.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace belgeon {
+
+BulkPrintScreen::BulkPrintScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form31"));
+    setWindowTitle(QStringLiteral("Toplu Fatura Yazdırma"));
+    setFixedSize(forms::twips(4215), forms::twips(2235));
+    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+
+    struct Row {
+        const char* label;
+        const char* name;
+        int maxLength;
+    };
+    const Row rows[] = {
+        {"Fatura Seri No:", "Text1", 2},
+        {"İlk Fatura No:", "Text2", 100},
+        {"Son Fatura No:", "Text3", 50},
+    };
+    QLineEdit* boxes[3];
+    for (int i = 0; i < 3; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(rows[i].label), this);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        forms::setTwipsGeometry(label, 180, 195 + i * 450, 1455, 255);
+        boxes[i] = new QLineEdit(this);
+        boxes[i]->setObjectName(QString::fromLatin1(rows[i].name));
+        boxes[i]->setMaxLength(rows[i].maxLength);
+        forms::setTwipsGeometry(boxes[i], 1740, 150 + i * 450, 2295, 315);
+        forms::labelFor(boxes[i], label);
+    }
+    series_ = boxes[0];
+    first_ = boxes[1];
+    last_ = boxes[2];
+
+    print_ = new QPushButton(QStringLiteral("Yazdır"), this);
+    print_->setObjectName(QStringLiteral("Command1"));
+    forms::setTwipsGeometry(print_, 1740, 1530, 2295, 435);
+    connect(print_, &QPushButton::clicked, this, [this] { yazdir(); });
+
+    setTabOrder(series_, first_);
+    setTabOrder(first_, last_);
+    setTabOrder(last_, print_);
+}
+
+void BulkPrintScreen::setRequest(const BulkPrintRequest& request) {
+    series_->setText(request.series);
+    first_->setText(request.firstNumber);
+    last_->setText(request.lastNumber);
+}
+
+BulkPrintRequest BulkPrintScreen::request() const { return {series_->text(), first_->text(), last_->text()}; }
+
+void BulkPrintScreen::yazdir() {
+    DialogMessageSink messages;
+    BulkPrintJob(messages).yazdir(request());
+}
+
+}  // namespace belgeon

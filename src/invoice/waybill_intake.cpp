@@ -1,0 +1,213 @@
+#include "invoice/waybill_intake.h"
+
+#include "invoice/line_entry.h"
+#include "invoice/number_readings.h"
+#include "platform/database/turkish_text.h"
+
+#include <map>
+#include <vector>
+
+namespace belgeon {
+
+namespace {
+
+// Texts ordered and found as the TURKCE collation compares them.
+struct TurkishLess {
+    bool operator()(const QString& a, const QString& b) const { return turkishCompare(a, b) < 0; }
+};
+
+bool hasWildcard(const QString& pattern) {
+    for (QChar c : pattern) {
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[') return true;
+    }
+    return false;
+}
+
+QVariant value(const Text& t) { return t ? QVariant(*t) : QVariant(); }
+
+Text optionalText(const Cursor& c, int i) {
+    if (c.isNull(i)) return std::nullopt;
+    return c.text(i);
+}
+
+// What a take-in copies of the products, read once for all its lines. A code
+// is looked up as a pattern, as JETLIKE matches it: the first product in stored
+// order whose code matches.
+class ProductPrices {
+public:
+    struct Product {
+        QString code;
+        Text price, vatRate;  // FIYATI, VERGI_ORANI as stored
+    };
+
+    // The products that `codes` can match: all of them when a code has a wildcard.
+    ProductPrices(Database& db, const QStringList& codes) {
+        bool everyProduct = false;
+        std::map<QString, bool, TurkishLess> wanted;
+        for (const QString& code : codes) {
+            if (hasWildcard(code)) everyProduct = true;
+            wanted.emplace(code, true);
+        }
+        Cursor c = db.cursor(QStringLiteral(
+            "SELECT STOK_KODU, FIYATI, VERGI_ORANI FROM STOK WHERE STOK_KODU IS NOT NULL ORDER BY rowid"));
+        while (c.next()) {
+            QString code = c.text(0);
+            if (!everyProduct && wanted.find(code) == wanted.end()) continue;
+            products_.push_back({std::move(code), optionalText(c, 1), optionalText(c, 2)});
+            firstOfCode_.emplace(products_.back().code, int(products_.size()) - 1);
+        }
+    }
+
+    const Product* first(const QString& pattern) const {
+        if (!hasWildcard(pattern)) {
+            // Without wildcards a pattern matches the codes equal to it, letter case aside.
+            const auto it = firstOfCode_.find(pattern);
+            return it == firstOfCode_.end() ? nullptr : &products_[size_t(it->second)];
+        }
+        for (const Product& p : products_) {
+            if (jetLike(p.code, pattern)) return &p;
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<Product> products_;
+    std::map<QString, int, TurkishLess> firstOfCode_;
+};
+
+// A draft line as the take-in leaves it.
+struct WorkLine {
+    InvoiceDraftLineRecord record;
+    bool added = false;    // new: inserted
+    bool changed = false;  // merged into: written
+};
+
+}  // namespace
+
+RowSource openWaybillsSource(const QString& path, const QString& customerCode) {
+    RowSource s;
+    s.fetch = [path, customerCode](qint64, int) {
+        Database db = Database::open(path);
+        return db.query(
+            QStringLiteral("SELECT DISTINCT Serino AS serino, irsaliye_no, trim(adi_soyadi) AS adi_soyadi2, "
+                           "irsaliye_tarihi, faturalandi, musterikodu FROM irsaliyeler "
+                           "WHERE musterikodu = ? COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE "
+                           "AND COALESCE(faturalandi, 0) = 0 "
+                           "ORDER BY irsaliye_no COLLATE TURKCE, serino COLLATE TURKCE"),
+            {customerCode});
+    };
+    return s;
+}
+
+WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& series, const QString& waybillNumber,
+                             WaybillIntakeState& state, const InvoiceSettings& settings,
+                             const std::function<bool(const QString& question)>& askMerge) {
+    WaybillIntake out;
+    for (const WaybillPair& p : state.waybills) {
+        if (p.series == series && p.number == waybillNumber) {
+            out.message = QStringLiteral("Bu irsaliye faturada zaten var!");
+            return out;
+        }
+    }
+    if (state.number.isEmpty()) {
+        out.message = QStringLiteral("Fatura No giriniz!");
+        return out;
+    }
+    const auto number = readInvoiceNumber(state.number);
+    if (!number) {
+        out.message = invoicetext::numberNotWhole;
+        return out;
+    }
+
+    const NumberFormat& fmt = settings.format;
+    auto read = [&fmt](const Text& t) { return amountReading(str(t), fmt); };
+    const auto decimals = settings.displayDecimals();
+    auto amountText = [&](const Decimal& v) {
+        return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt);
+    };
+
+    try {
+        Database db = Database::open(store.path());
+        const QList<WaybillLineRecord> rows = readRecords<WaybillLineRecord>(db.query(
+            QStringLiteral("SELECT Serino, irsaliye_no, urunkodu, MIKTAR, Birimi, ACIKLAMA FROM irsaliyeler "
+                           "WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE "
+                           "AND musterikodu = ? COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE "
+                           "AND COALESCE(faturalandi, 0) = 0 ORDER BY ID"),
+            {series, waybillNumber, state.customerCode}));
+        if (rows.isEmpty()) return out;
+
+        // The owner's draft lines, and the first line of each product code.
+        std::vector<WorkLine> lines;
+        std::map<QString, size_t, TurkishLess> firstOfCode;
+        for (const InvoiceDraftLineRecord& r : store.lines(db, DraftScope::all())) {
+            lines.push_back({r});
+            if (!str(r.urunkodu).isEmpty()) firstOfCode.emplace(str(r.urunkodu), lines.size() - 1);
+        }
+        QStringList codes;
+        for (const WaybillLineRecord& row : rows) {
+            if (!str(row.urunkodu).isEmpty()) codes << str(row.urunkodu);
+        }
+        const ProductPrices prices(db, codes);
+
+        for (const WaybillLineRecord& row : rows) {
+            const QString code = str(row.urunkodu);
+            const ProductPrices::Product* product = code.isEmpty() ? nullptr : prices.first(code);
+            const auto found = code.isEmpty() ? firstOfCode.end() : firstOfCode.find(code);
+            if (found != firstOfCode.end() && askMerge(mergeQuestion(code))) {
+                WorkLine& line = lines[found->second];
+                const Decimal quantity = read(line.record.miktar) + read(row.MIKTAR);
+                line.record.miktar = numberText(quantity, fmt);
+                if (product) {
+                    line.record.br_fiyat = product->price;
+                    line.record.VERGI_ORANI = product->vatRate;
+                    line.record.tutar = amountText(read(product->price) * quantity);
+                }
+                line.changed = true;
+                ++out.merged;
+                continue;
+            }
+            InvoiceDraftLineRecord r;
+            r.faturano = *number;
+            r.Serino = state.series;
+            r.urunkodu = row.urunkodu;
+            r.miktar = row.MIKTAR;
+            r.birimi = row.Birimi;
+            r.aciklama = row.ACIKLAMA;
+            if (product) {
+                r.br_fiyat = product->price;
+                r.VERGI_ORANI = product->vatRate;
+                r.tutar = amountText(read(product->price) * read(row.MIKTAR));
+            }
+            lines.push_back({r, true, true});
+            if (!code.isEmpty()) firstOfCode.emplace(code, lines.size() - 1);
+            ++out.added;
+        }
+
+        Database::Transaction tx(db);
+        for (const WorkLine& line : lines) {
+            if (line.added) {
+                store.add(db, line.record);
+            } else if (line.changed) {
+                store.update(db, line.record.ID.value_or(0),
+                             {{QStringLiteral("miktar"), value(line.record.miktar)},
+                              {QStringLiteral("br_fiyat"), value(line.record.br_fiyat)},
+                              {QStringLiteral("VERGI_ORANI"), value(line.record.VERGI_ORANI)},
+                              {QStringLiteral("tutar"), value(line.record.tutar)}});
+            }
+        }
+        tx.commit();
+
+        const WaybillLineRecord& first = rows.front();
+        const QString takenNumber = str(first.irsaliye_no);
+        state.waybillNumbers = state.waybillNumbers.isEmpty() ? takenNumber
+                                                              : state.waybillNumbers + u',' + takenNumber;
+        state.waybills << WaybillPair{str(first.serino), takenNumber};
+        out.taken = true;
+    } catch (const DbError& e) {
+        out = WaybillIntake{};
+        out.message = QStringLiteral("İrsaliye faturaya alınamadı; fatura satırları değişmedi.\n") + e.description();
+    }
+    return out;
+}
+
+}  // namespace belgeon

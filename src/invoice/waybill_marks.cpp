@@ -1,0 +1,70 @@
+#include "invoice/waybill_marks.h"
+
+#include "db/schema.h"
+#include "platform/database/turkish_text.h"
+
+namespace belgeon {
+
+namespace {
+
+const QString kOutgoingOfCustomer =
+    QStringLiteral("musterikodu = ? COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE");
+
+void mark(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills, bool invoiced) {
+    for (const WaybillPair& w : waybills) {
+        db.update(tables::irsaliyeler, {{QStringLiteral("faturalandi"), invoiced}},
+                  QStringLiteral("Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE AND ") +
+                      kOutgoingOfCustomer,
+                  {w.series, w.number, customerCode});
+    }
+}
+
+}  // namespace
+
+void faturalandi_yap(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills) {
+    mark(db, customerCode, waybills, true);
+}
+
+void faturalandi_kaldir(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills) {
+    mark(db, customerCode, waybills, false);
+}
+
+InvoiceStoreHooks waybillMarkHooks() {
+    InvoiceStoreHooks hooks;
+    hooks.afterSave = [](const WaybillMarkContext& c) { faturalandi_yap(c.db, c.customerCode, c.waybills); };
+    hooks.afterRemove = [](const WaybillMarkContext& c) { faturalandi_kaldir(c.db, c.customerCode, c.waybills); };
+    return hooks;
+}
+
+StoredWaybills storedWaybillPairs(Database& db, const QString& customerCode, const QString& waybillNumbers,
+                                  const QString& defaultSeries) {
+    StoredWaybills out;
+    if (waybillNumbers.isEmpty()) return out;
+    QStringList unclear;
+    for (const QString& number : waybillNumbers.split(u',')) {
+        QStringList series;
+        Cursor c = db.cursor(QStringLiteral("SELECT DISTINCT Serino FROM irsaliyeler WHERE irsaliye_no = ? COLLATE "
+                                            "TURKCE AND COALESCE(faturalandi, 0) <> 0 AND ") +
+                                 kOutgoingOfCustomer + QStringLiteral(" ORDER BY Serino COLLATE TURKCE"),
+                             {number, customerCode});
+        while (c.next()) {
+            const QString s = c.text(0);
+            if (series.isEmpty() || !turkishEquals(series.last(), s)) series << s;
+        }
+        if (series.size() > 1) {
+            unclear << QStringLiteral("%1 (%2)").arg(number, series.join(QStringLiteral(", ")));
+            continue;
+        }
+        out.pairs << WaybillPair{series.isEmpty() ? defaultSeries : series.first(), number};
+    }
+    if (!unclear.isEmpty()) {
+        out.notice = QStringLiteral("Bu faturanın şu irsaliye numaraları müşterinin birden fazla serideki "
+                                    "faturalanmış irsaliyelerinde var: %1.\nHangisinin bu faturaya ait olduğu "
+                                    "bilinmediğinden, fatura kaydedilince ya da silinince bu irsaliyelerin "
+                                    "faturalandı işareti değiştirilmeyecek.")
+                         .arg(unclear.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+}  // namespace belgeon

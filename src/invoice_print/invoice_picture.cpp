@@ -1,0 +1,109 @@
+#include "invoice_print/invoice_picture.h"
+
+#include "catalog/catalog_stores.h"
+#include "db/program_folder.h"
+#include "db/stored_values.h"
+#include "invoice_print/invoice_print_hooks.h"
+#include "layout/render_layout.h"
+#include "platform/database/db_error.h"
+#include "shell/services/mail_sender.h"
+#include "shell/settings_store.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace belgeon {
+
+namespace {
+
+constexpr double kCmPerInch = 2.54;
+
+std::optional<double> positiveNumber(const QString& text) {
+    const std::optional<Decimal> d = readAmount(text);
+    if (!d || *d <= Decimal(0)) return std::nullopt;
+    return d->toDouble();
+}
+
+}  // namespace
+
+std::optional<QSizeF> paperSizeCm(const PrintSettings& print) {
+    const auto width = positiveNumber(print.paperWidth), height = positiveNumber(print.paperHeight);
+    if (!width || !height) return std::nullopt;
+    return QSizeF(*width, *height);
+}
+
+void drawInvoicePreview(QImage& canvas, const QSizeF& paperCm, const InvoicePrintData& data) {
+    canvas.fill(Qt::white);
+    const std::unique_ptr<PageTarget> page = PageTarget::forCanvas(&canvas, paperCm);
+    page->setFont(QStringLiteral("Arial"), 8);
+    render_layout(*page, documentSnapshot(data), invoiceRenderConfiguration());
+}
+
+QImage invoicePicture(const InvoicePrintData& data, const QSizeF& paperCm, double dpi) {
+    const double perCm = dpi / kCmPerInch;
+    QImage picture(qMax(1, int(std::lround(paperCm.width() * perCm))), qMax(1, int(std::lround(paperCm.height() * perCm))),
+                   QImage::Format_RGB32);
+    const int dotsPerMeter = int(std::lround(perCm * 100));
+    picture.setDotsPerMeterX(dotsPerMeter);
+    picture.setDotsPerMeterY(dotsPerMeter);
+    drawInvoicePreview(picture, paperCm, data);
+    return picture;
+}
+
+std::optional<QString> recipientProblem(const QString& recipient) {
+    if (recipient.isEmpty()) return QStringLiteral("e-posta adresi boş bırakılmamalıdır!");
+    if (!recipient.contains(u'@')) return QStringLiteral("e-posta adresi geçerli değil!");
+    return std::nullopt;
+}
+
+std::optional<QString> writeInvoicePicture(const QImage& picture, const QString& path) {
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "JPG", 100)) return QStringLiteral("JPEG dönüştürülemedi");
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    // The commit does not see a failure of the last buffered write: flush first.
+    if (file.write(jpeg) != jpeg.size() || !file.flush()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit()) return file.errorString();
+    return std::nullopt;
+}
+
+PictureMail mailInvoicePicture(const QImage& picture, const QString& recipient, MessageSink& messages,
+                               const std::function<void()>& sending) {
+    if (const auto problem = recipientProblem(recipient)) {
+        messages.tell(*problem, MsgIcon::None, kInvoicePrintTitle);
+        return PictureMail::AddressRefused;
+    }
+    const QString path = QDir(programFolder()).filePath(kInvoicePictureName);
+    if (const auto reason = writeInvoicePicture(picture, path)) {
+        messages.tell(QStringLiteral("Fatura resmi yazılamadı (%1): %2\nE-posta gönderilmedi.")
+                          .arg(QDir::toNativeSeparators(path), *reason),
+                      MsgIcon::Exclamation, kInvoicePrintTitle);
+        return PictureMail::NotWritten;
+    }
+    if (sending) sending();
+    if (!eposta_yolla(recipient, QStringLiteral("Fatura Örneği"), QStringLiteral("Fatura örneğiniz ektedir."), path,
+                      messages))
+        return PictureMail::NotSent;
+    messages.tell(QStringLiteral("E-posta başarıyla gönderildi."), MsgIcon::None, kInvoicePrintTitle);
+    return PictureMail::Sent;
+}
+
+QString storedCustomerAddress(const QString& code) {
+    try {
+        const auto customer = CustomerStore(ProgramSettings::instance().workingDatabasePath()).findByCode(code);
+        return customer && customer->eposta ? *customer->eposta : QString();
+    } catch (const DbError&) {
+        return {};
+    }
+}
+
+}  // namespace belgeon

@@ -1,0 +1,17 @@
+#include "invoice_print/preview_fit.h"
+
+namespace belgeon {
+
+QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm) {
+    double width = pageCm.width(), height = pageCm.height();
+    const auto scale = [&](double k) {
+        const double w = k * width - 2, h = k * height - 2;
+        if (w > 0) width = w;
+        if (h > 0) height = h;
+    };
+    if (width > innerCm.width() && width > 0) scale(innerCm.width() / width);
+    if (height > innerCm.height() && height > 0) scale(innerCm.height() / height);
+    return {innerCm.width() / 2 - width / 2, (innerCm.height() + 1) / 2 - height / 2, width, height};
+}
+
+}  // namespace belgeon

@@ -1,0 +1,221 @@
+#pragma once
+
+// The layout designer window, one for both documents: the user places the
+// document's fields as coloured labels over a picture of the paper form and
+// sets its print settings. Its boxes show and edit the document's live print
+// settings: a printout made while it is open reads what the boxes hold, saved
+// or not. Closing it saves nothing and drops the live settings. What tells the
+// invoice designer from the waybill designer is data: the live settings it is
+// given and a LayoutDesignerSpec.
+
+#include "layout/designer_geometry.h"
+#include "platform/dialogs/dialogs.h"
+#include "shell/screens/form_border.h"
+#include "shell/screens/system_printers.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QRubberBand;
+class QScrollArea;
+class QScrollBar;
+class QToolBar;
+
+namespace belgeon {
+
+// What tells one designer window from the other, besides its live settings.
+struct LayoutDesignerSpec {
+    // The rows of the settings panel.
+    enum class Setting { DesignName, Printer, Copies, Font, FontSize, PaperForm, LineStart, LineSpacing };
+    // A print flag: its check box caption and the setting it holds.
+    using Flag = std::pair<QString, bool PrintSettings::*>;
+
+    QString formName;             // the window's established name
+    QString title;                // its caption
+    bool maximised = false;       // opens maximised; else at its smallest size
+    QString paperRequester;       // the paper-form chooser's word for this designer
+    QString outOfBounds;          // said for a drop outside the paper
+    QString alreadyThere;         // asked for "Ekle" with a key on the canvas
+    QString backgroundTitle;      // the picture dialog's title
+    QString backgroundToolTip;    // of "Arkaplan Ekle"
+    QString backgroundCancelled;  // said when the picture dialog is cancelled; empty: nothing
+    QList<Setting> settings;      // the settings panel, top to bottom
+    bool paperSizeShown = true;   // Text15 x Text16 beside the font size
+    bool selectionIndexShown = true;  // Text3 beside the selected key
+    QList<Flag> flags;            // the print flags panel, Check1 on; empty: no panel
+    QString captionsScreen;       // "Etiketler" opens it; empty: no such button
+    bool closeButton = true;      // the toolbar's "Kapat"
+    bool mailTakesFocus = true;   // "E-Posta ile gönder" puts the focus into the address box
+};
+
+// The paper canvas (Picture1): white, the paper's size at one centimetre per
+// centimetre, the scanned form painted behind the field labels.
+class DesignerCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit DesignerCanvas(QWidget* parent = nullptr);
+    // The picture painted at `placeCm` (canvas cm); shown until cleared.
+    void paintBackground(const QImage& picture, const QRectF& placeCm);
+    void clearPainting();
+    bool backgroundPainted() const { return painted_; }
+    QRectF backgroundPlaceCm() const { return placeCm_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage picture_;
+    QRectF placeCm_;
+    bool painted_ = false;
+};
+
+// The two arrows of an up-down control (UpDown1 ... UpDown6): "Down" makes the
+// value smaller (down, or left), "Up" larger.
+class UpDownButtons : public QWidget {
+    Q_OBJECT
+public:
+    UpDownButtons(const QString& name, Qt::Orientation orientation, const QString& what, QWidget* parent);
+signals:
+    void stepped(bool up);
+};
+
+class MainWindow;
+
+class LayoutDesigner : public QWidget {
+    Q_OBJECT
+public:
+    LayoutDesigner(LivePrintSettings& live, LayoutDesignerSpec spec, QWidget* parent = nullptr);
+    ~LayoutDesigner() override;
+
+    // ---- the public operations
+    void kaydet();        // save, then close
+    void sifirla();       // factory reset, after its question
+    void dizayn_al();     // import a layout file
+    void dizayn_ver();    // export the stored layout
+    void send_mail();     // mail the stored layout ("Gönder")
+    void resimekle();     // choose a background picture
+    void removeBackground();
+    // The field chooser and the labels from the layout table, then the background.
+    void dizayn_yukle();
+    // The paper-form chooser's hand-over: the name into the paper box, looked up.
+    void takePaperForm(const QString& formName);
+    // True when `path` names an existing file (not a folder).
+    static bool DoesExist(const QString& path);
+
+    // ---- what tests and the screenshot look at
+    LivePrintSettings& liveSettings() const { return live_; }
+    const designer::Labels& labels() const { return labels_; }
+    // The label of index `index` (from 1), or nullptr.
+    QLabel* fieldLabel(int index) const;
+    DesignerCanvas* canvas() const { return canvas_; }
+    QWidget* viewport() const { return viewport_; }
+    int selection() const { return selection_; }
+    bool backgroundLoaded() const { return !live_.backgroundPicture().isNull(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildToolbar();
+    QWidget* buildSettingsPanel();
+    void addSettingRow(QGridLayout* grid, int& row, LayoutDesignerSpec::Setting setting, QWidget* panel);
+    QWidget* buildSelectionPanel();
+    QWidget* buildAddPanel();
+    QWidget* buildFlagsPanel();
+    QWidget* buildNotesPanel();
+    void buildViewport();
+    void buildMailPanel();
+    void connectBoxes();
+
+    // What the live settings tell.
+    void onLiveChange(LivePrintSettings::Change change);
+    void showValues();
+    void paperLookedUp();
+    void fillDesignList();
+    void closeFromUnload();
+
+    // Labels on the canvas.
+    void showLabel(int index);
+    void showAllLabels();
+    void clearLabels();
+    void selectLabel(int index);
+    void setBorder(int index);
+    void lineStartChanged();
+    std::optional<double> lineStart() const;
+    void setLineStart(double value);
+    void moveLineStart(const Decimal& delta);
+    void dropOnCanvas(int dragged, QPointF pointCm);
+    void dropOnLabel(int dragged, int target, QPointF pointerTwips);
+    int labelIndexOf(QObject* object) const;
+    QSizeF paperCm() const;
+    const QStringList& lineKeys() const;
+
+    // Panel buttons.
+    void ayarla();
+    void ekle();
+    void seciliAlaniKaldir();
+    void chooseFont();
+    void step(int upDown, bool up);
+    void placeCanvas();
+    void layOut();
+    void paintBackground();
+
+    LivePrintSettings& live_;
+    LayoutDesignerSpec spec_;
+    SystemPrinters printers_;
+    DialogMessageSink messages_;
+    FormBorder formBorder_;
+    int listener_ = 0;
+    bool updating_ = false;
+    bool closing_ = false;
+
+    designer::Labels labels_;
+    QList<QPointer<QLabel>> labelWidgets_;
+    int selection_ = 0;
+    QPointF grab_;
+    int dragging_ = 0;
+    QPoint pressPoint_;
+    QRubberBand* dragOutline_ = nullptr;
+    QString lastLookedUp_;
+    designer::ScrollState hScroll_, vScroll_;
+
+    QToolBar* toolbar_ = nullptr;
+    QScrollArea* leftColumn_ = nullptr;
+    QWidget* viewport_ = nullptr;
+    DesignerCanvas* canvas_ = nullptr;
+    QScrollBar* hBar_ = nullptr;
+    QScrollBar* vBar_ = nullptr;
+    QFrame* mailPanel_ = nullptr;
+    QLineEdit* mailAddress_ = nullptr;
+    QPushButton* sendButton_ = nullptr;
+
+    QComboBox *combo1_ = nullptr, *combo2_ = nullptr, *combo3_ = nullptr;
+    QLineEdit *text1_ = nullptr, *text2_ = nullptr, *text3_ = nullptr, *text4_ = nullptr, *text5_ = nullptr,
+              *text6_ = nullptr, *text7_ = nullptr, *text8_ = nullptr, *text9_ = nullptr, *text10_ = nullptr,
+              *text11_ = nullptr, *text12_ = nullptr, *text13_ = nullptr, *text14_ = nullptr, *text15_ = nullptr,
+              *text16_ = nullptr, *text17_ = nullptr, *text18_ = nullptr, *text19_ = nullptr;
+    QList<QCheckBox*> checks_;  // Check1 ...
+};
+
+// Registers a designer window with the main window (a separate window made by
+// `make`) and makes it the receiver of the paper-form chooser's hand-over for
+// `requester`, loading it first when needed.
+void registerLayoutDesigner(MainWindow& window, const QString& formName, const QString& requester,
+                            std::function<LayoutDesigner*()> make, bool activate);
+
+}  // namespace belgeon

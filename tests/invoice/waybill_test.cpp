@@ -1,0 +1,269 @@
+#include "invoice/invoice_store.h"
+#include "invoice/waybill_intake.h"
+#include "invoice/waybill_marks.h"
+
+#include "waybill_fixture.h"
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class Waybills : public WaybillFixture {
+protected:
+    WaybillIntakeState state(const QString& customer = "M'1") { return {customer, "A", "7", "", {}}; }
+    WaybillIntake take(WaybillIntakeState& s, const QString& series, const QString& number, QStringList* asked = nullptr,
+                       QList<bool> answers = {}) {
+        return irsaliye_yukle(InvoiceDraftStore(path), series, number, s, settings, [&](const QString& q) {
+            if (asked) *asked << q;
+            return answers.isEmpty() ? true : answers.takeFirst();
+        });
+    }
+    // "series/number" of the picker's rows for a customer.
+    QStringList openWaybills(const QString& customer) {
+        const RecordSet rs = openWaybillsSource(path, customer).fetch(0, 0);
+        QStringList out;
+        for (int r = 0; r < rs.rowCount(); ++r) out << rs.text(r, "serino") + u'/' + rs.text(r, "irsaliye_no");
+        return out;
+    }
+    // The invoice on screen after the take-ins, ready to save.
+    InvoiceScreen screenOf(const WaybillIntakeState& s) {
+        InvoiceScreen screen;
+        screen.series = s.series;
+        screen.number = s.number;
+        screen.customerCode = s.customerCode;
+        screen.customerTitle = "O'Neil Ltd.";
+        screen.invoiceDate = "05.03.2012";
+        screen.waybillNumbers = s.waybillNumbers;
+        screen.waybills = s.waybills;
+        return screen;
+    }
+    InvoiceStore store() { return InvoiceStore(path, DraftOwner::SalesInvoice, waybillMarkHooks()); }
+    static QString lineText(const InvoiceDraftLineRecord& l) {
+        auto t = [](const Text& v) { return v ? *v : QStringLiteral("∅"); };
+        return t(l.urunkodu) + " " + t(l.miktar) + " " + t(l.br_fiyat) + " " + t(l.VERGI_ORANI) + " " + t(l.tutar);
+    }
+    QStringList draftLines() {
+        QStringList out;
+        for (const auto& l : draft()) out << lineText(l);
+        return out;
+    }
+};
+
+}  // namespace
+
+// Each take-in appends the number and the pair, prices the lines from the
+// products and refuses a waybill already taken in.
+TEST_F(Waybills, TakeInAsATable) {
+    addProduct("P1", "Çay", localeForm("12,50"), "18");
+    addProduct("P2", "Şeker", "4", "8");
+    addProduct("Q1", "Kalem", "2", "18");
+    addProduct("P'1", "Defter", "3", "8");
+    addWaybills({{"A", "5", "M'1", "P1", "3"},
+                 {"A", "7", "M'1", "P2", localeForm("1.500,00")},
+                 {"A", "8", "M'1", "Q*", "1"},
+                 {"A'", "9", "M'1", "P'1", "2"}});
+    const struct Step {
+        const char *startNumbers, *series, *number;
+        const char* message;  // "" none
+        const char* numbers;  // Text4 after
+        QStringList newLines;
+    } steps[] = {
+        {"", "A", "5", "", "5", {localeForm("P1 3 12,50 18 37,50")}},
+        {"5", "A", "7", "", "5,7", {localeForm("P2 1.500,00 4 8 6.000,00")}},
+        {"5,7", "A", "5", "Bu irsaliye faturada zaten var!", "5,7", {}},
+        // A code is a pattern: its wildcards keep their meaning; an apostrophe is just a character.
+        {"5,7", "A", "8", "", "5,7,8", {localeForm("Q* 1 2 18 2,00")}},
+        {"5,7,8", "A'", "9", "", "5,7,8,9", {localeForm("P'1 2 3 8 6,00")}},
+    };
+    WaybillIntakeState s = state();
+    QStringList expected;
+    QList<WaybillPair> pairs;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.number);
+        ASSERT_EQ(s.waybillNumbers, step.startNumbers);
+        const WaybillIntake r = take(s, QString::fromUtf8(step.series), step.number);
+        EXPECT_EQ(r.message, QString::fromUtf8(step.message));
+        EXPECT_EQ(r.taken, step.newLines.size() > 0);
+        EXPECT_EQ(s.waybillNumbers, step.numbers);
+        if (r.taken) pairs << WaybillPair{QString::fromUtf8(step.series), step.number};
+        EXPECT_EQ(s.waybills, pairs);
+        expected += step.newLines;
+        EXPECT_EQ(draftLines(), expected);
+    }
+    for (const auto& l : draft()) {
+        EXPECT_EQ(str(l.Serino), "A");
+        EXPECT_EQ(l.faturano, 7);
+        EXPECT_EQ(str(l.birimi), "Adet");
+        EXPECT_EQ(str(l.aciklama), "Ürün " + str(l.urunkodu));
+    }
+
+    // A number typed by hand stays in front.
+    WaybillIntakeState typed = state();
+    typed.waybillNumbers = "A1";
+    InvoiceDraftStore(path).tempsil();
+    take(typed, "A", "5");
+    EXPECT_EQ(typed.waybillNumbers, "A1,5");
+    EXPECT_EQ(typed.waybills, (QList<WaybillPair>{{"A", "5"}}));
+
+    // The invoice number has to be a whole number.
+    WaybillIntakeState lettered = state();
+    lettered.number = "7a";
+    EXPECT_EQ(take(lettered, "A", "5").message, "Fatura numarası alfabetik karakter içeremez!");
+    EXPECT_TRUE(lettered.waybills.isEmpty());
+}
+
+// The merge question of every line whose code the draft has, the line just
+// added included; quantities add up by the amount reading.
+TEST_F(Waybills, MergesAsTheUserAnswers) {
+    addProduct("P1", "Çay", localeForm("12,50"));
+    addWaybills({{"B", "9", "M'1", "P1", "3"},
+                 {"B", "9", "M'1", "p1", localeForm("2,5")},
+                 {"B", "9", "M'1", "", "1"},
+                 {"B", "9", "M'1", "", "1"},
+                 {"A", "5", "M'1", "P1", "1"},
+                 {"A", "6", "M'1", "X9", "2"},
+                 {"A", "6", "M'1", "P1", "1"}});
+    QStringList asked;
+    WaybillIntakeState s = state();
+    WaybillIntake r = take(s, "B", "9", &asked);
+    EXPECT_EQ(asked, QStringList{"p1 kodlu ürün faturada var. Miktarları birleştirilsin mi?"});
+    EXPECT_EQ(r.added, 3);
+    EXPECT_EQ(r.merged, 1);
+    EXPECT_EQ(draftLines(), (QStringList{localeForm("P1 5,5 12,50 18 68,75"), " 1 ∅ ∅ ∅", " 1 ∅ ∅ ∅"}));
+
+    // No: a second line of the code.
+    asked.clear();
+    take(s, "A", "5", &asked, {false});
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(draft().size(), 4);
+
+    // A product missing from the products: a new line without price; merged
+    // into, a line keeps its price and only its quantity grows.
+    InvoiceDraftLineRecord typed;
+    typed.urunkodu = "X9";
+    typed.miktar = "1";
+    typed.br_fiyat = "7";
+    typed.tutar = "7";
+    typed.Serino = "A";
+    typed.faturano = 7;
+    InvoiceDraftStore(path).add(typed);
+    take(s, "A", "6", &asked, {true, true});
+    const auto lines = draft();
+    EXPECT_EQ(lineText(lines.last()), "X9 3 7 ∅ 7");
+    EXPECT_EQ(lineText(lines.first()), localeForm("P1 6,5 12,50 18 81,25"));
+}
+
+// Nothing is taken in from a waybill of another customer, an invoiced or an
+// incoming one, or when the database refuses a line; the state stays as it was.
+TEST_F(Waybills, WhatIsNotTakenInChangesNothing) {
+    addProduct("P1", "Çay", "10");
+    addWaybills({{"A", "1", "M2", "P1", "1"},
+                 {"A", "2", "M'1", "P1", "1", true},
+                 {"A", "3", "M'1", "P1", "1", false, "G"},
+                 {"A", "4", "M'1", "P1", "1"},
+                 {"A", "4", "M'1", "P2", "1"}});
+    WaybillIntakeState s = state();
+    s.waybillNumbers = "12";
+    for (const char* number : {"1", "2", "3", "99"}) {
+        SCOPED_TRACE(number);
+        const WaybillIntake r = take(s, "A", number);
+        EXPECT_FALSE(r.taken);
+        EXPECT_EQ(r.message, "");
+        EXPECT_EQ(s.waybillNumbers, "12");
+        EXPECT_TRUE(s.waybills.isEmpty());
+        EXPECT_TRUE(draft().isEmpty());
+    }
+    // The customer changed after the list was shown.
+    WaybillIntakeState other = state("M2");
+    EXPECT_FALSE(take(other, "A", "4").taken);
+
+    Database::open(path).execute("CREATE TRIGGER refuse BEFORE INSERT ON temp WHEN NEW.urunkodu = 'P2' "
+                                 "BEGIN SELECT RAISE(FAIL, 'refused'); END");
+    const WaybillIntake r = take(s, "A", "4");
+    EXPECT_FALSE(r.taken);
+    EXPECT_TRUE(r.message.startsWith("İrsaliye faturaya alınamadı; fatura satırları değişmedi.\n"));
+    EXPECT_TRUE(r.message.contains("refused"));
+    EXPECT_EQ(s.waybillNumbers, "12");
+    EXPECT_TRUE(draft().isEmpty());
+}
+
+// The open list of a customer: one row per outgoing, not invoiced waybill, by number as text.
+TEST_F(Waybills, ThePickerListsTheOpenWaybillsOfTheCustomer) {
+    addWaybills({{"A", "9", "M'1", "P1", "1"},
+                 {"A", "9", "M'1", "P2", "1"},
+                 {"B", "10", "m'1", "P1", "1"},
+                 {"A", "A1", "M'1", "P1", "1"},
+                 {"A", "11", "M'1", "P1", "1", true},
+                 {"A", "12", "M'1", "P1", "1", false, "G"},
+                 {"A", "13", "M2", "P1", "1"}});
+    EXPECT_EQ(openWaybills("M'1"), (QStringList{"B/10", "A/9", "A/A1"}));
+    const RecordSet rs = openWaybillsSource(path, "M'1").fetch(0, 0);
+    EXPECT_EQ(rs.text(1, "adi_soyadi2"), "Ünvan M'1");
+    EXPECT_EQ(rs.text(1, "irsaliye_tarihi"), "01.03.2012");
+}
+
+// Saving marks the waybills of the pairs, deleting releases them; only
+// outgoing waybills of the invoice's customer with that series and number.
+TEST_F(Waybills, SaveMarksAndDeleteReleases) {
+    addProduct("P1", "Çay", "10");
+    addWaybills({{"A", "5", "M'1", "P1", "1"},
+                 {"A", "5", "M'1", "P2", "2"},
+                 {"B", "5", "M'1", "P1", "1"},
+                 {"A", "5", "M2", "P1", "1"},
+                 {"A", "5", "M'1", "P1", "1", false, "G"},
+                 {"A", "6", "M'1", "P1", "1"}});
+    WaybillIntakeState s = state();
+    ASSERT_TRUE(take(s, "A", "5").taken);
+    ASSERT_TRUE(take(s, "A", "6").taken);
+    EXPECT_EQ(openWaybills("M'1"), (QStringList{"A/5", "B/5", "A/6"}));  // open until saved
+
+    ASSERT_TRUE(store().save(screenOf(s), std::nullopt, "0").done);
+    EXPECT_EQ(invoicedWaybills(), (QStringList{"A/5:M'1", "A/5:M'1", "A/6:M'1"}));
+    EXPECT_EQ(openWaybills("M'1"), QStringList{"B/5"});
+
+    // Loaded again, the pairs carry the waybills' own series, not the default one.
+    const auto loaded = store().load("A", "7", "B");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->screen.waybills, (QList<WaybillPair>{{"A", "5"}, {"A", "6"}}));
+    EXPECT_EQ(loaded->waybillNotice, "");
+    ASSERT_TRUE(store().remove({"A", 7}, "M'1", loaded->screen.waybills).done);
+    EXPECT_TRUE(invoicedWaybills().isEmpty());
+    EXPECT_EQ(openWaybills("M'1"), (QList<QString>{"A/5", "B/5", "A/6"}));
+}
+
+// The series of a stored waybill number: the customer's one invoiced outgoing
+// waybill of that number, else the default; with several, none, and the user told.
+TEST_F(Waybills, StoredNumbersFindTheirSeries) {
+    addWaybills({{"B", "5", "M'1", "P1", "1", true},
+                 {"C", "6", "M'1", "P1", "1", true},
+                 {"D", "6", "M'1", "P1", "1", true},
+                 {"E", "7", "M2", "P1", "1", true},
+                 {"F", "7", "M'1", "P1", "1", true, "G"},
+                 {"G", "8", "M'1", "P1", "1", false}});
+    Database db = Database::open(path);
+    const StoredWaybills w = storedWaybillPairs(db, "M'1", "5,6,7,8,A1", "İ");
+    EXPECT_EQ(w.pairs, (QList<WaybillPair>{{"B", "5"}, {"İ", "7"}, {"İ", "8"}, {"İ", "A1"}}));
+    EXPECT_TRUE(w.notice.contains("6 (C, D)"));
+    EXPECT_EQ(storedWaybillPairs(db, "M'1", "", "İ").pairs, QList<WaybillPair>{});
+
+    // Deleting such an invoice releases B/5 and leaves both sixes as they are.
+    faturalandi_kaldir(db, "M'1", w.pairs);
+    EXPECT_EQ(invoicedWaybills(), (QStringList{"C/6:M'1", "D/6:M'1", "E/7:M2", "F/7:M'1(G)"}));
+}
+
+// The marks are part of the save: when they fail, nothing of the save stays.
+TEST_F(Waybills, AFailedMarkLeavesTheSaveUndone) {
+    addWaybills({{"A", "5", "M'1", "P1", "1"}});
+    WaybillIntakeState s = state();
+    ASSERT_TRUE(take(s, "A", "5").taken);
+    Database::open(path).execute("CREATE TRIGGER refuse BEFORE UPDATE ON irsaliyeler "
+                                 "BEGIN SELECT RAISE(FAIL, 'locked waybill'); END");
+    const StoreOutcome r = store().save(screenOf(s), std::nullopt, "0");
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(r.message.contains("locked waybill"));
+    EXPECT_TRUE(storedLines().isEmpty());
+    EXPECT_TRUE(summaries().isEmpty());
+    EXPECT_EQ(draft().size(), 1);
+    EXPECT_TRUE(invoicedWaybills().isEmpty());
+}
