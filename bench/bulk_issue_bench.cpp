@@ -6,6 +6,7 @@
 // /dev/shm when there is one, so that the ratio shows the work of the code
 // rather than the disk's flushes. Prints the ratio.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "bulk/bulk_issue_run.h"
 #include "db/schema.h"
@@ -118,22 +119,7 @@ void BM_BulkIssueRun(benchmark::State& state) {
 
 void BM_RawBulkInserts(benchmark::State& state) {
     static const QString path = makeDatabase("raw.MDB");
-    const QStringList lineFields = {"musterikodu", "adi_soyadi", "vergidairesi", "vergino", "fatura_tarihi",
-                                    "irsaliye_tarihi", "irsaliye_no", "kdvdahil", "adresi1", "adresi2",
-                                    "fatura_notu", "FATURANO", "Serino", "masraf", "urunkodu", "ozelkod", "MIKTAR",
-                                    "Birimi", "ACIKLAMA", "iskonto", "BR_FIYAT", "vergi_orani", "kdv_tutari", "TUTAR",
-                                    "alis_satis", "tevkifatli", "ozelvergili", "ozelvergi_tutar", "ozelvergi_oran"};
-    const QStringList summaryFields = {"serino", "faturano", "fatura_tarihi", "fatura_tarihi2", "musteri_kodu",
-                                       "musteri_adi", "aratoplam", "iskonto", "kdv", "ozelvergi", "geneltoplam",
-                                       "alis_satis"};
-    auto insertSql = [](const char* table, const QStringList& fields) {
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(QLatin1String(table), fields.join(u','), QStringList(fields.size(), "?").join(u','))
-            .toUtf8();
-    };
-    auto bind = [](sqlite3_stmt* st, int i, const QString& v) {
-        sqlite3_bind_text16(st, i, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT);
-    };
+    using bench::bindText;
     const BulkTemplate t = benchTemplate();
     for (auto _ : state) {
         state.PauseTiming();
@@ -141,9 +127,8 @@ void BM_RawBulkInserts(benchmark::State& state) {
         state.ResumeTiming();
         Database db = Database::open(path);
         sqlite3* h = db.handle();
-        sqlite3_stmt *line = nullptr, *summary = nullptr;
-        sqlite3_prepare_v2(h, insertSql("FATURALAR", lineFields).constData(), -1, &line, nullptr);
-        sqlite3_prepare_v2(h, insertSql("FATURA_OZET", summaryFields).constData(), -1, &summary, nullptr);
+        sqlite3_stmt* line = bench::prepareInsert(h, "FATURALAR", bench::rawInvoiceLineFields());
+        sqlite3_stmt* summary = bench::prepareInsert(h, "FATURA_OZET", bench::rawSummaryFields());
         for (int n = 1; n <= kCustomers; ++n) {
             const CustomerRecord c = customer(n);
             sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -152,32 +137,32 @@ void BM_RawBulkInserts(benchmark::State& state) {
                 int k = 1;
                 for (const QString& v : {*c.KODU, *c.ADI_SOYADI, *c.vergidairesi, *c.vergino, t.invoiceDate,
                                          t.dispatchDate, QString()})
-                    bind(line, k++, v);
+                    bindText(line, k++, v);
                 sqlite3_bind_int(line, k++, 1);
-                bind(line, k++, *c.adresi1 + "\r\n");
-                bind(line, k++, *c.adresi2);
-                bind(line, k++, t.notes + "\r\n");
+                bindText(line, k++, *c.adresi1 + "\r\n");
+                bindText(line, k++, *c.adresi2);
+                bindText(line, k++, t.notes + "\r\n");
                 sqlite3_bind_int64(line, k++, n);
-                bind(line, k++, t.series);
-                bind(line, k++, t.expense);
+                bindText(line, k++, t.series);
+                bindText(line, k++, t.expense);
                 for (const Text& v : {l.urunkodu, l.Ozelkod, l.miktar, l.birimi, l.aciklama, l.iskonto, l.br_fiyat,
                                       l.VERGI_ORANI, Text(QStringLiteral("222,21")), l.tutar}) {
-                    if (v) bind(line, k, *v);
+                    if (v) bindText(line, k, *v);
                     else sqlite3_bind_null(line, k);
                     ++k;
                 }
-                bind(line, k++, "S");
+                bindText(line, k++, "S");
                 sqlite3_bind_int(line, k++, 0);
                 sqlite3_bind_int(line, k++, 0);
-                bind(line, k++, "");
-                bind(line, k++, "5");
+                bindText(line, k++, "");
+                bindText(line, k++, "5");
                 sqlite3_step(line);
                 sqlite3_reset(line);
             }
             const QStringList values = {t.series,   QString::number(n), t.invoiceDate, "2024-03-05",
                                         *c.KODU,    *c.ADI_SOYADI,      "12.345,00",   "0,00",
                                         "2.222,10", "",                 "14.577,10",   "S"};
-            for (int k = 0; k < values.size(); ++k) bind(summary, k + 1, values[k]);
+            for (int k = 0; k < values.size(); ++k) bindText(summary, k + 1, values[k]);
             sqlite3_step(summary);
             sqlite3_reset(summary);
             sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);

@@ -116,6 +116,8 @@ void BulkIssueScreen::buildHeader() {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
     }
+    forms::nameBy(firstTitle_, QStringLiteral("İlk Müşteri Ünvanı"));
+    forms::nameBy(lastTitle_, QStringLiteral("Son Müşteri Ünvanı"));
     firstPick_ = button(h, QStringLiteral("Seç"), "Command1");
     lastPick_ = button(h, QStringLiteral("Seç"), "Command3");
     firstCustomer_ = box(h, "Text2", 100);
