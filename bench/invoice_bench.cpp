@@ -8,6 +8,7 @@
 // The database sits in /dev/shm when there is one, so that the ratios show the
 // work of the code rather than the disk's flushes. Prints the ratios.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "layout/factory.h"
 #include "db/schema.h"
@@ -192,31 +193,15 @@ void BM_SaveInvoices(benchmark::State& state) {
 
 void BM_RawInsertInvoices(benchmark::State& state) {
     static const QString path = makeDatabase("raw.MDB");
-    const QStringList lineFields = {"musterikodu", "adi_soyadi", "vergidairesi", "vergino", "fatura_tarihi",
-                                    "irsaliye_tarihi", "irsaliye_no", "kdvdahil", "adresi1", "adresi2",
-                                    "fatura_notu", "FATURANO", "Serino", "masraf", "urunkodu", "ozelkod", "MIKTAR",
-                                    "Birimi", "ACIKLAMA", "iskonto", "BR_FIYAT", "vergi_orani", "kdv_tutari", "TUTAR",
-                                    "alis_satis", "tevkifatli", "ozelvergili", "ozelvergi_tutar", "ozelvergi_oran"};
-    const QStringList summaryFields = {"serino", "faturano", "fatura_tarihi", "fatura_tarihi2", "musteri_kodu",
-                                       "musteri_adi", "aratoplam", "iskonto", "kdv", "ozelvergi", "geneltoplam",
-                                       "alis_satis"};
-    auto insertSql = [](const char* table, const QStringList& fields) {
-        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(QLatin1String(table), fields.join(u','), QStringList(fields.size(), "?").join(u','))
-            .toUtf8();
-    };
-    auto bind = [](sqlite3_stmt* st, int i, const QString& v) {
-        sqlite3_bind_text16(st, i, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT);
-    };
+    using bench::bindText;
     for (auto _ : state) {
         state.PauseTiming();
         clearInvoices(path);
         state.ResumeTiming();
         Database db = Database::open(path);
         sqlite3* h = db.handle();
-        sqlite3_stmt *line = nullptr, *summary = nullptr;
-        sqlite3_prepare_v2(h, insertSql("FATURALAR", lineFields).constData(), -1, &line, nullptr);
-        sqlite3_prepare_v2(h, insertSql("FATURA_OZET", summaryFields).constData(), -1, &summary, nullptr);
+        sqlite3_stmt* line = bench::prepareInsert(h, "FATURALAR", bench::rawInvoiceLineFields());
+        sqlite3_stmt* summary = bench::prepareInsert(h, "FATURA_OZET", bench::rawSummaryFields());
         for (int n = 1; n <= kInvoices; ++n) {
             const InvoiceScreen s = benchScreen(n);
             sqlite3_exec(h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -225,32 +210,32 @@ void BM_RawInsertInvoices(benchmark::State& state) {
                 const QStringList header = {s.customerCode, s.customerTitle, s.taxOffice, s.taxNumber,
                                             s.invoiceDate, s.waybillDate, s.waybillNumbers};
                 int k = 1;
-                for (const QString& v : header) bind(line, k++, v);
+                for (const QString& v : header) bindText(line, k++, v);
                 sqlite3_bind_int(line, k++, s.vatInclusiveIndex);
-                bind(line, k++, s.address1 + "\r\n");
-                bind(line, k++, s.address2);
-                bind(line, k++, s.notes + "\r\n");
+                bindText(line, k++, s.address1 + "\r\n");
+                bindText(line, k++, s.address2);
+                bindText(line, k++, s.notes + "\r\n");
                 sqlite3_bind_int64(line, k++, n);
-                bind(line, k++, s.series);
-                bind(line, k++, s.expense);
+                bindText(line, k++, s.series);
+                bindText(line, k++, s.expense);
                 for (const Text& v : {l.urunkodu, l.Ozelkod, l.miktar, l.birimi, l.aciklama, l.iskonto, l.br_fiyat,
                                       l.VERGI_ORANI, l.kdv_tutari, l.tutar}) {
-                    if (v) bind(line, k, *v);
+                    if (v) bindText(line, k, *v);
                     else sqlite3_bind_null(line, k);
                     ++k;
                 }
-                bind(line, k++, "S");
+                bindText(line, k++, "S");
                 sqlite3_bind_int(line, k++, 1);
                 sqlite3_bind_int(line, k++, 1);
-                bind(line, k++, s.totals.specialTax);
-                bind(line, k++, "10");
+                bindText(line, k++, s.totals.specialTax);
+                bindText(line, k++, "10");
                 sqlite3_step(line);
                 sqlite3_reset(line);
             }
             const QStringList values = {s.series,      s.number,       s.invoiceDate, "2012-03-05",
                                         s.customerCode, s.customerTitle, "1.234,50",   "0,00",
                                         "222,21",      "",             "1.345,61",    "S"};
-            for (int k = 0; k < values.size(); ++k) bind(summary, k + 1, values[k]);
+            for (int k = 0; k < values.size(); ++k) bindText(summary, k + 1, values[k]);
             sqlite3_step(summary);
             sqlite3_reset(summary);
             sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 #include "app/register_screens.h"
 
 #include "bulk/bulk_print_hooks.h"
+#include "bulk/screens/bulk_issue_screen.h"
 #include "bulk/screens/bulk_print_screen.h"
 #include "catalog/screens/catalog_registration.h"
 #include "invoice/screens/invoice_list_window.h"
@@ -158,6 +159,8 @@ void registerScreens(MainWindow& window) {
     registerWizardScreens(window);
     registerInvoiceLayoutScreens(window);
     registerInvoicePrinting(window);
+    // Bulk invoicing ("Toplu Fatura Oluşturma"): the template invoice and its issue run.
+    window.registerScreen(QStringLiteral("Form30"), [] { return new BulkIssueScreen; }, ScreenKind::MaximisedChild);
     // Bulk printing ("Toplu Fatura Yazdırma").
     window.registerScreen(QStringLiteral("Form31"), [&window] {
         auto* s = new BulkPrintScreen;

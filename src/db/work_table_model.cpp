@@ -82,10 +82,12 @@ QString WorkTableModel::text(int row, int column) const {
 
 void WorkTableModel::revertPendingRow() {
     if (!pending_) return;
+    // Settled first: a view that reacts to the removal (its current row moving
+    // off the row) may ask for the revert again.
+    pending_ = false;
     const int last = rowCount() - 1;
     beginRemoveRows({}, last, last);
     rows_.pop_back();
-    pending_ = false;
     endRemoveRows();
 }
 

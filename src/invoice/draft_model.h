@@ -5,6 +5,7 @@
 
 #include "db/work_table_model.h"
 #include "invoice/draft_store.h"
+#include "invoice/line_entry.h"
 
 namespace belgeon {
 
@@ -22,9 +23,17 @@ public:
     bool show(const InvoiceDraftStore& store, const DraftScope& scope, const QString& defaultVatRate);
     // VAT-inclusive mode of the grid's after-edit rule (Combo3 on "Dahil", or the setting).
     void setVatInclusive(bool on) { vatInclusive_ = on; }
+    // How the after-edit rule prices a line, and the decimals of the amount
+    // texts it writes (the bulk template's grid).
+    void setPricing(PricedBy pricedBy, std::optional<int> decimals) {
+        pricedBy_ = pricedBy;
+        decimals_ = decimals;
+    }
 
 private:
     bool vatInclusive_ = false;
+    PricedBy pricedBy_ = PricedBy::Amount;
+    std::optional<int> decimals_;
 };
 
 }  // namespace belgeon

@@ -79,9 +79,10 @@ public:
     // The owner condition with its value, for queries of other classes on `temp`.
     QString ownerCondition() const;
     QVariant ownerValue() const { return int(owner_); }
+    // The condition of the owner's lines of `scope`; its values are appended to `params`.
+    QString scopeCondition(const DraftScope& scope, QVariantList& params) const;
 
 private:
-    QString scopeCondition(const DraftScope& scope, QVariantList& params) const;
 
     QString path_;
     DraftOwner owner_;

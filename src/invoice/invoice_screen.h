@@ -48,6 +48,10 @@ std::optional<qint64> readInvoiceNumber(const QString& text);
 namespace invoicetext {
 // What the user is told of a number box that does not read as an invoice number.
 inline const QString numberNotWhole = QStringLiteral("Fatura numarası alfabetik karakter içeremez!");
+// What the user is told of an invoice date that does not read as a date.
+inline QString dateNotRead(const QString& typed) {
+    return QStringLiteral("Fatura tarihi okunamadı: \"%1\". Tarihi gün/ay/yıl olarak yazınız.").arg(typed);
+}
 }  // namespace invoicetext
 
 struct InvoiceScreen {

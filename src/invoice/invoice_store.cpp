@@ -56,6 +56,10 @@ QString shownMultiline(const QString& stored) {
 
 qint64 InvoiceStore::nextNumber(const QString& series) const {
     Database db = Database::open(path_);
+    return nextNumber(db, series);
+}
+
+qint64 InvoiceStore::nextNumber(Database& db, const QString& series) {
     const QVariant v = db.scalar(
         QStringLiteral("SELECT max(FATURANO) FROM FATURALAR WHERE alis_satis = 'S' AND Serino = ? COLLATE TURKCE"),
         {series});
@@ -103,10 +107,10 @@ StoreOutcome InvoiceStore::save(const InvoiceScreen& s, const std::optional<Invo
 }
 
 StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std::optional<InvoiceKey>& loaded,
-                                const QString& specialTaxRate) const {
+                                const QString& specialTaxRate, const SaveRules& saveRules) const {
     auto refuse = [](const QString& message) { return StoreOutcome{false, message}; };
     if (s.number.isEmpty()) return refuse(QStringLiteral("Fatura No giriniz!"));
-    if (s.customerTitle.isEmpty()) return refuse(QStringLiteral("Müşteri adı giriniz!"));
+    if (saveRules.titleRequired && s.customerTitle.isEmpty()) return refuse(QStringLiteral("Müşteri adı giriniz!"));
     const auto key = s.key();
     if (!key) return refuse(invoicetext::numberNotWhole);
     const InvoiceDraftStore drafts(path_, owner_);
@@ -115,10 +119,10 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
         for (const auto& f : kLineFields) draftFields << f.first;
         std::vector<QVariantList> rows;
         {  // closed before the transaction: a rollback finalizes the statements
+            QVariantList params;
+            const QString where = drafts.scopeCondition(saveRules.lines.value_or(DraftScope::of(*key)), params);
             Cursor lines = db.cursor(
-                QStringLiteral("SELECT %1 FROM temp WHERE %2 AND Serino = ? COLLATE TURKCE AND faturano = ? ORDER BY ID")
-                    .arg(draftFields.join(u','), drafts.ownerCondition()),
-                {drafts.ownerValue(), key->series, key->number});
+                QStringLiteral("SELECT %1 FROM temp WHERE %2 ORDER BY ID").arg(draftFields.join(u','), where), params);
             while (lines.next()) {
                 QVariantList row;
                 for (int i = 0; i < kLineFields.size(); ++i) row << lines.value(i);
@@ -127,8 +131,7 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
         }
         if (rows.empty()) return refuse(QStringLiteral("Fatura kaydı için bir satır eklemediniz!"));
         if (!readTypedDate(s.invoiceDate)) {
-            return refuse(QStringLiteral("Fatura tarihi okunamadı: \"%1\". Tarihi gün/ay/yıl olarak yazınız.")
-                              .arg(s.invoiceDate));
+            return refuse(invoicetext::dateNotRead(s.invoiceDate));
         }
         const bool stored = storedIn(db, *key);
         const bool replacesLoaded =
@@ -167,7 +170,7 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
                    << qMakePair(QStringLiteral("ozelvergi_oran"), QVariant(specialTaxRate));
             db.insert(tables::FATURALAR, values);
         }
-        db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
+        if (!saveRules.keepLines) db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
         const NamedValues summary = recordValues(summaryRow(s));
         const QVariant summaryRowid = db.scalar(
             QStringLiteral("SELECT rowid FROM FATURA_OZET WHERE %1 ORDER BY rowid LIMIT 1").arg(kByKey),

@@ -6,6 +6,7 @@
 
 #include "catalog/record_table_model.h"
 #include "db/records.h"
+#include "invoice/draft_store.h"
 #include "invoice/invoice_screen.h"
 #include "platform/database/database.h"
 
@@ -40,6 +41,16 @@ struct StoreOutcome {
     QString message;
 };
 
+// Which draft lines a save stores and what becomes of them. By default the
+// lines of the screen's own series and number, which go with the save (the
+// owner's other lines too), for an invoice with a customer title. The bulk run
+// stores the template's lines for each customer of its range and keeps them.
+struct SaveRules {
+    std::optional<DraftScope> lines;  // the draft lines stored; nothing: those of the screen's series and number
+    bool keepLines = false;           // the owner's draft lines stay
+    bool titleRequired = true;        // "Müşteri adı giriniz!" without a customer title
+};
+
 // A stored invoice as the screen takes it in: the header boxes, switches,
 // expense, special tax and waybill pairs (the totals are computed afresh).
 struct LoadedInvoice {
@@ -55,6 +66,8 @@ public:
 
     // `serino_getir`: the highest sales invoice number of the series + 1, or 1.
     qint64 nextNumber(const QString& series) const;
+    // The same on a connection the caller holds open (it sees what that connection wrote).
+    static qint64 nextNumber(Database& db, const QString& series);
     // The highest sales invoice number over every series (the wizard proposes it + 1).
     std::optional<qint64> highestNumber() const;
     // Whether lines of this series and number are stored.
@@ -69,7 +82,7 @@ public:
                       const QString& specialTaxRate) const;
     // The same on a connection the caller holds open (a run of saves, such as bulk invoicing).
     StoreOutcome save(Database& db, const InvoiceScreen& screen, const std::optional<InvoiceKey>& loaded,
-                      const QString& specialTaxRate) const;
+                      const QString& specialTaxRate, const SaveRules& rules = {}) const;
 
     // `faturabul`: the stored invoice of this series and number into the
     // owner's draft (its former lines go) and the returned header, in one

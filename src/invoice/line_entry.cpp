@@ -117,16 +117,29 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
 
     // The quantity box is read one way throughout, so that quantity × price = amount.
     const NumberFormat& fmt = settings.format;
+    const bool byAmount = context.pricedBy == PricedBy::Amount;
     const Decimal quantity = plainReading(strip.quantity);
-    if (quantity.isZero()) return refuse("Miktar sıfırdan farklı bir sayı olmalıdır!", EntryBox::Quantity);
-    Decimal price = amountReading(strip.amount, fmt) / quantity;
+    Decimal price;
+    if (byAmount) {
+        if (quantity.isZero()) return refuse("Miktar sıfırdan farklı bir sayı olmalıdır!", EntryBox::Quantity);
+        price = amountReading(strip.amount, fmt) / quantity;
+    } else {
+        price = plainReading(strip.price);
+    }
     if (context.vatInclusive) {
         const auto divisor = vatDivisor(strip.vatRate);
         if (!divisor) return refuse("KDV oranı geçerli değil!", EntryBox::VatRate);
         price = price / *divisor;
+        if (!byAmount) {
+            if (const auto d = settings.displayDecimals()) price = price.roundedHalfAwayFromZero(*d);
+        }
     }
+    // Priced by the unit price, price and amount are kept as the screen shows amounts.
+    auto keep = [&](const Decimal& v) {
+        return byAmount ? numberText(v, fmt) : formatted(v, settings).value_or(numberText(v, fmt));
+    };
 
-    if (!strip.productCode.isEmpty()) {
+    if (byAmount && !strip.productCode.isEmpty()) {
         const auto existing = findLine(strip.productCode);
         if (existing && askMerge(mergeQuestion(strip.productCode))) {
             const Decimal total = amountReading(str(existing->miktar), fmt) + quantity;
@@ -150,9 +163,9 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
     line.aciklama = strip.productName;
     line.iskonto = (strip.discount.isEmpty() || strip.discount == QLatin1String("0")) ? QStringLiteral("0")
                                                                                        : strip.discount;
-    line.br_fiyat = numberText(price, fmt);
+    line.br_fiyat = keep(price);
     line.VERGI_ORANI = strip.vatRate;
-    line.tutar = numberText(quantity * price, fmt);
+    line.tutar = keep(quantity * price);
     plan.newLine = line;
     return plan;
 }
@@ -188,8 +201,41 @@ std::optional<QString> gridRowWarning(const QString& numberText, bool storedInvo
     return std::nullopt;
 }
 
-void gridCellEdited(QStringList& cells, int column, bool vatInclusive, const NumberFormat& fmt) {
+namespace {
+
+// The template's rule: a typed price loses its VAT, and the amount follows
+// price × quantity. A cell typed with one mark reads it as the decimal mark
+// ("2.5" and "2,5"); an amount text the program wrote reads by the locale.
+void templateCellEdited(QStringList& cells, int column, bool vatInclusive, const NumberFormat& fmt,
+                        std::optional<int> decimals) {
+    auto read = [&](const QString& t) {
+        if (const auto v = commaReading(t)) return v;
+        return readAmount(t, fmt);
+    };
+    auto write = [&](const Decimal& v) { return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt); };
+    if (column == Price) {
+        if (cells[Price].isEmpty()) cells[Price] = QStringLiteral("0");
+        if (vatInclusive) {
+            const auto divisor = vatDivisor(cells[Vat]);
+            const auto price = read(cells[Price]);
+            if (divisor && price) cells[Price] = write(*price / *divisor);
+        }
+    }
+    if (cells[Price].isEmpty() || cells[Quantity].isEmpty()) return;
+    const auto p = read(cells[Price]);
+    const auto q = read(cells[Quantity]);
+    if (p && q) cells[Amount] = write(*p * *q);
+}
+
+}  // namespace
+
+void gridCellEdited(QStringList& cells, int column, bool vatInclusive, const NumberFormat& fmt, PricedBy pricedBy,
+                    std::optional<int> decimals) {
     if (cells.size() <= Amount) return;
+    if (pricedBy == PricedBy::UnitPrice) {
+        templateCellEdited(cells, column, vatInclusive, fmt, decimals);
+        return;
+    }
     // A division without a divisor leaves its cell as it was.
     auto setQuotient = [&](QString& cell, const Decimal& value, const Decimal& divisor) {
         if (!divisor.isZero()) cell = numberText(value / divisor, fmt);

@@ -62,12 +62,20 @@ bool productChosen(const QString& path, const QString& name, LineStrip& strip, c
 
 // ---- adding a line
 
+// How a line is priced. The sales invoice takes the typed amount, derives the
+// unit price from it and keeps both as number texts, merging a product that is
+// on the invoice already when the user agrees. The bulk-invoicing template
+// takes the typed unit price (VAT taken out, then rounded to the display
+// decimals), keeps price and amount as amount texts, and never merges.
+enum class PricedBy { Amount, UnitPrice };
+
 // What the add reads of the screen besides the strip.
 struct LineEntryContext {
     QString series;          // Text19
     QString number;          // Text12
-    QString customerTitle;   // Combo2
-    bool vatInclusive = false;  // Combo3 on "Dahil", or prices entered VAT-inclusive by the settings
+    QString customerTitle;   // Combo2; only whether it is empty counts (the template passes its customer range)
+    bool vatInclusive = false;  // typed prices include VAT and lose it (the screen's own rule)
+    PricedBy pricedBy = PricedBy::Amount;
 };
 
 // VAT-inclusive mode, the one rule of the screen and the wizard: the VAT choice
@@ -102,9 +110,11 @@ std::optional<LineRefusal> lineCheck(const QString& number, const QString& custo
 QString mergeQuestion(const QString& productCode);
 
 // `urunekle` without storage: checks (number, customer title, quantity, in
-// that order), then price = amount / quantity (VAT taken out in VAT-inclusive
-// mode), then a merge when `findLine` finds a line with the product code and
-// `askMerge` answers yes to mergeQuestion(), else a new line.
+// that order), then the unit price (by the amount: amount / quantity, a
+// quantity of 0 refused; by the unit price: the price box), VAT taken out in
+// VAT-inclusive mode, then, priced by the amount, a merge when `findLine`
+// finds a line with the product code and `askMerge` answers yes to
+// mergeQuestion(), else a new line.
 LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const InvoiceSettings& settings,
                   const std::function<std::optional<InvoiceDraftLineRecord>(const QString& code)>& findLine,
                   const std::function<bool(const QString& question)>& askMerge);
@@ -124,6 +134,9 @@ LineAdded urunekle(const InvoiceDraftStore& store, const LineStrip& strip, const
 // The warning before a row is begun in the grid (the row is begun all the same).
 std::optional<QString> gridRowWarning(const QString& numberText, bool storedInvoiceLoaded, const QString& customerTitle);
 // After the user edited `column` of a row: the dependent cells of that row.
-void gridCellEdited(QStringList& cells, int column, bool vatInclusive, const NumberFormat& fmt);
+// Priced by the unit price, the amount always follows price × quantity and the
+// cells written are amount texts of `decimals` places (number texts without them).
+void gridCellEdited(QStringList& cells, int column, bool vatInclusive, const NumberFormat& fmt,
+                    PricedBy pricedBy = PricedBy::Amount, std::optional<int> decimals = std::nullopt);
 
 }  // namespace belgeon

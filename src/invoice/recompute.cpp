@@ -3,9 +3,11 @@
 namespace belgeon {
 
 RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope& scope, const InvoiceScreen& screen,
-                                const InvoiceSettings& settings, TotalsTrigger trigger) {
+                                const InvoiceSettings& settings, TotalsTrigger trigger, const TotalsRules& rules) {
     RecomputeResult out;
     TotalsInput in;
+    in.vatModeIndex = screen.vatInclusiveIndex;
+    in.rules = rules;
     in.withholding = screen.withholding;
     in.specialTax = screen.specialTax;
     in.expense = screen.expense;

@@ -89,8 +89,11 @@ TEST_F(WorkTable, ARowBegunInTheGridTakesItsValuesAndReachesTheTableWithItsFirst
     EXPECT_TRUE(m.hasPendingRow());
     EXPECT_FALSE(m.insertRows(3, 1));  // one at a time
     EXPECT_EQ(m.text(2, 4), "18");
+    // A view reverting again while the row goes (its current row moved off it) changes nothing more.
+    QObject::connect(&m, &QAbstractItemModel::rowsAboutToBeRemoved, &m, [&m] { m.revertPendingRow(); });
     m.revertPendingRow();
     EXPECT_EQ(m.rowCount(), 2);
+    QObject::disconnect(&m, &QAbstractItemModel::rowsAboutToBeRemoved, &m, nullptr);
 
     ASSERT_TRUE(m.insertRows(2, 1));
     QSignalSpy written(&m, &WorkTableModel::rowWritten);

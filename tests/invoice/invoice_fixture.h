@@ -8,6 +8,7 @@
 #include "db/schema.h"
 #include "invoice/draft_store.h"
 #include "invoice/invoice_settings.h"
+#include "invoice/totals_engine.h"
 
 #include "test_support.h"
 
@@ -34,6 +35,16 @@ inline InvoiceSettings invoiceTestSettings() {
     s.waybillSeries = "İ";
     s.format = NumberFormat::current();
     return s;
+}
+
+// A line as the totals read it, amounts and discount in their Turkish form
+// written as the current locale shows them.
+inline TotalsLine totalsLine(const char* amount, const char* rate, std::optional<const char*> discount = "0") {
+    TotalsLine l;
+    l.amount = localeForm(amount);
+    l.vatRate = QString::fromUtf8(rate);
+    if (discount) l.discount = localeForm(*discount);
+    return l;
 }
 
 class InvoiceFixture : public ::testing::Test {

@@ -1,12 +1,13 @@
 #include "invoice/totals_engine.h"
 
-#include "test_support.h"
+#include "invoice_fixture.h"
 
 #include <gtest/gtest.h>
 
 using namespace belgeon;
 using belgeon::test::decimalCommaLocale;
 using belgeon::test::localeForm;
+using belgeon::test::totalsLine;
 
 namespace {
 
@@ -23,13 +24,6 @@ InvoiceSettings baseSettings() {
     return s;
 }
 
-TotalsLine line(const char* amount, const char* rate, std::optional<const char*> discount = "0") {
-    TotalsLine l;
-    l.amount = localeForm(amount);
-    l.vatRate = QString::fromUtf8(rate);
-    if (discount) l.discount = localeForm(*discount);
-    return l;
-}
 
 // Boxes the runs must not touch carry this text.
 const QString kUntouched = "x";
@@ -43,7 +37,7 @@ TotalsBoxes untouched() {
 // The worked example: two lines, special tax with VAT on it, withholding 1/2, expenses 5.
 TotalsInput example() {
     TotalsInput in;
-    in.lines = {line("100,00", "18", "10"), line("50,00", "8")};
+    in.lines = {totalsLine("100,00", "18", "10"), totalsLine("50,00", "8")};
     in.withholding = true;
     in.specialTax = true;
     in.expense = "5";
@@ -71,7 +65,7 @@ TEST(Totals, WorkedExamplesAsATable) {
     threeDecimals.amountDecimals = "3";
     auto single = [](const char* amount, const char* expense = "") {
         TotalsInput in;
-        in.lines = {line(amount, "0")};
+        in.lines = {totalsLine(amount, "0")};
         in.expense = localeForm(expense);
         in.boxes = untouched();
         return in;
@@ -112,7 +106,7 @@ TEST(Totals, LineAmountsUnderEachLocale) {
     InvoiceSettings s = baseSettings();
     s.amountDecimals = "3";
     TotalsInput in;
-    in.lines = {line("10,125", "100")};
+    in.lines = {totalsLine("10,125", "100")};
     in.boxes = untouched();
     const TotalsResult r = hesapla(in, s);
     EXPECT_EQ(r.boxes.subtotal, decimalCommaLocale() ? "10,125" : "10.130");
@@ -121,8 +115,8 @@ TEST(Totals, LineAmountsUnderEachLocale) {
 
 TEST(Totals, DiscountAndRateReadings) {
     TotalsInput in;
-    in.lines = {line("100", "10", std::nullopt), line("100", "10", "2,5"), line("100", "yok", "abc"),
-                line("100", "10", "-10")};
+    in.lines = {totalsLine("100", "10", std::nullopt), totalsLine("100", "10", "2,5"), totalsLine("100", "yok", "abc"),
+                totalsLine("100", "10", "-10")};
     in.boxes = untouched();
     const TotalsResult r = hesapla(in, baseSettings());
     // Null, a text that is no number and a negative discount give no discount; 2,5 takes 2.5 %.

@@ -6,6 +6,7 @@
 #include "catalog/picker_handover.h"
 #include "catalog/screens/screen_support.h"
 #include "invoice/draft_model.h"
+#include "invoice/screens/document_screen_parts.h"
 #include "platform/context/app_context.h"
 #include "platform/database/turkish_text.h"
 #include "platform/dialogs/dialogs.h"
@@ -38,6 +39,10 @@ namespace belgeon {
 
 namespace {
 
+using docui::box;
+using docui::caption;
+using docui::put;
+using docui::Watch;
 using forms::twips;
 using forms::toTwips;
 
@@ -46,39 +51,6 @@ const QColor kBackground(0x0A, 0xAF, 0xCF);
 
 const QString kLineHint =
     QStringLiteral("Satır silmek için bulunduğunuz satırı seçin ve klavyeden Delete tuşuna basın");
-
-// Places a control in twips.
-void put(QWidget* w, int left, int top, int width, int height) { forms::setTwipsGeometry(w, left, top, width, height); }
-
-QLabel* caption(QWidget* parent, const QString& text, QWidget* box = nullptr, const char* name = nullptr) {
-    auto* l = new QLabel(text, parent);
-    if (name) l->setObjectName(QLatin1String(name));
-    if (box) forms::labelFor(box, l);
-    return l;
-}
-
-// A line box; `maxLength` 0: no limit of its own.
-QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0) {
-    return catalogui::lineBox(parent, name, maxLength > 0 ? maxLength : 32767);  // 32767: a line box's own limit
-}
-
-// An editable drop-down whose list is filled by the screen and that completes nothing by itself.
-QComboBox* listBox(QWidget* parent, const char* name) {
-    QComboBox* c = catalogui::editableCombo(parent, name);
-    c->setMaxVisibleItems(10);
-    c->setCompleter(nullptr);
-    return c;
-}
-
-// A panel in the system's colours on the coloured screen.
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setPalette(QApplication::palette());
-    f->setAutoFillBackground(true);
-    return f;
-}
 
 QLabel* hint(QWidget* parent, const QString& text, const char* name) {
     auto* l = new QLabel(text, parent);
@@ -91,24 +63,6 @@ QLabel* hint(QWidget* parent, const QString& text, const char* name) {
     l->hide();
     return l;
 }
-
-void fillList(QComboBox* combo, const QStringList& items, const QString& text) {
-    combo->clear();
-    combo->addItems(items);
-    combo->setCurrentIndex(-1);
-    combo->setEditText(text);
-}
-
-// Small event watchers, owned by the widget they watch.
-class Watch : public QObject {
-public:
-    using Handler = std::function<bool(QEvent*)>;  // true: the event is taken
-    Watch(QWidget* w, Handler h) : QObject(w), handler_(std::move(h)) { w->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* e) override { return handler_(e); }
-
-private:
-    Handler handler_;
-};
 
 // A hint label shown only while its box has the focus.
 void showWhileFocused(QWidget* box, QLabel* label) {
@@ -131,35 +85,10 @@ void onKeyRelease(QWidget* box, std::function<void()> action) {
     });
 }
 
-// Lets the grid's after-edit rule see the VAT mode of the moment.
-class GridDelegate : public QStyledItemDelegate {
-public:
-    GridDelegate(QObject* parent, std::function<void()> beforeWrite)
-        : QStyledItemDelegate(parent), beforeWrite_(std::move(beforeWrite)) {}
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-        beforeWrite_();
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-
-private:
-    std::function<void()> beforeWrite_;
-};
-
 // Widths of the grid's columns in twips; the product name (3) takes the rest.
 constexpr int kColumnTwips[] = {500, 1200, 1000, 0, 800, 700, 1200, 700, 600, 1400};
 
 }  // namespace
-
-class SalesInvoiceScreen::Quiet {
-public:
-    explicit Quiet(SalesInvoiceScreen* s) : s_(s) { ++s_->quiet_; }
-    ~Quiet() { --s_->quiet_; }
-    Quiet(const Quiet&) = delete;
-    Quiet& operator=(const Quiet&) = delete;
-
-private:
-    SalesInvoiceScreen* s_;
-};
 
 InvoiceStoreHooks& SalesInvoiceScreen::storeHooks() {
     static InvoiceStoreHooks hooks;
@@ -237,13 +166,13 @@ SalesInvoiceScreen::~SalesInvoiceScreen() {
 // ---------------------------------------------------------------- building
 
 void SalesInvoiceScreen::buildHeader() {
-    header_ = panel(this, "Picture1");
+    header_ = docui::panel(this, "Picture1");
     QWidget* h = header_;
     series_ = box(h, "Text19", 2);
     number_ = box(h, "Text12");
     forms::nameBy(series_, QStringLiteral("Seri No"));
     auto customerList = [h](const char* name, const char* button) {
-        QComboBox* c = listBox(h, name);
+        QComboBox* c = docui::listBox(h, name);
         auto* b = new QPushButton(QStringLiteral("Seç"), h);
         b->setObjectName(QLatin1String(button));
         b->setToolTip(QStringLiteral("Müşteri listesi"));
@@ -321,9 +250,9 @@ void SalesInvoiceScreen::buildHeader() {
 }
 
 void SalesInvoiceScreen::buildStrip() {
-    strip_ = panel(this, "Picture3");
+    strip_ = docui::panel(this, "Picture3");
     QWidget* s = strip_;
-    productName_ = listBox(s, "Combo4");
+    productName_ = docui::listBox(s, "Combo4");
     productPick_ = new QPushButton(QStringLiteral("..."), s);
     productPick_->setObjectName(QStringLiteral("Command4"));
     productPick_->setToolTip(QStringLiteral("Ürün listesi"));
@@ -362,34 +291,13 @@ void SalesInvoiceScreen::buildGrid() {
     model_ = new InvoiceDraftModel(this);
     grid_->setModel(model_);
     grid_->setToolTip(kLineHint);
-    grid_->setItemDelegate(new GridDelegate(grid_, [this] { model_->setVatInclusive(vatInclusive()); }));
+    grid_->setItemDelegate(new docui::GridDelegate(grid_, [this] { model_->setVatInclusive(vatInclusive()); }));
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grid_->verticalHeader()->setDefaultSectionSize(twips(255));
     grid_->verticalHeader()->setMinimumWidth(twips(300));
     forms::nameBy(grid_, QStringLiteral("Fatura Satırları"));
-    // Delete removes the current line; moving down from the last line begins a new one.
-    new Watch(grid_, [this](QEvent* e) {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
-            removeGridRow();
-            return true;
-        }
-        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier &&
-            (model_->rowCount() == 0 || grid_->currentIndex().row() == model_->rowCount() - 1)) {
-            beginGridRow();
-            return true;
-        }
-        return false;
-    });
-    // A row begun and left before anything was typed into it goes away.
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (model_->hasPendingRow() && previous.row() == model_->rowCount() - 1 &&
-                    current.row() != previous.row())
-                    model_->revertPendingRow();
-            });
+    docui::lineGridKeys(grid_, model_, [this] { beginGridRow(); });
     connect(model_, &WorkTableModel::rowWritten, this, [this] { linesChanged(); });
     connect(model_, &WorkTableModel::rowRemoved, this, [this] { linesChanged(); });
     connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
@@ -538,13 +446,9 @@ void SalesInvoiceScreen::connectBoxes() {
     connect(customerTitle_, &QComboBox::activated, this,
             [this] { musteribul(customerTitle_->currentText(), QStringLiteral("unvan")); });
     connect(productName_, &QComboBox::activated, this, [this](int index) {
-        LineStrip s = readStrip();
-        try {
-            if (!productChosen(databasePath(), productName_->itemText(index), s, currentSettings())) return;
-        } catch (const DbError&) {
-            return;
-        }
-        showStrip(s);
+        if (const auto s = docui::productFromList(readStrip(), databasePath(), productName_->itemText(index),
+                                                  currentSettings()))
+            showStrip(*s);
     });
     connect(codePick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openCustomerPicker);
     connect(titlePick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openCustomerPicker);
@@ -585,13 +489,7 @@ void SalesInvoiceScreen::placeTotals() {
 
     auto moveTo = [](QWidget* c, int left, int top) { c->move(twips(left), twips(top)); };
     // A caption ends just left of its box and grows to the left rather than being cut.
-    auto captionAt = [this](QWidget* box, int left) {
-        QLabel* l = totalLabels_.value(box);
-        const int right = box->x() - 3;
-        const int width = std::max(right - twips(left), l->sizeHint().width());
-        l->setGeometry(right - width, box->y() + 2, width, box->height());
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    };
+    auto captionAt = [this](QWidget* box, int left) { docui::captionLeftOf(box, totalLabels_.value(box), left); };
     const std::pair<QLineEdit*, int> right[] = {{subtotal_, 4100},    {vatTotal_, 4400},    {grandTotal_, 4700},
                                                 {withheldVat_, 5060}, {collectedVat_, 5360}, {toCollect_, 5660}};
     for (const auto& [box, top] : right) {
@@ -627,21 +525,14 @@ InvoiceStore SalesInvoiceScreen::invoiceStore() const {
 
 bool SalesInvoiceScreen::vatInclusive() const { return vatChoice_->currentIndex() == 0 || settings().pricesIncludeVat; }
 
-void SalesInvoiceScreen::report(const QString& message) {
-    // While the reset runs, its first failure is told once at its end.
-    if (resetDepth_ > 0) {
-        if (!firstFailure_) firstFailure_ = message;
-        return;
-    }
-    msgBox(message, MsgButtons::Ok, MsgIcon::Exclamation);
-}
+void SalesInvoiceScreen::report(const QString& message) { reports_.report(message); }
 
 // ---------------------------------------------------------------- reset and numbering
 
 void SalesInvoiceScreen::reset() {
-    ++resetDepth_;
+    const docui::FailureReports::Batch batch(reports_);
     {
-        const Quiet quiet(this);
+        const docui::Hush quiet(quiet_);
         const SettingsValues s = settings();
         kaydedildi_ = QStringLiteral("H");
         loadedKey_.reset();
@@ -677,11 +568,6 @@ void SalesInvoiceScreen::reset() {
     }
     recompute(TotalsTrigger::Lines);
     placeTotals();
-    if (--resetDepth_ == 0 && firstFailure_) {
-        const QString message = *firstFailure_;
-        firstFailure_.reset();
-        msgBox(message, MsgButtons::Ok, MsgIcon::Exclamation);
-    }
 }
 
 void SalesInvoiceScreen::yenifatura() {
@@ -696,7 +582,7 @@ void SalesInvoiceScreen::yenifatura() {
     series_->setEnabled(true);
     number_->setEnabled(true);
     reset();
-    const Quiet quiet(this);
+    const docui::Hush quiet(quiet_);
     productName_->setEditText(QString());
     for (QLineEdit* e : {quantity_, price_, amount_}) e->clear();
 }
@@ -704,7 +590,7 @@ void SalesInvoiceScreen::yenifatura() {
 void SalesInvoiceScreen::serino_getir() {
     try {
         const qint64 next = invoiceStore().nextNumber(series_->text());
-        const Quiet quiet(this);
+        const docui::Hush quiet(quiet_);
         number_->setText(QString::number(next));
     } catch (const DbError& e) {
         report(QStringLiteral("Sıradaki fatura numarası alınamadı.\n") + e.description());
@@ -723,9 +609,9 @@ void SalesInvoiceScreen::musteriload() {
         report(QStringLiteral("Müşteri listesi okunamadı.\n") + e.description());
         return;
     }
-    const Quiet quiet(this);
-    fillList(customerCode_, codes, customerCode_->currentText());
-    fillList(customerTitle_, titles, customerTitle_->currentText());
+    const docui::Hush quiet(quiet_);
+    docui::fillList(customerCode_, codes);
+    docui::fillList(customerTitle_, titles);
 }
 
 void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchBy) {
@@ -738,7 +624,7 @@ void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchB
         return;  // the look-up stays silent
     }
     if (!found) return;
-    const Quiet quiet(this);
+    const docui::Hush quiet(quiet_);
     // A field without a value leaves its box as it was.
     if (found->KODU) customerCode_->setEditText(*found->KODU);
     if (found->ADI_SOYADI) customerTitle_->setEditText(*found->ADI_SOYADI);
@@ -749,71 +635,32 @@ void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchB
 }
 
 void SalesInvoiceScreen::stokload() {
-    QStringList names;
-    try {
-        names = ProductStore(databasePath()).names();
-    } catch (const DbError& e) {
-        report(QStringLiteral("Ürün listesi okunamadı.\n") + e.description());
-        return;
-    }
-    const Quiet quiet(this);
-    fillList(productName_, names, productName_->currentText());
+    const docui::Hush quiet(quiet_);
+    if (const auto error = docui::loadProductNames(productName_, databasePath())) report(*error);
 }
 
 void SalesInvoiceScreen::stokbul(const QString& value, const QString& searchBy) {
-    ProductSearch by;
-    if (searchBy == QLatin1String("kod")) by = ProductSearch::ByCode;
-    else if (searchBy == QLatin1String("ad")) by = ProductSearch::ByName;
-    else return;
-    LineStrip s = readStrip();
-    try {
-        if (!belgeon::stokbul(databasePath(), value, by, s, currentSettings())) return;
-    } catch (const DbError&) {
-        return;
-    }
-    showStrip(s);
+    if (const auto s = docui::productLookUp(readStrip(), databasePath(), value, searchBy, currentSettings()))
+        showStrip(*s);
 }
 
 void SalesInvoiceScreen::openCustomerPicker() {
-    appContext().customerPickerCaller = callerword::salesInvoiceCustomer;
-    if (catalogHooks().openCustomerPicker) catalogHooks().openCustomerPicker();
+    docui::openPicker(PickerKind::Customer, callerword::salesInvoiceCustomer);
 }
 
-void SalesInvoiceScreen::openProductPicker() {
-    appContext().productPickerCaller = callerword::salesInvoiceProduct;
-    if (catalogHooks().openProductPicker) catalogHooks().openProductPicker();
-}
+void SalesInvoiceScreen::openProductPicker() { docui::openPicker(PickerKind::Product, callerword::salesInvoiceProduct); }
 
 // ---------------------------------------------------------------- the line strip and the grid
 
-LineStrip SalesInvoiceScreen::readStrip() const {
-    LineStrip s;
-    s.productName = productName_->currentText();
-    s.productCode = productCode_->text();
-    s.specialCode = specialCode_->text();
-    s.quantity = quantity_->text();
-    s.unit = unit_->text();
-    s.discount = discount_->text();
-    s.vatRate = vatRate_->text();
-    s.price = price_->text();
-    s.amount = amount_->text();
-    return s;
-}
+LineStrip SalesInvoiceScreen::readStrip() const { return stripBoxes().read(); }
 
 void SalesInvoiceScreen::showStrip(const LineStrip& s) {
-    const Quiet quiet(this);
-    auto set = [](QLineEdit* e, const QString& t) {
-        if (e->text() != t) e->setText(t);
-    };
-    if (productName_->currentText() != s.productName) productName_->setEditText(s.productName);
-    set(productCode_, s.productCode);
-    set(specialCode_, s.specialCode);
-    set(quantity_, s.quantity);
-    set(unit_, s.unit);
-    set(discount_, s.discount);
-    set(vatRate_, s.vatRate);
-    set(price_, s.price);
-    set(amount_, s.amount);
+    const docui::Hush quiet(quiet_);
+    stripBoxes().show(s);
+}
+
+docui::LineStripBoxes SalesInvoiceScreen::stripBoxes() const {
+    return {productName_, productCode_, specialCode_, quantity_, unit_, discount_, vatRate_, price_, amount_};
 }
 
 void SalesInvoiceScreen::clearLineStrip() {
@@ -850,13 +697,7 @@ void SalesInvoiceScreen::focusEntryBox(EntryBox box) {
     }
 }
 
-void SalesInvoiceScreen::focusLater(QWidget* box) {
-    // Set once the event that asks for it (often a box being left) is over.
-    QPointer<QWidget> guard(box);
-    QTimer::singleShot(0, this, [guard] {
-        if (guard && guard->isEnabled()) guard->setFocus(Qt::OtherFocusReason);
-    });
-}
+void SalesInvoiceScreen::focusLater(QWidget* box) { docui::focusLater(this, box); }
 
 void SalesInvoiceScreen::showLines() { model_->show(draftStore(), gridScope_, settings().defaultVatRate); }
 
@@ -883,16 +724,6 @@ void SalesInvoiceScreen::beginGridRow() {
     grid_->setFocus();
 }
 
-void SalesInvoiceScreen::removeGridRow() {
-    const int row = grid_->currentIndex().row();
-    if (row < 0) return;
-    if (model_->hasPendingRow() && row == model_->rowCount() - 1) {
-        model_->revertPendingRow();
-        return;
-    }
-    model_->removeRows(row, 1);
-}
-
 // ---------------------------------------------------------------- header boxes
 
 void SalesInvoiceScreen::guncelle() {
@@ -917,7 +748,7 @@ void SalesInvoiceScreen::numberLeft() {
     }
     if (load(series_->text(), number) == LoadOutcome::Declined && gridScope_.lines == DraftScope::Lines::OfInvoice) {
         // The number goes back to that of the lines on screen.
-        const Quiet quiet(this);
+        const docui::Hush quiet(quiet_);
         number_->setText(QString::number(gridScope_.key.number));
         focusLater(number_);
     }
@@ -926,13 +757,13 @@ void SalesInvoiceScreen::numberLeft() {
 void SalesInvoiceScreen::setSeries(const QString& series) { series_->setText(series); }
 
 void SalesInvoiceScreen::setNumber(const QString& number) {
-    const Quiet quiet(this);
+    const docui::Hush quiet(quiet_);
     number_->setText(number);
 }
 
 void SalesInvoiceScreen::takeHeader(const InvoiceScreen& h) {
     {
-        const Quiet quiet(this);
+        const docui::Hush quiet(quiet_);
         customerCode_->setEditText(h.customerCode);
         customerTitle_->setEditText(h.customerTitle);
         address1_->setPlainText(h.address1);
@@ -974,7 +805,7 @@ void SalesInvoiceScreen::recompute(TotalsTrigger trigger) {
 }
 
 void SalesInvoiceScreen::showTotals(const TotalsResult& t) {
-    const Quiet quiet(this);
+    const docui::Hush quiet(quiet_);
     const TotalsBoxes& b = t.boxes;
     const std::pair<QLineEdit*, const QString*> boxes[] = {
         {subtotal_, &b.subtotal},     {discountTotal_, &b.discount}, {specialTaxTotal_, &b.specialTax},
@@ -1062,7 +893,7 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
         return LoadOutcome::Failed;
     }
     if (loaded) {
-        const Quiet quiet(this);
+        const docui::Hush quiet(quiet_);
         const InvoiceScreen& s = loaded->screen;
         waybills_ = s.waybills;
         productPick_->setEnabled(true);
@@ -1094,7 +925,7 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
     }
     hesapla();
     {
-        const Quiet quiet(this);
+        const docui::Hush quiet(quiet_);
         productName_->setEditText(QString());
     }
     quantity_->clear();  // the amount follows, as when the user empties it

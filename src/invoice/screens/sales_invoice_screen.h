@@ -10,6 +10,7 @@
 #include "invoice/invoice_store.h"
 #include "invoice/line_entry.h"
 #include "invoice/recompute.h"
+#include "invoice/screens/document_screen_parts.h"
 
 #include <QHash>
 #include <QString>
@@ -109,9 +110,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    class Quiet;
-    friend class Quiet;
-
     void buildHeader();
     void buildStrip();
     void buildGrid();
@@ -135,12 +133,12 @@ private:
     LoadOutcome load(const QString& series, const QString& number);
 
     LineStrip readStrip() const;
+    docui::LineStripBoxes stripBoxes() const;
     void showStrip(const LineStrip& strip);
     void numberLeft();
     void focusLater(QWidget* box);
     void focusEntryBox(EntryBox box);
     void beginGridRow();
-    void removeGridRow();
     void openCustomerPicker();
     void openProductPicker();
     void openInvoiceList();
@@ -156,8 +154,7 @@ private:
     QList<WaybillPair> waybills_;         // List0 / List1
     DraftScope gridScope_;                // the lines the grid shows
     int quiet_ = 0;                       // > 0: the boxes' own handlers do not run
-    std::optional<QString> firstFailure_;  // collected while the reset runs
-    int resetDepth_ = 0;
+    docui::FailureReports reports_;       // the reset tells its first failure at its end
     QList<int> handoverTokens_;
 
     // Controls.

@@ -5,32 +5,15 @@
 
 #include "screen_fixture.h"
 
-#include "app/register_screens.h"
-#include "shell/screens/main_window.h"
-
 namespace belgeon::test {
 
 class InvoiceInMainWindow : public SalesInvoiceFixture {
 protected:
     void SetUp() override {
         SalesInvoiceFixture::SetUp();
-        window = new MainWindow;
-        registerScreens(*window);
-        window->resize(1200, 900);
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        openMainWindow();
     }
-    void TearDown() override {
-        delete window;
-        SalesInvoiceFixture::TearDown();
-    }
-    SalesInvoiceScreen* openFromMenu() {
-        window->menuItem(QStringLiteral("satfat"))->trigger();
-        screen = qobject_cast<SalesInvoiceScreen*>(window->screen(QStringLiteral("Form3")));
-        settle();
-        return screen;
-    }
+    SalesInvoiceScreen* openFromMenu() { return SalesInvoiceFixture::openFromMenu("satfat", "Form3"); }
     // The print dialog put away; the user is back on the invoice screen.
     void backToTheInvoice() {
         window->unloadScreen(QStringLiteral("Form43"));
@@ -49,7 +32,6 @@ protected:
         }, kind);
     }
 
-    MainWindow* window = nullptr;
     QStringList opened;
 };
 

@@ -1,0 +1,54 @@
+#include "bulk/bulk_template.h"
+
+namespace belgeon {
+
+InvoiceScreen BulkTemplate::invoice() const {
+    InvoiceScreen s;
+    s.series = series;
+    s.number = number;
+    s.invoiceDate = invoiceDate;
+    s.waybillDate = dispatchDate;
+    s.vatInclusiveIndex = vatModeIndex;
+    s.specialTax = specialTax;
+    s.expense = expense;
+    s.notes = notes;
+    s.totals = totals;
+    return s;
+}
+
+InvoiceDraftStore templateStore(const QString& path) { return InvoiceDraftStore(path, DraftOwner::BulkTemplate); }
+
+InvoiceSettings templateSettings(const SettingsValues& values, const NumberFormat& format) {
+    InvoiceSettings s = invoiceSettings(values, format);
+    s.vatOnSpecialTax = false;
+    s.withholdingNumerator.clear();
+    s.withholdingDenominator.clear();
+    return s;
+}
+
+bool templatePricesLoseVat(int vatModeIndex, const InvoiceSettings& settings) {
+    return settings.pricesIncludeVat && vatModeIndex != 0;
+}
+
+LineAdded addTemplateLine(const QString& path, const LineStrip& strip, const BulkTemplate& t,
+                          const InvoiceSettings& settings) {
+    // The customer check of the add reads the range: both ends must be given.
+    const bool rangeGiven = !t.firstCustomer.isEmpty() && !t.lastCustomer.isEmpty();
+    const LineEntryContext context{t.series, t.number, rangeGiven ? t.firstCustomer : QString(),
+                                   templatePricesLoseVat(t.vatModeIndex, settings), PricedBy::UnitPrice};
+    return urunekle(templateStore(path), strip, context, settings, [](const QString&) { return false; });
+}
+
+RecomputeResult templateTotals(const QString& path, const BulkTemplate& t, const InvoiceSettings& settings,
+                               TotalsTrigger trigger) {
+    return recomputeTotals(templateStore(path), templateLines(), t.invoice(), settings, trigger,
+                           TotalsRules::bulkTemplate());
+}
+
+std::optional<QString> templateRowWarning(const QString& number, const QString& firstCustomer) {
+    if (number.isEmpty()) return QStringLiteral("Fatura No giriniz!");
+    if (firstCustomer.isEmpty()) return QStringLiteral("Müşteri kod aralığını giriniz!");
+    return std::nullopt;
+}
+
+}  // namespace belgeon

@@ -1,0 +1,690 @@
+#include "bulk/screens/bulk_issue_screen.h"
+
+#include "bulk/bulk_issue_range.h"
+#include "catalog/catalog_hooks.h"
+#include "catalog/catalog_notifier.h"
+#include "catalog/catalog_stores.h"
+#include "catalog/picker_handover.h"
+#include "catalog/screens/screen_support.h"
+#include "invoice/draft_model.h"
+#include "invoice/invoice_store.h"
+#include "invoice/screens/document_screen_parts.h"
+#include "platform/context/app_context.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
+#include "platform/forms/long_run.h"
+#include "shell/screens/main_window.h"
+#include "shell/settings_store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+
+namespace belgeon {
+
+namespace {
+
+using docui::box;
+using docui::button;
+using docui::caption;
+using docui::put;
+using forms::twips;
+using forms::toTwips;
+
+// The smallest window, in twips.
+constexpr int kMinWidth = 13140;
+constexpr int kMinHeight = 9500;
+
+const QString kLineHint =
+    QStringLiteral("Satır silmek için bulunduğunuz satırı seçin ve klavyeden Delete tuşuna basın");
+
+// Widths of the grid's columns in twips (the ID column is hidden); the product
+// name (3) takes what the others leave of the grid's width.
+constexpr int kColumnTwips[] = {0, 1300, 1100, 0, 900, 800, 1300, 800, 700, 1500};
+constexpr int kNameColumn = 3;
+
+}  // namespace
+
+BulkIssueScreen::BulkIssueScreen(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form30"));
+    setWindowTitle(QStringLiteral("Toplu Duvaze Raviz"));
+    resize(twips(kMinWidth), twips(9300));
+
+    toolbar_ = catalogui::makeToolbar(this, {QStringLiteral("Yeni Fatura"), QStringLiteral("Kapat")}, [this](int index) {
+        if (index == 1) yenifatura();
+        else if (index == 3) forms::closeWindow(this);
+    });
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const std::pair<int, QStyle::StandardPixmap> icons[] = {{1, QStyle::SP_FileIcon}, {3, QStyle::SP_DialogCloseButton}};
+    for (const auto& [index, icon] : icons) {
+        if (auto* a = toolbar_->findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(index)))
+            a->setIcon(style()->standardIcon(icon));
+    }
+
+    buildHeader();
+    buildStrip();
+    buildGrid();
+    buildFooter();
+    connectBoxes();
+
+    // The pickers hand their choice here; a card's save refills the product names.
+    handoverTokens_ << PickerHandover::registerTarget(PickerKind::Customer, callerword::bulkFirstCustomer,
+                                                      [this](const QString& code) { musteribul(code, QStringLiteral("kod1")); })
+                    << PickerHandover::registerTarget(PickerKind::Customer, callerword::bulkLastCustomer,
+                                                      [this](const QString& code) { musteribul(code, QStringLiteral("kod2")); })
+                    << PickerHandover::registerTarget(PickerKind::Product, callerword::bulkProduct,
+                                                      [this](const QString& code) { stokbul(code, QStringLiteral("kod")); });
+    connect(&catalogNotifier(), &CatalogNotifier::productsSaved, this, &BulkIssueScreen::stokload);
+
+    Form_Load();
+    number_->setFocus();
+}
+
+BulkIssueScreen::~BulkIssueScreen() {
+    ++quiet_;
+    catalogui::dropFieldEntries(this);
+    for (int token : handoverTokens_) PickerHandover::unregisterTarget(token);
+}
+
+// ---------------------------------------------------------------- building
+
+void BulkIssueScreen::buildHeader() {
+    header_ = docui::panel(this, "Picture1");
+    QWidget* h = header_;
+    series_ = box(h, "Text19", 2);
+    series_->setToolTip(QStringLiteral("Seri No"));
+    forms::nameBy(series_, QStringLiteral("Seri No"));
+    number_ = box(h, "Text12");
+    number_->setToolTip(QStringLiteral("Fatura No"));
+    firstTitle_ = box(h, "txtilkmusteri");
+    lastTitle_ = box(h, "txtsonmusteri");
+    for (QLineEdit* e : {firstTitle_, lastTitle_}) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    }
+    forms::nameBy(firstTitle_, QStringLiteral("İlk Müşteri Ünvanı"));
+    forms::nameBy(lastTitle_, QStringLiteral("Son Müşteri Ünvanı"));
+    firstPick_ = button(h, QStringLiteral("Seç"), "Command1");
+    lastPick_ = button(h, QStringLiteral("Seç"), "Command3");
+    firstCustomer_ = box(h, "Text2", 100);
+    lastCustomer_ = box(h, "Text18", 50);
+    invoiceDate_ = box(h, "Text1", 10);
+    dispatchDate_ = box(h, "Text13", 10);
+    vatMode_ = new QComboBox(h);
+    vatMode_->setObjectName(QStringLiteral("Combo3"));
+    specialTax_ = new QCheckBox(h);
+    specialTax_->setObjectName(QStringLiteral("Check2"));
+    runButton_ = button(h, QStringLiteral("OTOMATİK FATURA OLUŞTURMAYA BAŞLA"), "Command5");
+    QFont big = runButton_->font();
+    big.setBold(true);
+    runButton_->setFont(big);
+    progress_ = new QProgressBar(h);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    progress_->setTextVisible(false);
+
+    // Rows 370 twips apart; the boxes stand right of the widest caption.
+    constexpr int boxH = 315;
+    auto row = [](int i) { return 90 + i * 370; };
+    const struct {
+        const char* text;
+        QWidget* named;
+    } captions[] = {{"Fatura Başl.No:", number_}, {"İlk Müşteri:", firstCustomer_}, {"Son Müşteri:", lastCustomer_},
+                    {"Fatura Tarihi:", invoiceDate_}, {"Sevk Tarihi:", dispatchDate_}, {"KDV Dahil/Hariç:", vatMode_}};
+    QList<QLabel*> labels;
+    int captionWidth = 1400;
+    for (const auto& c : captions) {
+        labels << caption(h, QString::fromUtf8(c.text), c.named);
+        captionWidth = std::max(captionWidth, toTwips(labels.last()->sizeHint().width()));
+    }
+    for (int i = 0; i < labels.size(); ++i) put(labels[i], 90, row(i) + 30, captionWidth, 255);
+    const int left = 90 + captionWidth + 60;
+    put(series_, left, row(0), 450, boxH);
+    put(number_, left + 480, row(0), 1215, boxH);
+    for (int i : {1, 2}) {
+        QLineEdit* title = i == 1 ? firstTitle_ : lastTitle_;
+        put(title, left, row(i), 3300, boxH);
+        put(i == 1 ? firstPick_ : lastPick_, left + 3330, row(i), 600, boxH);
+        put(i == 1 ? firstCustomer_ : lastCustomer_, left + 3960, row(i), 1000, boxH);
+    }
+    put(invoiceDate_, left, row(3), 1300, boxH);
+    put(dispatchDate_, left, row(4), 1300, boxH);
+    put(vatMode_, left, row(5), 1100, boxH);
+    QLabel* special = caption(h, QStringLiteral("Özel Vergi:"), specialTax_);
+    put(special, left + 1250, row(5) + 30, 1000, 255);
+    put(specialTax_, left + 1250 + toTwips(special->width()) + 60, row(5), 300, boxH);
+    put(runButton_, left + 5300, row(0), 5200, 1400);
+    put(progress_, left + 5300, row(4), 5200, boxH);
+}
+
+void BulkIssueScreen::buildStrip() {
+    strip_ = docui::panel(this, "Picture3");
+    QWidget* s = strip_;
+    productPick_ = button(s, QStringLiteral("..."), "Command4");
+    productPick_->setToolTip(QStringLiteral("Ürün listesi"));
+    productName_ = docui::listBox(s, "Combo4");
+    productCode_ = box(s, "Text20", 50);
+    specialCode_ = box(s, "Text22", 50);
+    quantity_ = box(s, "Text9");
+    unit_ = box(s, "Text3", 10);
+    discount_ = box(s, "Text14");
+    vatRate_ = box(s, "Text21");
+    price_ = box(s, "Text10");
+    addLine_ = button(s, QStringLiteral("Satır Kaydet"), "Command2");
+
+    constexpr int labelTop = 60, boxTop = 360, boxH = 315;
+    const struct {
+        QWidget* box;
+        const char* caption;
+        int left, width;
+    } columns[] = {{productName_, "Ürün Adı:", 420, 2900}, {productCode_, "Ürün Kodu", 3350, 1300},
+                   {specialCode_, "Özel Kod", 4680, 1100}, {quantity_, "Miktar", 5810, 850},
+                   {unit_, "Birimi", 6690, 800},          {discount_, "İsk.%", 7520, 600},
+                   {vatRate_, "KDV%", 8150, 600},          {price_, "Br.Fiyat", 8780, 1200}};
+    for (const auto& c : columns) {
+        put(caption(s, QString::fromUtf8(c.caption), c.box), c.left, labelTop, c.width, 255);
+        put(c.box, c.left, boxTop, c.width, boxH);
+    }
+    put(productPick_, 60, boxTop, 330, boxH);
+    put(addLine_, 10010, boxTop - 30, 1380, 375);
+}
+
+void BulkIssueScreen::buildGrid() {
+    grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("DBGrid1"));
+    model_ = new InvoiceDraftModel(this);
+    grid_->setModel(model_);
+    grid_->setColumnHidden(0, true);
+    grid_->setToolTip(kLineHint);
+    grid_->setItemDelegate(new docui::GridDelegate(grid_, [this] {
+        const InvoiceSettings s = currentSettings();
+        model_->setVatInclusive(templatePricesLoseVat(vatMode_->currentIndex(), s));
+        model_->setPricing(PricedBy::UnitPrice, s.displayDecimals());
+    }));
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    grid_->verticalHeader()->setDefaultSectionSize(twips(255));
+    forms::nameBy(grid_, QStringLiteral("Fatura Satırları"));
+    docui::lineGridKeys(grid_, model_, [this] { beginGridRow(); });
+    connect(model_, &WorkTableModel::rowWritten, this, [this] { hesapla(); });
+    connect(model_, &WorkTableModel::rowRemoved, this, [this] { hesapla(); });
+    connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+        grid_->setColumnHidden(0, true);
+        layOut();
+    });
+}
+
+void BulkIssueScreen::buildFooter() {
+    auto total = [this](const char* name, const char* label, const char* labelName, bool readOnly = true) {
+        QLineEdit* e = box(this, name);
+        e->setReadOnly(readOnly);
+        footerLabels_.insert(e, caption(this, QString::fromUtf8(label), e, labelName));
+        e->resize(twips(1700), twips(285));
+        return e;
+    };
+    discountTotal_ = total("Text15", "İskonto:", "Label19");
+    subtotal_ = total("Text5", "Ara Toplam:", "Label5");
+    vatTotal_ = total("Text6", "Toplam KDV:", "Label6");
+    grandTotal_ = total("Text7", "Genel Toplam:", "Label7");
+    expense_ = total("Text24", "Toplam Masraf:", "Label12", false);
+    specialTaxTotal_ = total("Text26", "Özel Vergi :", "Label32");
+    for (QLineEdit* e : {expense_, specialTaxTotal_}) e->resize(twips(1600), twips(285));
+    wordsCaption_ = caption(this, QStringLiteral("Yalnız;"), nullptr, "Label11");
+    words_ = caption(this, QString(), nullptr, "Label4");
+    words_->setWordWrap(true);
+    words_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    forms::nameBy(words_, QStringLiteral("Yalnız;"));
+    notes_ = box(this, "Text17");
+    footerLabels_.insert(notes_, caption(this, QStringLiteral("Fatura Notları:"), notes_, "Label22"));
+}
+
+void BulkIssueScreen::connectBoxes() {
+    using catalogui::FieldEntry;
+    const auto text = forms::FocusLeave::ButtonHighlight;  // every box but the product name
+    auto to = [](QWidget* w) { return [w] { return w; }; };
+    auto set = [](QWidget* w, FieldEntry e) { catalogui::setFieldEntry(w, std::move(e)); };
+    set(series_, {true, to(number_), {}, text});
+    set(number_, {true, to(firstCustomer_), [this] { if (!quiet_) numberLeft(); }, text});
+    set(firstCustomer_, {true, to(lastCustomer_), {}, text});
+    set(lastCustomer_, {true, to(invoiceDate_), {}, text});
+    set(invoiceDate_, {true, to(dispatchDate_), {}, text});
+    set(dispatchDate_, {true, to(vatMode_), {}, text});
+    set(vatMode_, {true, to(specialTax_), {}, text});
+    set(productName_, {true, to(productCode_), [this] {
+        if (!quiet_) stokbul(productName_->currentText(), QStringLiteral("ad"));
+    }});
+    set(productCode_, {true, to(specialCode_), [this] {
+        if (!quiet_) stokbul(productCode_->text(), QStringLiteral("kod"));
+    }, text});
+    set(specialCode_, {true, to(quantity_), {}, text});
+    set(quantity_, {true, to(unit_), {}, text});
+    set(unit_, {true, to(discount_), {}, text});
+    set(discount_, {true, to(vatRate_), {}, text});
+    set(vatRate_, {true, to(price_), {}, text});
+    set(price_, {true, to(addLine_), {}, text});
+    forms::onEnter(addLine_, [this] { urunekle(); });
+    set(notes_, {false, to(productName_), {}, text});
+    forms::focusColour(expense_, forms::FocusSelect::All, text);
+
+    // Tab order: the number box first.
+    const QList<QWidget*> order = {number_,      firstPick_,   firstCustomer_, lastPick_,   lastCustomer_,
+                                   invoiceDate_, dispatchDate_, vatMode_,      specialTax_, runButton_,
+                                   productPick_, productName_, productCode_,   specialCode_, quantity_,
+                                   unit_,        discount_,    vatRate_,       price_,      addLine_,
+                                   grid_,        expense_,     notes_,         series_};
+    for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    // Changes that act as the user's own.
+    connect(series_, &QLineEdit::textChanged, this, [this] {
+        if (!quiet_) serino_getir();
+    });
+    connect(expense_, &QLineEdit::textChanged, this, [this] {
+        if (!quiet_) recompute(TotalsTrigger::ExpenseBox);
+    });
+    connect(specialTax_, &QCheckBox::toggled, this, [this] {
+        if (!quiet_) recompute(TotalsTrigger::SpecialTaxSwitch);
+    });
+    connect(productName_, &QComboBox::activated, this, [this](int index) {
+        if (const auto s = docui::productFromList(readStrip(), databasePath(), productName_->itemText(index),
+                                                  currentSettings()))
+            showStrip(*s);
+    });
+    connect(firstPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkFirstCustomer); });
+    connect(lastPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkLastCustomer); });
+    connect(productPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Product, callerword::bulkProduct); });
+    connect(addLine_, &QPushButton::clicked, this, &BulkIssueScreen::urunekle);
+    connect(runButton_, &QPushButton::clicked, this, &BulkIssueScreen::kaydet);
+}
+
+// ---------------------------------------------------------------- layout
+
+void BulkIssueScreen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A window made smaller than its least size springs back to it.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setMinimumSize(twips(kMinWidth), twips(kMinHeight));
+    else
+        setMinimumSize(twips(kMinWidth), twips(kMinHeight));
+    layOut();
+}
+
+void BulkIssueScreen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void BulkIssueScreen::layOut() {
+    if (!grid_ || !notes_) return;
+    // A toolbar whose captions need more than its 600 twips grows, and the
+    // panels and the grid move down with it; the footer keeps its place.
+    const int bar = std::max(600, toTwips(toolbar_->sizeHint().height()));
+    const int lift = bar - 600;
+    toolbar_->setGeometry(0, 0, width(), twips(bar));
+    // The window's outer size, as the rules measure it.
+    QSize outer = frameGeometry().size();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) outer = sub->size();
+    const int w = std::max(toTwips(outer.width()), kMinWidth), h = std::max(toTwips(outer.height()), kMinHeight);
+    const int gw = w - 405, gh = h - 6690;
+    put(header_, 150, 660 + lift, gw, 2325);
+    put(strip_, 150, 3060 + lift, gw, 825);
+    put(grid_, 150, 3930 + lift, gw, gh - lift);
+    for (int c = 0; c < int(std::size(kColumnTwips)); ++c) {
+        if (kColumnTwips[c] > 0) grid_->setColumnWidth(c, twips(kColumnTwips[c]));
+    }
+    grid_->setColumnWidth(kNameColumn, twips(std::max(gw - 9105, 600)));
+
+    auto at = [](QWidget* c, int left, int top) { c->move(twips(left), twips(top)); };
+    // A caption ends just left of its box and grows to the left rather than being cut.
+    auto captionAt = [this](QWidget* box, int left) { docui::captionLeftOf(box, footerLabels_.value(box), left); };
+    const std::pair<QLineEdit*, int> totals[] = {
+        {discountTotal_, 3975}, {subtotal_, 4275}, {vatTotal_, 4575}, {grandTotal_, 4875}};
+    for (const auto& [box, top] : totals) {
+        at(box, gw - 1860, gh + top);
+        captionAt(box, gw - 1860 - 1530);
+    }
+    at(expense_, gw - 5655, gh + 3975);
+    captionAt(expense_, gw - 6945);
+    at(specialTaxTotal_, gw - 5655, gh + 4335);
+    captionAt(specialTaxTotal_, gw - 6945);
+    put(wordsCaption_, 150, gh + 3945, 700, 255);
+    words_->setGeometry(twips(870), twips(gh + 3945), std::max(0, twips(gw - 6945 - 900)), twips(500));
+    QLabel* notesCaption = footerLabels_.value(notes_);
+    put(notesCaption, 150, gh + 5445, 1400, 285);
+    notesCaption->resize(std::max(notesCaption->width(), notesCaption->sizeHint().width()), notesCaption->height());
+    const int notesLeft = 150 + toTwips(notesCaption->width()) + 60;
+    put(notes_, notesLeft, gh + 5445, std::max(3000, gw - 1860 - notesLeft), 315);
+}
+
+// ---------------------------------------------------------------- settings
+
+QString BulkIssueScreen::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
+
+InvoiceSettings BulkIssueScreen::currentSettings() const {
+    return templateSettings(settings(), NumberFormat::current());
+}
+
+void BulkIssueScreen::report(const QString& message) { reports_.report(message); }
+
+// ---------------------------------------------------------------- load and numbering
+
+void BulkIssueScreen::Form_Load() {
+    const docui::FailureReports::Batch batch(reports_);
+    {
+        const docui::Hush quiet(quiet_);
+        const SettingsValues s = settings();
+        kaydedildi_ = QStringLiteral("H");
+        progress_->setValue(0);
+        progress_->hide();
+        invoiceDate_->setText(todayText());
+        dispatchDate_->setText(todayText());
+        stokload();
+        for (QLineEdit* e : {firstCustomer_, subtotal_, vatTotal_, grandTotal_, discountTotal_, notes_, lastCustomer_,
+                             series_, expense_, specialTaxTotal_})
+            e->clear();
+        specialTax_->setChecked(false);
+        specialTaxTotal_->hide();
+        footerLabels_.value(specialTaxTotal_)->hide();
+        words_->clear();
+        vatRate_->setText(s.defaultVatRate.trimmed());
+        series_->setText(s.invoiceSeries);
+        vatMode_->clear();
+        serino_getir();
+        vatMode_->addItems({QStringLiteral("Dahil"), QStringLiteral("Hariç")});
+        vatMode_->setCurrentIndex(1);
+        showLines();
+    }
+    hesapla();
+}
+
+void BulkIssueScreen::yenifatura() {
+    try {
+        templateStore(databasePath()).tempsil();
+    } catch (const DbError& e) {
+        msgBox(QStringLiteral("Yeni fatura başlatılamadı: şablon satırları silinemedi.\n") + e.description(),
+               MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    series_->setEnabled(true);
+    number_->setEnabled(true);
+    Form_Load();
+    const docui::Hush quiet(quiet_);
+    productName_->setEditText(QString());
+    quantity_->clear();
+    price_->clear();
+}
+
+void BulkIssueScreen::serino_getir() {
+    try {
+        const qint64 next = InvoiceStore(databasePath()).nextNumber(series_->text());
+        const docui::Hush quiet(quiet_);
+        number_->setText(QString::number(next));
+    } catch (const DbError& e) {
+        report(QStringLiteral("Sıradaki fatura numarası alınamadı.\n") + e.description());
+    }
+}
+
+void BulkIssueScreen::numberLeft() {
+    if (readInvoiceNumber(number_->text())) return;
+    msgBox(invoicetext::numberNotWhole);
+    focusLater(number_);
+}
+
+// ---------------------------------------------------------------- customers and products
+
+void BulkIssueScreen::musteribul(const QString& code, const QString& which) {
+    std::optional<RangeEnd> found;
+    try {
+        found = findRangeEnd(databasePath(), code);
+    } catch (const DbError&) {
+        return;  // the look-up stays silent; both boxes keep their texts
+    }
+    if (!found) return;
+    if (which == QLatin1String("kod1")) {
+        firstCustomer_->setText(QString::number(found->id));
+        firstTitle_->setText(found->title);
+    } else if (which == QLatin1String("kod2")) {
+        lastCustomer_->setText(QString::number(found->id));
+        lastTitle_->setText(found->title);
+    }
+}
+
+void BulkIssueScreen::stokload() {
+    const docui::Hush quiet(quiet_);
+    if (const auto error = docui::loadProductNames(productName_, databasePath())) report(*error);
+}
+
+void BulkIssueScreen::stokbul(const QString& value, const QString& searchBy) {
+    if (const auto s = docui::productLookUp(readStrip(), databasePath(), value, searchBy, currentSettings()))
+        showStrip(*s);
+}
+
+// ---------------------------------------------------------------- lines
+
+LineStrip BulkIssueScreen::readStrip() const { return stripBoxes().read(); }
+
+void BulkIssueScreen::showStrip(const LineStrip& s) {
+    const docui::Hush quiet(quiet_);
+    stripBoxes().show(s);
+}
+
+docui::LineStripBoxes BulkIssueScreen::stripBoxes() const {
+    return {productName_, productCode_, specialCode_, quantity_, unit_, discount_, vatRate_, price_, nullptr};
+}
+
+void BulkIssueScreen::urunekle() {
+    const LineAdded r = addTemplateLine(databasePath(), readStrip(), bulkTemplate(), currentSettings());
+    if (r.refusal) {
+        msgBox(r.refusal->message);
+        switch (r.refusal->focus) {
+        case EntryBox::Number: focusLater(number_); break;
+        case EntryBox::Quantity: focusLater(quantity_); break;
+        case EntryBox::VatRate: focusLater(vatRate_); break;
+        default: break;
+        }
+        return;
+    }
+    showLines();
+    hesapla();
+    LineStrip s = readStrip();
+    s.clearAfterAdd();
+    showStrip(s);
+    focusLater(productName_);
+}
+
+void BulkIssueScreen::tempsil() {
+    try {
+        templateStore(databasePath()).tempsil();
+    } catch (const DbError&) {
+    }
+    showLines();
+}
+
+void BulkIssueScreen::showLines() {
+    model_->setAmountFormat(std::nullopt, NumberFormat::current());
+    model_->show(templateStore(databasePath()), templateLines(), settings().defaultVatRate);
+}
+
+void BulkIssueScreen::beginGridRow() {
+    if (model_->hasPendingRow()) return;
+    if (const auto warning = templateRowWarning(number_->text(), firstCustomer_->text())) msgBox(*warning);
+    showLines();  // a new row takes the VAT rate of this moment
+    const int row = model_->rowCount();
+    if (!model_->insertRows(row, 1)) return;
+    grid_->setCurrentIndex(model_->index(row, 1));
+    grid_->setFocus();
+}
+
+void BulkIssueScreen::focusLater(QWidget* box) { docui::focusLater(this, box); }
+
+void BulkIssueScreen::focusBox(TemplateBox box) {
+    switch (box) {
+    case TemplateBox::Number: focusLater(number_); break;
+    case TemplateBox::FirstCustomer: focusLater(firstCustomer_); break;
+    case TemplateBox::LastCustomer: focusLater(lastCustomer_); break;
+    case TemplateBox::InvoiceDate: focusLater(invoiceDate_); break;
+    case TemplateBox::None: break;
+    }
+}
+
+// ---------------------------------------------------------------- totals
+
+void BulkIssueScreen::hesapla() { recompute(TotalsTrigger::Lines); }
+
+void BulkIssueScreen::recompute(TotalsTrigger trigger) {
+    const RecomputeResult r = templateTotals(databasePath(), bulkTemplate(), currentSettings(), trigger);
+    if (!r.error.isEmpty()) report(QStringLiteral("Şablonun toplamları hesaplanamadı.\n") + r.error);
+    showTotals(r.totals);
+}
+
+void BulkIssueScreen::showTotals(const TotalsResult& t) {
+    const docui::Hush quiet(quiet_);
+    const TotalsBoxes& b = t.boxes;
+    const std::pair<QLineEdit*, const QString*> boxes[] = {{subtotal_, &b.subtotal},
+                                                           {discountTotal_, &b.discount},
+                                                           {specialTaxTotal_, &b.specialTax},
+                                                           {vatTotal_, &b.vat},
+                                                           {grandTotal_, &b.grandTotal}};
+    for (const auto& [e, text] : boxes) {
+        if (e->text() != *text) e->setText(*text);
+    }
+    words_->setText(b.words);
+    specialTaxTotal_->setVisible(t.specialTaxShown);
+    footerLabels_.value(specialTaxTotal_)->setVisible(t.specialTaxShown);
+}
+
+BulkTemplate BulkIssueScreen::bulkTemplate() const {
+    BulkTemplate t;
+    t.series = series_->text();
+    t.number = number_->text();
+    t.firstCustomer = firstCustomer_->text();
+    t.lastCustomer = lastCustomer_->text();
+    t.invoiceDate = invoiceDate_->text();
+    t.dispatchDate = dispatchDate_->text();
+    t.vatModeIndex = vatMode_->currentIndex();
+    t.specialTax = specialTax_->isChecked();
+    t.expense = expense_->text();
+    t.notes = notes_->text();
+    t.totals.subtotal = subtotal_->text();
+    t.totals.discount = discountTotal_->text();
+    t.totals.vat = vatTotal_->text();
+    t.totals.specialTax = specialTaxTotal_->text();
+    t.totals.grandTotal = grandTotal_->text();
+    t.totals.words = words_->text();
+    return t;
+}
+
+// ---------------------------------------------------------------- the issue run
+
+void BulkIssueScreen::kaydet() {
+    if (running_) return;
+    const BulkIssueRun run(databasePath(), currentSettings());
+    if (const auto refusal = run.check(bulkTemplate())) {
+        msgBox(refusal->message);
+        focusBox(refusal->focus);
+        return;
+    }
+    BulkIssueOutcome outcome;
+    running_ = true;
+    runButton_->setEnabled(false);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    progress_->show();
+    {
+        forms::LongRun longRun;
+        longRun.paintNow();
+        outcome = run.run(bulkTemplate(), [&](int done, int total) {
+            progress_->setMaximum(total);
+            progress_->setValue(done);
+            longRun.keepPainted();
+        });
+    }
+    running_ = false;
+    runButton_->setEnabled(true);
+    if (outcome.refusal) {
+        progress_->hide();
+        msgBox(outcome.refusal->message);
+        focusBox(outcome.refusal->focus);
+        return;
+    }
+    if (!outcome.complete()) {
+        progress_->setValue(0);
+        progress_->hide();
+        // Another click goes on from the first customer without an invoice.
+        if (const auto& c = outcome.firstNotIssued) {
+            firstCustomer_->setText(QString::number(c->ID.value_or(0)));
+            firstTitle_->setText(str(c->ADI_SOYADI));
+        }
+        showLines();
+        hesapla();
+        msgBox(outcome.stoppedReport(), MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
+    kaydedildi_ = QStringLiteral("E");
+    if (!outcome.templateNotEmptied.isEmpty()) {
+        msgBox(QStringLiteral("Faturalar oluşturuldu, ancak şablonun satırları silinemedi.\n") +
+                   outcome.templateNotEmptied,
+               MsgButtons::Ok, MsgIcon::Exclamation);
+    }
+    Form_Load();
+    askToPrint(outcome);
+}
+
+void BulkIssueScreen::askToPrint(const BulkIssueOutcome& outcome) {
+    const bool print = msgBox(QStringLiteral("Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?"),
+                              MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+    progress_->setValue(0);
+    MainWindow* window = MainWindow::instance();
+    const auto request = outcome.printRequest();
+    if (!print || !request || !window || !window->hasScreen(QStringLiteral("Form31"))) {
+        Form_Load();
+        return;
+    }
+    // Bulk printing takes the range into its boxes and asks its own confirmation.
+    auto* printing = dynamic_cast<BulkPrintRequestTaker*>(window->openScreen(QStringLiteral("Form31")));
+    if (!printing) return;
+    printing->setRequest(*request);
+    printing->yazdir();
+}
+
+// ---------------------------------------------------------------- closing
+
+void BulkIssueScreen::closeEvent(QCloseEvent* event) {
+    if (running_) {
+        event->ignore();
+        return;
+    }
+    if (model_->rowCount() > 0 && kaydedildi_ == QLatin1String("H")) {
+        if (msgBox(QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"), MsgButtons::YesNo) !=
+            MsgResult::Yes) {
+            event->ignore();
+            return;
+        }
+        try {
+            templateStore(databasePath()).tempsil();
+        } catch (const DbError& e) {
+            msgBox(QStringLiteral("Şablonun satırları silinemedi; ekran açık kalıyor.\n") + e.description(),
+                   MsgButtons::Ok, MsgIcon::Exclamation);
+            event->ignore();
+            return;
+        }
+    }
+    // No box acts on being left while the screen goes.
+    ++quiet_;
+    event->accept();
+}
+
+}  // namespace belgeon

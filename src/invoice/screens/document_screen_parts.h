@@ -1,0 +1,154 @@
+#pragma once
+
+// Parts shared by the screens on which a document is entered line by line
+// (the sales invoice, the bulk-invoicing template): controls placed in twips,
+// the line strip's boxes, the line grid's keys and its edit hook.
+
+#include "catalog/picker_handover.h"
+#include "invoice/line_entry.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+namespace belgeon {
+class WorkTableModel;
+}
+
+namespace belgeon::docui {
+
+// ---- controls
+
+// Places a control in twips.
+void put(QWidget* w, int left, int top, int width, int height);
+// A caption; with `box`, the caption names it.
+QLabel* caption(QWidget* parent, const QString& text, QWidget* box = nullptr, const char* name = nullptr);
+// A line box; `maxLength` 0: no limit of its own.
+QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0);
+// An editable drop-down whose list the screen fills and that completes nothing by itself.
+QComboBox* listBox(QWidget* parent, const char* name);
+QPushButton* button(QWidget* parent, const QString& text, const char* name);
+// A panel in the system's colours (also on a coloured screen).
+QFrame* panel(QWidget* parent, const char* name);
+// Refills a drop-down list; the text in its box stays.
+void fillList(QComboBox* combo, const QStringList& items);
+// A caption placed just left of its box, at the box's top; it grows to the
+// left rather than being cut. `leftTwips`: where it starts at the least.
+void captionLeftOf(QWidget* box, QLabel* label, int leftTwips);
+// Stores the caller word and opens the customer or product picker, which
+// hands its choice to the target registered under that word.
+void openPicker(PickerKind kind, const QString& callerWord);
+// Gives `box` the focus once the event under way (often a box being left) is over.
+void focusLater(QObject* context, QWidget* box);
+
+// Counts the changes the screen makes itself, during which the boxes' own
+// handlers do not run.
+class Hush {
+public:
+    explicit Hush(int& counter) : counter_(counter) { ++counter_; }
+    ~Hush() { --counter_; }
+    Hush(const Hush&) = delete;
+    Hush& operator=(const Hush&) = delete;
+
+private:
+    int& counter_;
+};
+
+// What a screen tells the user of a failure: at once, or, while a batch (the
+// screen's load) runs, its first failure once the outermost batch is over.
+class FailureReports {
+public:
+    class Batch {
+    public:
+        explicit Batch(FailureReports& r) : r_(r) { ++r_.depth_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        FailureReports& r_;
+    };
+    void report(const QString& message);
+
+private:
+    int depth_ = 0;
+    std::optional<QString> first_;
+};
+
+// An event watcher owned by the widget it watches.
+class Watch : public QObject {
+public:
+    using Handler = std::function<bool(QEvent*)>;  // true: the event is taken
+    Watch(QWidget* w, Handler h);
+    bool eventFilter(QObject*, QEvent* e) override { return handler_(e); }
+
+private:
+    Handler handler_;
+};
+
+// ---- the line strip
+
+// The boxes of a line strip; a strip without an amount box leaves `amount` null.
+struct LineStripBoxes {
+    QComboBox* productName = nullptr;  // Combo4
+    QLineEdit* productCode = nullptr;  // Text20
+    QLineEdit* specialCode = nullptr;  // Text22
+    QLineEdit* quantity = nullptr;     // Text9
+    QLineEdit* unit = nullptr;         // Text3
+    QLineEdit* discount = nullptr;     // Text14
+    QLineEdit* vatRate = nullptr;      // Text21
+    QLineEdit* price = nullptr;        // Text10
+    QLineEdit* amount = nullptr;       // Text28
+
+    LineStrip read() const;
+    // Writes the boxes whose text differs.
+    void show(const LineStrip& strip) const;
+};
+
+// `stokload`: the product names into the drop-down (its text stays). The
+// reason when they could not be read.
+std::optional<QString> loadProductNames(QComboBox* names, const QString& path);
+// `stokbul`: the strip filled from the first product whose code ("kod") or
+// name ("ad") matches `value`; nothing when none does, the word is neither, or
+// the database cannot be read (the look-up stays silent).
+std::optional<LineStrip> productLookUp(const LineStrip& strip, const QString& path, const QString& value,
+                                       const QString& searchBy, const InvoiceSettings& settings);
+// A name chosen in the product list: the strip filled from the product of
+// exactly that name; nothing when none has it or the database cannot be read.
+std::optional<LineStrip> productFromList(const LineStrip& strip, const QString& path, const QString& name,
+                                         const InvoiceSettings& settings);
+
+// ---- the line grid
+
+// Runs `beforeWrite` right before an edited cell goes to the model (so that
+// its after-edit rule sees the screen's state of that moment).
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(QObject* parent, std::function<void()> beforeWrite)
+        : QStyledItemDelegate(parent), beforeWrite_(std::move(beforeWrite)) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+
+private:
+    std::function<void()> beforeWrite_;
+};
+
+// The keys of a line grid: Delete removes the current line, Down on the last
+// line calls `beginRow`; a row begun in the grid and left before anything was
+// typed into it goes away.
+void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()> beginRow);
+// Removes the current line of the grid (a row begun and still empty is dropped).
+void removeGridRow(QTableView* grid, WorkTableModel* model);
+
+}  // namespace belgeon::docui

@@ -1,0 +1,279 @@
+// The template invoice: its totals under the template's rules, the add of a
+// line, the grid's after-edit rule, and the hand-over to bulk printing.
+#include "bulk_fixture.h"
+
+#include "invoice/totals_engine.h"
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+// The worked example: two lines, the special tax on at 5 %, expenses 20,00, "Hariç".
+TotalsInput example() {
+    TotalsInput in;
+    in.lines = {totalsLine("100,00", "18", "10"), totalsLine("50,00", "8")};
+    in.specialTax = true;
+    in.expense = localeForm("20,00");
+    in.vatModeIndex = 1;
+    in.rules = TotalsRules::bulkTemplate();
+    return in;
+}
+
+}  // namespace
+
+TEST(TemplateTotals, WorkedExampleAndEdgeCasesAsATable) {
+    struct Case {
+        const char* name;
+        TotalsInput input;
+        InvoiceSettings settings;
+        // subtotal, discount, VAT box, special tax, grand total (Turkish forms).
+        std::array<const char*, 5> boxes;
+        const char* vatAmount;
+    };
+    const InvoiceSettings plain = bulkTestSettings();
+    InvoiceSettings rounding = plain;
+    rounding.roundingEnabled = true;
+    InvoiceSettings threeDecimals = plain;
+    threeDecimals.amountDecimals = "3";
+    InvoiceSettings noSpecialRate = plain;
+    noSpecialRate.specialTaxRate = "yok";
+    auto withMode = [](int index) {
+        TotalsInput in = example();
+        in.vatModeIndex = index;
+        return in;
+    };
+    auto lines = [](QList<TotalsLine> l, int mode = 1) {
+        TotalsInput in;
+        in.lines = std::move(l);
+        in.vatModeIndex = mode;
+        in.rules = TotalsRules::bulkTemplate();
+        return in;
+    };
+    TotalsInput specialWithoutRate = example();
+    const std::vector<Case> cases = {
+        {"example", example(), plain, {"140,00", "10,00", "20,20", "7,00", "187,20"}, "20,20"},
+        // The special tax is added after the rounding: 180,2 rounds to 180, then 7.
+        {"rounded", example(), rounding, {"140,00", "10,00", "20,20", "7,00", "187,00"}, "20,20"},
+        // "Dahil": the VAT box says so, the grand total is the discounted subtotal.
+        {"Dahil", withMode(0), plain, {"140,00", "10,00", "Dahil", "7,00", "140,00"}, "20,20"},
+        // No mode chosen: the word, and the grand total formed as in "Hariç" with no VAT.
+        {"no mode", withMode(-1), plain, {"140,00", "10,00", "Dahil", "7,00", "167,00"}, "20,20"},
+        // The discount total is rounded after each line: 0,33 + 0,33 + 0,33.
+        {"discount per line",
+         lines({totalsLine("3,33", "0", "10"), totalsLine("3,33", "0", "10"), totalsLine("3,33", "0", "10")}),
+         plain,
+         {"9,00", "0,99", "0,00", "", "9,00"},
+         "0,00"},
+        // Decimals beyond the second are cut, not rounded, in the "Dahil" grand total.
+        {"Dahil three decimals", lines({totalsLine("1.000,00", "0", "0,0033")}, 0), threeDecimals,
+         {"999,967", "0,033", "Dahil", "", "999,960"}, "0,000"},
+        // A negative discount raises the net amount; the discount total stays 0.
+        {"negative discount", lines({totalsLine("100,00", "18", "-10")}), plain, {"100,00", "0,00", "19,80", "", "119,80"},
+         "19,80"},
+        // A special-tax rate that is no number adds no special tax.
+        {"no special rate", specialWithoutRate, noSpecialRate, {"140,00", "10,00", "20,20", "0,00", "180,20"}, "20,20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TotalsResult r = hesapla(c.input, c.settings);
+        EXPECT_EQ(r.boxes.subtotal, localeForm(c.boxes[0]));
+        EXPECT_EQ(r.boxes.discount, localeForm(c.boxes[1]));
+        EXPECT_EQ(r.boxes.vat, localeForm(c.boxes[2]));
+        EXPECT_EQ(r.boxes.specialTax, localeForm(c.boxes[3]));
+        EXPECT_EQ(r.boxes.grandTotal, localeForm(c.boxes[4]));
+        EXPECT_EQ(r.vatAmount, localeForm(c.vatAmount));
+    }
+    // Each line's VAT, unrounded, in the locale's plain number form.
+    EXPECT_EQ(hesapla(example(), plain).lineVat, QStringList({localeForm("16,2"), localeForm("4")}));
+}
+
+TEST(TemplateTotals, NoLinesShowZerosAndKeepTheSpecialTaxBox) {
+    TotalsInput in;
+    in.rules = TotalsRules::bulkTemplate();
+    in.specialTax = true;
+    in.boxes.specialTax = localeForm("3,00");
+    in.boxes.grandTotal = localeForm("12,00");
+    in.boxes.words = "eski";
+    const TotalsResult r = hesapla(in, bulkTestSettings());
+    for (const QString& box : {r.boxes.subtotal, r.boxes.discount, r.boxes.vat, r.boxes.grandTotal})
+        EXPECT_EQ(box, "0");
+    EXPECT_EQ(r.boxes.specialTax, localeForm("3,00"));
+    EXPECT_EQ(r.boxes.words, "");
+}
+
+namespace {
+
+class TemplateLines : public BulkFixture {
+protected:
+    // The template with both range ends given and the typed line boxes.
+    LineAdded add(const char* quantity, const char* price, const char* vat = "18", const char* discount = "",
+                  int vatMode = 1) {
+        LineStrip s;
+        s.productName = "Kalem";
+        s.productCode = "K1";
+        s.quantity = QString::fromUtf8(quantity);
+        s.price = QString::fromUtf8(price);
+        s.vatRate = QString::fromUtf8(vat);
+        s.discount = QString::fromUtf8(discount);
+        BulkTemplate t = templateOf(1, 3);
+        t.vatModeIndex = vatMode;
+        return addTemplateLine(path, s, t, settings);
+    }
+    InvoiceDraftLineRecord last() { return draft(DraftOwner::BulkTemplate).last(); }
+};
+
+}  // namespace
+
+TEST_F(TemplateLines, ChecksComeInOrderAndWriteNothing) {
+    struct Case {
+        const char* name;
+        BulkTemplate t;
+        const char* quantity;
+        const char* message;
+        EntryBox focus;
+    };
+    BulkTemplate noNumber = templateOf(1, 3);
+    noNumber.number = "";
+    noNumber.firstCustomer = "";
+    BulkTemplate letters = templateOf(1, 3);
+    letters.number = "12a";
+    BulkTemplate noLast = templateOf(1, 3);
+    noLast.lastCustomer = "";
+    BulkTemplate noFirst = templateOf(1, 3);
+    noFirst.firstCustomer = "";
+    const std::vector<Case> cases = {
+        {"number, range and quantity empty", noNumber, "", "Fatura No giriniz!", EntryBox::Number},
+        {"number with letters", letters, "1", "Fatura numarası alfabetik karakter içeremez!", EntryBox::Number},
+        {"last customer empty", noLast, "1", "Müşteri adı giriniz!", EntryBox::CustomerTitle},
+        {"first customer empty", noFirst, "1", "Müşteri adı giriniz!", EntryBox::CustomerTitle},
+        {"quantity empty", templateOf(1, 3), "", "Miktarı giriniz!", EntryBox::Quantity},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineStrip s;
+        s.quantity = QString::fromUtf8(c.quantity);
+        s.price = "10";
+        const LineAdded r = addTemplateLine(path, s, c.t, settings);
+        ASSERT_TRUE(r.refusal);
+        EXPECT_EQ(r.refusal->message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.refusal->focus, c.focus);
+    }
+    EXPECT_TRUE(draft(DraftOwner::BulkTemplate).isEmpty());
+}
+
+TEST_F(TemplateLines, StoredFieldsAsATable) {
+    struct Case {
+        const char* name;
+        bool decimalQuantities, pricesIncludeVat;
+        const char* decimals;
+        const char *quantity, *price, *vat, *discount;
+        int vatMode;
+        // MIKTAR (number text or amount text), BR_FIYAT, TUTAR, iskonto (Turkish forms).
+        const char *miktar, *brFiyat, *tutar, *iskonto;
+    };
+    const std::vector<Case> cases = {
+        {"plain", false, false, "2", "2", "12,5", "18", "", 1, "2", "12,50", "25,00", "0"},
+        {"quantity with a comma", false, false, "2", "1,5", "10", "18", "0", 1, "1,5", "10,00", "15,00", "0"},
+        // One reading of the quantity box whatever the setting: "." is a decimal point too.
+        {"quantity with a point", false, false, "2", "1.5", "10", "18", "10", 1, "1,5", "10,00", "15,00", "10"},
+        {"decimal quantities", true, false, "2", "1.5", "10", "18", "", 1, "1,50", "10,00", "15,00", "0"},
+        {"thousands", false, false, "2", "1000", "12,5", "18", "", 1, "1000", "12,50", "12.500,00", "0"},
+        // Prices typed with VAT lose it unless the template is on "Dahil".
+        {"VAT out at 18", false, true, "2", "1", "118", "18", "", 1, "1", "100,00", "100,00", "0"},
+        {"VAT out at 8", false, true, "2", "1", "108", "8", "", 1, "1", "100,00", "100,00", "0"},
+        {"Dahil keeps the price", false, true, "2", "1", "118", "18", "", 0, "1", "118,00", "118,00", "0"},
+        // The divisor is 1 + rate / 100, not rounded to the amount decimals.
+        {"VAT out without decimals", false, true, "0", "1", "118", "18", "", 1, "1", "100", "100", "0"},
+        {"VAT rate with decimals", false, true, "2", "1", "105,5", "5,5", "", 1, "1", "100,00", "100,00", "0"},
+        // An empty VAT rate is taken as typed; the totals count it 0.
+        {"no VAT rate", false, false, "2", "1", "10", "", "", 1, "1", "10,00", "10,00", "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.decimalQuantities = c.decimalQuantities;
+        settings.pricesIncludeVat = c.pricesIncludeVat;
+        settings.amountDecimals = c.decimals;
+        const LineAdded r = add(c.quantity, c.price, c.vat, c.discount, c.vatMode);
+        ASSERT_FALSE(r.refusal) << r.refusal->message.toStdString();
+        const InvoiceDraftLineRecord l = last();
+        EXPECT_EQ(str(l.miktar), localeForm(c.miktar));
+        EXPECT_EQ(str(l.br_fiyat), localeForm(c.brFiyat));
+        EXPECT_EQ(str(l.tutar), localeForm(c.tutar));
+        EXPECT_EQ(str(l.iskonto), QString::fromUtf8(c.iskonto));
+        EXPECT_EQ(str(l.VERGI_ORANI), QString::fromUtf8(c.vat));
+        EXPECT_EQ(str(l.Serino), "A");
+        EXPECT_EQ(l.faturano, 1);
+        EXPECT_EQ(str(l.aciklama), "Kalem");
+    }
+}
+
+TEST_F(TemplateLines, TheSameProductTwiceMakesTwoLinesAndOtherOwnersStayApart) {
+    draftLine(DraftOwner::SalesInvoice, "K1", "5", "18");
+    ASSERT_FALSE(add("1", "10").refusal);
+    ASSERT_FALSE(add("2", "10").refusal);
+    EXPECT_EQ(draft(DraftOwner::BulkTemplate).size(), 2);
+    EXPECT_EQ(draft(DraftOwner::SalesInvoice).size(), 1);
+    // The template's emptying leaves the sales invoice's lines.
+    templateStore(path).tempsil();
+    EXPECT_TRUE(draft(DraftOwner::BulkTemplate).isEmpty());
+    EXPECT_EQ(draft(DraftOwner::SalesInvoice).size(), 1);
+}
+
+TEST_F(TemplateLines, TotalsWriteEachLinesVatAndTheTemplatesKeyIntoItsOwnLines) {
+    draftLine(DraftOwner::BulkTemplate, "P1", localeForm("100,00"), "18", "10", "X", 77);
+    draftLine(DraftOwner::BulkTemplate, "P2", localeForm("50,00"), "8", "0", "A", 1);
+    draftLine(DraftOwner::SalesInvoice, "S1", localeForm("50,00"), "8", "0", "A", 1);
+    BulkTemplate t = templateOf(1, 3);
+    t.series = "B";
+    t.number = "9";
+    t.specialTax = true;
+    t.expense = localeForm("20,00");
+    const RecomputeResult r = templateTotals(path, t, settings);
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    EXPECT_EQ(r.totals.boxes.grandTotal, localeForm("187,20"));
+    const auto lines = draft(DraftOwner::BulkTemplate);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(str(lines[0].kdv_tutari), localeForm("16,2"));
+    EXPECT_EQ(str(lines[1].kdv_tutari), localeForm("4"));
+    for (const auto& l : lines) {
+        EXPECT_EQ(str(l.Serino), "B");
+        EXPECT_EQ(l.faturano, 9);
+    }
+    const auto sales = draft(DraftOwner::SalesInvoice);
+    EXPECT_EQ(str(sales[0].Serino), "A");
+    EXPECT_EQ(sales[0].kdv_tutari, std::nullopt);
+}
+
+TEST(TemplateGrid, AfterEditRuleAsATable) {
+    // Columns: ID, code, special, name, quantity, unit, price, discount, VAT, amount.
+    struct Case {
+        const char* name;
+        const char *quantity, *price, *vat, *amount;
+        int column;
+        bool vatInclusive;
+        int decimals;
+        const char *priceAfter, *amountAfter;  // Turkish forms
+    };
+    const std::vector<Case> cases = {
+        {"quantity edited", "2", "12,50", "18", "12,50", 4, false, 2, "12,50", "25,00"},
+        {"quantity with a point", "2.5", "12,50", "18", "", 4, false, 2, "12,50", "31,25"},
+        {"price emptied", "3", "", "18", "9,00", 6, false, 2, "0", "0,00"},
+        {"VAT out at 18", "2", "118", "18", "", 6, true, 2, "100,00", "200,00"},
+        {"VAT out at 8", "1", "108", "8", "", 6, true, 2, "100,00", "100,00"},
+        {"VAT out without decimals", "1", "118", "18", "", 6, true, 0, "100", "100"},
+        {"quantity edited keeps a VAT-inclusive price", "3", "100,00", "18", "", 4, true, 2, "100,00", "300,00"},
+        {"price kept outside VAT-inclusive mode", "1", "118", "18", "", 6, false, 2, "118", "118,00"},
+        {"grouped price", "2", "1.234,50", "18", "1.234,50", 4, false, 2, "1.234,50", "2.469,00"},
+        {"amount follows price and quantity", "2", "10,00", "18", "99", 9, false, 2, "10,00", "20,00"},
+    };
+    const NumberFormat fmt = NumberFormat::current();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList cells = {"1", "K1", "", "Kalem", localeForm(c.quantity), "Adet", localeForm(c.price), "0",
+                             QString::fromUtf8(c.vat), localeForm(c.amount)};
+        gridCellEdited(cells, c.column, c.vatInclusive, fmt, PricedBy::UnitPrice, c.decimals);
+        EXPECT_EQ(cells[6], localeForm(c.priceAfter));
+        EXPECT_EQ(cells[9], localeForm(c.amountAfter));
+    }
+}
