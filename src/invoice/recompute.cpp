@@ -3,11 +3,9 @@
 namespace belgeon {
 
 RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope& scope, const InvoiceScreen& screen,
-                                const InvoiceSettings& settings, TotalsTrigger trigger, const TotalsRules& rules) {
+                                const InvoiceSettings& settings, TotalsTrigger trigger) {
     RecomputeResult out;
     TotalsInput in;
-    in.vatModeIndex = screen.vatInclusiveIndex;
-    in.rules = rules;
     in.withholding = screen.withholding;
     in.specialTax = screen.specialTax;
     in.expense = screen.expense;

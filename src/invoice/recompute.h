@@ -18,9 +18,8 @@ struct RecomputeResult {
 
 // Reads the scope's lines, runs the totals from the screen's switches, expense
 // and boxes, then writes each line's VAT and the header copies (unchanged lines
-// are not written). The VAT mode is the screen's `vatInclusiveIndex`.
+// are not written).
 RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope& scope, const InvoiceScreen& screen,
-                                const InvoiceSettings& settings, TotalsTrigger trigger = TotalsTrigger::Lines,
-                                const TotalsRules& rules = {});
+                                const InvoiceSettings& settings, TotalsTrigger trigger = TotalsTrigger::Lines);
 
 }  // namespace belgeon
