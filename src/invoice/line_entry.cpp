@@ -244,8 +244,8 @@ void gridCellEdited(QStringList& cells, int column, const GridEditRules& rules, 
         templateCellEdited(cells, column, rules, fmt);
         return;
     }
-    // With decimal quantities the quantity cell holds an amount text; else it is
-    // read as the rules read it (plain reading, then comma reading for the amount).
+    // The quantity cell: with decimal quantities an amount text, read as one;
+    // without them by the plain reading, and by the comma reading for the amount.
     auto quantity = [&] { return quantityReading(cells[Quantity], rules.decimalQuantities, fmt); };
     // A division without a divisor leaves its cell as it was.
     auto setQuotient = [&](QString& cell, const Decimal& value, const Decimal& divisor) {

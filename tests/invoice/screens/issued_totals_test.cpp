@@ -6,15 +6,14 @@
 // with the settings it names; runs under tr_TR.UTF-8 and en_US.UTF-8.
 #include "bulk/bulk_print_hooks.h"
 #include "bulk/bulk_print_page.h"
-#include "catalog/record_table_model.h"
 #include "invoice/screens/document_screen_fixture.h"
 #include "invoice/screens/invoice_wizard.h"
 #include "invoice/screens/sales_invoice_screen.h"
-#include "invoice/screens/waybill_picker.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "layout/rendered_pdf.h"
 #include "reports/invoice_report_model.h"
 #include "reports/invoice_report_query.h"
+#include "waybill_picking.h"
 
 #include <array>
 #include <vector>
@@ -180,24 +179,8 @@ protected:
                 {numbers.last(), localeForm(l.quantity)});
         }
         return {saveOnSalesScreen(r, [&] {
-            for (const QString& n : numbers) takeWaybill("A", n);
+            for (const QString& n : numbers) takeWaybill(*window, *box("Text12"), "A", n);
         })};
-    }
-
-    // F6, the row of the waybill in the open-waybill picker, "Seç".
-    void takeWaybill(const QString& series, const QString& number) {
-        key(Qt::Key_F6, box("Text12"));
-        auto* picker = qobject_cast<OpenWaybillPicker*>(window->screen(QStringLiteral("Form29")));
-        ASSERT_TRUE(picker);
-        int row = 0;
-        while (row < picker->model()->rowCount() && (picker->model()->text(row, "serino") != series ||
-                                                     picker->model()->text(row, "irsaliye_no") != number))
-            ++row;
-        ASSERT_LT(row, picker->model()->rowCount()) << number.toStdString();
-        picker->findChild<QTableView*>(QStringLiteral("DBGrid1"))->setCurrentIndex(picker->model()->index(row, 0));
-        picker->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settle();
     }
 
     // The template on the bulk-invoicing screen issued to both customers (No to printing).
