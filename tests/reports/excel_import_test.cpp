@@ -360,6 +360,42 @@ TEST_F(ExcelImport, AWorkbookIsReadByItsContentWhateverItsName) {
     EXPECT_EQ(column("SELECT ADI_SOYADI FROM MUSTERI ORDER BY ID"), QStringList({"Eski biçim", "Yeni biçim"}));
 }
 
+// The rows come from the sheet active when the workbook was saved, in both
+// formats; the closing message names the sheet only when the workbook records
+// no active tab and the first worksheet was read.
+TEST_F(ExcelImport, TheActiveSheetIsImported) {
+    const QList<std::pair<QString, Cells>> sheets = {{QStringLiteral("Boş"), {{"A1", "'B01'"}}},
+                                                     {QStringLiteral("Müşteriler"), {{"A1", "'K01'"}}}};
+    for (const QString name : {QStringLiteral("etkin.xlsx"), QStringLiteral("etkin.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        exec(QStringLiteral("DELETE FROM MUSTERI"));
+        writeWorkbook(file(name), sheets, 1);
+        const ImportResult r = run(customerImport(), file(name), 1, 1);
+        EXPECT_EQ(r.stored, 1) << r.error.toStdString();
+        EXPECT_EQ(importClosingMessage(customerImport(), r), success(customerImport()));
+        EXPECT_EQ(column("SELECT KODU FROM MUSTERI"), QStringList{QStringLiteral("K01")});
+    }
+
+    exec(QStringLiteral("DELETE FROM MUSTERI"));
+    writeWorkbook(file("penceresiz.xlsx"), sheets, 1);
+    runPython(QStringLiteral("import re, sys, zipfile\n"
+                             "z = zipfile.ZipFile(sys.argv[1])\n"
+                             "parts = [(i, z.read(i.filename)) for i in z.infolist()]\n"
+                             "z.close()\n"
+                             "with zipfile.ZipFile(sys.argv[1], 'w') as out:\n"
+                             "    for i, data in parts:\n"
+                             "        if i.filename == 'xl/workbook.xml':\n"
+                             "            data = re.sub(rb'<bookViews>.*</bookViews>', b'', data)\n"
+                             "        out.writestr(i, data)\n"),
+              {file("penceresiz.xlsx")});
+    const ImportResult r = run(customerImport(), file("penceresiz.xlsx"), 1, 1);
+    EXPECT_EQ(r.stored, 1) << r.error.toStdString();
+    EXPECT_EQ(importClosingMessage(customerImport(), r),
+              QStringLiteral("Dosyada etkin bir çalışma sayfası kayıtlı değil; ilk çalışma sayfası 'Boş' okundu.\n\n") +
+                  success(customerImport()));
+    EXPECT_EQ(column("SELECT KODU FROM MUSTERI"), QStringList{QStringLiteral("B01")});
+}
+
 // A write that fails halfway leaves no row; a database that cannot be opened
 // or lacks a field is said so before anything is written.
 TEST_F(ExcelImport, ADatabaseFailureStoresNothing) {
