@@ -74,14 +74,19 @@ private:
                     break;
                 }
                 if (dropping_) continue;
-                // Cut between characters, outside an entity reference.
-                if (run_ >= kMaxTextBytes && (quint8(c) & 0xC0) != 0x80 && !inEntity_) {
+                // Cut between characters, outside an entity reference (a name
+                // longer than any entity's is no reference).
+                if (run_ >= kMaxTextBytes && (quint8(c) & 0xC0) != 0x80 && (!inEntity_ || run_ - entityAt_ > 64)) {
                     dropping_ = true;
                     ++cuts_;
                     continue;
                 }
-                if (c == '&') inEntity_ = true;
-                else if (c == ';') inEntity_ = false;
+                if (c == '&') {
+                    inEntity_ = true;
+                    entityAt_ = run_;
+                } else if (c == ';') {
+                    inEntity_ = false;
+                }
                 ++run_;
                 break;
             case Mode::TagStart:
@@ -126,6 +131,7 @@ private:
     qint64 run_ = 0;  // bytes of the current text, tag or comment
     bool dropping_ = false;
     bool inEntity_ = false;
+    qint64 entityAt_ = 0;
     bool closing_ = false;
     char quote_ = 0;
     char previous_ = 0;
