@@ -31,7 +31,11 @@ enum class ScreenKind {
 // Screens are single instances: loadScreen() creates one hidden on first use,
 // openScreen() also shows it (and gives it the focus when `activate` was
 // registered). Closing a screen destroys it (Qt::WA_DeleteOnClose is set on it);
-// the next open creates it anew. A menu item whose screen is not registered
+// the next open creates it anew.
+//
+// A screen opened with the focus stands in front of every other child, the
+// maximised document screens included (they stay maximised behind it); once it
+// is closed, the focus goes back to the field it was opened from. A menu item whose screen is not registered
 // is present but disabled.
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -84,6 +88,8 @@ public:
 signals:
     // The user confirmed the exit; everything is unloaded (main() quits on it).
     void programEnding();
+    // The screen `formName` accepted its close and is unloaded.
+    void screenClosed(const QString& formName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,12 +100,16 @@ private:
         ScreenKind kind = ScreenKind::Child;
         bool activate = true;
         QPointer<QWidget> widget;
+        QPointer<QWidget> openedFrom;  // the focus when it was last opened
     };
 
     void buildMenus();
     void addItem(QMenu* menu, const QString& name, const QString& caption, const QString& formName);
     QMdiSubWindow* subWindowOf(QWidget* w) const;
     bool closeChildWindows();
+    // `closing` accepted its close: when it held the focus, the focus goes back
+    // to `to`, whose child window becomes the active one.
+    void giveFocusBack(QWidget* closing, QWidget* to);
 
     QMdiArea* mdiArea_;
     QHash<QString, Entry> screens_;
