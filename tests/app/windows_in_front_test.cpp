@@ -25,10 +25,7 @@ namespace {
 class WindowsInFront : public CupsSuite<InvoiceInMainWindow> {
 protected:
     static void SetUpTestSuite() {
-        startScheduler([](PrivateCups& c) {
-            c.addPdfFilePrinter(QStringLiteral("Fatura"));
-            c.setDefault(QStringLiteral("Fatura"));
-        });
+        startSchedulerWithFaturaQueue();
     }
     void SetUp() override {
         CupsSuite::SetUp();

@@ -81,12 +81,7 @@ TEST_F(InvoiceInMainWindow, PrintingKeepsTheSavedInvoiceWholeOnScreen) {
     EXPECT_EQ(text("Text12"), "2");
 
     registerProbe("Form43");
-    combo("Combo2")->setEditText("Müşteri");
-    addLine("Kalem", "P1", "1", "", "18", "10");
-    addLine("Defter", "P2", "1", "", "18", "20");
-    dialogs.clear();
-    dialogs.answer(MsgResult::Yes);
-    key(Qt::Key_F2);
+    saveTwoLinesAnsweringYes();
     EXPECT_EQ(dialogs.texts(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
     EXPECT_EQ(opened, QStringList{"Form43"});
     EXPECT_EQ(screen->kaydedildi(), "E");
@@ -154,12 +149,7 @@ TEST_F(InvoiceInMainWindow, ALineChangedAfterPrintingIsAskedAboutOnClosing) {
     for (const bool add : {true, false}) {
         SCOPED_TRACE(add ? "added" : "deleted");
         openFromMenu();
-        combo("Combo2")->setEditText("Müşteri");
-        addLine("Kalem", "P1", "1", "", "18", "10");
-        addLine("Defter", "P2", "1", "", "18", "20");
-        dialogs.clear();
-        dialogs.answer(MsgResult::Yes);
-        key(Qt::Key_F2);
+        saveTwoLinesAnsweringYes();
         ASSERT_EQ(dialogs.texts(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
         ASSERT_EQ(screen->kaydedildi(), "E");
         backToTheInvoice();
