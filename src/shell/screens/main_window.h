@@ -31,12 +31,12 @@ enum class ScreenKind {
 // Screens are single instances: loadScreen() creates one hidden on first use,
 // openScreen() also shows it (and gives it the focus when `activate` was
 // registered). Closing a screen destroys it (Qt::WA_DeleteOnClose is set on it);
-// the next open creates it anew.
+// the next open creates it anew. A menu item whose screen is not registered
+// is present but disabled.
 //
 // A screen opened with the focus stands in front of every other child, the
 // maximised document screens included (they stay maximised behind it); once it
-// is closed, the focus goes back to the field it was opened from. A menu item whose screen is not registered
-// is present but disabled.
+// is closed, the focus goes back to the field it was opened from.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
