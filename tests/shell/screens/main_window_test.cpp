@@ -137,7 +137,7 @@ TEST_F(StartUp, AProblemDatabaseIsNamedOnceAndTheProgramStillOpens) {
         ProgramSettings::instance().unload();
         dialogs.clear();
         const QString path = c.spoil();
-        std::unique_ptr<DatabaseLock> lock;
+        WorkingDatabaseLock lock;
         EXPECT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")})) << c.name;
         ASSERT_EQ(dialogs.messages().size(), 1) << c.name;
         EXPECT_TRUE(dialogs.texts()[0].contains(QString::fromUtf8(c.says))) << c.name;
@@ -150,7 +150,7 @@ TEST_F(StartUp, ALockedDatabaseIsNamedAndLaterScreensNameItToo) {
     const QString work = pointElsewhere();
     Database holder = Database::open(work);
     holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    std::unique_ptr<DatabaseLock> lock;
+    WorkingDatabaseLock lock;
     EXPECT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası açılamadı: ") + work + u'\n'));
@@ -169,18 +169,21 @@ TEST_F(StartUp, ALockedDatabaseIsNamedAndLaterScreensNameItToo) {
 
 TEST_F(StartUp, ASecondCopyOnTheSameDatabaseIsRefusedAndAStaleLockTakenOver) {
     const QString lockFile = programDb + QStringLiteral(".lock");
-    std::unique_ptr<DatabaseLock> first;
-    ASSERT_TRUE(startUp(first, QString(), {}));
+    auto first = std::make_unique<WorkingDatabaseLock>();
+    ASSERT_TRUE(startUp(*first, QString(), {}));
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(first->state(), DatabaseLock::State::Held);
+    ASSERT_NE(first->held(), nullptr);
+    EXPECT_EQ(first->held()->state(), DatabaseLock::State::Held);
     EXPECT_TRUE(QFileInfo::exists(lockFile));
 
     // The second start says which file is in use and writes nothing into it.
     exec(programDb, QStringLiteral("update ayarlar set yazici=NULL"));
     ProgramSettings::instance().unload();
-    std::unique_ptr<DatabaseLock> second;
-    EXPECT_FALSE(startUp(second, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
-    EXPECT_EQ(second, nullptr);
+    {
+        WorkingDatabaseLock second;  // ends with the refused program
+        EXPECT_FALSE(startUp(second, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+        EXPECT_EQ(second.held(), nullptr);
+    }
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası kullanımda: ") + programDb + u'\n'));
@@ -203,10 +206,11 @@ TEST_F(StartUp, ASecondCopyOnTheSameDatabaseIsRefusedAndAStaleLockTakenOver) {
         f.write(QByteArray::number(deadPid) + "\nbelgeon\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
     dialogs.clear();
-    std::unique_ptr<DatabaseLock> third;
+    WorkingDatabaseLock third;
     EXPECT_TRUE(startUp(third, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(third->state(), DatabaseLock::State::Held);
+    ASSERT_NE(third.held(), nullptr);
+    EXPECT_EQ(third.held()->state(), DatabaseLock::State::Held);
     QFile f(lockFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
@@ -418,4 +422,82 @@ TEST_F(IntroAndAbout, AboutIsOneLocalWindow) {
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Belgeon")));
     EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Sürüm %1.%2").arg(PROJECT_MAJOR).arg(PROJECT_MINOR)));
+}
+
+// The lock follows the database that the settings name at the moment of use:
+// the first operation on a new file locks it and lets the old one go; a file
+// another program holds stops the operation, named and in use, and nothing is
+// written; a missing or non-database path moves no lock.
+TEST_F(StartUp, TheLockFollowsTheDatabaseInUse) {
+    const QString work = folder.file(QStringLiteral("work/Veri.mdb"));
+    const QString held = folder.file(QStringLiteral("work/Diger.mdb"));
+    QDir().mkpath(QFileInfo(work).absolutePath());
+    writeFactoryDatabase(work);
+    writeFactoryDatabase(held);
+    WorkingDatabaseLock lock;
+    ASSERT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    auto heldByUs = [](const QString& path) { return DatabaseLock(path).state() == DatabaseLock::State::InUse; };
+    EXPECT_TRUE(heldByUs(programDb));
+
+    MainWindow w;
+    auto saveCaptions = [&](const QString& text) {
+        dialogs.clear();
+        QWidget* captions = w.openScreen(QStringLiteral("Form22"));
+        if (!captions) return;
+        auto* box = captions->findChild<QLineEdit*>(QStringLiteral("Text1"));
+        if (box) box->setText(text);
+        QTest::mouseClick(captions->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        if (captions->isVisible()) captions->close();
+    };
+    const QString captionField = QStringLiteral("select iskonto_etiket from ayarlar where id=1");
+    // What another program reads from the file (no lock of ours in the way).
+    auto captionIn = [this, captionField](const QString& db) {
+        const WorkingDatabaseLock outside;
+        return stored(db, captionField);
+    };
+
+    // The path typed on the settings screen counts at once: the next operation moves the lock.
+    ProgramSettings::instance().edit().databaseLocation = work;
+    saveCaptions(QStringLiteral("İndirim"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(captionIn(work).toString(), QStringLiteral("İndirim"));
+    EXPECT_TRUE(heldByUs(work));
+    EXPECT_FALSE(heldByUs(programDb));
+
+    // Another program holds the next file: the operation stops there and says which file is in use.
+    {
+        const DatabaseLock otherProgram(held);
+        ASSERT_EQ(otherProgram.state(), DatabaseLock::State::Held);
+        const QVariant before = captionIn(held);
+        ProgramSettings::instance().edit().databaseLocation = held;
+        saveCaptions(QStringLiteral("Başka"));
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası kullanımda: ") + held))
+            << dialogs.texts()[0].toStdString();
+        EXPECT_EQ(captionIn(held), before);
+        EXPECT_TRUE(heldByUs(work));  // the old lock stays
+
+        // A missing file and a file that is no database: as before, and the lock stays.
+        const QString notDb = folder.file(QStringLiteral("work/metin.mdb"));
+        QFile f(notDb);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Bu bir veritabanı değil.\n");
+        f.close();
+        for (const auto& [path, says] : {std::pair{folder.file(QStringLiteral("work/yok.mdb")), "bulunamadı"},
+                                         std::pair{notDb, "Dosya bir veritabanı değil ya da bozuk."}}) {
+            ProgramSettings::instance().edit().databaseLocation = path;
+            saveCaptions(QStringLiteral("Yok"));
+            ASSERT_EQ(dialogs.messages().size(), 1) << says;
+            EXPECT_TRUE(dialogs.texts()[0].contains(QString::fromUtf8(says))) << dialogs.texts()[0].toStdString();
+            EXPECT_TRUE(heldByUs(work)) << says;
+            EXPECT_FALSE(QFileInfo::exists(databaseLockPath(path))) << says;
+        }
+        ProgramSettings::instance().edit().databaseLocation = held;
+    }
+    // The other program has ended: the next operation takes the file.
+    saveCaptions(QStringLiteral("Son"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(captionIn(held).toString(), QStringLiteral("Son"));
+    EXPECT_TRUE(heldByUs(held));
+    EXPECT_FALSE(heldByUs(work));
 }
