@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -47,6 +48,21 @@ QStringList menuShape(const QMenu* menu) {
     }
     return out;
 }
+
+// Saves the total captions screen with `text` as its first caption, as the
+// user does: an operation on the working database.
+void saveCaptions(MainWindow& w, const QString& text) {
+    QWidget* captions = w.openScreen(QStringLiteral("Form22"));
+    ASSERT_NE(captions, nullptr);
+    captions->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(text);
+    QTest::mouseClick(captions->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    if (captions->isVisible()) captions->close();
+}
+
+const QString kCaptionField = QStringLiteral("select iskonto_etiket from ayarlar where id=1");
+
+// Whether a lock of this program holds `path` (another holder is refused).
+bool heldByUs(const QString& path) { return DatabaseLock(path).state() == DatabaseLock::State::InUse; }
 
 }  // namespace
 
@@ -436,29 +452,19 @@ TEST_F(StartUp, TheLockFollowsTheDatabaseInUse) {
     writeFactoryDatabase(held);
     WorkingDatabaseLock lock;
     ASSERT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
-    auto heldByUs = [](const QString& path) { return DatabaseLock(path).state() == DatabaseLock::State::InUse; };
     EXPECT_TRUE(heldByUs(programDb));
 
     MainWindow w;
-    auto saveCaptions = [&](const QString& text) {
-        dialogs.clear();
-        QWidget* captions = w.openScreen(QStringLiteral("Form22"));
-        if (!captions) return;
-        auto* box = captions->findChild<QLineEdit*>(QStringLiteral("Text1"));
-        if (box) box->setText(text);
-        QTest::mouseClick(captions->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-        if (captions->isVisible()) captions->close();
-    };
-    const QString captionField = QStringLiteral("select iskonto_etiket from ayarlar where id=1");
     // What another program reads from the file (no lock of ours in the way).
-    auto captionIn = [this, captionField](const QString& db) {
+    auto captionIn = [this](const QString& db) {
         const WorkingDatabaseLock outside;
-        return stored(db, captionField);
+        return stored(db, kCaptionField);
     };
 
     // The path typed on the settings screen counts at once: the next operation moves the lock.
     ProgramSettings::instance().edit().databaseLocation = work;
-    saveCaptions(QStringLiteral("İndirim"));
+    dialogs.clear();
+    saveCaptions(w, QStringLiteral("İndirim"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(captionIn(work).toString(), QStringLiteral("İndirim"));
     EXPECT_TRUE(heldByUs(work));
@@ -470,7 +476,8 @@ TEST_F(StartUp, TheLockFollowsTheDatabaseInUse) {
         ASSERT_EQ(otherProgram.state(), DatabaseLock::State::Held);
         const QVariant before = captionIn(held);
         ProgramSettings::instance().edit().databaseLocation = held;
-        saveCaptions(QStringLiteral("Başka"));
+        dialogs.clear();
+        saveCaptions(w, QStringLiteral("Başka"));
         ASSERT_EQ(dialogs.messages().size(), 1);
         EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası kullanımda: ") + held))
             << dialogs.texts()[0].toStdString();
@@ -486,7 +493,8 @@ TEST_F(StartUp, TheLockFollowsTheDatabaseInUse) {
         for (const auto& [path, says] : {std::pair{folder.file(QStringLiteral("work/yok.mdb")), "bulunamadı"},
                                          std::pair{notDb, "Dosya bir veritabanı değil ya da bozuk."}}) {
             ProgramSettings::instance().edit().databaseLocation = path;
-            saveCaptions(QStringLiteral("Yok"));
+            dialogs.clear();
+            saveCaptions(w, QStringLiteral("Yok"));
             ASSERT_EQ(dialogs.messages().size(), 1) << says;
             EXPECT_TRUE(dialogs.texts()[0].contains(QString::fromUtf8(says))) << dialogs.texts()[0].toStdString();
             EXPECT_TRUE(heldByUs(work)) << says;
@@ -495,9 +503,59 @@ TEST_F(StartUp, TheLockFollowsTheDatabaseInUse) {
         ProgramSettings::instance().edit().databaseLocation = held;
     }
     // The other program has ended: the next operation takes the file.
-    saveCaptions(QStringLiteral("Son"));
+    dialogs.clear();
+    saveCaptions(w, QStringLiteral("Son"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(captionIn(held).toString(), QStringLiteral("Son"));
     EXPECT_TRUE(heldByUs(held));
     EXPECT_FALSE(heldByUs(work));
+}
+
+// A second copy of the program, a real process, holds its own database: this
+// copy pointed at that file stops there and names the file and the holder,
+// writing nothing; once the other copy has ended, its lock is taken over.
+TEST_F(StartUp, AnotherRunningCopyKeepsItsDatabaseUntilItEnds) {
+    const QString otherFolder = folder.file(QStringLiteral("other"));
+    QDir().mkpath(otherFolder);
+    const QString otherProgram = QDir(otherFolder).filePath(QStringLiteral("belgeon"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BELGEON_PROGRAM), otherProgram));
+    const QString otherDb = QDir(otherFolder).filePath(QStringLiteral("FATURA.MDB"));
+    writeFactoryDatabase(otherDb);
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    copy.setProcessEnvironment(env);
+    copy.start(otherProgram, {});
+    ASSERT_TRUE(copy.waitForStarted());
+    QDeadlineTimer startedUp(60000);
+    while (!QFileInfo::exists(databaseLockPath(otherDb)) && copy.state() == QProcess::Running && !startedUp.hasExpired())
+        QTest::qWait(50);
+    ASSERT_TRUE(QFileInfo::exists(databaseLockPath(otherDb))) << copy.readAllStandardError().toStdString();
+
+    WorkingDatabaseLock lock;
+    ASSERT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    MainWindow w;
+    ProgramSettings::instance().edit().databaseLocation = otherDb;
+    dialogs.clear();
+    saveCaptions(w, QStringLiteral("Başka"));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası kullanımda: ") + otherDb))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("işlem %1").arg(copy.processId())))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(heldByUs(programDb));  // this copy keeps its own
+    {
+        const WorkingDatabaseLock outside;
+        EXPECT_NE(stored(otherDb, kCaptionField).toString(), QStringLiteral("Başka"));
+    }
+
+    copy.kill();
+    ASSERT_TRUE(copy.waitForFinished());
+    dialogs.clear();
+    saveCaptions(w, QStringLiteral("Başka"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(heldByUs(otherDb));
+    EXPECT_FALSE(heldByUs(programDb));
+    const WorkingDatabaseLock outside;
+    EXPECT_EQ(stored(otherDb, kCaptionField).toString(), QStringLiteral("Başka"));
 }
