@@ -10,7 +10,13 @@ namespace belgeon {
 
 namespace {
 
-const QString kByKey = QStringLiteral("Serino = ? COLLATE TURKCE AND FATURANO = ?");
+// The rows of one invoice (lines or summary): its series under the Turkish
+// collation and its number. Appends the values to `params`.
+QString byKey(const InvoiceKey& key, QVariantList& params) {
+    const QString series = turkishEquality(QStringLiteral("Serino"), key.series, params);
+    params << key.number;
+    return series + QStringLiteral(" AND FATURANO = ?");
+}
 
 // The draft fields copied into a stored line, and the stored field each goes to.
 const QList<QPair<QString, QString>> kLineFields = {
@@ -26,14 +32,14 @@ QString failure(const char* what, const std::exception& e) {
 
 // The waybill numbers stored with the invoice before this change.
 QString storedWaybillNumbers(Database& db, const InvoiceKey& key) {
-    return db.scalar(QStringLiteral("SELECT irsaliye_no FROM FATURALAR WHERE %1 ORDER BY ID LIMIT 1").arg(kByKey),
-                     {key.series, key.number})
+    QVariantList p;
+    return db.scalar(QStringLiteral("SELECT irsaliye_no FROM FATURALAR WHERE %1 ORDER BY ID LIMIT 1").arg(byKey(key, p)), p)
         .toString();
 }
 
 bool storedIn(Database& db, const InvoiceKey& key) {
-    return !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(kByKey), {key.series, key.number})
-                .isNull();
+    QVariantList p;
+    return !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(byKey(key, p)), p).isNull();
 }
 
 }  // namespace
@@ -60,10 +66,24 @@ qint64 InvoiceStore::nextNumber(const QString& series) const {
 }
 
 qint64 InvoiceStore::nextNumber(Database& db, const QString& series) {
-    const QVariant v = db.scalar(
-        QStringLiteral("SELECT max(FATURANO) FROM FATURALAR WHERE alis_satis = 'S' AND Serino = ? COLLATE TURKCE"),
-        {series});
-    return v.isNull() ? 1 : v.toLongLong() + 1;
+    QVariantList params;
+    const QString ofSeries = turkishEquality(QStringLiteral("Serino"), series, params);
+    const QVariant highest = db.scalar(
+        QStringLiteral("SELECT max(FATURANO) FROM FATURALAR WHERE alis_satis = 'S' AND %1").arg(ofSeries), params);
+    qint64 next = highest.isNull() ? 1 : highest.toLongLong() + 1;
+    // Rows of another kind (outside data) may stand at the next numbers: past them.
+    params << next;
+    Cursor taken = db.cursor(
+        QStringLiteral("SELECT DISTINCT FATURANO FROM FATURALAR WHERE %1 AND FATURANO >= ? ORDER BY FATURANO")
+            .arg(ofSeries),
+        params);
+    while (taken.next()) {
+        bool whole = false;
+        const qint64 n = taken.value(0).toLongLong(&whole);
+        if (!whole || n > next) break;
+        if (n == next) ++next;
+    }
+    return next;
 }
 
 std::optional<qint64> InvoiceStore::highestNumber() const {
@@ -145,7 +165,11 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
 
         Database::Transaction tx(db);
         const QString previousWaybills = stored ? storedWaybillNumbers(db, *key) : QString();
-        db.remove(tables::FATURALAR, kByKey, {key->series, key->number});
+        {
+            QVariantList p;
+            const QString where = byKey(*key, p);
+            db.remove(tables::FATURALAR, where, p);
+        }
         NamedValues header = {{"musterikodu", s.customerCode},
                               {"adi_soyadi", s.customerTitle},
                               {"vergidairesi", s.taxOffice},
@@ -172,9 +196,9 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
         }
         if (!saveRules.keepLines) db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
         const NamedValues summary = recordValues(summaryRow(s));
+        QVariantList p;
         const QVariant summaryRowid = db.scalar(
-            QStringLiteral("SELECT rowid FROM FATURA_OZET WHERE %1 ORDER BY rowid LIMIT 1").arg(kByKey),
-            {key->series, key->number});
+            QStringLiteral("SELECT rowid FROM FATURA_OZET WHERE %1 ORDER BY rowid LIMIT 1").arg(byKey(*key, p)), p);
         if (summaryRowid.isNull()) db.insert(tables::FATURA_OZET, summary);
         else db.update(tables::FATURA_OZET, summary, QStringLiteral("rowid = ?"), {summaryRowid});
         if (hooks_.afterSave) hooks_.afterSave({db, *key, s.customerCode, s.waybills, previousWaybills});
@@ -191,8 +215,9 @@ std::optional<LoadedInvoice> InvoiceStore::load(const QString& series, const QSt
     if (!number) return std::nullopt;
     const InvoiceDraftStore drafts(path_, owner_);
     Database db = Database::open(path_);
+    QVariantList p;
     const RecordSet rs =
-        db.query(QStringLiteral("SELECT * FROM FATURALAR WHERE %1 ORDER BY ID").arg(kByKey), {series, *number});
+        db.query(QStringLiteral("SELECT * FROM FATURALAR WHERE %1 ORDER BY ID").arg(byKey({series, *number}, p)), p);
     if (rs.isEmpty()) return std::nullopt;
 
     LoadedInvoice out;
@@ -240,9 +265,11 @@ StoreOutcome InvoiceStore::remove(const InvoiceKey& key, const QString& customer
         Database db = Database::open(path_);
         Database::Transaction tx(db);
         const QString previousWaybills = storedWaybillNumbers(db, key);
-        db.remove(tables::FATURALAR, kByKey, {key.series, key.number});
+        QVariantList p;
+        const QString where = byKey(key, p);
+        db.remove(tables::FATURALAR, where, p);
         db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
-        db.remove(tables::FATURA_OZET, kByKey, {key.series, key.number});
+        db.remove(tables::FATURA_OZET, where, p);
         if (hooks_.afterRemove) hooks_.afterRemove({db, key, customerCode, waybills, previousWaybills});
         tx.commit();
     } catch (const std::exception& e) {

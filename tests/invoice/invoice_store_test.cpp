@@ -260,3 +260,64 @@ TEST_F(InvoiceStorage, RecomputeWritesOnlyWhatChangedAndTheListIsOrdered) {
     EXPECT_EQ(order, (QStringList{"a2", "A7", "B9", "B10"}));
     EXPECT_EQ(list.text(0, "ADI_SOYADI"), "O'Neil Ltd.");
 }
+
+// The next number of a series: its highest sales number + 1, moved past numbers
+// that rows of another kind hold. Series equal under Turkish case rules ("i"
+// and "İ", "ı" and "I") share their numbers; "i" and "I" do not.
+TEST_F(InvoiceStorage, NextNumberFollowsTheSalesOfTheSeriesAndPassesOtherRows) {
+    struct Row {
+        const char* series;
+        qint64 number;
+        std::optional<const char*> kind;
+    };
+    const Row rows[] = {
+        {"i", 1, "S"},  {"İ", 3, "S"},  {"i", 4, "A"},     {"İ", 5, std::nullopt}, {"i", 7, "A"},
+        {"I", 10, "S"}, {"ı", 12, "A"}, {"C", 1, "A"},     {"C", 3, "A"},          {"ab", 2, "S"},
+        {"AB", 8, "S"}, {"âb", 9, "A"}, {"Âb", 10, "S"},   {"E", 1, "S"},          {"E", 2, "S"},
+    };
+    {
+        Database db = Database::open(path);
+        for (const Row& r : rows) {
+            InvoiceLineRecord line;
+            line.serino = QString::fromUtf8(r.series);
+            line.FATURANO = r.number;
+            if (r.kind) line.alis_satis = QString::fromUtf8(*r.kind);
+            db.insert(tables::FATURALAR, recordValues(line));
+        }
+    }
+    const struct {
+        const char* series;
+        qint64 next;
+    } cases[] = {
+        {"i", 6},    // 3 + 1, past the purchase at 4 and the row without a kind at 5
+        {"İ", 6},    {"Î", 6},
+        {"I", 11},   // the purchase at 12 is no sales number and 11 is free
+        {"ı", 11},
+        {"C", 2},    // purchases only, at 1 and 3: 1 is taken, 2 is free
+        {"ab", 11},  // "ab", "AB", "Âb" are one series: 10 + 1
+        {"aB", 11},
+        {"E", 3},    {"e", 3},
+        {"D", 1},    {"", 1},
+    };
+    const InvoiceStore store(path);
+    for (const auto& c : cases) {
+        EXPECT_EQ(store.nextNumber(QString::fromUtf8(c.series)), c.next) << c.series;
+    }
+    EXPECT_TRUE(store.isStored({"i", 3}));
+    EXPECT_TRUE(store.isStored({"İ", 1}));
+    EXPECT_FALSE(store.isStored({"I", 3}));
+    EXPECT_TRUE(store.isStored({"ı", 10}));
+    EXPECT_FALSE(store.isStored({"i", 10}));
+    EXPECT_EQ(store.highestNumber(), 10);
+
+    // Loading and listing keep the spellings as stored.
+    const auto loaded = store.load("İ", "3", "");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->screen.series, "İ");
+    EXPECT_FALSE(store.load("I", "3", ""));
+    const RecordSet list = InvoiceStore::listSource(path).fetch(0, -1);
+    QStringList order;
+    for (int i = 0; i < list.rowCount(); ++i) order << list.text(i, "SERINO") + list.text(i, "FATURANO");
+    EXPECT_EQ(order, (QStringList{"ab2", "AB8", "âb9", "Âb10", "C1", "C3", "E1", "E2", "I10", "ı12", "i1",
+                                  "İ3", "i4", "İ5", "i7"}));
+}

@@ -3,6 +3,7 @@
 #include "platform/database/database.h"
 
 #include "platform/database/connection.h"
+#include "platform/database/database_lock.h"
 #include "platform/database/turkish_text.h"
 
 #include <QFileInfo>
@@ -153,6 +154,26 @@ bool isSchemaStatement(const QString& sql) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- keyed text
+
+// Callers build each condition in a statement of its own: the values go into
+// `params` in the order of the calls.
+QString turkishEquality(const QString& column, const QString& value, QVariantList& params) {
+    // Two letters of a series or a code give 16 spellings; a long code of
+    // letters gives thousands, more than index searches are worth.
+    constexpr int kMostSearches = 256;
+    const QStringList spellings = turkishSpellings(value, kMostSearches);
+    if (spellings.isEmpty()) {
+        params << value;
+        return QStringLiteral("%1 = ? COLLATE TURKCE").arg(column);
+    }
+    for (const QString& s : spellings) params << s;
+    params << value;
+    QString marks(spellings.size() * 2 - 1, u',');
+    for (qsizetype i = 0; i < marks.size(); i += 2) marks[i] = u'?';
+    return QStringLiteral("(%1 IN (%2) AND %1 = ? COLLATE TURKCE)").arg(column, marks);
+}
+
 // ---------------------------------------------------------------- open and close
 
 Database Database::open(const QString& path) {
@@ -161,7 +182,9 @@ Database Database::open(const QString& path) {
         throw DbError(DbError::NotFound,
                       QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(path.trimmed()));
     }
-    return Database(path.trimmed(), openHandle(path.trimmed(), SQLITE_OPEN_READWRITE));
+    Database db(path.trimmed(), openHandle(path.trimmed(), SQLITE_OPEN_READWRITE));
+    WorkingDatabaseLock::opened(db.path());  // a file in use by another program closes again here
+    return db;
 }
 
 Database Database::create(const QString& path) {

@@ -196,7 +196,13 @@ sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params) 
                                         .arg(sql));
     }
     for (int i = 0; i < params.size(); ++i) detail::bindValue(stmt, i + 1, params[i]);
+    if (preparedHook()) preparedHook()(sql, params);
     return stmt;
+}
+
+std::function<void(const QString&, const QVariantList&)>& Database::preparedHook() {
+    static std::function<void(const QString&, const QVariantList&)> hook;
+    return hook;
 }
 
 void Database::release(sqlite3_stmt* stmt) { connection_->statements.give(stmt); }
