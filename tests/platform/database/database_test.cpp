@@ -13,6 +13,7 @@
 
 using namespace belgeon;
 using belgeon::test::TempFolder;
+using belgeon::test::showsSql;
 
 namespace {
 
@@ -467,4 +468,33 @@ TEST(Database, TextValuesRoundTripUnchanged) {
     for (const QString& v : values) db.insert("T", {{"m", v}});
     EXPECT_EQ(column(db, "select m from T"), values);
     EXPECT_FALSE(db.query("select m from T").value(0, 0).isNull());  // empty text is not Null
+}
+
+// What the database refuses is told by its own reason, never by the statement:
+// the user sees that text, and SQL means nothing to them.
+TEST(Database, AFailureSaysWhyWithoutTheStatement) {
+    TempFolder tmp;
+    Database db = newDb(tmp);
+    db.createTable("musteri", {FieldDef::autoLong("ID"), FieldDef::text("KODU", 5)});
+    db.execute("CREATE TRIGGER dolu BEFORE INSERT ON musteri WHEN NEW.KODU = 'RED' "
+               "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* reason;
+    } cases[] = {
+        {"refused insert", [&] { db.insert("musteri", {{"KODU", "RED"}}); }, "disk dolu"},
+        {"missing table", [&] { db.execute("UPDATE yok SET KODU = ?", {"A"}); }, "yok"},
+        {"values that do not match", [&] { db.query("SELECT KODU FROM musteri WHERE KODU = ?", {}); }, "değer"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.reason))) << c.what << ": "
+                                                                              << e.description().toStdString();
+            EXPECT_FALSE(showsSql(e.description())) << c.what << ": " << e.description().toStdString();
+        }
+    }
 }

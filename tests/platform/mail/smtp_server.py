@@ -66,7 +66,7 @@ class Handler:
             "authenticated": bool(session.authenticated),
             "login": session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None,
             "login_over_tls": getattr(session, "login_over_tls", None),
-            "tls": session.ssl is not None,
+            "tls": over_tls(session),
             "from": str(msg["from"]),
             "to": str(msg["to"]),
             "subject": str(msg["subject"]),
@@ -85,8 +85,13 @@ class Handler:
         return "250 Message accepted"
 
 
+def over_tls(session):
+    # aiosmtpd notes the TLS of a STARTTLS upgrade only; SMTPS is TLS throughout.
+    return a.tls == "implicit" or session.ssl is not None
+
+
 def authenticator(server, session, envelope, mechanism, auth_data):
-    session.login_over_tls = session.ssl is not None
+    session.login_over_tls = over_tls(session)
     if isinstance(auth_data, LoginPassword):
         if auth_data.login.decode() == a.user and auth_data.password.decode() == a.password:
             return AuthResult(success=True, auth_data=auth_data)
