@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "invoice/draft_store.h"
+#include "invoice/recompute.h"
 #include "invoice/waybill_marks.h"
 #include "platform/database/turkish_text.h"
 
@@ -40,6 +41,58 @@ QString storedWaybillNumbers(Database& db, const InvoiceKey& key) {
 bool storedIn(Database& db, const InvoiceKey& key) {
     QVariantList p;
     return !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(byKey(key, p)), p).isNull();
+}
+
+// A stored invoice read and totalled, with the rows it was read from.
+struct StoredInvoice {
+    LoadedInvoice invoice;
+    RecordSet rows;  // its FATURALAR rows, by ID
+};
+
+std::optional<StoredInvoice> readStored(Database& db, const QString& series, const QString& numberText,
+                                        const InvoiceSettings& settings) {
+    const auto number = readInvoiceNumber(numberText);
+    if (!number) return std::nullopt;
+    StoredInvoice out;
+    QVariantList p;
+    out.rows = db.query(QStringLiteral("SELECT * FROM FATURALAR WHERE %1 ORDER BY ID").arg(byKey({series, *number}, p)), p);
+    const RecordSet& rs = out.rows;
+    if (rs.isEmpty()) return std::nullopt;
+
+    InvoiceScreen& s = out.invoice.screen;
+    s.series = rs.text(0, "Serino");
+    s.number = QString::number(*number);
+    s.customerCode = rs.text(0, "musterikodu");
+    s.customerTitle = rs.text(0, "adi_soyadi");
+    const QVariant vatIndex = rs.value(0, "kdvdahil");
+    s.vatInclusiveIndex = vatIndex.isNull() ? -1 : vatIndex.toInt();
+    s.address1 = shownMultiline(rs.text(0, "adresi1"));
+    s.address2 = rs.text(0, "adresi2");
+    s.taxOffice = rs.text(0, "vergidairesi");
+    s.taxNumber = rs.text(0, "vergino");
+    s.invoiceDate = rs.text(0, "fatura_tarihi");
+    s.waybillNumbers = rs.text(0, "irsaliye_no");
+    s.waybillDate = rs.text(0, "irsaliye_tarihi");
+    s.notes = shownMultiline(rs.text(0, "fatura_notu"));
+    s.expense = rs.text(0, "masraf");
+    s.withholding = rs.value(0, "tevkifatli").toBool();
+    s.specialTax = rs.value(0, "ozelvergili").toBool();
+    s.totals.specialTax = s.specialTax ? rs.text(0, "ozelvergi_tutar") : QString();
+    StoredWaybills waybills = storedWaybillPairs(db, s.customerCode, s.waybillNumbers, settings.waybillSeries);
+    s.waybills = std::move(waybills.pairs);
+    out.invoice.waybillNotice = std::move(waybills.notice);
+
+    QList<TotalsLine> lines;
+    lines.reserve(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QVariant discount = rs.value(r, "iskonto");
+        lines << TotalsLine{rs.text(r, "TUTAR"), rs.text(r, "vergi_orani"),
+                            discount.isNull() ? std::nullopt : std::optional<QString>(rs.text(r, "iskonto"))};
+    }
+    out.invoice.totals = hesapla(totalsInput(s, std::move(lines)), settings);
+    s.totals = out.invoice.totals.boxes;
+    out.invoice.lineCount = rs.rowCount();
+    return out;
 }
 
 }  // namespace
@@ -209,53 +262,37 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
     return {true, {}};
 }
 
+std::optional<LoadedInvoice> InvoiceStore::readAndTotal(const QString& series, const QString& numberText,
+                                                        const InvoiceSettings& settings) const {
+    Database db = Database::open(path_);
+    std::optional<StoredInvoice> stored = readStored(db, series, numberText, settings);
+    if (!stored) return std::nullopt;
+    return std::move(stored->invoice);
+}
+
 std::optional<LoadedInvoice> InvoiceStore::load(const QString& series, const QString& numberText,
-                                                const QString& waybillSeries) const {
-    const auto number = readInvoiceNumber(numberText);
-    if (!number) return std::nullopt;
+                                                const InvoiceSettings& settings) const {
     const InvoiceDraftStore drafts(path_, owner_);
     Database db = Database::open(path_);
-    QVariantList p;
-    const RecordSet rs =
-        db.query(QStringLiteral("SELECT * FROM FATURALAR WHERE %1 ORDER BY ID").arg(byKey({series, *number}, p)), p);
-    if (rs.isEmpty()) return std::nullopt;
-
-    LoadedInvoice out;
-    InvoiceScreen& s = out.screen;
-    s.series = rs.text(0, "Serino");
-    s.number = QString::number(*number);
-    s.customerCode = rs.text(0, "musterikodu");
-    s.customerTitle = rs.text(0, "adi_soyadi");
-    const QVariant vatIndex = rs.value(0, "kdvdahil");
-    s.vatInclusiveIndex = vatIndex.isNull() ? -1 : vatIndex.toInt();
-    s.address1 = shownMultiline(rs.text(0, "adresi1"));
-    s.address2 = rs.text(0, "adresi2");
-    s.taxOffice = rs.text(0, "vergidairesi");
-    s.taxNumber = rs.text(0, "vergino");
-    s.invoiceDate = rs.text(0, "fatura_tarihi");
-    s.waybillNumbers = rs.text(0, "irsaliye_no");
-    s.waybillDate = rs.text(0, "irsaliye_tarihi");
-    s.notes = shownMultiline(rs.text(0, "fatura_notu"));
-    s.expense = rs.text(0, "masraf");
-    s.withholding = rs.value(0, "tevkifatli").toBool();
-    s.specialTax = rs.value(0, "ozelvergili").toBool();
-    s.totals.specialTax = s.specialTax ? rs.text(0, "ozelvergi_tutar") : QString();
-    StoredWaybills waybills = storedWaybillPairs(db, s.customerCode, s.waybillNumbers, waybillSeries);
-    s.waybills = std::move(waybills.pairs);
-    out.waybillNotice = std::move(waybills.notice);
+    const std::optional<StoredInvoice> stored = readStored(db, series, numberText, settings);
+    if (!stored) return std::nullopt;
+    const RecordSet& rs = stored->rows;
+    const QStringList& lineVat = stored->invoice.totals.lineVat;
+    const NamedValues header = InvoiceDraftStore::headerCopies(stored->invoice.screen);
 
     Database::Transaction tx(db);
     db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
     for (int r = 0; r < rs.rowCount(); ++r) {
-        NamedValues values = {{"sahibi", drafts.ownerValue()},
-                              {"faturano", rs.value(r, "FATURANO")},
-                              {"Serino", rs.value(r, "Serino")}};
-        for (const auto& f : kLineFields) values << qMakePair(f.first, rs.value(r, f.second));
+        NamedValues values = {{"sahibi", drafts.ownerValue()}};
+        for (const auto& f : kLineFields) {
+            const bool vat = f.first == QLatin1String("kdv_tutari") && r < lineVat.size();
+            values << qMakePair(f.first, vat ? QVariant(lineVat[r]) : rs.value(r, f.second));
+        }
+        values << header;
         db.insert(tables::temp, values);
     }
     tx.commit();
-    out.lineCount = rs.rowCount();
-    return out;
+    return stored->invoice;
 }
 
 StoreOutcome InvoiceStore::remove(const InvoiceKey& key, const QString& customerCode,

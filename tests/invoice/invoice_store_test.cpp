@@ -117,7 +117,7 @@ TEST_F(InvoiceStorage, ResaveReplacesTheLoadedInvoiceOnly) {
     ASSERT_TRUE(save(prepared()).done);
     const InvoiceStore store(path);
     for (int cycle = 0; cycle < 3; ++cycle) {
-        const auto loaded = store.load("a", "7", settings.waybillSeries);
+        const auto loaded = store.load("a", "7", settings);
         ASSERT_TRUE(loaded);
         InvoiceScreen s = loaded->screen;
         EXPECT_EQ(s.address1, "Birinci satır\nİkinci satır");
@@ -151,6 +151,38 @@ TEST_F(InvoiceStorage, ResaveReplacesTheLoadedInvoiceOnly) {
     EXPECT_EQ(draft().size(), 1);
 }
 
+// A stored invoice read back shows the totals the screen had when it was
+// saved; reading it writes nothing, loading it puts its lines with their VAT
+// into the draft.
+TEST_F(InvoiceStorage, AStoredInvoiceReadsBackWithTheTotalsItWasSavedWith) {
+    const InvoiceScreen saved = prepared();
+    ASSERT_FALSE(saved.totals.grandTotal.isEmpty());
+    ASSERT_TRUE(save(saved).done);
+    addLines(screen("8"), {{"5", "0"}});  // another invoice on the screen, not saved
+
+    const auto read = InvoiceStore(path).readAndTotal("A", "7", settings);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->screen.totals, saved.totals);
+    EXPECT_EQ(read->lineCount, 2);
+    EXPECT_TRUE(read->totals.withholdingShown);
+    EXPECT_TRUE(read->totals.specialTaxShown);
+    ASSERT_EQ(draft().size(), 1);
+    EXPECT_EQ(str(draft()[0].tutar), "5");
+    EXPECT_FALSE(InvoiceStore(path).readAndTotal("A", "99", settings));
+
+    const auto loaded = InvoiceStore(path).load("A", "7", settings);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->screen.totals, saved.totals);
+    const auto d = draft();
+    ASSERT_EQ(d.size(), 2);
+    EXPECT_EQ((QStringList{str(d[0].kdv_tutari), str(d[1].kdv_tutari)}), loaded->totals.lineVat);
+    // The totals run finds the draft as it leaves it: nothing to write.
+    const RecomputeResult again =
+        recomputeTotals(InvoiceDraftStore(path), DraftScope::all(), loaded->screen, settings);
+    EXPECT_EQ(again.totals.boxes, saved.totals);
+    EXPECT_EQ(again.linesWritten, 0);
+}
+
 TEST_F(InvoiceStorage, RefusalsComeBeforeAnyWrite) {
     InvoiceScreen s = screen();
     auto refused = [&](const InvoiceScreen& x) { return save(x).message; };
@@ -166,8 +198,8 @@ TEST_F(InvoiceStorage, RefusalsComeBeforeAnyWrite) {
     EXPECT_TRUE(storedLines().isEmpty());
     EXPECT_TRUE(summaries().isEmpty());
     EXPECT_EQ(draft().size(), 1);
-    EXPECT_FALSE(InvoiceStore(path).load("A", "7a", "İ"));
-    EXPECT_FALSE(InvoiceStore(path).load("A", "99", "İ"));
+    EXPECT_FALSE(InvoiceStore(path).load("A", "7a", settings));
+    EXPECT_FALSE(InvoiceStore(path).load("A", "99", settings));
     EXPECT_EQ(draft().size(), 1);  // a number that is not stored changes nothing
 }
 
@@ -175,7 +207,7 @@ TEST_F(InvoiceStorage, RefusalsComeBeforeAnyWrite) {
 // stored invoice, its summary and the draft whole, and says so.
 TEST_F(InvoiceStorage, AFailedSaveOrDeleteChangesNothing) {
     ASSERT_TRUE(save(prepared()).done);
-    const auto loaded = InvoiceStore(path).load("A", "7", "İ");
+    const auto loaded = InvoiceStore(path).load("A", "7", settings);
     ASSERT_TRUE(loaded);
     const auto storedBefore = storedLines();
     const auto summaryBefore = summaries();

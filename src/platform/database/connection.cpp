@@ -54,8 +54,11 @@ int errorNumber(int code, const QString& message) {
     return DbError::Sql;
 }
 
-void throwError(sqlite3* db, int rc, const QString& context) {
+Q_LOGGING_CATEGORY(databaseLog, "belgeon.database")
+
+void throwError(sqlite3* db, int rc, const QString& sql) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!sql.isEmpty()) qCDebug(databaseLog).noquote() << msg << "in:" << sql;
     if ((rc & 0xff) == SQLITE_CONSTRAINT) {
         // The checks of a field carry its rule in their names (see createSql).
         static const QRegularExpression sizeRe(QStringLiteral("size:(\\d+):(.*)$"));
@@ -72,9 +75,7 @@ void throwError(sqlite3* db, int rc, const QString& context) {
                           QStringLiteral("'%1' alanı boş metin alamaz.").arg(m.captured(1)));
         }
     }
-    QString text = errorDescription(rc, msg);
-    if (!context.isEmpty()) text += QStringLiteral(" [%1]").arg(context);
-    throw DbError(errorNumber(rc, msg), text);
+    throw DbError(errorNumber(rc, msg), errorDescription(rc, msg));
 }
 
 Connection::~Connection() {
@@ -226,7 +227,7 @@ bool Database::isReadOnly() const { return sqlite3_db_readonly(handle(), "main")
 
 void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(handle(), milliseconds); }
 
-void Database::fail(int rc, const QString& context) { detail::throwError(handle(), rc, context); }
+void Database::fail(int rc, const QString& sql) { detail::throwError(handle(), rc, sql); }
 
 // ---------------------------------------------------------------- execution
 

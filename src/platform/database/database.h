@@ -125,7 +125,7 @@ private:
     explicit Database(const QString& path, sqlite3* db);
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
     void release(sqlite3_stmt* stmt);
-    [[noreturn]] void fail(int rc, const QString& context = {});
+    [[noreturn]] void fail(int rc, const QString& sql = {});
     void checkWritable(const QString& table, const NamedValues& values);
     void invalidateSchema();
     QString createSql(const QString& table, const QList<FieldDef>& fields) const;

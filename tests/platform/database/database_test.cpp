@@ -13,6 +13,7 @@
 
 using namespace belgeon;
 using belgeon::test::TempFolder;
+using belgeon::test::showsSql;
 
 namespace {
 
@@ -494,5 +495,34 @@ TEST(Database, TurkishEqualityUsesAPlainIndexAndFindsTheCollatedRows) {
                   rows("SELECT s FROM t WHERE s = ? COLLATE TURKCE ORDER BY rowid", {probe}));
         const QString plan = db.query("EXPLAIN QUERY PLAN SELECT s FROM t WHERE " + where, params).text(0, "detail");
         if (probe.size() < 9) EXPECT_TRUE(plan.startsWith("SEARCH t USING COVERING INDEX t_s")) << plan.toStdString();
+    }
+}
+
+// What the database refuses is told by its own reason, never by the statement:
+// the user sees that text, and SQL means nothing to them.
+TEST(Database, AFailureSaysWhyWithoutTheStatement) {
+    TempFolder tmp;
+    Database db = newDb(tmp);
+    db.createTable("musteri", {FieldDef::autoLong("ID"), FieldDef::text("KODU", 5)});
+    db.execute("CREATE TRIGGER dolu BEFORE INSERT ON musteri WHEN NEW.KODU = 'RED' "
+               "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* reason;
+    } cases[] = {
+        {"refused insert", [&] { db.insert("musteri", {{"KODU", "RED"}}); }, "disk dolu"},
+        {"missing table", [&] { db.execute("UPDATE yok SET KODU = ?", {"A"}); }, "yok"},
+        {"values that do not match", [&] { db.query("SELECT KODU FROM musteri WHERE KODU = ?", {}); }, "değer"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.reason))) << c.what << ": "
+                                                                              << e.description().toStdString();
+            EXPECT_FALSE(showsSql(e.description())) << c.what << ": " << e.description().toStdString();
+        }
     }
 }
