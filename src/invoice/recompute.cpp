@@ -2,14 +2,19 @@
 
 namespace belgeon {
 
-RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope& scope, const InvoiceScreen& screen,
-                                const InvoiceSettings& settings, TotalsTrigger trigger) {
-    RecomputeResult out;
+TotalsInput totalsInput(const InvoiceScreen& screen, QList<TotalsLine> lines) {
     TotalsInput in;
+    in.lines = std::move(lines);
     in.withholding = screen.withholding;
     in.specialTax = screen.specialTax;
     in.expense = screen.expense;
     in.boxes = screen.totals;
+    return in;
+}
+
+RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope& scope, const InvoiceScreen& screen,
+                                const InvoiceSettings& settings, TotalsTrigger trigger) {
+    RecomputeResult out;
     QList<DraftTotalsLine> lines;
     try {
         lines = store.totalsLines(scope, screen);
@@ -20,8 +25,10 @@ RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope
         out.totals.specialTaxShown = screen.specialTax;
         return out;
     }
-    in.lines.reserve(lines.size());
-    for (const DraftTotalsLine& l : lines) in.lines << TotalsLine{l.amount, l.vatRate, l.discount};
+    QList<TotalsLine> totalsLines;
+    totalsLines.reserve(lines.size());
+    for (const DraftTotalsLine& l : lines) totalsLines << TotalsLine{l.amount, l.vatRate, l.discount};
+    const TotalsInput in = totalsInput(screen, std::move(totalsLines));
     switch (trigger) {
     case TotalsTrigger::Lines: out.totals = hesapla(in, settings); break;
     case TotalsTrigger::WithholdingSwitch: out.totals = Check1_Click(in, settings); break;

@@ -4,9 +4,9 @@
 // lists, and what the invoice page and the bulk page print (read back from PDF
 // pages). Each row of the table issues one kind of invoice on a fresh database
 // with the settings it names; runs under tr_TR.UTF-8 and en_US.UTF-8.
-#include "bulk/bulk_print_hooks.h"
 #include "bulk/bulk_print_page.h"
 #include "invoice/screens/document_screen_fixture.h"
+#include "invoice/invoice_store.h"
 #include "invoice/screens/invoice_wizard.h"
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_print/invoice_print_hooks.h"
@@ -69,7 +69,6 @@ protected:
     void SetUp() override {
         DocumentScreenFixture::SetUp();
         if (HasFatalFailure()) return;
-        bulkPrintHooks() = BulkPrintHooks{};
         invoicePrintHooks() = InvoicePrintHooks{};
         setting(QStringLiteral("kurus = 2, yuvarlama_hanesi = '0', iskontobas = 1, kdvbas = 1, aratoplambas = 1, "
                                "geneltoplambas = 1, tevkifatbas = 1"));
@@ -88,7 +87,6 @@ protected:
     }
     void TearDown() override {
         DocumentScreenFixture::TearDown();
-        bulkPrintHooks() = BulkPrintHooks{};
         invoicePrintHooks() = InvoicePrintHooks{};
     }
 
@@ -267,12 +265,13 @@ protected:
         EXPECT_TRUE(page.ok);
         return printed(page, withholding);
     }
-    // The bulk page, through the load bulk printing makes.
+    // The bulk page, of the invoice as bulk printing reads and totals it.
     Totals bulkPage(const Issued& i, bool withholding) {
-        const BulkPrintHooks& hooks = bulkPrintHooks();
-        EXPECT_TRUE(hooks.faturabul && hooks.faturabul(i.series, i.number));
-        settle();
-        const RenderedPdf page(documentSnapshot(currentInvoicePrintData()), bulkRenderConfiguration());
+        const auto invoice = InvoiceStore(db).readAndTotal(i.series, i.number,
+                                                           invoiceSettings(settings(), NumberFormat::current()));
+        EXPECT_TRUE(invoice);
+        if (!invoice) return {};
+        const RenderedPdf page(documentSnapshot(invoicePrintData(invoice->screen)), bulkRenderConfiguration());
         EXPECT_TRUE(page.ok);
         return printed(page, withholding);
     }
