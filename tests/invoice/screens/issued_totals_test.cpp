@@ -325,6 +325,8 @@ const Row kRows[] = {
      {"200,00", "0,00", "36,00", "", "236,00"}},
     {"wizard, Hariç with special tax", Way::Wizard, "ozelvergi_oran = 5", 1, true, false, "",
      {{"Kalem", "3", "", "8", "10"}}, {"30,00", "0,00", "2,40", "1,50", "33,90"}},
+    {"wizard, decimal quantities", Way::Wizard, "miktar_kurus = 1", 1, false, false, "",
+     {{"Kalem", "1.250", "", "18", "2"}}, {"2.500,00", "0,00", "450,00", "", "2.950,00"}},
     {"waybills taken into an invoice", Way::Waybills, "", 1, false, false, "",
      {{"Çay", "3", "", "18", "12,50"}, {"Çay", "2,5", "", "18", "12,50"}},
      {"68,75", "0,00", "12,38", "", "81,13"}},
