@@ -5,8 +5,8 @@
 // pages). Each row of the table issues one kind of invoice on a fresh database
 // with the settings it names; runs under tr_TR.UTF-8 and en_US.UTF-8.
 #include "bulk/bulk_print_page.h"
-#include "invoice/screens/document_screen_fixture.h"
 #include "invoice/invoice_store.h"
+#include "invoice/screens/document_screen_fixture.h"
 #include "invoice/screens/invoice_wizard.h"
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_print/invoice_print_hooks.h"
@@ -29,9 +29,10 @@ using Totals = std::array<QString, 5>;
 
 enum class Way { SalesScreen, Wizard, Waybills, Bulk };
 
-// One line as the issuing screen takes it: the amount of the line on the
-// sales invoice screen, the unit price on the wizard and the bulk template
-// (Turkish forms); on the waybills row the quantity of a waybill of product P1.
+// One line as the issuing screen takes it (Turkish forms): its value is the
+// amount of the line on the sales invoice screen and the unit price on the
+// wizard and the bulk template; on the waybills row each line is a waybill of
+// product P1, whose price and VAT rate are the first line's.
 struct Line {
     const char *name, *quantity, *discount, *vat, *value;
 };
@@ -70,12 +71,9 @@ protected:
         DocumentScreenFixture::SetUp();
         if (HasFatalFailure()) return;
         invoicePrintHooks() = InvoicePrintHooks{};
-        setting(QStringLiteral("kurus = 2, yuvarlama_hanesi = '0', iskontobas = 1, kdvbas = 1, aratoplambas = 1, "
-                               "geneltoplambas = 1, tevkifatbas = 1"));
+        setting(QStringLiteral("kurus = 2, yuvarlama_hanesi = '0'"));
         replaceLayout(db, tables::DIZAYN,
-                      numberedLayout({{"UrunKodu", 0.5, 7, {}},
-                                      {"Tutar", 17, 7, {}},
-                                      {"AraToplam", 17, kSubtotalY, {}},
+                      numberedLayout({{"AraToplam", 17, kSubtotalY, {}},
                                       {"IskontoToplam", 17, kDiscountY, {}},
                                       {"KDVMatrah", 17, kVatY, {}},
                                       {"OzelVergiTutar", 17, kSpecialY, {}},
