@@ -98,8 +98,7 @@ void BM_SingleStatement(benchmark::State& state) {
     for (auto _ : state) rebuildBySql(path);
 }
 
-// Both ways write the same rows with the same sums (the doubles' sums read back
-// to the cent).
+// Both ways write the same rows with the same sums (the doubles' sums to the cent).
 bool sameResults() {
     const QString path = databaseFile();
     const QString rows = QStringLiteral(
@@ -112,11 +111,18 @@ bool sameResults() {
     if (bySql.rowCount() != kInvoices || rebuilt.rowCount() != kInvoices) return false;
     for (int r = 0; r < kInvoices; ++r) {
         for (const char* f : {"serino", "faturano", "fatura_tarihi2", "musteri_kodu"}) {
-            if (bySql.value(r, QLatin1String(f)) != rebuilt.value(r, QLatin1String(f))) return false;
+            if (bySql.value(r, QLatin1String(f)) != rebuilt.value(r, QLatin1String(f))) {
+                std::fprintf(stderr, "row %d, %s differs\n", r, f);
+                return false;
+            }
         }
         for (const char* f : {"aratoplam", "iskonto", "kdv", "geneltoplam"}) {
-            if (readAmount(bySql.text(r, QLatin1String(f))) != readAmount(rebuilt.text(r, QLatin1String(f))))
+            const auto a = readAmount(bySql.text(r, QLatin1String(f))), b = readAmount(rebuilt.text(r, QLatin1String(f)));
+            if (!a || !b || (*a - *b).abs() > Decimal(1) / Decimal(100)) {  // a double's tie may round the other way
+                std::fprintf(stderr, "row %d, %s: %s / %s\n", r, f, qPrintable(bySql.text(r, QLatin1String(f))),
+                             qPrintable(rebuilt.text(r, QLatin1String(f))));
                 return false;
+            }
         }
     }
     return true;

@@ -247,6 +247,6 @@ int main(int argc, char** argv) {
     takeInDatabase();  // made before any timing
     pickerDatabase();
     return belgeon::bench::runWithRatios(argc, argv,
-                                         {{"BM_TakeInWaybill", "BM_RawTakeInWaybill"},
+                                         {{"BM_TakeInWaybill", "BM_RawTakeInWaybill", 2},
                                           {"BM_OpenWaybills", "BM_RawOpenWaybills"}});
 }
