@@ -77,6 +77,7 @@ public:
     void printComparisons(const std::vector<Comparison>& comparisons) const {
         for (const Comparison& c : comparisons) {
             const std::optional<double> a = median(c.ours), b = median(c.baseline);
+            if (!a && !b) continue;  // neither was run (a filter)
             if (!a || !b || *b <= 0) {
                 std::printf("ratio %s / %s: not measured\n", c.ours.c_str(), c.baseline.c_str());
                 continue;

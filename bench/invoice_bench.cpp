@@ -214,6 +214,19 @@ void clearInvoices(const QString& path) {
     db.execute("DELETE FROM temp");
 }
 
+// Invoice A/`number` as the screen holds it before its save: `lines` draft
+// lines written, the totals boxes filled.
+InvoiceScreen enteredInvoice(Database& db, qint64 number, int lines) {
+    InvoiceScreen s = benchScreen(number);
+    Database::Transaction tx(db);
+    for (int i = 0; i < lines; ++i) db.insert(tables::temp, recordValues(benchLine(s, i)));
+    tx.commit();
+    s.totals.subtotal = "1.234,50";
+    s.totals.vat = "222,21";
+    s.totals.toCollect = "1.345,61";
+    return s;
+}
+
 void BM_SaveInvoices(benchmark::State& state) {
     static const QString path = makeDatabase("save.MDB");
     const InvoiceSettings settings = benchSettings();
@@ -225,16 +238,8 @@ void BM_SaveInvoices(benchmark::State& state) {
         const InvoiceStore store(path);
         Database db = Database::open(path);
         for (int n = 1; n <= kInvoices; ++n) {
-            InvoiceScreen s = benchScreen(n);
             state.PauseTiming();
-            {
-                Database::Transaction tx(setup);
-                for (int i = 0; i < kLinesPerInvoice; ++i) setup.insert(tables::temp, recordValues(benchLine(s, i)));
-                tx.commit();
-            }
-            s.totals.subtotal = "1.234,50";
-            s.totals.vat = "222,21";
-            s.totals.toCollect = "1.345,61";
+            const InvoiceScreen s = enteredInvoice(setup, n, kLinesPerInvoice);
             state.ResumeTiming();
             const StoreOutcome r = store.save(db, s, std::nullopt, settings.specialTaxRate);
             if (!r.done) {
@@ -341,16 +346,10 @@ void saveWithNextNumber(benchmark::State& state, const QString& path) {
     qint64 expected = 1;
     for (auto _ : state) {
         state.PauseTiming();
-        InvoiceScreen s = benchScreen(expected);
-        {
+        InvoiceScreen s = [&] {
             Database db = Database::open(path);
-            Database::Transaction tx(db);
-            for (int i = 0; i < kFilledLines; ++i) db.insert(tables::temp, recordValues(benchLine(s, i)));
-            tx.commit();
-        }
-        s.totals.subtotal = "1.234,50";
-        s.totals.vat = "222,21";
-        s.totals.toCollect = "1.345,61";
+            return enteredInvoice(db, expected, kFilledLines);
+        }();
         state.ResumeTiming();
         const qint64 next = store.nextNumber(s.series);
         s.number = QString::number(next);

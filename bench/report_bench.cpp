@@ -73,15 +73,17 @@ InvoiceReportQuery byDate() {
     return q;
 }
 
-void BM_ReportQueryAndTotals(benchmark::State& state) {
-    const QString path = benchDatabase();
+// The report of `q` (its rows for the grid, their totals): `rows` of them.
+void reportWithTotals(benchmark::State& state, const QString& path, const InvoiceReportQuery& q, size_t rows) {
     for (auto _ : state) {
-        const auto rows = readInvoiceReport(path, byDate());
-        const auto texts = totalTexts(topla(rows), QStringLiteral("2"));
-        if (rows.size() != size_t(kRows) || !texts) state.SkipWithError("report");
+        const auto got = readInvoiceReport(path, q);
+        const auto texts = totalTexts(topla(got), QStringLiteral("2"));
+        if (got.size() != rows || !texts) state.SkipWithError("report");
         benchmark::DoNotOptimize(texts);
     }
 }
+
+void BM_ReportQueryAndTotals(benchmark::State& state) { reportWithTotals(state, benchDatabase(), byDate(), kRows); }
 
 QString text16(sqlite3_stmt* st, int c) {
     if (sqlite3_column_type(st, c) == SQLITE_NULL) return {};
@@ -182,13 +184,7 @@ size_t oneMonthRows() {
 }
 
 void BM_MonthReport(benchmark::State& state) {
-    const QString path = yearsDatabase();
-    for (auto _ : state) {
-        const auto rows = readInvoiceReport(path, oneMonth());
-        const auto texts = totalTexts(topla(rows), QStringLiteral("2"));
-        if (rows.size() != oneMonthRows() || !texts) state.SkipWithError("report");
-        benchmark::DoNotOptimize(texts);
-    }
+    reportWithTotals(state, yearsDatabase(), oneMonth(), oneMonthRows());
     state.counters["rows"] = double(oneMonthRows());
 }
 
