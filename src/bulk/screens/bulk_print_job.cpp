@@ -1,8 +1,8 @@
 #include "bulk/screens/bulk_print_job.h"
 
-#include "bulk/bulk_print_hooks.h"
 #include "bulk/bulk_print_page.h"
 #include "bulk/bulk_print_range.h"
+#include "invoice/invoice_store.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "platform/database/db_error.h"
 #include "platform/dialogs/dialogs.h"
@@ -55,20 +55,17 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
 
     // Why the run stopped, told once it is over; empty: it did not.
     QString stop;
-    bool resetInvoiceScreen = true;
-    const BulkPrintHooks& hooks = bulkPrintHooks();
     try {
         for (int copy = 1; copy <= choice.copies && stop.isEmpty(); ++copy) {
-            const QList<qint64> numbers =
-                BulkPrintStore(ProgramSettings::instance().workingDatabasePath()).invoiceNumbers(range);
+            const QString path = ProgramSettings::instance().workingDatabasePath();
+            const QList<qint64> numbers = BulkPrintStore(path).invoiceNumbers(range);
             for (const qint64 number : numbers) {
                 const QString invoice = QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));
-                if (!hooks.faturabul || !hooks.faturabul(range.series, QString::number(number))) {
-                    stop = QStringLiteral("%1 satış faturası ekranına yüklenemedi.").arg(invoice);
-                    resetInvoiceScreen = false;
-                    break;
-                }
-                const InvoicePrintData data = currentInvoicePrintData();
+                // The invoice with the totals the sales invoice screen shows of it; that screen stays as it is.
+                const std::optional<LoadedInvoice> loaded = InvoiceStore(path).readAndTotal(
+                    range.series, QString::number(number), invoiceSettings(settings(), NumberFormat::current()));
+                if (!loaded) continue;  // deleted since the numbers were read
+                const InvoicePrintData data = invoicePrintData(loaded->screen);
                 // The chosen printer, as long as it is there, with the paper form of the settings.
                 if (!selectPrinter(printer) || kagit_formu_sec(data.print.form_adi).result == 0) {
                     showPaperFormFailure(messages_);
@@ -94,7 +91,6 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
         stop = e.description();
     }
 
-    if (resetInvoiceScreen && hooks.yenifatura) hooks.yenifatura();
     if (!stop.isEmpty()) {
         messages_.tell(QStringLiteral("Toplu yazdırma durdu: %1\n%2").arg(stop, printedSoFar(outcome.jobsPrinted)),
                        MsgIcon::Exclamation, kTitle);

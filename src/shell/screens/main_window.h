@@ -16,7 +16,7 @@ class QMenu;
 
 namespace belgeon {
 
-class DatabaseLock;
+class WorkingDatabaseLock;
 
 // How a registered screen appears when it is shown.
 enum class ScreenKind {
@@ -33,6 +33,10 @@ enum class ScreenKind {
 // registered). Closing a screen destroys it (Qt::WA_DeleteOnClose is set on it);
 // the next open creates it anew. A menu item whose screen is not registered
 // is present but disabled.
+//
+// A screen opened with the focus stands in front of every other child, the
+// maximised document screens included (they stay maximised behind it); once it
+// is closed, the focus goes back to the field it was opened from.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -84,6 +88,8 @@ public:
 signals:
     // The user confirmed the exit; everything is unloaded (main() quits on it).
     void programEnding();
+    // The screen `formName` accepted its close and is unloaded.
+    void screenClosed(const QString& formName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,12 +100,16 @@ private:
         ScreenKind kind = ScreenKind::Child;
         bool activate = true;
         QPointer<QWidget> widget;
+        QPointer<QWidget> openedFrom;  // the focus when it was last opened
     };
 
     void buildMenus();
     void addItem(QMenu* menu, const QString& name, const QString& caption, const QString& formName);
     QMdiSubWindow* subWindowOf(QWidget* w) const;
     bool closeChildWindows();
+    // `closing` accepted its close: when it held the focus, the focus goes back
+    // to `to`, whose child window becomes the active one.
+    void giveFocusBack(QWidget* closing, QWidget* to);
 
     QMdiArea* mdiArea_;
     QHash<QString, Entry> screens_;
@@ -116,14 +126,13 @@ QString veritabani_onar(const QString& defaultPrinter, const QStringList& instal
 QString veritabani_onar();
 
 // The start-up around veritabani_onar: takes the lock of the working database
-// into `lock` (kept for the run) and says once, through a message box, what
+// with `lock` (which follows the database for the run) and says once, through a message box, what
 // keeps that database from use: in use by another copy of the program, missing,
 // damaged or locked. Returns false when another copy holds the database: it has
 // said so, nothing was written, and the program ends. Otherwise the program
 // opens, with the problem named, and veritabani_onar runs when the database opens.
-bool startUp(std::unique_ptr<DatabaseLock>& lock, const QString& defaultPrinter,
-             const QStringList& installedPrinters);
+bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QStringList& installedPrinters);
 // The same with the system's default printer and printer list.
-bool startUp(std::unique_ptr<DatabaseLock>& lock);
+bool startUp(WorkingDatabaseLock& lock);
 
 }  // namespace belgeon
