@@ -145,10 +145,14 @@ void BM_RawQueries(benchmark::State& state) {
     const Bench& b = benchWaybill();
     for (auto _ : state) {
         Database db = Database::open(b.path);
-        auto lines = rawRows(db.handle(),
-                             "SELECT * FROM irsaliyeler WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? "
-                             "COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE ORDER BY ID",
-                             {QStringLiteral("A"), QStringLiteral("7")});
+        QVariantList p;  // the store's conditions, so that the same index serves both
+        const QString series = turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p);
+        const QString number = turkishEquality(QStringLiteral("irsaliye_no"), QStringLiteral("7"), p);
+        const QByteArray sql = QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 AND %2 AND giris_cikis = 'C' "
+                                              "COLLATE NOCASE ORDER BY ID")
+                                   .arg(series, number)
+                                   .toUtf8();
+        auto lines = rawRows(db.handle(), sql.constData(), p);
         auto layout = rawRows(db.handle(), "SELECT rowid AS row_id, * FROM IRSALIYE_DIZAYN ORDER BY id, rowid");
         if (lines.size() != size_t(kLines)) state.SkipWithError("row count");
         benchmark::DoNotOptimize(layout);
