@@ -1,8 +1,9 @@
 #pragma once
 
-// Runs the registered benchmarks and prints, for each pair named in `ratios`,
-// the ratio of the first benchmark's real time to the second's. Also: a
-// factory database filled once for a benchmark program.
+// Runs the registered benchmarks and prints, for each comparison, the ratio of
+// the first benchmark's real time to the second's and whether it meets its
+// aim (with repetitions too). Also: a factory database filled once for a
+// benchmark program.
 
 #include "db/records.h"
 #include "layout/factory.h"
@@ -14,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -50,29 +52,67 @@ inline LayoutFieldRecord layoutPlace(qint64 id, const char* key, double x, doubl
     return r;
 }
 
+// One comparison the program prints after its runs: `ours` beside `baseline`
+// (benchmark names without their "/iterations:N" or "/repeats:N" parts), with
+// the ratio aimed at and a time `ours` should stay under, where there are.
+struct Comparison {
+    std::string ours, baseline;
+    double aim = 0;         // the ratio ours / baseline should not pass; 0: none
+    double limitMs = 0;     // the time per run of ours in ms it should stay under; 0: none
+};
+
+// Keeps every timed repetition of each benchmark (seconds per iteration) and
+// prints the comparisons: with repetitions, the ratio of the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations <= 0) continue;
+            std::string name = r.run_name.function_name;
+            if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+            times_[name].push_back(r.real_accumulated_time / double(r.iterations));
+        }
         ConsoleReporter::ReportRuns(runs);
     }
-    void printRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const {
-        for (const auto& [ours, raw] : pairs) {
-            auto a = times_.find(ours), b = times_.find(raw);
-            if (a == times_.end() || b == times_.end() || b->second <= 0) continue;
-            std::printf("ratio %s / %s = %.2f\n", ours.c_str(), raw.c_str(), a->second / b->second);
+    void printComparisons(const std::vector<Comparison>& comparisons) const {
+        for (const Comparison& c : comparisons) {
+            const std::optional<double> a = median(c.ours), b = median(c.baseline);
+            if (!a && !b) continue;  // neither was run (a filter)
+            if (!a || !b || *b <= 0) {
+                std::printf("ratio %s / %s: not measured\n", c.ours.c_str(), c.baseline.c_str());
+                continue;
+            }
+            const double ratio = *a / *b;
+            const size_t n = std::min(times_.at(c.ours).size(), times_.at(c.baseline).size());
+            std::printf("ratio %s / %s = %.2f", c.ours.c_str(), c.baseline.c_str(), ratio);
+            if (n > 1) std::printf(" (medians of %zu repetitions)", n);
+            if (c.aim > 0) std::printf(", aim <= %.2f: %s", c.aim, ratio <= c.aim ? "met" : "NOT MET");
+            std::printf("\n");
+            if (c.limitMs > 0) {
+                const double ms = *a * 1000;
+                std::printf("time %s = %.3f ms, aim under %.0f ms: %s\n", c.ours.c_str(), ms, c.limitMs,
+                            ms < c.limitMs ? "met" : "NOT MET");
+            }
         }
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::optional<double> median(const std::string& name) const {
+        auto it = times_.find(name);
+        if (it == times_.end() || it->second.empty()) return std::nullopt;
+        std::vector<double> t = it->second;
+        std::sort(t.begin(), t.end());
+        const size_t n = t.size();
+        return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
+    }
+    std::map<std::string, std::vector<double>> times_;
 };
 
-inline int runWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
+inline int runWithRatios(int argc, char** argv, const std::vector<Comparison>& comparisons) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios(pairs);
+    reporter.printComparisons(comparisons);
     benchmark::Shutdown();
     return 0;
 }

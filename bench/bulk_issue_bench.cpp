@@ -4,7 +4,10 @@
 // template emptied at the end) beside raw prepared inserts of the same lines
 // and summary rows, one transaction per invoice. The database sits in
 // /dev/shm when there is one, so that the ratio shows the work of the code
-// rather than the disk's flushes. Prints the ratio.
+// rather than the disk's flushes. And the same run of 1,000 customers x 5
+// lines over a database that already holds 100,000 five-line invoices of
+// another, higher-numbered series, beside the run over an empty table.
+// Prints the ratios.
 #include "bench_support.h"
 #include "raw_sqlite.h"
 
@@ -58,24 +61,31 @@ InvoiceDraftLineRecord templateLine(int i) {
     return l;
 }
 
-// A factory database with the customers; the template is put in before each run.
-QString makeDatabase(const QString& name) {
+// A factory database with the customers; the template is put in before each
+// run. Filled: the years of another series (B, numbered above the run's) too.
+constexpr int kFilledInvoices = 100000;
+constexpr int kFilledLines = 5;
+constexpr qint64 kFilledFirstNumber = 1000001;
+
+QString makeDatabase(const QString& name, bool filled = false) {
     const QString path = QDir(benchDir().path()).filePath(name);
     writeFactoryDatabase(path);
     Database db = Database::open(path);
     Database::Transaction tx(db);
     for (int i = 1; i <= kCustomers; ++i) db.insert(tables::MUSTERI, recordValues(customer(i)));
+    if (filled) bench::insertStoredInvoices(db.handle(), "B", kFilledFirstNumber, kFilledInvoices, kFilledLines);
     tx.commit();
     return path;
 }
 
-void freshRun(const QString& path) {
+// Series A emptied and a template of `lines` lines put in.
+void freshRun(const QString& path, int lines = kTemplateLines) {
     Database db = Database::open(path);
     Database::Transaction tx(db);
-    db.execute("DELETE FROM FATURALAR");
-    db.execute("DELETE FROM FATURA_OZET");
+    db.execute("DELETE FROM FATURALAR WHERE Serino = 'A'");
+    db.execute("DELETE FROM FATURA_OZET WHERE serino = 'A'");
     db.execute("DELETE FROM temp");
-    for (int i = 0; i < kTemplateLines; ++i) db.insert(tables::temp, recordValues(templateLine(i)));
+    for (int i = 0; i < lines; ++i) db.insert(tables::temp, recordValues(templateLine(i)));
     tx.commit();
 }
 
@@ -101,12 +111,12 @@ BulkTemplate benchTemplate() {
     return t;
 }
 
-void BM_BulkIssueRun(benchmark::State& state) {
-    static const QString path = makeDatabase("run.MDB");
+// The run of the template over the customers of `path`, fresh each time.
+void issueRun(benchmark::State& state, const QString& path, int lines) {
     const BulkIssueRun run(path, benchSettings());
     for (auto _ : state) {
         state.PauseTiming();
-        freshRun(path);
+        freshRun(path, lines);
         state.ResumeTiming();
         const BulkIssueOutcome out = run.run(benchTemplate());
         if (!out.complete() || out.issued != kCustomers) {
@@ -116,6 +126,25 @@ void BM_BulkIssueRun(benchmark::State& state) {
     }
     state.counters["invoices"] = kCustomers;
 }
+
+void BM_BulkIssueRun(benchmark::State& state) {
+    static const QString path = makeDatabase("run.MDB");
+    issueRun(state, path, kTemplateLines);
+}
+
+// 1,000 customers x 5 lines over an empty invoice table, and over one that
+// holds 100,000 five-line invoices of series B numbered above the run's.
+const QString& emptyDatabase() {
+    static const QString path = makeDatabase("empty.MDB");
+    return path;
+}
+const QString& filledDatabase() {
+    static const QString path = makeDatabase("filled.MDB", true);
+    return path;
+}
+
+void BM_BulkIssueOverEmpty(benchmark::State& state) { issueRun(state, emptyDatabase(), kFilledLines); }
+void BM_BulkIssueOverFilled(benchmark::State& state) { issueRun(state, filledDatabase(), kFilledLines); }
 
 void BM_RawBulkInserts(benchmark::State& state) {
     static const QString path = makeDatabase("raw.MDB");
@@ -179,9 +208,14 @@ void BM_RawBulkInserts(benchmark::State& state) {
 
 BENCHMARK(BM_BulkIssueRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawBulkInserts)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BulkIssueOverEmpty)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BulkIssueOverFilled)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    emptyDatabase();  // made before any timing
+    filledDatabase();
     return belgeon::bench::runWithRatios(argc, argv,
-                                         {{"BM_BulkIssueRun/iterations:3", "BM_RawBulkInserts/iterations:3"}});
+                                         {{"BM_BulkIssueRun", "BM_RawBulkInserts"},
+                                          {"BM_BulkIssueOverFilled", "BM_BulkIssueOverEmpty", 1.3}});
 }

@@ -1,4 +1,4 @@
-// Bulk printing: 100 stored invoices of 10 lines each, their snapshots read
+// Bulk printing: 1,000 stored invoices of 10 lines each, their snapshots read
 // beforehand, each drawn as a bulk page on a PDF page of its own (a job per
 // invoice), beside a bare QPdfWriter and QPainter drawing the same texts at
 // the same places, one file per invoice. Prints the ratio.
@@ -18,7 +18,7 @@ using belgeon::bench::DrawnText;
 
 namespace {
 
-constexpr int kInvoices = 100;
+constexpr int kInvoices = 1000;
 constexpr int kLines = 10;
 constexpr double kLineTop = 8, kSpacing = 0.5;
 
@@ -124,5 +124,5 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     invoices();  // stored and read before any timing
-    return bench::runWithRatios(argc, argv, {{"BM_BulkPagesToPdf", "BM_BarePainterPagesToPdf"}});
+    return bench::runWithRatios(argc, argv, {{"BM_BulkPagesToPdf", "BM_BarePainterPagesToPdf", 1.5}});
 }

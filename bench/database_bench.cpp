@@ -1,7 +1,7 @@
-// Writes 100,000 invoice lines and reads them back, through the database layer
-// and through the raw SQLite C API on the same schema, and prints the ratio.
+// Writes 100,000 invoice lines from typed records and reads them back into
+// typed records, through the database layer and through the raw SQLite C API
+// on the same schema, and prints the ratio.
 #include "bench_support.h"
-#include "raw_sqlite.h"
 
 #include "db/records.h"
 #include "db/schema.h"
@@ -80,50 +80,114 @@ void BM_LayerWriteRead(benchmark::State& state) {
     }
 }
 
-// The same work with nothing but the C API: one prepared insert, one select,
-// every value copied out into a QString or number.
+// How the raw side reaches each member of an invoice line: by its field name,
+// typed, with no name/value pairs in between.
+struct RawField {
+    const char* name;
+    Text InvoiceLineRecord::*text = nullptr;
+    Whole InvoiceLineRecord::*whole = nullptr;
+    Flag InvoiceLineRecord::*flag = nullptr;
+};
+#define TEXT_FIELD(m) RawField{#m, &InvoiceLineRecord::m}
+#define WHOLE_FIELD(m) RawField{#m, nullptr, &InvoiceLineRecord::m}
+#define FLAG_FIELD(m) RawField{#m, nullptr, nullptr, &InvoiceLineRecord::m}
+const RawField kRawFields[] = {
+    TEXT_FIELD(serino),      WHOLE_FIELD(FATURANO),   TEXT_FIELD(musterikodu),  TEXT_FIELD(ADI_SOYADI),
+    TEXT_FIELD(adresi1),     TEXT_FIELD(adresi2),     TEXT_FIELD(vergidairesi), TEXT_FIELD(vergino),
+    TEXT_FIELD(fatura_tarihi), TEXT_FIELD(irsaliye_tarihi), TEXT_FIELD(irsaliye_no), WHOLE_FIELD(kdvdahil),
+    FLAG_FIELD(tevkifatli),  FLAG_FIELD(ozelvergili), TEXT_FIELD(fatura_notu),  TEXT_FIELD(masraf),
+    TEXT_FIELD(ozelvergi_oran), TEXT_FIELD(ozelvergi_tutar), TEXT_FIELD(urunkodu), TEXT_FIELD(ozelkod),
+    TEXT_FIELD(ACIKLAMA),    TEXT_FIELD(MIKTAR),      TEXT_FIELD(Birimi),       TEXT_FIELD(BR_FIYAT),
+    TEXT_FIELD(iskonto),     TEXT_FIELD(vergi_orani), TEXT_FIELD(kdv_tutari),   TEXT_FIELD(TUTAR),
+    TEXT_FIELD(alis_satis)};
+#undef TEXT_FIELD
+#undef WHOLE_FIELD
+#undef FLAG_FIELD
+
+void bindField(sqlite3_stmt* st, int i, const InvoiceLineRecord& r, const RawField& f) {
+    if (f.text) {
+        const Text& t = r.*f.text;
+        if (t) sqlite3_bind_text16(st, i, t->utf16(), int(t->size() * 2), SQLITE_TRANSIENT);
+        else sqlite3_bind_null(st, i);
+    } else if (f.whole) {
+        const Whole& w = r.*f.whole;
+        if (w) sqlite3_bind_int64(st, i, *w);
+        else sqlite3_bind_null(st, i);
+    } else {
+        const Flag& b = r.*f.flag;
+        if (b) sqlite3_bind_int(st, i, *b ? 1 : 0);
+        else sqlite3_bind_null(st, i);
+    }
+}
+
+void readField(sqlite3_stmt* st, int c, InvoiceLineRecord& r, const RawField& f) {
+    const bool null = sqlite3_column_type(st, c) == SQLITE_NULL;
+    if (f.text) {
+        if (null) (r.*f.text).reset();
+        else r.*f.text = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_text16(st, c)),
+                                            sqlite3_column_bytes16(st, c) / 2);
+    } else if (f.whole) {
+        if (null) (r.*f.whole).reset();
+        else r.*f.whole = sqlite3_column_int64(st, c);
+    } else {
+        if (null) (r.*f.flag).reset();
+        else r.*f.flag = sqlite3_column_int64(st, c) != 0;
+    }
+}
+
+// The same work with nothing but the C API, typed records on both ends: one
+// prepared insert bound from the records' members, one select read back into
+// records member by member.
 void BM_RawWriteRead(benchmark::State& state) {
     QTemporaryDir dir;
     std::vector<InvoiceLineRecord> lines;
     for (int i = 0; i < kRows; ++i) lines.push_back(sampleLine(i));
+    QStringList names, marks;
+    for (const RawField& f : kRawFields) {
+        names << QStringLiteral("\"%1\"").arg(QLatin1String(f.name));
+        marks << QStringLiteral("?");
+    }
+    const QByteArray insertSql =
+        QStringLiteral("INSERT INTO FATURALAR (%1) VALUES (%2)").arg(names.join(u','), marks.join(u',')).toUtf8();
     for (auto _ : state) {
         state.PauseTiming();
         const QString path = freshDatabase(dir);
         state.ResumeTiming();
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        const NamedValues names = recordValues(lines[0]);
-        QString cols, marks;
-        for (const auto& v : names) {
-            cols += (cols.isEmpty() ? "" : ",") + QStringLiteral("\"%1\"").arg(v.first);
-            marks += marks.isEmpty() ? "?" : ",?";
-        }
-        const QByteArray sql = QStringLiteral("INSERT INTO FATURALAR (%1) VALUES (%2)").arg(cols, marks).toUtf8();
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* ins = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &ins, nullptr);
-        for (const auto& l : lines) {
-            const NamedValues values = recordValues(l);
-            for (int c = 0; c < values.size(); ++c) {
-                const QVariant& v = values[c].second;
-                if (v.isNull()) {
-                    sqlite3_bind_null(ins, c + 1);
-                } else if (v.typeId() == QMetaType::QString) {
-                    const QString s = v.toString();
-                    sqlite3_bind_text16(ins, c + 1, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
-                } else {
-                    sqlite3_bind_int64(ins, c + 1, v.toLongLong());
-                }
-            }
+        sqlite3_prepare_v2(db, insertSql.constData(), -1, &ins, nullptr);
+        for (const InvoiceLineRecord& l : lines) {
+            int i = 1;
+            for (const RawField& f : kRawFields) bindField(ins, i++, l, f);
             sqlite3_step(ins);
             sqlite3_reset(ins);
         }
         sqlite3_finalize(ins);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-        const std::vector<QVariantList> rows = belgeon::bench::rawRows(db, "select * from faturalar");
+
+        sqlite3_stmt* sel = nullptr;
+        sqlite3_prepare_v2(db, "select * from faturalar", -1, &sel, nullptr);
+        std::vector<std::pair<int, const RawField*>> columns;  // column, member
+        for (int c = 0; c < sqlite3_column_count(sel); ++c) {
+            if (qstricmp(sqlite3_column_name(sel, c), "ID") == 0) columns.emplace_back(c, nullptr);
+            for (const RawField& f : kRawFields) {
+                if (qstricmp(sqlite3_column_name(sel, c), f.name) == 0) columns.emplace_back(c, &f);
+            }
+        }
+        QList<InvoiceLineRecord> back;
+        while (sqlite3_step(sel) == SQLITE_ROW) {
+            InvoiceLineRecord& r = back.emplace_back();
+            for (const auto& [c, f] : columns) {
+                if (f) readField(sel, c, r, *f);
+                else r.ID = sqlite3_column_int64(sel, c);
+            }
+        }
+        sqlite3_finalize(sel);
         sqlite3_close(db);
-        benchmark::DoNotOptimize(rows);
-        if (rows.size() != size_t(kRows)) state.SkipWithError("row count");
+        benchmark::DoNotOptimize(back);
+        if (back.size() != kRows) state.SkipWithError("row count");
     }
 }
 
@@ -134,5 +198,5 @@ BENCHMARK(BM_RawWriteRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return belgeon::bench::runWithRatios(argc, argv, {{"BM_LayerWriteRead/iterations:3", "BM_RawWriteRead/iterations:3"}});
+    return belgeon::bench::runWithRatios(argc, argv, {{"BM_LayerWriteRead", "BM_RawWriteRead", 1.1}});
 }

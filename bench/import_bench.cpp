@@ -216,11 +216,8 @@ void BM_RawInvoiceLines(benchmark::State& state) {
     }
 }
 
-// The fastest of five runs of each, so that a busy machine disturbs the ratio less.
-double fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
-#define IMPORT_BENCHMARK(name)                                                                            \
-    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ComputeStatistics(   \
-        "min", fastest)->ReportAggregatesOnly(true)
+// Five runs of each; the ratio of the medians, so that a busy machine disturbs it less.
+#define IMPORT_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
 IMPORT_BENCHMARK(BM_ProductImport);
 IMPORT_BENCHMARK(BM_RawProducts);
 IMPORT_BENCHMARK(BM_InvoiceLineImport);
@@ -231,7 +228,5 @@ IMPORT_BENCHMARK(BM_RawInvoiceLines);
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return bench::runWithRatios(argc, argv,
-                                {{"BM_ProductImport/iterations:1/repeats:5_min", "BM_RawProducts/iterations:1/repeats:5_min"},
-                                 {"BM_InvoiceLineImport/iterations:1/repeats:5_min",
-                                  "BM_RawInvoiceLines/iterations:1/repeats:5_min"}});
+                                {{"BM_ProductImport", "BM_RawProducts"}, {"BM_InvoiceLineImport", "BM_RawInvoiceLines"}});
 }

@@ -1,10 +1,15 @@
 // The invoice core beside raw SQLite doing the same reads and writes:
-// (a) one keystroke in the expense box of a 500-line invoice (totals computed,
-//     nothing changed so nothing written) beside reading the same 500 rows and
-//     summing them as doubles;
+// (a) one keystroke in the expense box of a 500-line invoice, and of the
+//     bulk-invoicing template of 500 lines (totals computed, nothing changed so
+//     nothing written), beside reading the same 500 rows and summing them as
+//     doubles;
 // (b) saving 10,000 invoices of 10 lines through InvoiceStore on one open
 //     connection (as a run of saves does) beside raw prepared inserts of the
-//     same lines and summary rows, one transaction per invoice each.
+//     same lines and summary rows, one transaction per invoice each;
+// (c) the next number and the save of a five-line invoice, as the sales
+//     invoice screen does them, over a database that holds 100,000 five-line
+//     invoices of another, higher-numbered series, beside the same over an
+//     empty table.
 // The database sits in /dev/shm when there is one, so that the ratios show the
 // work of the code rather than the disk's flushes. Prints the ratios.
 #include "bench_support.h"
@@ -12,6 +17,7 @@
 
 #include "layout/factory.h"
 #include "db/schema.h"
+#include "bulk/bulk_template.h"
 #include "invoice/invoice_store.h"
 #include "invoice/recompute.h"
 
@@ -126,15 +132,13 @@ double rawNumber(sqlite3_stmt* st, int column) {
     return t.toDouble();
 }
 
-void BM_RawSum500(benchmark::State& state) {
-    KeystrokeFixture& f = keystroke();
+// Reads the amount, rate and discount of every line that `sql` selects and
+// sums them as doubles.
+void rawReadAndSum(benchmark::State& state, const QString& path, const char* sql) {
     for (auto _ : state) {
-        Database db = Database::open(f.path);
+        Database db = Database::open(path);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.handle(),
-                           "SELECT tutar, vergi_orani, iskonto FROM temp WHERE COALESCE(sahibi, 0) = 0 AND "
-                           "Serino = 'A' AND faturano = 1 ORDER BY ID",
-                           -1, &st, nullptr);
+        sqlite3_prepare_v2(db.handle(), sql, -1, &st, nullptr);
         double subtotal = 0, vat = 0;
         int rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -150,6 +154,57 @@ void BM_RawSum500(benchmark::State& state) {
     }
 }
 
+void BM_RawSum500(benchmark::State& state) {
+    rawReadAndSum(state, keystroke().path,
+                  "SELECT tutar, vergi_orani, iskonto FROM temp WHERE COALESCE(sahibi, 0) = 0 AND "
+                  "Serino = 'A' AND faturano = 1 ORDER BY ID");
+}
+
+// The same keystroke on the bulk-invoicing template of 500 lines (its totals
+// under the template's rules), beside the raw read and sum of its lines.
+struct TemplateFixture {
+    QString path = makeDatabase("template.MDB");
+    BulkTemplate bulk;
+    InvoiceSettings settings = benchSettings();
+    TemplateFixture() {
+        bulk.series = "A";
+        bulk.number = "1";
+        bulk.firstCustomer = "1";
+        bulk.lastCustomer = "10";
+        bulk.invoiceDate = bulk.dispatchDate = "05.03.2012";
+        bulk.expense = "12,5";
+        Database db = Database::open(path);
+        Database::Transaction tx(db);
+        const InvoiceScreen screen = benchScreen(1);
+        for (int i = 0; i < kKeystrokeLines; ++i) {
+            InvoiceDraftLineRecord l = benchLine(screen, i);
+            l.sahibi = int(DraftOwner::BulkTemplate);
+            db.insert(tables::temp, recordValues(l));
+        }
+        tx.commit();
+        bulk.totals = templateTotals(path, bulk, settings).totals.boxes;  // line VATs written once
+    }
+};
+
+TemplateFixture& templateFixture() {
+    static TemplateFixture f;
+    return f;
+}
+
+void BM_TemplateExpenseKeystroke(benchmark::State& state) {
+    TemplateFixture& f = templateFixture();
+    for (auto _ : state) {
+        const RecomputeResult r = templateTotals(f.path, f.bulk, f.settings, TotalsTrigger::ExpenseBox);
+        if (r.linesWritten != 0 || !r.error.isEmpty()) state.SkipWithError("lines written");
+        benchmark::DoNotOptimize(r.totals.boxes.grandTotal);
+    }
+}
+
+void BM_RawTemplateSum500(benchmark::State& state) {
+    rawReadAndSum(state, templateFixture().path,
+                  "SELECT tutar, vergi_orani, iskonto FROM temp WHERE sahibi = 1 ORDER BY ID");
+}
+
 // ---------------------------------------------------------------- (b)
 
 void clearInvoices(const QString& path) {
@@ -157,6 +212,19 @@ void clearInvoices(const QString& path) {
     db.execute("DELETE FROM FATURALAR");
     db.execute("DELETE FROM FATURA_OZET");
     db.execute("DELETE FROM temp");
+}
+
+// Invoice A/`number` as the screen holds it before its save: `lines` draft
+// lines written, the totals boxes filled.
+InvoiceScreen enteredInvoice(Database& db, qint64 number, int lines) {
+    InvoiceScreen s = benchScreen(number);
+    Database::Transaction tx(db);
+    for (int i = 0; i < lines; ++i) db.insert(tables::temp, recordValues(benchLine(s, i)));
+    tx.commit();
+    s.totals.subtotal = "1.234,50";
+    s.totals.vat = "222,21";
+    s.totals.toCollect = "1.345,61";
+    return s;
 }
 
 void BM_SaveInvoices(benchmark::State& state) {
@@ -170,16 +238,8 @@ void BM_SaveInvoices(benchmark::State& state) {
         const InvoiceStore store(path);
         Database db = Database::open(path);
         for (int n = 1; n <= kInvoices; ++n) {
-            InvoiceScreen s = benchScreen(n);
             state.PauseTiming();
-            {
-                Database::Transaction tx(setup);
-                for (int i = 0; i < kLinesPerInvoice; ++i) setup.insert(tables::temp, recordValues(benchLine(s, i)));
-                tx.commit();
-            }
-            s.totals.subtotal = "1.234,50";
-            s.totals.vat = "222,21";
-            s.totals.toCollect = "1.345,61";
+            const InvoiceScreen s = enteredInvoice(setup, n, kLinesPerInvoice);
             state.ResumeTiming();
             const StoreOutcome r = store.save(db, s, std::nullopt, settings.specialTaxRate);
             if (!r.done) {
@@ -248,17 +308,83 @@ void BM_RawInsertInvoices(benchmark::State& state) {
     state.counters["invoices"] = kInvoices;
 }
 
+// ---------------------------------------------------------------- (c)
+
+constexpr int kFilledInvoices = 100000;
+constexpr int kFilledLines = 5;
+constexpr int kSavesPerRun = 200;
+
+// An empty invoice table, and one holding 100,000 five-line invoices of series
+// B, numbered above the saved ones.
+const QString& emptyDatabase() {
+    static const QString path = makeDatabase("empty.MDB");
+    return path;
+}
+const QString& filledDatabase() {
+    static const QString path = [] {
+        const QString p = makeDatabase("filled.MDB");
+        Database db = Database::open(p);
+        Database::Transaction tx(db);
+        bench::insertStoredInvoices(db.handle(), "B", 1000001, kFilledInvoices, kFilledLines);
+        tx.commit();
+        return p;
+    }();
+    return path;
+}
+
+// As the sales invoice screen does for each new invoice of series A: the next
+// number, then (its five lines entered) the save.
+void saveWithNextNumber(benchmark::State& state, const QString& path) {
+    {
+        Database db = Database::open(path);
+        db.execute("DELETE FROM FATURALAR WHERE Serino = 'A'");
+        db.execute("DELETE FROM FATURA_OZET WHERE serino = 'A'");
+        db.execute("DELETE FROM temp");
+    }
+    const InvoiceStore store(path);
+    const InvoiceSettings settings = benchSettings();
+    qint64 expected = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        InvoiceScreen s = [&] {
+            Database db = Database::open(path);
+            return enteredInvoice(db, expected, kFilledLines);
+        }();
+        state.ResumeTiming();
+        const qint64 next = store.nextNumber(s.series);
+        s.number = QString::number(next);
+        const StoreOutcome r = store.save(s, std::nullopt, settings.specialTaxRate);
+        if (next != expected || !r.done) {
+            state.SkipWithError(r.done ? "next number" : r.message.toStdString().c_str());
+            break;
+        }
+        ++expected;
+    }
+}
+
+void BM_SaveNextNumberOverEmpty(benchmark::State& state) { saveWithNextNumber(state, emptyDatabase()); }
+void BM_SaveNextNumberOverFilled(benchmark::State& state) { saveWithNextNumber(state, filledDatabase()); }
+
 }  // namespace
 
 BENCHMARK(BM_ExpenseKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSum500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TemplateExpenseKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawTemplateSum500)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveInvoices)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RawInsertInvoices)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SaveNextNumberOverEmpty)->Unit(benchmark::kMillisecond)->Iterations(kSavesPerRun);
+BENCHMARK(BM_SaveNextNumberOverFilled)->Unit(benchmark::kMillisecond)->Iterations(kSavesPerRun);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     keystroke();  // made before any timing
+    templateFixture();
+    emptyDatabase();
+    filledDatabase();
     return belgeon::bench::runWithRatios(argc, argv,
                                          {{"BM_ExpenseKeystroke", "BM_RawSum500"},
-                                          {"BM_SaveInvoices/iterations:1", "BM_RawInsertInvoices/iterations:1"}});
+                                          {"BM_TemplateExpenseKeystroke", "BM_RawTemplateSum500", 3, 5},
+                                          {"BM_SaveInvoices", "BM_RawInsertInvoices"},
+                                          {"BM_SaveNextNumberOverFilled", "BM_SaveNextNumberOverEmpty", 1.3}});
 }

@@ -1,13 +1,14 @@
-// The live invoice print settings loaded without a window (the design file of
-// 41 placed fields read and applied to the layout table, the settings row
-// read), beside the raw SQLite C API applying the same 41 updates from the same
-// bytes; and the 41 field labels of the designer built again on its canvas.
-// Prints the ratio.
+// The live invoice and waybill print settings loaded without a window (the
+// design file of 41 or 21 placed fields read and applied to the layout table,
+// the settings row read), beside the raw SQLite C API applying the same
+// updates from the same bytes; and the 41 field labels of the invoice designer
+// built again on its canvas. Prints the ratios.
 #include "bench_support.h"
 
 #include "db/program_folder.h"
 #include "invoice_layout/screens/invoice_layout_designer.h"
 #include "layout/factory.h"
+#include "layout/layout_records.h"
 #include "layout/layout_store.h"
 #include "platform/context/app_context.h"
 #include "shell/services/live_print_settings.h"
@@ -26,10 +27,11 @@ namespace {
 
 struct Folder {
     QTemporaryDir dir;
-    QString database, design;
+    QString database, design, waybillDesign;
 };
 
-// A program folder whose current design places all 41 invoice fields.
+// A program folder whose current designs place every invoice field (41) and
+// every waybill field (21).
 const Folder& folder() {
     static Folder f;
     if (!f.database.isEmpty()) return f;
@@ -38,19 +40,25 @@ const Folder& folder() {
     writeFactoryDatabase(f.database);
     {
         Database db = Database::open(f.database);
-        db.execute(QStringLiteral("UPDATE DIZAYN SET dikey = 1 + (id % 17), yatay = 2 + (id % 23), en = 2, boy = 0.5"));
+        for (const char* table : {"DIZAYN", "IRSALIYE_DIZAYN"}) {
+            db.execute(QStringLiteral("UPDATE %1 SET dikey = 1 + (id % 17), yatay = 2 + (id % 23), en = 2, boy = 0.5")
+                           .arg(QLatin1String(table)));
+        }
         db.execute(QStringLiteral("UPDATE AYARLAR SET dizaynadi = 'TUMU.TXT' WHERE id = 1"));
+        db.execute(QStringLiteral("UPDATE IRSALIYE_AYARLAR SET dizaynadi = 'IRSALIYE_TUMU.TXT' WHERE id = 1"));
     }
     QDir(f.dir.path()).mkpath(kLayoutFolderName);
-    f.design = QDir(QDir(f.dir.path()).filePath(kLayoutFolderName)).filePath(QStringLiteral("TUMU.TXT"));
+    const QDir layouts(QDir(f.dir.path()).filePath(kLayoutFolderName));
+    f.design = layouts.filePath(QStringLiteral("TUMU.TXT"));
+    f.waybillDesign = layouts.filePath(QStringLiteral("IRSALIYE_TUMU.TXT"));
     Database db = Database::open(f.database);
     writeLayoutFile(f.design, layoutFileFromDatabase(db, LayoutKind::Invoice));
+    writeLayoutFile(f.waybillDesign, layoutFileFromDatabase(db, LayoutKind::Waybill));
     return f;
 }
 
-void BM_LoadLiveSettings(benchmark::State& state) {
+void loadLiveSettings(benchmark::State& state, LivePrintSettings& live) {
     folder();
-    LivePrintSettings& live = LivePrintSettings::invoice();
     NoPrinters printers;
     CollectedMessages messages;
     for (auto _ : state) {
@@ -62,32 +70,39 @@ void BM_LoadLiveSettings(benchmark::State& state) {
     live.unload();
 }
 
+void BM_LoadLiveSettings(benchmark::State& state) { loadLiveSettings(state, LivePrintSettings::invoice()); }
+void BM_LoadLiveWaybillSettings(benchmark::State& state) { loadLiveSettings(state, LivePrintSettings::waybill()); }
+
 // The same work through the C API: the settings row read, the file read and
-// split, every position cleared and the 41 lines applied in one transaction.
-void BM_RawApplyLayout(benchmark::State& state) {
-    const Folder& f = folder();
-    const QByteArray path = f.database.toUtf8();
+// split, every position cleared and the placed lines applied in one transaction.
+void rawApplyLayout(benchmark::State& state, LayoutKind kind, const QString& design) {
+    const LayoutConfiguration& config = layoutConfiguration(kind);
+    const QByteArray path = folder().database.toUtf8();
+    const QByteArray readSettings = QStringLiteral("SELECT * FROM %1 WHERE id = 1").arg(config.settingsTable).toUtf8();
+    const QByteArray clear = QStringLiteral("UPDATE %1 SET dikey = 0, yatay = 0").arg(config.layoutTable).toUtf8();
+    const QByteArray place = QStringLiteral("UPDATE %1 SET dikey = ?, yatay = ?, en = ?, boy = ? WHERE rowid = "
+                                            "(SELECT rowid FROM %1 WHERE alan_adi = ? COLLATE NOCASE ORDER BY id LIMIT 1)")
+                                 .arg(config.layoutTable)
+                                 .toUtf8();
     for (auto _ : state) {
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT * FROM AYARLAR WHERE id = 1", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, readSettings.constData(), -1, &st, nullptr);
         QStringList settings;
         if (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < sqlite3_column_count(st); ++c)
                 settings << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, c)));
         }
         sqlite3_finalize(st);
-        QFile in(f.design);
+        QFile in(design);
         in.open(QIODevice::ReadOnly);
         const QList<QByteArray> lines = in.readAll().split('\n');
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_exec(db, "UPDATE DIZAYN SET dikey = 0, yatay = 0", nullptr, nullptr, nullptr);
-        sqlite3_prepare_v2(db,
-                           "UPDATE DIZAYN SET dikey = ?, yatay = ?, en = ?, boy = ? WHERE rowid = "
-                           "(SELECT rowid FROM DIZAYN WHERE alan_adi = ? COLLATE NOCASE ORDER BY id LIMIT 1)",
-                           -1, &st, nullptr);
-        for (int i = 14; i < lines.size(); ++i) {
+        sqlite3_exec(db, clear.constData(), nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db, place.constData(), -1, &st, nullptr);
+        int placed = 0;
+        for (int i = config.headerCount(); i < lines.size(); ++i) {
             const QList<QByteArray> v = lines[i].trimmed().split(',');
             if (v.size() < 5) continue;
             const QByteArray key = v[0].mid(1, v[0].size() - 2);
@@ -95,12 +110,19 @@ void BM_RawApplyLayout(benchmark::State& state) {
             sqlite3_bind_text(st, 5, key.constData(), int(key.size()), SQLITE_TRANSIENT);
             sqlite3_step(st);
             sqlite3_reset(st);
+            ++placed;
         }
         sqlite3_finalize(st);
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
+        if (placed != config.keys.size()) state.SkipWithError("placed fields");
         benchmark::DoNotOptimize(settings);
     }
+}
+
+void BM_RawApplyLayout(benchmark::State& state) { rawApplyLayout(state, LayoutKind::Invoice, folder().design); }
+void BM_RawApplyWaybillLayout(benchmark::State& state) {
+    rawApplyLayout(state, LayoutKind::Waybill, folder().waybillDesign);
 }
 
 // Answers every message box at once (no printer here has the paper form).
@@ -132,6 +154,8 @@ void BM_RebuildLabels(benchmark::State& state) {
 
 BENCHMARK(BM_LoadLiveSettings)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawApplyLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadLiveWaybillSettings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawApplyWaybillLayout)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RebuildLabels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
@@ -141,5 +165,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AppContext context;
     AppContextScope contextInUse(context);
-    return belgeon::bench::runWithRatios(argc, argv, {{"BM_LoadLiveSettings", "BM_RawApplyLayout"}});
+    return belgeon::bench::runWithRatios(argc, argv, {{"BM_LoadLiveSettings", "BM_RawApplyLayout"},
+                                                      {"BM_LoadLiveWaybillSettings", "BM_RawApplyWaybillLayout", 3}});
 }

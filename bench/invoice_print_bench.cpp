@@ -135,9 +135,12 @@ void BM_RawQueries(benchmark::State& state) {
     const QString path = inFolder(QStringLiteral("FATURA.MDB"));
     for (auto _ : state) {
         Database db = Database::open(path);
-        auto lines = rawRows(db.handle(),
-                             "SELECT * FROM FATURALAR WHERE Serino = ? COLLATE TURKCE AND FATURANO = ? ORDER BY ID",
-                             {QStringLiteral("A"), 7});
+        QVariantList p;  // the store's condition, so that the same index serves both
+        const QByteArray sql = QStringLiteral("SELECT * FROM FATURALAR WHERE %1 AND FATURANO = ? ORDER BY ID")
+                                   .arg(turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p))
+                                   .toUtf8();
+        p << 7;
+        auto lines = rawRows(db.handle(), sql.constData(), p);
         auto layout = rawRows(db.handle(), "SELECT * FROM DIZAYN ORDER BY id");
         auto settings = rawRows(db.handle(), "SELECT * FROM AYARLAR WHERE id = 1");
         if (lines.size() != size_t(kLines)) state.SkipWithError("row count");

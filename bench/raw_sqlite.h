@@ -3,6 +3,7 @@
 // The raw side of a comparison: a query through the SQLite C API, every value
 // copied out.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -80,6 +81,52 @@ inline const QStringList& rawSummaryFields() {
                                        "musteri_kodu", "musteri_adi", "aratoplam",  "iskonto",
                                        "kdv",         "ozelvergi", "geneltoplam",   "alis_satis"};
     return fields;
+}
+
+// A shop's years of invoices, written fast: `invoices` stored sales invoices
+// of `lines` lines each in `series`, numbered from `firstNumber`, dated over ten
+// years from 2014 in a shuffled order, with their summary rows; raw prepared
+// inserts on the caller's connection (inside the caller's transaction). With
+// `summaryOnly` the summary rows alone (as of `lines` lines each).
+inline void insertStoredInvoices(sqlite3* db, const QString& series, qint64 firstNumber, int invoices, int lines,
+                                 bool summaryOnly = false) {
+    sqlite3_stmt* line = prepareInsert(db, "FATURALAR", {"Serino", "FATURANO", "musterikodu", "adi_soyadi",
+                                                        "fatura_tarihi", "urunkodu", "ACIKLAMA", "MIKTAR",
+                                                        "BR_FIYAT", "vergi_orani", "kdv_tutari", "TUTAR",
+                                                        "alis_satis", "kdvdahil", "tevkifatli", "ozelvergili"});
+    sqlite3_stmt* summary = prepareInsert(db, "FATURA_OZET", rawSummaryFields());
+    for (int i = 0; i < invoices; ++i) {
+        const qint64 number = firstNumber + i;
+        const QDate date = QDate(2014, 1, 1).addDays((qint64(i) * 7919) % 3650);
+        const QString typed = date.toString(QStringLiteral("dd.MM.yyyy"));
+        const QString customer = QStringLiteral("M%1").arg(i % 700);
+        const QString title = QStringLiteral("Müşteri %1 Ticaret Ltd. Şti.").arg(i % 700);
+        for (int l = 0; l < (summaryOnly ? 0 : lines); ++l) {
+            int k = 1;
+            bindText(line, k++, series);
+            sqlite3_bind_int64(line, k++, number);
+            for (const QString& v : {customer, title, typed, QStringLiteral("U%1").arg(l),
+                                     QStringLiteral("Ürün %1").arg(l), QStringLiteral("2"), QStringLiteral("50,00"),
+                                     QStringLiteral("18"), QStringLiteral("18,00"), QStringLiteral("100,00"),
+                                     QStringLiteral("S")})
+                bindText(line, k++, v);
+            sqlite3_bind_int(line, k++, 1);
+            sqlite3_bind_int(line, k++, 0);
+            sqlite3_bind_int(line, k++, 0);
+            sqlite3_step(line);
+            sqlite3_reset(line);
+        }
+        const QString subtotal = QStringLiteral("%1,00").arg(100 * lines), vat = QStringLiteral("%1,00").arg(18 * lines),
+                      grand = QStringLiteral("%1,00").arg(118 * lines);
+        const QStringList values = {series,   QString::number(number), typed, date.toString(Qt::ISODate), customer,
+                                    title,    subtotal,                QStringLiteral("0,00"), vat, QString(),
+                                    grand,    QStringLiteral("S")};
+        for (int k = 0; k < values.size(); ++k) bindText(summary, k + 1, values[k]);
+        sqlite3_step(summary);
+        sqlite3_reset(summary);
+    }
+    sqlite3_finalize(line);
+    sqlite3_finalize(summary);
 }
 
 }  // namespace belgeon::bench

@@ -1,8 +1,11 @@
 // The invoice report over 100,000 summary rows: the report (query, rows for the
 // grid, totals) beside the same query stepped through the raw SQLite C API with
 // the grid's texts copied out and the amounts summed as doubles; and the report's
-// export beside raw libxlsxwriter writing the same cells. Prints the ratios.
+// export beside raw libxlsxwriter writing the same cells; and the report of one
+// month over 1,000,000 summary rows of ten years beside the same query (and so
+// the same index) stepped raw. Prints the ratios.
 #include "bench_support.h"
+#include "raw_sqlite.h"
 
 #include "db/schema.h"
 #include "db/stored_values.h"
@@ -70,15 +73,17 @@ InvoiceReportQuery byDate() {
     return q;
 }
 
-void BM_ReportQueryAndTotals(benchmark::State& state) {
-    const QString path = benchDatabase();
+// The report of `q` (its rows for the grid, their totals): `rows` of them.
+void reportWithTotals(benchmark::State& state, const QString& path, const InvoiceReportQuery& q, size_t rows) {
     for (auto _ : state) {
-        const auto rows = readInvoiceReport(path, byDate());
-        const auto texts = totalTexts(topla(rows), QStringLiteral("2"));
-        if (rows.size() != size_t(kRows) || !texts) state.SkipWithError("report");
+        const auto got = readInvoiceReport(path, q);
+        const auto texts = totalTexts(topla(got), QStringLiteral("2"));
+        if (got.size() != rows || !texts) state.SkipWithError("report");
         benchmark::DoNotOptimize(texts);
     }
 }
+
+void BM_ReportQueryAndTotals(benchmark::State& state) { reportWithTotals(state, benchDatabase(), byDate(), kRows); }
 
 QString text16(sqlite3_stmt* st, int c) {
     if (sqlite3_column_type(st, c) == SQLITE_NULL) return {};
@@ -98,13 +103,21 @@ double amountAsDouble(const char* text) {
     return std::strtod(buf, nullptr);
 }
 
-void BM_RawQuerySummedAsDoubles(benchmark::State& state) {
-    const QString path = benchDatabase();
-    const QByteArray sql = byDate().sql().toUtf8();
+// The query of `q` stepped through the C API, the grid's texts copied out and
+// the amounts summed as doubles; `rows` of them.
+void rawQuerySummedAsDoubles(benchmark::State& state, const QString& path, const InvoiceReportQuery& q, size_t rows) {
+    const QByteArray sql = q.sql().toUtf8();
+    const QVariantList params = q.params();
     for (auto _ : state) {
         Database db = Database::open(path);  // our connection: the Turkish collation is registered on it
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr);
+        for (int i = 0; i < params.size(); ++i) {
+            const QByteArray v = params[i].typeId() == QMetaType::QDate
+                                     ? params[i].toDate().toString(Qt::ISODate).toUtf8()
+                                     : params[i].toString().toUtf8();
+            sqlite3_bind_text(st, i + 1, v.constData(), int(v.size()), SQLITE_TRANSIENT);
+        }
         const int n = sqlite3_column_count(st);
         int amount[5], shown[10];
         const char* amountNames[5] = {"aratoplam", "iskonto", "kdv", "ozelvergi", "geneltoplam"};
@@ -116,22 +129,67 @@ void BM_RawQuerySummedAsDoubles(benchmark::State& state) {
                 if (k < 5 && qstricmp(sqlite3_column_name(st, c), amountNames[k]) == 0) amount[k] = c;
             }
         }
-        std::vector<QStringList> rows;
+        std::vector<QStringList> got;
         double sums[5] = {};
         while (sqlite3_step(st) == SQLITE_ROW) {
             QStringList row;
             row.reserve(10);
             for (int c : shown) row << text16(st, c);
-            rows.push_back(std::move(row));
+            got.push_back(std::move(row));
             for (int k = 0; k < 5; ++k) {
                 if (sqlite3_column_type(st, amount[k]) != SQLITE_NULL)
                     sums[k] += amountAsDouble(reinterpret_cast<const char*>(sqlite3_column_text(st, amount[k])));
             }
         }
         sqlite3_finalize(st);
-        if (rows.size() != size_t(kRows)) state.SkipWithError("row count");
+        if (got.size() != rows) state.SkipWithError("row count");
         benchmark::DoNotOptimize(sums);
     }
+}
+
+void BM_RawQuerySummedAsDoubles(benchmark::State& state) {
+    rawQuerySummedAsDoubles(state, benchDatabase(), byDate(), kRows);
+}
+
+// ---------------------------------------------------------------- one month of ten years
+
+constexpr int kYearsRows = 1000000;
+
+// 1,000,000 summary rows dated over ten years.
+const QString& yearsDatabase() {
+    static QString path;
+    if (!path.isEmpty()) return path;
+    path = QDir(folder().path()).filePath(QStringLiteral("YILLAR.MDB"));
+    writeFactoryDatabase(path);
+    Database db = Database::open(path);
+    Database::Transaction tx(db);
+    bench::insertStoredInvoices(db.handle(), QStringLiteral("A"), 1, kYearsRows, 5, true);
+    tx.commit();
+    return path;
+}
+
+InvoiceReportQuery oneMonth() {
+    InvoiceReportQuery q = byDate();
+    q.firstDate = QDate(2020, 3, 1);
+    q.lastDate = QDate(2020, 3, 31);
+    return q;
+}
+
+size_t oneMonthRows() {
+    static const size_t rows = size_t(Database::open(yearsDatabase())
+                                          .scalar(QStringLiteral("SELECT count(*) FROM FATURA_OZET WHERE "
+                                                                 "fatura_tarihi2 BETWEEN '2020-03-01' AND '2020-03-31'"))
+                                          .toLongLong());
+    return rows;
+}
+
+void BM_MonthReport(benchmark::State& state) {
+    reportWithTotals(state, yearsDatabase(), oneMonth(), oneMonthRows());
+    state.counters["rows"] = double(oneMonthRows());
+}
+
+void BM_RawMonthQuery(benchmark::State& state) {
+    rawQuerySummedAsDoubles(state, yearsDatabase(), oneMonth(), oneMonthRows());
 }
 
 const std::vector<InvoiceSummaryRecord>& reportRows() {
@@ -184,6 +242,8 @@ void BM_RawXlsxExport(benchmark::State& state) {
 
 BENCHMARK(BM_ReportQueryAndTotals)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawQuerySummedAsDoubles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MonthReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawMonthQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReportExport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawXlsxExport)->Unit(benchmark::kMillisecond);
 
@@ -194,7 +254,9 @@ int main(int argc, char** argv) {
     AppContextScope inUse(context);
     benchDatabase();  // made before any timing
     reportRows();
+    oneMonthRows();
     return belgeon::bench::runWithRatios(argc, argv,
                                          {{"BM_ReportQueryAndTotals", "BM_RawQuerySummedAsDoubles"},
+                                          {"BM_MonthReport", "BM_RawMonthQuery", 1.5, 50},
                                           {"BM_ReportExport", "BM_RawXlsxExport"}});
 }

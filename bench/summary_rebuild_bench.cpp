@@ -1,6 +1,6 @@
-// Rebuilds the invoice summary over 20,000 invoices of 10 lines each, beside one
-// SQL statement that computes the same sums from the same table, and prints the
-// ratio of the two.
+// Rebuilds the invoice summary over 20,000 invoices of 10 lines each, beside SQL
+// alone doing the same work (the summary emptied, the same sums computed from
+// the same table and the same rows written), and prints the ratio of the two.
 #include "bench_support.h"
 
 #include "layout/factory.h"
@@ -65,46 +65,67 @@ void BM_SummaryRebuild(benchmark::State& state) {
     if (lines != kInvoices + 2) state.SkipWithError("progress line count");
 }
 
-// The same sums in one statement, amounts read with a decimal comma.
-const char* const kSingleStatement =
-    "SELECT serino, faturano, "
-    "sum(CAST(replace(replace(tutar,'.',''),',','.') AS REAL)), "
-    "sum(CAST(replace(replace(kdv_tutari,'.',''),',','.') AS REAL)), "
-    "sum(CAST(replace(replace(tutar,'.',''),',','.') AS REAL) * "
-    "    CAST(replace(replace(iskonto,'.',''),',','.') AS REAL) / 100), "
-    "max(tevkifatli) "
-    "FROM faturalar WHERE tutar IS NOT NULL AND tutar<>'' GROUP BY serino, faturano ORDER BY serino, faturano";
+// The same rebuild in two statements, with the same writes: the summary
+// emptied, then one row per series and number inserted with the sums of its
+// lines (amounts read with a decimal comma, summed as doubles, written with
+// two decimals), in one transaction.
+const char* const kInsertSelect =
+    "INSERT INTO FATURA_OZET (serino, faturano, fatura_tarihi, fatura_tarihi2, musteri_kodu, musteri_adi, "
+    "aratoplam, iskonto, kdv, geneltoplam, alis_satis) "
+    "SELECT serino, faturano, fatura_tarihi, "
+    "  substr(fatura_tarihi, 7, 4) || '-' || substr(fatura_tarihi, 4, 2) || '-' || substr(fatura_tarihi, 1, 2), "
+    "  trim(substr(musterikodu, 1, 50)), adi_soyadi, "
+    "  replace(printf('%.2f', sum(t)), '.', ','), replace(printf('%.2f', sum(t * i / 100)), '.', ','), "
+    "  replace(printf('%.2f', sum(k)), '.', ','), "
+    "  replace(printf('%.2f', sum(t) + sum(k) - max(tevkifatli) * sum(k) / 2), '.', ','), alis_satis "
+    "FROM (SELECT serino, faturano, fatura_tarihi, musterikodu, adi_soyadi, alis_satis, tevkifatli, "
+    "        CAST(replace(replace(tutar,'.',''),',','.') AS REAL) AS t, "
+    "        CAST(replace(replace(kdv_tutari,'.',''),',','.') AS REAL) AS k, "
+    "        CAST(replace(replace(iskonto,'.',''),',','.') AS REAL) AS i "
+    "      FROM faturalar WHERE tutar IS NOT NULL AND tutar<>'') "
+    "GROUP BY serino, faturano ORDER BY serino, faturano";
+
+void rebuildBySql(const QString& path) {
+    Database db = Database::open(path);
+    Database::Transaction tx(db);
+    db.execute(QStringLiteral("DELETE FROM FATURA_OZET"));
+    db.execute(QString::fromLatin1(kInsertSelect));
+    tx.commit();
+}
 
 void BM_SingleStatement(benchmark::State& state) {
     const QString path = databaseFile();
-    for (auto _ : state) {
-        Database db = Database::open(path);
-        Cursor c = db.cursor(QString::fromLatin1(kSingleStatement));
-        int rows = 0;
-        double total = 0;
-        while (c.next()) {
-            ++rows;
-            total += c.value(2).toDouble();
-        }
-        benchmark::DoNotOptimize(total);
-        if (rows != kInvoices) state.SkipWithError("row count");
-    }
+    for (auto _ : state) rebuildBySql(path);
 }
 
-// Both ways give the same subtotals.
+// Both ways write the same rows with the same sums (the doubles' sums to the cent).
 bool sameResults() {
-    Database db = Database::open(databaseFile());
-    ozet_tablosu_olustur(Database::open(databaseFile()), {2, QStringLiteral("1"), QStringLiteral("2")}, {});
-    const RecordSet summary = db.query(QStringLiteral("SELECT aratoplam, kdv FROM FATURA_OZET ORDER BY rowid"));
-    Cursor c = db.cursor(QString::fromLatin1(kSingleStatement));
-    int r = 0;
-    while (c.next()) {
-        if (summary.text(r, QStringLiteral("aratoplam")) !=
-            formatAmount(*Decimal::fromPlain(QString::number(c.value(2).toDouble(), 'f', 2)), 2))
-            return false;
-        ++r;
+    const QString path = databaseFile();
+    const QString rows = QStringLiteral(
+        "SELECT serino, faturano, fatura_tarihi2, musteri_kodu, aratoplam, iskonto, kdv, geneltoplam "
+        "FROM FATURA_OZET ORDER BY rowid");
+    rebuildBySql(path);
+    const RecordSet bySql = Database::open(path).query(rows);
+    ozet_tablosu_olustur(Database::open(path), {2, QStringLiteral("1"), QStringLiteral("2")}, {});
+    const RecordSet rebuilt = Database::open(path).query(rows);
+    if (bySql.rowCount() != kInvoices || rebuilt.rowCount() != kInvoices) return false;
+    for (int r = 0; r < kInvoices; ++r) {
+        for (const char* f : {"serino", "faturano", "fatura_tarihi2", "musteri_kodu"}) {
+            if (bySql.value(r, QLatin1String(f)) != rebuilt.value(r, QLatin1String(f))) {
+                std::fprintf(stderr, "row %d, %s differs\n", r, f);
+                return false;
+            }
+        }
+        for (const char* f : {"aratoplam", "iskonto", "kdv", "geneltoplam"}) {
+            const auto a = readAmount(bySql.text(r, QLatin1String(f))), b = readAmount(rebuilt.text(r, QLatin1String(f)));
+            if (!a || !b || (*a - *b).abs() > Decimal(1) / Decimal(100)) {  // a double's tie may round the other way
+                std::fprintf(stderr, "row %d, %s: %s / %s\n", r, f, qPrintable(bySql.text(r, QLatin1String(f))),
+                             qPrintable(rebuilt.text(r, QLatin1String(f))));
+                return false;
+            }
+        }
     }
-    return r == summary.rowCount();
+    return true;
 }
 
 }  // namespace
@@ -120,5 +141,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the rebuild and the single statement disagree\n");
         return 1;
     }
-    return belgeon::bench::runWithRatios(argc, argv, {{"BM_SummaryRebuild", "BM_SingleStatement"}});
+    return belgeon::bench::runWithRatios(argc, argv, {{"BM_SummaryRebuild", "BM_SingleStatement", 1.5}});
 }

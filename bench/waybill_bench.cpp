@@ -21,6 +21,19 @@ using namespace belgeon;
 
 namespace {
 
+using bench::bindText;
+
+// "Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE" as the store
+// writes it, so that the same index serves both sides; its values bound.
+QByteArray keyedSql(const char* pattern, const QString& series, const QString& number, QVariantList& p) {
+    const QString a = turkishEquality(QStringLiteral("Serino"), series, p);
+    const QString b = turkishEquality(QStringLiteral("irsaliye_no"), number, p);
+    return QString::fromLatin1(pattern).arg(a + QStringLiteral(" AND ") + b).toUtf8();
+}
+void bindAll(sqlite3_stmt* st, const QVariantList& p) {
+    for (int i = 0; i < p.size(); ++i) bindText(st, i + 1, p[i].toString());
+}
+
 constexpr int kWaybills = 50000;
 constexpr int kSavedLines = 500;
 
@@ -63,12 +76,14 @@ void BM_NextNumber(benchmark::State& state) {
 void BM_RawNextNumber(benchmark::State& state) {
     for (auto _ : state) {
         Database db = Database::open(benchDatabase());
+        QVariantList p;  // the store's condition, so that the same index serves both
+        const QByteArray sql = QStringLiteral("SELECT irsaliye_no FROM irsaliyeler WHERE giris_cikis = 'C' COLLATE "
+                                              "NOCASE AND %1")
+                                   .arg(turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p))
+                                   .toUtf8();
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db.handle(),
-                           "SELECT irsaliye_no FROM irsaliyeler WHERE giris_cikis = 'C' COLLATE NOCASE "
-                           "AND Serino = ? COLLATE TURKCE",
-                           -1, &st, nullptr);
-        sqlite3_bind_text(st, 1, "A", -1, SQLITE_STATIC);
+        sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr);
+        bindAll(st, p);
         long long greatest = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -127,10 +142,6 @@ void BM_Save500Lines(benchmark::State& state) {
     }
 }
 
-void bindText(sqlite3_stmt* st, int i, const QString& v) {
-    sqlite3_bind_text16(st, i, v.utf16(), int(v.size() * 2), SQLITE_TRANSIENT);
-}
-
 void BM_RawSave500Lines(benchmark::State& state) {
     const WaybillScreen s = savedScreen();
     QString address1 = s.address1;
@@ -143,12 +154,12 @@ void BM_RawSave500Lines(benchmark::State& state) {
         sqlite3* h = db.handle();
         sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
         sqlite3_stmt* del = nullptr;
-        sqlite3_prepare_v2(h,
-                           "DELETE FROM irsaliyeler WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE "
-                           "AND giris_cikis = 'C' COLLATE NOCASE",
+        QVariantList p;
+        sqlite3_prepare_v2(h, keyedSql("DELETE FROM irsaliyeler WHERE %1 AND giris_cikis = 'C' COLLATE NOCASE",
+                                       s.series, s.number, p)
+                               .constData(),
                            -1, &del, nullptr);
-        bindText(del, 1, s.series);
-        bindText(del, 2, s.number);
+        bindAll(del, p);
         sqlite3_step(del);
         sqlite3_finalize(del);
         sqlite3_stmt* lines = nullptr;

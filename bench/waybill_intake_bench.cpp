@@ -210,10 +210,16 @@ const QString& pickerDatabase() {
     return path;
 }
 
-const char* const kPickerSql =
-    "SELECT DISTINCT Serino AS serino, irsaliye_no, trim(adi_soyadi) AS adi_soyadi2, irsaliye_tarihi, faturalandi, "
-    "musterikodu FROM irsaliyeler WHERE musterikodu = ? COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE AND "
-    "COALESCE(faturalandi, 0) = 0 ORDER BY irsaliye_no COLLATE TURKCE, serino COLLATE TURKCE";
+// The picker's query, with the customer condition as the source writes it (so
+// that the same index serves both sides) and its values.
+QByteArray pickerSql(QVariantList& p) {
+    return QStringLiteral(
+               "SELECT DISTINCT Serino AS serino, irsaliye_no, trim(adi_soyadi) AS adi_soyadi2, irsaliye_tarihi, "
+               "faturalandi, musterikodu FROM irsaliyeler WHERE %1 AND giris_cikis = 'C' COLLATE NOCASE AND "
+               "COALESCE(faturalandi, 0) = 0 ORDER BY irsaliye_no COLLATE TURKCE, serino COLLATE TURKCE")
+        .arg(turkishEquality(QStringLiteral("musterikodu"), QStringLiteral("M007"), p))
+        .toUtf8();
+}
 
 void BM_OpenWaybills(benchmark::State& state) {
     const QString& path = pickerDatabase();
@@ -229,7 +235,9 @@ void BM_RawOpenWaybills(benchmark::State& state) {
     const QString& path = pickerDatabase();
     for (auto _ : state) {
         Database db = Database::open(path);
-        const auto rows = bench::rawRows(db.handle(), kPickerSql, {QStringLiteral("M007")});
+        QVariantList p;
+        const QByteArray sql = pickerSql(p);
+        const auto rows = bench::rawRows(db.handle(), sql.constData(), p);
         if (rows.empty()) state.SkipWithError("no rows");
         benchmark::DoNotOptimize(rows.size());
     }
@@ -247,6 +255,6 @@ int main(int argc, char** argv) {
     takeInDatabase();  // made before any timing
     pickerDatabase();
     return belgeon::bench::runWithRatios(argc, argv,
-                                         {{"BM_TakeInWaybill", "BM_RawTakeInWaybill"},
+                                         {{"BM_TakeInWaybill", "BM_RawTakeInWaybill", 2},
                                           {"BM_OpenWaybills", "BM_RawOpenWaybills"}});
 }

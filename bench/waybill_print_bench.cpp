@@ -1,4 +1,4 @@
-// A 100-line waybill: its snapshot drawn by the layout renderer onto a PDF
+// A 200-line waybill: its snapshot drawn by the layout renderer onto a PDF
 // page, beside a bare QPdfWriter and QPainter drawing the same texts at the
 // same places; the snapshot read from the database beside the same two queries
 // through the raw SQLite C API; and one redraw of the preview (fit, the
@@ -27,8 +27,8 @@ using belgeon::bench::rawRows;
 
 namespace {
 
-constexpr int kLines = 100;
-constexpr double kLineTop = 6, kSpacing = 0.2;
+constexpr int kLines = 200;
+constexpr double kLineTop = 6, kSpacing = 0.1;
 
 QString inFolder(const QString& name) {
     static QTemporaryDir dir;
@@ -106,7 +106,7 @@ const Bench& benchWaybill() {
     screen.specialCode = QStringLiteral("ÖZEL");
     PrintSettings print;
     print.document = PrintSettings::Document::Waybill;
-    print.satirarasi = QStringLiteral("0,20");
+    print.satirarasi = QStringLiteral("0,10");
     print.dipnot1 = QStringLiteral("İade 7 gün");
     print.genelnot = QStringLiteral("Teşekkürler");
     b.data = WaybillPrintStore(b.path).read(screen, print);
@@ -145,10 +145,14 @@ void BM_RawQueries(benchmark::State& state) {
     const Bench& b = benchWaybill();
     for (auto _ : state) {
         Database db = Database::open(b.path);
-        auto lines = rawRows(db.handle(),
-                             "SELECT * FROM irsaliyeler WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? "
-                             "COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE ORDER BY ID",
-                             {QStringLiteral("A"), QStringLiteral("7")});
+        QVariantList p;  // the store's conditions, so that the same index serves both
+        const QString series = turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p);
+        const QString number = turkishEquality(QStringLiteral("irsaliye_no"), QStringLiteral("7"), p);
+        const QByteArray sql = QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 AND %2 AND giris_cikis = 'C' "
+                                              "COLLATE NOCASE ORDER BY ID")
+                                   .arg(series, number)
+                                   .toUtf8();
+        auto lines = rawRows(db.handle(), sql.constData(), p);
         auto layout = rawRows(db.handle(), "SELECT rowid AS row_id, * FROM IRSALIYE_DIZAYN ORDER BY id, rowid");
         if (lines.size() != size_t(kLines)) state.SkipWithError("row count");
         benchmark::DoNotOptimize(layout);
@@ -206,6 +210,6 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchWaybill();  // stored and listed before any timing
     return belgeon::bench::runWithRatios(
-        argc, argv, {{"BM_RenderWaybillToPdf", "BM_BarePainterToPdf"}, {"BM_ReadSnapshot", "BM_RawQueries"},
+        argc, argv, {{"BM_RenderWaybillToPdf", "BM_BarePainterToPdf", 1.5}, {"BM_ReadSnapshot", "BM_RawQueries"},
                      {"BM_PreviewRedraw", "BM_BarePainterOnCanvas"}});
 }

@@ -56,7 +56,11 @@ std::optional<Decimal> readLeadingAmount(const QString& text, const NumberFormat
     return Decimal::fromPlain(number);
 }
 
-std::optional<qint64> readAmountHundredths(const QString& text, const NumberFormat& fmt) {
+namespace {
+
+// A plain amount text as whole hundredths; `exact`: nothing when a third
+// decimal would be lost, else rounded on it half away from zero.
+std::optional<qint64> plainHundredths(const QString& text, const NumberFormat& fmt, bool exact) {
     constexpr qint64 kWholeLimit = 10'000'000'000'000'000;  // 16 whole digits
     qint64 whole = 0;
     int digits = 0, fracDigits = 0, hundredths = 0;
@@ -73,6 +77,8 @@ std::optional<qint64> readAmountHundredths(const QString& text, const NumberForm
             } else if (fracDigits < 2) {
                 hundredths = hundredths * 10 + digit;
                 ++fracDigits;
+            } else if (exact) {
+                if (digit != 0) return std::nullopt;
             } else if (fracDigits == 2) {
                 roundUp = digit >= 5;  // the third decimal decides: half or more goes away from zero
                 ++fracDigits;
@@ -92,12 +98,24 @@ std::optional<qint64> readAmountHundredths(const QString& text, const NumberForm
     return negative ? -magnitude : magnitude;
 }
 
+}  // namespace
+
+std::optional<qint64> readAmountHundredths(const QString& text, const NumberFormat& fmt) {
+    return plainHundredths(text, fmt, false);
+}
+
+std::optional<qint64> readExactHundredths(const QString& text, const NumberFormat& fmt) {
+    return plainHundredths(text, fmt, true);
+}
+
 Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt) {
     return readAmount(text, fmt).value_or(Decimal());
 }
 
-QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt, bool grouping) {
-    const QString plain = value.toPlain(decimals < 0 ? 0 : decimals);
+namespace {
+
+// "-1234.50" written with the format's separators, grouped when asked.
+QString separatedAmount(const QString& plain, const NumberFormat& fmt, bool grouping) {
     const bool negative = plain.startsWith(u'-');
     const QString body = negative ? plain.mid(1) : plain;
     const int dot = body.indexOf(u'.');
@@ -112,6 +130,30 @@ QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt
     QString out = negative ? u'-' + grouped : grouped;
     if (!frac.isEmpty()) out += fmt.decimal + frac;
     return out;
+}
+
+}  // namespace
+
+QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt, bool grouping) {
+    return separatedAmount(value.toPlain(decimals < 0 ? 0 : decimals), fmt, grouping);
+}
+
+QString formatScaledAmount(qint64 units, int scale, int decimals, const NumberFormat& fmt, bool grouping) {
+    if (decimals < 0) decimals = 0;
+    quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    int places = scale;
+    if (decimals < scale) {  // rounded half away from zero
+        quint64 divisor = 1;
+        for (int i = decimals; i < scale; ++i) divisor *= 10;
+        const quint64 rest = magnitude % divisor;
+        magnitude = magnitude / divisor + (rest >= divisor - rest ? 1 : 0);
+        places = decimals;
+    }
+    QString digits = QString::number(magnitude);
+    if (digits.size() <= places) digits.prepend(QString(places + 1 - digits.size(), u'0'));
+    QString plain = digits.left(digits.size() - places);
+    if (decimals > 0) plain += u'.' + digits.right(places) + QString(decimals - places, u'0');
+    return separatedAmount(units < 0 && magnitude != 0 ? u'-' + plain : plain, fmt, grouping);
 }
 
 std::optional<Decimal> commaReading(const QString& text) {

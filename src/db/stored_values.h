@@ -40,6 +40,10 @@ std::optional<Decimal> readLeadingAmount(const QString& text, const NumberFormat
 // grouping marks, blanks and one decimal separator; at most 16 whole digits).
 // Nothing for any other text, which readAmount then decides.
 std::optional<qint64> readAmountHundredths(const QString& text, const NumberFormat& fmt = NumberFormat::current());
+// readAmount as a whole number of hundredths when that is exact, without the
+// decimal type: for plain amount texts (as above) with at most two decimals
+// other than zeros. Nothing for any other text, which readAmount then decides.
+std::optional<qint64> readExactHundredths(const QString& text, const NumberFormat& fmt = NumberFormat::current());
 // As readAmount, but an empty or unreadable text counts as 0.
 Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt = NumberFormat::current());
 
@@ -47,6 +51,10 @@ Decimal readAmountOrZero(const QString& text, const NumberFormat& fmt = NumberFo
 // grouping unless told otherwise: 1234.5 -> "1.234,50".
 QString formatAmount(const Decimal& value, int decimals, const NumberFormat& fmt = NumberFormat::current(),
                      bool grouping = true);
+// The same for `units` of 10^-scale (hundredths: scale 2; scale at most 18),
+// without the decimal type.
+QString formatScaledAmount(qint64 units, int scale, int decimals, const NumberFormat& fmt = NumberFormat::current(),
+                           bool grouping = true);
 // Comma reading: a number written with "," or "." as its decimal mark and no
 // grouping ("12.5" and "12,5" -> 12.5); a text with two marks, or no number,
 // gives nothing.

@@ -127,6 +127,17 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
     auto amountText = [&](const Decimal& v) {
         return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt);
     };
+    // Price times quantity as an amount text: in whole ten-thousandths when
+    // both read exactly as hundredths, else through the decimal type.
+    auto lineAmount = [&](const Text& price, const Text& quantity) {
+        if (decimals) {
+            const auto p = readExactHundredths(str(price), fmt), q = readExactHundredths(str(quantity), fmt);
+            qint64 product = 0;
+            if (p && q && !__builtin_mul_overflow(*p, *q, &product))
+                return formatScaledAmount(product, 4, *decimals, fmt);
+        }
+        return amountText(read(price) * read(quantity));
+    };
 
     try {
         Database db = Database::open(store.path());
@@ -144,13 +155,16 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
         if (rows.isEmpty()) return out;
 
         // The owner's draft lines, and the first line of each product code.
+        const QList<InvoiceDraftLineRecord> drafts = store.lines(db, DraftScope::all());
         std::vector<WorkLine> lines;
+        lines.reserve(size_t(drafts.size() + rows.size()));
         std::map<QString, size_t, TurkishLess> firstOfCode;
-        for (const InvoiceDraftLineRecord& r : store.lines(db, DraftScope::all())) {
+        for (const InvoiceDraftLineRecord& r : drafts) {
             lines.push_back({r});
             if (!str(r.urunkodu).isEmpty()) firstOfCode.emplace(str(r.urunkodu), lines.size() - 1);
         }
         QStringList codes;
+        codes.reserve(rows.size());
         for (const WaybillLineRecord& row : rows) {
             if (!str(row.urunkodu).isEmpty()) codes << str(row.urunkodu);
         }
@@ -183,7 +197,7 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
             if (product) {
                 r.br_fiyat = product->price;
                 r.VERGI_ORANI = product->vatRate;
-                r.tutar = amountText(read(product->price) * read(row.MIKTAR));
+                r.tutar = lineAmount(product->price, row.MIKTAR);
             }
             lines.push_back({r, true, true});
             if (!code.isEmpty()) firstOfCode.emplace(code, lines.size() - 1);

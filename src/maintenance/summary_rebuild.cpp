@@ -6,6 +6,12 @@
 #include "platform/database/turkish_text.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace belgeon {
 
@@ -27,12 +33,50 @@ bool isTrue(const QVariant& v) {
     return v.toLongLong() != 0;
 }
 
+// A running sum of amounts, exact: whole units of 10^-scale while they fit in
+// 64 bits, the decimal type for the rest (amounts with more decimals, sums
+// beyond 64 bits).
+class ExactSum {
+public:
+    explicit ExactSum(int scale) : scale_(scale) {}
+    void addUnits(qint64 units) {
+        qint64 sum = 0;
+        if (__builtin_add_overflow(units_, units, &sum)) add(Decimal(units) / pow10());
+        else units_ = sum;
+    }
+    void add(const Decimal& value) { rest() += value; }
+    Decimal value() const {
+        const Decimal whole = Decimal(units_) / pow10();
+        return rest_ ? *rest_ + whole : whole;
+    }
+    QString formatted(int decimals, const NumberFormat& fmt) const {
+        return rest_ ? formatAmount(value(), decimals, fmt) : formatScaledAmount(units_, scale_, decimals, fmt);
+    }
+    bool whole() const { return !rest_; }
+    qint64 units() const { return units_; }
+
+private:
+    Decimal& rest() {
+        if (!rest_) rest_ = std::make_unique<Decimal>();
+        return *rest_;
+    }
+    Decimal pow10() const {
+        Decimal p(1);
+        for (int i = 0; i < scale_; ++i) p = p * Decimal(10);
+        return p;
+    }
+    int scale_;
+    qint64 units_ = 0;
+    std::unique_ptr<Decimal> rest_;
+};
+
 struct Invoice {
     QString serino;
     qint64 faturano = 0;
     QVariant tarih, adi, kodu, alisSatis;
-    Decimal subtotal, vat, discount, grand;
+    ExactSum subtotal{2}, vat{2}, discount{6};  // discount: amount x percent in millionths
     bool withholding = false;
+    QStringList warnings;  // unreadable amounts, told after the invoice's progress line
 };
 
 }  // namespace
@@ -62,23 +106,61 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
 
         const Decimal numerator = leadingDecimal(settings.withholdingNumerator);
         const Decimal denominator = leadingDecimal(settings.withholdingDenominator);
-        auto amount = [&](const Invoice& inv, const QString& text) {
+        // An amount as the invoice reads it: whole hundredths when that is
+        // exact, else its leading number; an unreadable one counts 0 and is told.
+        auto amount = [&](Invoice& inv, const QString& text) -> std::optional<Decimal> {
             const auto v = readLeadingAmount(text, fmt);
             if (!v && !text.trimmed().isEmpty()) {
-                sink.add(QStringLiteral("Uyarı: %1 %2 numaralı faturada okunamayan tutar \"%3\" 0 sayıldı.")
-                             .arg(inv.serino)
-                             .arg(inv.faturano)
-                             .arg(text));
+                inv.warnings << QStringLiteral("Uyarı: %1 %2 numaralı faturada okunamayan tutar \"%3\" 0 sayıldı.")
+                                    .arg(inv.serino)
+                                    .arg(inv.faturano)
+                                    .arg(text);
             }
-            return v.value_or(Decimal());
+            return v;
         };
-        auto formatted = [&](const Decimal& v) -> QVariant {
+        auto addLine = [&](Invoice& inv, const Cursor& c) {
+            const QString tutar = c.text(Tutar);
+            if (!c.isNull(Tutar) && !tutar.isEmpty()) {
+                const std::optional<qint64> t = readExactHundredths(tutar, fmt);
+                std::optional<Decimal> exactT;
+                if (t) inv.subtotal.addUnits(*t);
+                else inv.subtotal.add(exactT.emplace(amount(inv, tutar).value_or(Decimal())));
+                if (!c.isNull(Kdv)) {
+                    const QString kdv = c.text(Kdv);
+                    if (const auto v = readExactHundredths(kdv, fmt)) inv.vat.addUnits(*v);
+                    else if (const auto d = amount(inv, kdv)) inv.vat.add(*d);
+                }
+                if (!c.isNull(Iskonto)) {
+                    const QString iskonto = c.text(Iskonto);
+                    const std::optional<qint64> p = readExactHundredths(iskonto, fmt);
+                    qint64 product = 0;
+                    if (t && p && !__builtin_mul_overflow(*t, *p, &product)) {
+                        inv.discount.addUnits(product);
+                    } else {
+                        const Decimal percent = p ? Decimal(*p) / Decimal(100) : amount(inv, iskonto).value_or(Decimal());
+                        inv.discount.add((t ? Decimal(*t) / Decimal(100) : *exactT) * percent / Decimal(100));
+                    }
+                }
+            }
+            if (isTrue(c.value(Tevkifatli))) inv.withholding = true;
+        };
+        auto formatted = [&](const ExactSum& v) -> QVariant {
             if (!settings.decimals) return {};
-            return formatAmount(v, *settings.decimals, fmt);
+            return v.formatted(*settings.decimals, fmt);
         };
         auto write = [&](const Invoice& inv) {
-            Decimal grand = inv.grand;
-            if (inv.withholding && !denominator.isZero()) grand -= inv.vat / denominator * numerator;
+            QVariant grand;
+            if (settings.decimals) {
+                qint64 units = 0;
+                if (!inv.withholding && inv.subtotal.whole() && inv.vat.whole() &&
+                    !__builtin_add_overflow(inv.subtotal.units(), inv.vat.units(), &units)) {
+                    grand = formatScaledAmount(units, 2, *settings.decimals, fmt);
+                } else {
+                    Decimal g = inv.subtotal.value() + inv.vat.value();
+                    if (inv.withholding && !denominator.isZero()) g -= inv.vat.value() / denominator * numerator;
+                    grand = formatAmount(g, *settings.decimals, fmt);
+                }
+            }
             QVariant code = inv.kodu;
             if (!code.isNull()) code = code.toString().left(50).trimmed();
             const NamedValues all = {
@@ -91,7 +173,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                 {QStringLiteral("aratoplam"), formatted(inv.subtotal)},
                 {QStringLiteral("iskonto"), formatted(inv.discount)},
                 {QStringLiteral("kdv"), formatted(inv.vat)},
-                {QStringLiteral("geneltoplam"), formatted(grand)},
+                {QStringLiteral("geneltoplam"), grand},
                 {QStringLiteral("alis_satis"), inv.alisSatis},
             };
             NamedValues values;
@@ -109,43 +191,98 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                              .arg(e.description()));
             }
         };
+        auto begin = [&](std::vector<Invoice>& invoices, const Cursor& c, const QString& serino, qint64 faturano) {
+            Invoice& inv = invoices.emplace_back();
+            inv.serino = serino;
+            inv.faturano = faturano;
+            inv.tarih = c.value(Tarih);
+            inv.adi = c.value(Adi);
+            inv.kodu = c.value(Kodu);
+            inv.alisSatis = c.value(AlisSatis);
+            return &inv;
+        };
 
-        // One ordered pass: the lines of each series and number together, in
-        // their stored order, so the first line of an invoice gives its header.
-        // Series compare by the Turkish collation: "a" and "A" are one series.
-        Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1 COLLATE TURKCE, 2, rowid")
-                                 .arg(select.join(u','), lines));
-        std::optional<Invoice> current;
-        while (c.next()) {
-            if (c.isNull(Serino) || c.isNull(Faturano)) {
-                ++skippedLines;
-                continue;
+        // The invoices in summary order: by series under the Turkish collation
+        // ("a" and "A" are one series, its first line's spelling kept), then
+        // number; each invoice's lines in their stored order, the first giving
+        // its header. Whole numbers (as the column holds them) are grouped in
+        // one pass in stored order and the invoices sorted after; any other
+        // number makes the lines come sorted by SQL and grouped as they come.
+        std::vector<Invoice> invoices;
+        bool wholeNumbers = true;
+        {
+            QHash<QString, int> seriesIndex;  // Turkish key -> index into `series`
+            QStringList series;               // one spelling of each series, to sort them by
+            std::vector<int> invoiceSeries;   // each invoice's index into `series`
+            QHash<QPair<int, qint64>, size_t> index;
+            Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(select.join(u','), lines));
+            while (c.next()) {
+                if (c.isNull(Serino) || c.isNull(Faturano)) {
+                    ++skippedLines;
+                    continue;
+                }
+                if (c.value(Faturano).typeId() != QMetaType::LongLong) {
+                    wholeNumbers = false;
+                    break;
+                }
+                const QString serino = c.text(Serino);
+                const qint64 faturano = c.integer(Faturano);
+                const QString key = turkishKey(serino);
+                auto s = seriesIndex.constFind(key);
+                if (s == seriesIndex.constEnd()) {
+                    s = seriesIndex.insert(key, int(series.size()));
+                    series << serino;
+                }
+                auto at = index.constFind({*s, faturano});
+                if (at == index.constEnd()) {
+                    at = index.insert({*s, faturano}, invoices.size());
+                    begin(invoices, c, serino, faturano);
+                    invoiceSeries.push_back(*s);
+                }
+                addLine(invoices[*at], c);
             }
-            const QString serino = c.text(Serino);
-            const qint64 faturano = c.integer(Faturano);
-            if (!current || !turkishEquals(current->serino, serino) || current->faturano != faturano) {
-                if (current) write(*current);
-                current.emplace();
-                current->serino = serino;
-                current->faturano = faturano;
-                current->tarih = c.value(Tarih);
-                current->adi = c.value(Adi);
-                current->kodu = c.value(Kodu);
-                current->alisSatis = c.value(AlisSatis);
-                sink.add(QStringLiteral("İşlenen fatura no: %1").arg(faturano));
+            if (wholeNumbers) {
+                std::vector<int> bySeries(size_t(series.size()));
+                for (int i = 0; i < series.size(); ++i) bySeries[size_t(i)] = i;
+                std::sort(bySeries.begin(), bySeries.end(),
+                          [&](int a, int b) { return turkishCompare(series[a], series[b]) < 0; });
+                std::vector<int> rank(bySeries.size());
+                for (size_t i = 0; i < bySeries.size(); ++i) rank[size_t(bySeries[i])] = int(i);
+                std::vector<size_t> sorted(invoices.size());
+                for (size_t i = 0; i < invoices.size(); ++i) sorted[i] = i;
+                std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
+                    const int ra = rank[size_t(invoiceSeries[a])], rb = rank[size_t(invoiceSeries[b])];
+                    return ra != rb ? ra < rb : invoices[a].faturano < invoices[b].faturano;
+                });
+                std::vector<Invoice> inOrder;
+                inOrder.reserve(invoices.size());
+                for (size_t i : sorted) inOrder.push_back(std::move(invoices[i]));
+                invoices = std::move(inOrder);
             }
-            Invoice& inv = *current;
-            const QString tutar = c.text(Tutar);
-            if (!c.isNull(Tutar) && !tutar.isEmpty()) {
-                const Decimal t = amount(inv, tutar);
-                inv.subtotal += t;
-                if (!c.isNull(Kdv)) inv.vat += amount(inv, c.text(Kdv));
-                inv.grand = inv.subtotal + inv.vat;
-                if (!c.isNull(Iskonto)) inv.discount += t * amount(inv, c.text(Iskonto)) / Decimal(100);
-            }
-            if (isTrue(c.value(Tevkifatli))) inv.withholding = true;
         }
-        if (current) write(*current);
+        if (!wholeNumbers) {
+            invoices.clear();
+            skippedLines = 0;
+            Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1 COLLATE TURKCE, 2, rowid")
+                                     .arg(select.join(u','), lines));
+            Invoice* current = nullptr;
+            while (c.next()) {
+                if (c.isNull(Serino) || c.isNull(Faturano)) {
+                    ++skippedLines;
+                    continue;
+                }
+                const QString serino = c.text(Serino);
+                const qint64 faturano = c.integer(Faturano);
+                if (!current || !turkishEquals(current->serino, serino) || current->faturano != faturano)
+                    current = begin(invoices, c, serino, faturano);
+                addLine(*current, c);
+            }
+        }
+        for (const Invoice& inv : invoices) {
+            sink.add(QStringLiteral("İşlenen fatura no: %1").arg(inv.faturano));
+            for (const QString& w : inv.warnings) sink.add(w);
+            write(inv);
+        }
         tx.commit();
     } catch (const DbError& e) {
         ok = false;

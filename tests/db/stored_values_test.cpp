@@ -56,6 +56,39 @@ TEST(StoredValues, AmountHundredthsAgreeWithTheAmountReader) {
     for (const char* t : other) EXPECT_FALSE(readAmountHundredths(localeForm(t))) << t;
 }
 
+// The exact reading gives readAmount's value as hundredths only when nothing
+// is rounded away; the scaled formatter writes what formatAmount writes.
+TEST(StoredValues, ExactHundredthsAndScaledFormattingAgreeWithTheDecimalType) {
+    initDecimalSeparator();
+    const char* plain[] = {"1.234,56", "0,50", "-1.234.567,89", "12", " 7,25 ", "1.000", "10,000", "-0",
+                           "+3,1", ",5", "5,", "007,10", "9.999.999.999.999.999,99", "1 234,5"};
+    for (const char* t : plain) {
+        const QString text = localeForm(t);
+        const std::optional<qint64> exact = readExactHundredths(text);
+        ASSERT_TRUE(exact) << t;
+        EXPECT_EQ(Decimal(*exact), *readAmount(text) * Decimal(100)) << t;
+    }
+    for (const char* t : {"10,005", "0,004", "-0,0049", "2,675", "12 TL", "", "abc", "99.999.999.999.999.999"})
+        EXPECT_FALSE(readExactHundredths(localeForm(t))) << t;
+
+    const struct {
+        qint64 units;
+        int scale;
+    } values[] = {{0, 2},       {5, 2},      {-5, 2},       {123456, 2},  {-123456, 2}, {-4, 3},
+                  {1005, 3},    {2675, 3},   {-2675, 3},    {999999, 6},  {-500000, 6}, {123456789012, 4},
+                  {INT64_MAX, 2}, {INT64_MIN, 2}, {INT64_MIN, 6}, {7, 0}};
+    for (const auto& v : values) {
+        const Decimal value = Decimal(v.units) / Decimal(QString("1" + QString(v.scale, u'0')).toLongLong());
+        for (int decimals : {-1, 0, 1, 2, 3, 6, 20}) {
+            for (bool grouping : {true, false}) {
+                EXPECT_EQ(formatScaledAmount(v.units, v.scale, decimals, NumberFormat::current(), grouping),
+                          formatAmount(value, decimals, NumberFormat::current(), grouping))
+                    << v.units << "e-" << v.scale << " with " << decimals;
+            }
+        }
+    }
+}
+
 TEST(StoredValues, AmountsFormattedWithDecimalsAndGrouping) {
     initDecimalSeparator();
     struct Case {

@@ -1,4 +1,6 @@
+#include "db/stored_values.h"
 #include "invoice/invoice_store.h"
+#include "invoice/number_readings.h"
 #include "invoice/waybill_intake.h"
 #include "invoice/waybill_marks.h"
 
@@ -111,6 +113,47 @@ TEST_F(Waybills, TakeInAsATable) {
     lettered.number = "7a";
     EXPECT_EQ(take(lettered, "A", "5").message, "Fatura numarası alfabetik karakter içeremez!");
     EXPECT_TRUE(lettered.waybills.isEmpty());
+}
+
+// A line's amount is price times quantity exactly as the decimal type reads
+// them, whether they hold two decimals or more, a sign, a unit or no number.
+TEST_F(Waybills, LineAmountsAreExactWhateverThePricesLook) {
+    const struct {
+        const char* price;  // Turkish form, swapped under a decimal-point locale
+        const char* quantity;
+    } cases[] = {
+        {"12,50", "3"},        {"1,005", "3"},      {"12,345", "1,5"},  {"2,675", "1"},   {"0,125", "2"},
+        {"4", "1,005"},        {"1,25", "-2"},      {"-0,01", "0,4"},   {"12 TL", "2"},   {"on iki", "2"},
+        {"1.234,5", "1.000"},  {"9.999.999.999.999.999,99", "1.000"},   {"7,10", "2,50"}, {"3", ""},
+    };
+    for (const char* decimals : {"2", "0", "3"}) {
+        SCOPED_TRACE(decimals);
+        settings.amountDecimals = decimals;
+        {
+            Database db = Database::open(path);
+            db.execute("DELETE FROM STOK");
+            db.execute("DELETE FROM irsaliyeler");
+            db.execute("DELETE FROM temp");
+        }
+        QList<WaybillLine> waybill;
+        int i = 0;
+        for (const auto& c : cases) {
+            const QString code = QStringLiteral("P%1").arg(++i);
+            addProduct(code, "Ürün", localeForm(c.price));
+            waybill << WaybillLine{"A", "5", "M'1", code, localeForm(c.quantity)};
+        }
+        addWaybills(waybill);
+        WaybillIntakeState s = state();
+        ASSERT_EQ(take(s, "A", "5").added, int(std::size(cases)));
+        const QList<InvoiceDraftLineRecord> lines = draft();
+        ASSERT_EQ(lines.size(), qsizetype(std::size(cases)));
+        for (int k = 0; k < lines.size(); ++k) {
+            const Decimal amount = amountReading(localeForm(cases[k].price), settings.format) *
+                                   amountReading(localeForm(cases[k].quantity), settings.format);
+            EXPECT_EQ(str(lines[k].tutar), formatAmount(amount, QString(decimals).toInt(), settings.format))
+                << cases[k].price << " x " << cases[k].quantity;
+        }
+    }
 }
 
 // The merge question of every line whose code the draft has, the line just

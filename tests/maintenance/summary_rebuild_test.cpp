@@ -245,3 +245,81 @@ TEST_F(SummaryRebuild, AFullDiskKeepsTheFormerSummaryRows) {
     ASSERT_EQ(after.rowCount(), 1);
     EXPECT_EQ(after.row(0), before.row(0));
 }
+
+// Sums of plain two-decimal amounts are added as whole hundredths; every other
+// amount must still count exactly as the decimal type reads it: more decimals,
+// signs, zero sums, sums and discounts beyond 64 bits, texts with a unit.
+TEST_F(SummaryRebuild, TotalsAreExactWhateverTheAmountsLookLike) {
+    struct Line {
+        const char* tutar;  // Turkish form, swapped under a decimal-point locale
+        const char* kdv;
+        const char* iskonto;
+    };
+    const std::vector<std::vector<Line>> invoices = {
+        {{"1,005", "0,18", "10"}, {"2,675", "0,485", "0"}},
+        {{"0,001", "0,001", "0"}, {"-0,001", "0", "0"}},
+        {{"100,00", "18,00", "12,5"}, {"1.234,56", "222,22", "33,333"}},
+        {{"-5,00", "-0,90", "10"}, {"5,00", "0,90", "10"}},
+        {{"-0,004", "0", "0"}},
+        {{"1,2300", "0,1800", "10,00"}, {"1,5", "+0,3", "7,5"}},
+        {{"12 TL", "2,16 TL", "10 %"}, {"7,5x", "1", "5"}},
+        std::vector<Line>(10, {"9.999.999.999.999.999,99", "9.999.999.999.999.999,99", "99,99"}),
+        {{"99.999.999.999.999.999,99", "1", "1"}},  // beyond sixteen whole digits
+    };
+    int number = 0;
+    for (const auto& lines : invoices) {
+        ++number;
+        for (const Line& l : lines) line("A", number, localeForm(l.tutar), localeForm(l.kdv), localeForm(l.iskonto));
+    }
+    for (const int decimals : {0, 2, 3, 6}) {
+        ASSERT_TRUE(rebuild({decimals, "1", "2"}));
+        const RecordSet rs = summary();
+        ASSERT_EQ(rs.rowCount(), int(invoices.size()));
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            // What the decimal type makes of the same texts.
+            Decimal subtotal, vat, discount;
+            for (const Line& l : invoices[size_t(r)]) {
+                const Decimal t = readLeadingAmount(localeForm(l.tutar)).value_or(Decimal());
+                subtotal += t;
+                vat += readLeadingAmount(localeForm(l.kdv)).value_or(Decimal());
+                discount += t * readLeadingAmount(localeForm(l.iskonto)).value_or(Decimal()) / Decimal(100);
+            }
+            const QString at = QStringLiteral("invoice %1, %2 decimals").arg(r + 1).arg(decimals);
+            EXPECT_EQ(rs.text(r, "aratoplam"), formatAmount(subtotal, decimals)) << at.toStdString();
+            EXPECT_EQ(rs.text(r, "kdv"), formatAmount(vat, decimals)) << at.toStdString();
+            EXPECT_EQ(rs.text(r, "iskonto"), formatAmount(discount, decimals)) << at.toStdString();
+            EXPECT_EQ(rs.text(r, "geneltoplam"), formatAmount(subtotal + vat, decimals)) << at.toStdString();
+        }
+    }
+    // A zero sum of signed amounts shows no sign; a third decimal shows where asked.
+    EXPECT_EQ(summary().text(3, "aratoplam"), localeForm("0,000000"));
+    EXPECT_EQ(summary().text(4, "aratoplam"), localeForm("-0,004000"));
+}
+
+// Invoices are told apart by series (Turkish case rules, each invoice named by
+// its own first line) and number; a number the column does not hold as a whole
+// number keeps the grouping of the lines in summary order.
+TEST_F(SummaryRebuild, EachInvoiceIsNamedByItsOwnFirstLineAndOddNumbersKeepTheirPlace) {
+    line("a", 1, money("1"), money("0"));
+    line("A", 2, money("2"), money("0"));
+    line("A", 1, money("4"), money("0"));
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(summaryKeys(), (QStringList{"a1", "A2"}));
+    EXPECT_EQ(summary().text(0, "aratoplam"), money("5"));
+
+    {
+        Database db = Database::open(path);
+        db.execute("DELETE FROM FATURALAR");
+    }
+    line("B", 12, money("1"), money("0"));
+    line("B", 13, money("2"), money("0"));
+    {
+        Database db = Database::open(path);  // a number stored as text: it sorts after every whole number
+        db.insert("FATURALAR", {{"serino", "B"}, {"FATURANO", "12x"}, {"TUTAR", money("4")}, {"alis_satis", "S"}});
+    }
+    line("B", 12, money("8"), money("0"));
+    ASSERT_TRUE(rebuild());
+    EXPECT_EQ(summaryKeys(), (QStringList{"B12", "B13", "B12"}));
+    EXPECT_EQ(summary().text(0, "aratoplam"), money("9"));
+    EXPECT_EQ(summary().text(2, "aratoplam"), money("4"));
+}
