@@ -30,16 +30,22 @@ struct PlacedWord {
 
 class RenderedPdf {
 public:
+    // With `leftMarginCm` the page is an A4 widened by a margin left of the
+    // origin, so that what is drawn left of X 0 is on the paper and read back
+    // (at negative X).
     RenderedPdf(const DocumentSnapshot& data, const RenderConfiguration& config,
-                const QString& font = QStringLiteral("Arial"), double points = 10) {
+                const QString& font = QStringLiteral("Arial"), double points = 10, double leftMarginCm = 0) {
         ensureApplication();
         const QString path = folder_.file(QStringLiteral("page.pdf"));
-        auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+        const QPageSize paper = leftMarginCm > 0 ? QPageSize(QSizeF(210 + 10 * leftMarginCm, 297), QPageSize::Millimeter)
+                                                 : QPageSize(QPageSize::A4);
+        auto page = PageTarget::forPdf(path, paper, QMarginsF(leftMarginCm, 0, 0, 0));
         page->setFont(font, points);
         lineHeight = page->textHeight();
         render_layout(*page, data, config);
         ok = page->endDocument();
-        for (const PdfWord& w : pdfWords(path)) words.append({w.text, w.xMin / kPt, w.yMin / kPt, w.xMax / kPt});
+        for (const PdfWord& w : pdfWords(path))
+            words.append({w.text, w.xMin / kPt - leftMarginCm, w.yMin / kPt, w.xMax / kPt - leftMarginCm});
     }
 
     // Every word of that text, in the order the page holds them.

@@ -556,14 +556,8 @@ void LayoutDesigner::connectBoxes() {
     text(text11_, &PrintSettings::dipnot1);
     text(text12_, &PrintSettings::dipnot2);
     text(text13_, &PrintSettings::genelnot);
-    connect(text19_, &QLineEdit::textChanged, this, [this](const QString& t) {
-        // Copies are a number or nothing.
-        if (!t.isEmpty() && !commaReading(t)) {
-            text19_->clear();
-            return;
-        }
-        if (!updating_) live_.edit().kopya_adeti = t;
-    });
+    // Copies are kept as typed; the save reads their leading number.
+    text(text19_, &PrintSettings::kopya_adeti);
     connect(text14_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!updating_) live_.edit().hareketleri_ust = t;
         lineStartChanged();

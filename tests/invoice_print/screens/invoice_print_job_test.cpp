@@ -65,8 +65,17 @@ TEST_F(InvoicePrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaper) {
         const InvoicePrintOutcome outcome = runJob();
         EXPECT_EQ(outcome.copiesPrinted, c.jobs) << c.copies;
         EXPECT_EQ(completedJobs("Fatura") - before, c.jobs) << c.copies;
-        EXPECT_EQ(steps, endSteps) << c.copies;
-        EXPECT_TRUE(messages.messages.isEmpty()) << c.copies;
+        if (c.jobs > 0) {
+            EXPECT_EQ(steps, endSteps) << c.copies;
+            EXPECT_TRUE(messages.messages.isEmpty()) << c.copies;
+        } else {  // nothing sent: said, and the document stays on its screen
+            EXPECT_TRUE(outcome.heldBack) << c.copies;
+            EXPECT_TRUE(steps.isEmpty()) << c.copies;
+            ASSERT_EQ(messages.messages.size(), 1) << c.copies;
+            EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("kopya adedi %1.").arg(c.copies)))
+                << messages.messages[0].text.toStdString();
+            messages.messages.clear();
+        }
         if (c.jobs > 0) {
             const QString info = lastJobInfo();
             EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
@@ -180,7 +189,7 @@ TEST_F(InvoicePrintJobTest, TheInvoicePictureIsMailedOnceAfterAllCopies) {
         bool mailSetting;
         const char* copies;
         int mails;
-    } cases[] = {{true, "2", 1}, {false, "2", 0}, {true, "0", 0}};
+    } cases[] = {{true, "2", 1}, {false, "2", 0}, {true, "0", 0}};  // no copy: held back, no end steps
     for (const Case& c : cases) {
         exec("UPDATE AYARLAR SET eposta_gonder = ? WHERE id = 1", {c.mailSetting});
         print.kopya_adeti = c.copies;
@@ -193,7 +202,7 @@ TEST_F(InvoicePrintJobTest, TheInvoicePictureIsMailedOnceAfterAllCopies) {
             EXPECT_EQ(jobsWhenMailed, before + 2);
             EXPECT_EQ(steps, QStringList({"mail"}) + endSteps);
         } else {
-            EXPECT_EQ(steps, endSteps);
+            EXPECT_EQ(steps, QString(c.copies) == "0" ? QStringList() : endSteps);
         }
     }
 }
