@@ -1,8 +1,10 @@
-# belgeon_test(NAME <name> SOURCES <files...> LIBS <targets...> [LOCALES <loc...>] [ENV <VAR=value...>] [LABELS ...])
-# One test executable run by CTest, on Qt's offscreen platform. With LOCALES the
+# belgeon_test(NAME <name> SOURCES <files...> LIBS <targets...> [LOCALES <loc...>] [ENV <VAR=value...>] [LABELS ...]
+#              [WINDOW_MANAGER])
+# One test executable run by CTest, on Qt's offscreen platform, or with
+# WINDOW_MANAGER on a private Xvfb server under openbox. With LOCALES the
 # executable is registered once per locale (LANG/LC_ALL set to it).
 function(belgeon_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LOCALES;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WINDOW_MANAGER" "NAME;TIMEOUT" "SOURCES;LIBS;LOCALES;ENV;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -16,15 +18,20 @@ function(belgeon_test)
     # Leaks of the libraries under Qt (fontconfig, the platform plugin) are not ours to mend.
     list(APPEND base_env "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
   endif()
+  # WINDOW_MANAGER: the program runs on its own X server under openbox.
+  set(command ${T_NAME})
+  if(T_WINDOW_MANAGER)
+    set(command ${PROJECT_SOURCE_DIR}/tests/support/with_window_manager.sh $<TARGET_FILE:${T_NAME}>)
+  endif()
   if(T_LOCALES)
     foreach(loc ${T_LOCALES})
       string(REPLACE "." "_" loc_name ${loc})
-      add_test(NAME ${T_NAME}.${loc_name} COMMAND ${T_NAME})
+      add_test(NAME ${T_NAME}.${loc_name} COMMAND ${command})
       set_tests_properties(${T_NAME}.${loc_name} PROPERTIES
         ENVIRONMENT "${base_env};LANG=${loc};LC_ALL=${loc}" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
     endforeach()
   else()
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    add_test(NAME ${T_NAME} COMMAND ${command})
     set_tests_properties(${T_NAME} PROPERTIES
       ENVIRONMENT "${base_env};LANG=tr_TR.UTF-8;LC_ALL=tr_TR.UTF-8" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
   endif()

@@ -14,8 +14,8 @@ PACKAGES=(
   # run
   fonts-liberation2 locales-all
   # tests
-  xvfb xauth imagemagick poppler-utils
-  python3 python3-aiosmtpd python3-openpyxl python3-xlwt openssl
+  xvfb xauth openbox imagemagick poppler-utils
+  python3 python3-aiosmtpd python3-openpyxl python3-xlwt openssl gnumeric
   cups cups-client cups-bsd printer-driver-cups-pdf
   gnome-keyring dbus dbus-x11 libsecret-tools
 )

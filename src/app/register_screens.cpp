@@ -117,12 +117,21 @@ void useLivePrintSettings(Hooks& h, LivePrintSettings& (*live)(), LivePrintSetti
     h.unloadPrintSettings = [live] { live().unload(); };
 }
 
+// A print dialog acts on the document on its screen: it closes with that screen,
+// so that it never prints what has left it.
+void closeWithDocument(MainWindow& window, const QString& dialog, const QString& document) {
+    QObject::connect(&window, &MainWindow::screenClosed, &window, [w = &window, dialog, document](const QString& closed) {
+        if (closed == document) w->unloadScreen(dialog);
+    });
+}
+
 // The preview window Form7, the print dialog Form43, the end steps of the
 // invoice print job, and what they ask of the live invoice print settings.
 void registerInvoicePrinting(MainWindow& window) {
     window.registerScreen(
         QStringLiteral("Form7"), [&window] { return new InvoicePreviewWindow(&window); }, ScreenKind::Window);
     window.registerScreen(QStringLiteral("Form43"), [&window] { return new InvoicePrintDialog(&window); });
+    closeWithDocument(window, QStringLiteral("Form43"), QStringLiteral("Form3"));
 
     InvoicePrintHooks& h = invoicePrintHooks();
     QPointer<MainWindow> w(&window);
@@ -141,6 +150,7 @@ void registerWaybillPrinting(MainWindow& window) {
     window.registerScreen(
         QStringLiteral("Form77"), [&window] { return newWaybillPreviewWindow(&window); }, ScreenKind::Window);
     window.registerScreen(QStringLiteral("Form45"), [&window] { return newWaybillPrintDialog(&window); });
+    closeWithDocument(window, QStringLiteral("Form45"), QStringLiteral("Form27"));
 
     WaybillPrintHooks& h = waybillPrintHooks();
     useLivePrintSettings(h, &LivePrintSettings::waybill, &loadedWaybillPrintSettings);

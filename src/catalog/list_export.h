@@ -5,12 +5,17 @@
 
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 namespace belgeon {
 
 struct ExportResult {
     bool ok = false;
     QString path;   // the workbook written
     QString error;  // why it was not written
+    // Cells left empty, as (row, column): their text is longer than a cell holds.
+    std::vector<std::pair<int, int>> skippedCells;
 };
 
 // Writes the list to `folder`/<the list's file name>: headers in row 1, row 2
@@ -21,5 +26,12 @@ ExportResult exportList(const ListDefinition& def, int rowCount, const FieldText
 
 // The message shown when an export failed.
 QString exportFailedMessage(const ExportResult& result);
+// The message shown after an export that left cells empty, naming their rows;
+// empty when every cell was written.
+QString exportSkippedMessage(const ExportResult& result);
+
+class WorkbookWriter;
+// Saves `book` into `result`: whether it was written, why not, the cells it left empty.
+void finishExport(WorkbookWriter& book, ExportResult& result);
 
 }  // namespace belgeon

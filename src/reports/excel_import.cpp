@@ -221,6 +221,7 @@ ImportResult ImportRun::run(const ImportRequest& request) {
         return result;
     }
     result.sheetName = reader.sheetName();
+    result.sheetFallback = reader.sheetFallback();
     if (request.firstRow <= request.lastRow && rows.isEmpty()) {
         result.outcome = ImportResult::Outcome::NoData;
         result.error = QStringLiteral("'%1' sayfasının seçilen satırlarında (%2-%3) veri yok; hiçbir satır aktarılmadı.")
@@ -292,9 +293,14 @@ ImportResult runImport(const ImportDefinition& definition, const ImportRequest& 
 
 QString importClosingMessage(const ImportDefinition& definition, const ImportResult& result) {
     if (result.outcome != ImportResult::Outcome::Done) return result.error;
-    if (result.refusedCount == 0 && result.stored > 0) return definition.successText + u'\r' + kRepairHint;
+    const QString sheet =
+        result.sheetFallback
+            ? QStringLiteral("Dosyada etkin bir çalışma sayfası kayıtlı değil; ilk çalışma sayfası '%1' okundu.\n\n")
+                  .arg(result.sheetName)
+            : QString();
+    if (result.refusedCount == 0 && result.stored > 0) return sheet + definition.successText + u'\r' + kRepairHint;
     constexpr int kShown = 10;
-    QString text = QStringLiteral("%1 satır aktarıldı").arg(result.stored);
+    QString text = sheet + QStringLiteral("%1 satır aktarıldı").arg(result.stored);
     if (result.refusedCount == 0) {
         text += u'.';
     } else {

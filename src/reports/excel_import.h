@@ -52,6 +52,8 @@ struct ImportResult {
     };
     Outcome outcome = Outcome::Done;
     QString sheetName;
+    // The workbook recorded no active worksheet: its first worksheet was read.
+    bool sheetFallback = false;
     int stored = 0;
     int refusedCount = 0;
     // The refused rows in sheet order (the first kKeptRefusals of them).
@@ -82,6 +84,7 @@ ImportResult runImport(const ImportDefinition& definition, const ImportRequest& 
 // The message that closes a run: the success text and the repair hint when
 // every row was stored; else the counts, the first refused rows with their
 // reasons, and the repair hint when anything was stored; or why nothing was.
+// Led by the name of the sheet read when it was not the active one.
 QString importClosingMessage(const ImportDefinition& definition, const ImportResult& result);
 
 // Asks for the database repair, which brings imported invoices into the summary.

@@ -31,8 +31,7 @@ ExportResult exportInvoiceReport(const std::vector<InvoiceSummaryRecord>& rows, 
     int c = 5;
     for (const QString* t : {&totals.aratoplam, &totals.iskonto, &totals.kdv, &totals.ozelvergi, &totals.geneltoplam})
         book.writeText(sheetRow + 1, c++, *t);
-    result.ok = book.save();
-    if (!result.ok) result.error = book.error();
+    finishExport(book, result);
     return result;
 }
 

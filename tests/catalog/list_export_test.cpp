@@ -60,9 +60,10 @@ TEST_F(ListExport, ProductWorkbookLeavesColumnsEToGEmpty) {
     EXPECT_EQ(readWorkbook(r.path), expected);
 }
 
-// A value the workbook cannot hold (over 32767 characters) fails the export:
-// it says so and an earlier workbook of that name stays as it was.
-TEST_F(ListExport, AFailedExportSaysWhyAndLeavesTheOlderFileAlone) {
+// A value longer than a cell holds (32,767 characters) leaves its cell empty;
+// every other cell is written, over an earlier workbook of that name, and the
+// message after the export names the rows that lost a cell.
+TEST_F(ListExport, AValueTooLongForACellLeavesOnlyThatCellEmpty) {
     const ListDefinition& def = listDefinition(ListKind::Customers);
     const QString old = QDir(tmp.path()).filePath(QStringLiteral("musteriler.xlsx"));
     {
@@ -71,14 +72,30 @@ TEST_F(ListExport, AFailedExportSaysWhyAndLeavesTheOlderFileAlone) {
         f.write("eski");
     }
     const QString huge(40000, u'ş');
-    const ExportResult r = exportList(def, 1, [&](int, const QString&) { return huge; }, tmp.path());
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.error.isEmpty());
-    EXPECT_TRUE(exportFailedMessage(r).contains(QStringLiteral("musteriler.xlsx")));
-    QFile f(old);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("eski"));
-    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Rows 0 to 10 have a title too long, row 0 its first address too.
+    const ExportResult r = exportList(
+        def, 12,
+        [&](int row, const QString& f) {
+            if (f == QLatin1String("kodu")) return QStringLiteral("K%1").arg(row);
+            if (f == QLatin1String("adi_soyadi")) return row <= 10 ? huge : QStringLiteral("Kısa");
+            if (f == QLatin1String("adresi1")) return row == 0 ? huge : QStringLiteral("Adres");
+            return QString();
+        },
+        tmp.path());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.path, old);
+    const QVariantMap cells = readWorkbook(r.path);
+    for (int row = 0; row < 12; ++row) {
+        const QString n = QString::number(row + 3);
+        EXPECT_EQ(cells.value(u'A' + n).toString(), QStringLiteral("K%1").arg(row));
+        EXPECT_EQ(cells.contains(u'B' + n), row > 10) << row;
+        EXPECT_EQ(cells.contains(u'C' + n), row > 0) << row;
+    }
+    const QString message = exportSkippedMessage(r);
+    EXPECT_TRUE(message.contains(QStringLiteral("musteriler.xlsx"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("satır 3 (B3, C3), satır 4 (B4),"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("satır 12 (B12) ve 1 satır daha."))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("satır 13"))) << message.toStdString();
 }
 
 // A folder that does not exist cannot be written.

@@ -22,6 +22,20 @@ protected:
         return out;
     }
     static QString success(const ImportDefinition& d) { return d.successText + u'\r' + kRepairHint; }
+    // Rewrites the parts of an .xlsx whose names start with `prefix`: `edit` is a
+    // Python expression of a part's bytes `d`.
+    static void editParts(const QString& path, const QString& prefix, const QString& edit) {
+        runPython(QStringLiteral("import re, sys, zipfile\n"
+                                 "p, prefix = sys.argv[1], sys.argv[2]\n"
+                                 "with zipfile.ZipFile(p) as z: items = [(i, z.read(i.filename)) for i in z.infolist()]\n"
+                                 "with zipfile.ZipFile(p, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                                 "    for i, d in items:\n"
+                                 "        if i.filename.startswith(prefix):\n"
+                                 "            d = %1\n"
+                                 "        z.writestr(i, d)\n")
+                      .arg(edit),
+                  {path, prefix});
+    }
 };
 
 
@@ -72,15 +86,8 @@ TEST_F(ExcelImport, CustomersTakeEachCellsTextCutToItsBox) {
 // be longer: a memo field takes it whole, a text field refuses it.
 TEST_F(ExcelImport, AHundredThousandCharacterTextIsTakenWhole) {
     writeWorkbook(file("uzun.xlsx"), {{"A1", "'K01'"}, {"B1", "'UZUN'"}, {"A2", "'UZUN'"}});
-    runPython(QStringLiteral("import sys, zipfile\n"
-                             "p = sys.argv[1]\n"
-                             "with zipfile.ZipFile(p) as z: items = [(i, z.read(i.filename)) for i in z.infolist()]\n"
-                             "with zipfile.ZipFile(p, 'w', zipfile.ZIP_DEFLATED) as z:\n"
-                             "    for i, d in items:\n"
-                             "        if i.filename.startswith('xl/worksheets/'):\n"
-                             "            d = d.replace(b'>UZUN<', ('>' + 'Ğ' * 100000 + '<').encode())\n"
-                             "        z.writestr(i, d)\n"),
-              {file("uzun.xlsx")});
+    editParts(file("uzun.xlsx"), QStringLiteral("xl/worksheets/"),
+              QStringLiteral("d.replace(b'>UZUN<', ('>' + 'Ğ' * 100000 + '<').encode())"));
     const ImportResult r = run(customerImport(), file("uzun.xlsx"), 1, 2);
     EXPECT_EQ(r.stored, 1);
     ASSERT_EQ(r.refused.size(), 1);
@@ -358,6 +365,34 @@ TEST_F(ExcelImport, AWorkbookIsReadByItsContentWhateverItsName) {
     EXPECT_EQ(run(customerImport(), file("yeni.xlsx"), 1, 1).stored, 1);
     EXPECT_EQ(run(customerImport(), file("eski.xls"), 1, 1).stored, 1);
     EXPECT_EQ(column("SELECT ADI_SOYADI FROM MUSTERI ORDER BY ID"), QStringList({"Eski biçim", "Yeni biçim"}));
+}
+
+// The rows come from the sheet active when the workbook was saved, in both
+// formats; the closing message names the sheet only when the workbook records
+// no active tab and the first worksheet was read.
+TEST_F(ExcelImport, TheActiveSheetIsImported) {
+    const QList<std::pair<QString, Cells>> sheets = {{QStringLiteral("Boş"), {{"A1", "'B01'"}}},
+                                                     {QStringLiteral("Müşteriler"), {{"A1", "'K01'"}}}};
+    for (const QString name : {QStringLiteral("etkin.xlsx"), QStringLiteral("etkin.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        exec(QStringLiteral("DELETE FROM MUSTERI"));
+        writeWorkbook(file(name), sheets, 1);
+        const ImportResult r = run(customerImport(), file(name), 1, 1);
+        EXPECT_EQ(r.stored, 1) << r.error.toStdString();
+        EXPECT_EQ(importClosingMessage(customerImport(), r), success(customerImport()));
+        EXPECT_EQ(column("SELECT KODU FROM MUSTERI"), QStringList{QStringLiteral("K01")});
+    }
+
+    exec(QStringLiteral("DELETE FROM MUSTERI"));
+    writeWorkbook(file("penceresiz.xlsx"), sheets, 1);
+    editParts(file("penceresiz.xlsx"), QStringLiteral("xl/workbook.xml"),
+              QStringLiteral("re.sub(rb'<bookViews>.*</bookViews>', b'', d)"));
+    const ImportResult r = run(customerImport(), file("penceresiz.xlsx"), 1, 1);
+    EXPECT_EQ(r.stored, 1) << r.error.toStdString();
+    EXPECT_EQ(importClosingMessage(customerImport(), r),
+              QStringLiteral("Dosyada etkin bir çalışma sayfası kayıtlı değil; ilk çalışma sayfası 'Boş' okundu.\n\n") +
+                  success(customerImport()));
+    EXPECT_EQ(column("SELECT KODU FROM MUSTERI"), QStringList{QStringLiteral("B01")});
 }
 
 // A write that fails halfway leaves no row; a database that cannot be opened

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
 
 #include <unistd.h>
 
@@ -98,6 +100,57 @@ TEST_F(ReportExport, TotalsStandOneRowBelowTheLastDataRow) {
         EXPECT_FALSE(cells.contains(QStringLiteral("B%1").arg(c.totalsRow - 1)));
         if (c.rows) EXPECT_EQ(cells.value(QStringLiteral("B%1").arg(c.rows + 2)).toInt(), c.rows);
     }
+}
+
+// A title longer than a cell holds leaves that one cell empty: the rest of the
+// workbook is written, a spreadsheet program opens it, and the message after
+// the export names the row.
+TEST_F(ReportExport, ATooLongTitleLeavesOnlyItsCellEmpty) {
+    std::vector<InvoiceSummaryRecord> rows(3);
+    for (int i = 0; i < 3; ++i) {
+        rows[size_t(i)].faturano = i + 1;
+        rows[size_t(i)].fatura_tarihi = QStringLiteral("0%1.02.2025").arg(i + 1);
+        rows[size_t(i)].musteri_kodu = QStringLiteral("K%1").arg(i + 1);
+        rows[size_t(i)].musteri_adi = QStringLiteral("Ünvan %1").arg(i + 1);
+        rows[size_t(i)].geneltoplam = QStringLiteral("1.00%1,00").arg(i + 1);
+    }
+    rows[1].musteri_adi = QString(40000, u'Ş');
+    const ExportResult r = exportInvoiceReport(rows, kTotals, folder());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+
+    // Read back through ssconvert (package gnumeric): every cell but D4.
+    const QString csv = tmp.file(QStringLiteral("rapor.csv"));
+    QProcess ssconvert;
+    ssconvert.start(QStringLiteral("ssconvert"), {r.path, csv});
+    ASSERT_TRUE(ssconvert.waitForFinished(120000)) << "ssconvert did not run (package gnumeric)";
+    ASSERT_EQ(ssconvert.exitCode(), 0) << ssconvert.readAllStandardError().constData();
+    const QVariantMap cells = QJsonDocument::fromJson(
+                                  test::runPython(QStringLiteral("import csv, json, sys\n"
+                                                                 "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8')))\n"
+                                                                 "print(json.dumps({'ABCDEFGHI'[c] + str(r + 1): v "
+                                                                 "for r, row in enumerate(rows) for c, v in enumerate(row) if v}))"),
+                                                  {csv}))
+                                  .toVariant()
+                                  .toMap();
+    QVariantMap expected = {{"A1", "FATURA TARIHI"}, {"B1", "FATURA NO"}, {"C1", "MÜŞTERİ KODU"}, {"D1", "MÜŞTERİ ADI"},
+                            {"E1", "ARA TOPLAM"},    {"F1", "İSKONTO"},   {"G1", "K.D.V"},        {"H1", "ÖZEL VERGİ"},
+                            {"I1", "GENEL TOPLAM"},  {"E7", "3.000,00"},  {"F7", "30,00"},        {"G7", "540,00"},
+                            {"H7", "12,00"},         {"I7", "3.522,00"}};
+    for (int i = 0; i < 3; ++i) {
+        const QString row = QString::number(i + 3);
+        expected[u'A' + row] = QStringLiteral("0%1.02.2025").arg(i + 1);
+        expected[u'B' + row] = QString::number(i + 1);
+        expected[u'C' + row] = QStringLiteral("K%1").arg(i + 1);
+        if (i != 1) expected[u'D' + row] = QStringLiteral("Ünvan %1").arg(i + 1);
+        expected[u'I' + row] = QStringLiteral("1.00%1,00").arg(i + 1);
+    }
+    EXPECT_EQ(cells, expected);
+
+    EXPECT_EQ(r.skippedCells, (std::vector<std::pair<int, int>>{{4, 4}}));
+    const QString message = exportSkippedMessage(r);
+    EXPECT_TRUE(message.contains(QStringLiteral("satır 4 (D4)"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("32.767"))) << message.toStdString();
+    EXPECT_TRUE(exportSkippedMessage(exportInvoiceReport({}, kTotals, folder())).isEmpty());
 }
 
 // A folder that cannot be written: the export says why, and the workbook of

@@ -175,6 +175,8 @@ void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Pr
         msgBox(exportFailedMessage(result), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
+    if (const QString skipped = exportSkippedMessage(result); !skipped.isEmpty())
+        msgBox(skipped, MsgButtons::Ok, MsgIcon::Exclamation);
     const QUrl url = QUrl::fromLocalFile(result.path);
     const bool opened = catalogHooks().openDocument ? catalogHooks().openDocument(url) : QDesktopServices::openUrl(url);
     if (!opened) {

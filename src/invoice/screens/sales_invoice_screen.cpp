@@ -1010,8 +1010,14 @@ void SalesInvoiceScreen::openWaybillPicker() {
 
 void SalesInvoiceScreen::toggleNotes() { notes_->setVisible(notes_->isHidden()); }
 
+bool SalesInvoiceScreen::closingLosesLines() const {
+    // Lines of an invoice not saved since its reset, or any line added, changed
+    // or deleted since the last load or save.
+    return (model_->rowCount() > 0 && kaydedildi_ == QLatin1String("H")) || (loadedKey_ && linesChangedSinceLoad_);
+}
+
 void SalesInvoiceScreen::closeEvent(QCloseEvent* event) {
-    if (model_->rowCount() > 0 && kaydedildi_ == QLatin1String("H")) {
+    if (closingLosesLines()) {
         if (msgBox(QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"), MsgButtons::YesNo) !=
             MsgResult::Yes) {
             event->ignore();

@@ -129,6 +129,7 @@ private:
     void showLines();
     void linesChanged();
     bool unsavedLines() const;
+    bool closingLosesLines() const;
     enum class LoadOutcome { Loaded, NotStored, Declined, Failed };
     LoadOutcome load(const QString& series, const QString& number);
 

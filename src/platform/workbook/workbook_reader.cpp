@@ -40,6 +40,8 @@ const QString& WorkbookReader::sheetName() const {
 
 bool WorkbookReader::dates1904() const { return source_ && source_->dates1904; }
 
+bool WorkbookReader::sheetFallback() const { return source_ && source_->sheetFallback; }
+
 void WorkbookReader::fail(WorkbookError kind, const QString& detail) {
     errorKind_ = kind;
     const QString file = QDir::toNativeSeparators(path_);
@@ -59,11 +61,10 @@ void WorkbookReader::fail(WorkbookError kind, const QString& detail) {
         error_ = QStringLiteral("'%1' parola ile korunuyor; parolasız kaydedilmiş bir kopyasını seçin.").arg(file);
         return;
     case WorkbookError::NotAWorksheet:
-        error_ = detail.isEmpty()
-                     ? QStringLiteral("'%1' dosyasında çalışma sayfası yok.").arg(file)
-                     : QStringLiteral("'%1' dosyasının etkin sayfası '%2' bir çalışma sayfası değil (grafik sayfası "
-                                      "olabilir); çalışma sayfasını seçip kaydedin.")
-                           .arg(file, detail);
+        error_ = QStringLiteral("'%1' dosyasında çalışma sayfası yok.").arg(file);
+        return;
+    case WorkbookError::TooLarge:
+        error_ = QStringLiteral("'%1' dosyası okunamadı: %2.").arg(file, detail);
         return;
     }
 }
@@ -115,6 +116,12 @@ bool WorkbookReader::read(int firstRow, int lastRow, int columns, WorkbookRows& 
         return false;
     }
     return true;
+}
+
+QString cellReference(int row, int column) {
+    QString letters;
+    for (; column > 0; column = (column - 1) / 26) letters.prepend(QChar(u'A' + (column - 1) % 26));
+    return letters + QString::number(row);
 }
 
 QDateTime workbookDateTime(double serial, bool dates1904) {

@@ -67,14 +67,16 @@ enum class WorkbookError {
     NotAWorkbook,   // neither an .xls nor an .xlsx workbook
     Damaged,        // truncated or corrupt: the zip, the XML, the compound file
     Encrypted,      // saved with a password
-    NotAWorksheet,  // the sheet to read is a chart sheet or the like
+    NotAWorksheet,  // no sheet of the workbook is a worksheet
+    TooLarge,       // the rows asked for need more text than a read may keep
 };
 
 // Reads one sheet of an .xls or .xlsx workbook, told apart by content, not by name:
-// an .xlsx workbook's active tab, an .xls workbook's first worksheet (an .xls does
-// not tell its active sheet). Cells are addressed from 1. The .xlsx sheet is
-// streamed, so memory grows with the rows asked for, not with the sheet; an .xls
-// sheet (65,536 rows at most) is read whole by open() and kept compact.
+// the active sheet, the one shown when the workbook was saved; the first worksheet
+// when the workbook records none or a chart sheet was active. Cells are addressed
+// from 1. The .xlsx sheet is streamed and only the shared strings and formats of
+// the rows asked for are kept, so memory grows with those rows, not with the file;
+// an .xls sheet (65,536 rows at most) is read whole by open() and kept compact.
 class WorkbookReader {
 public:
     explicit WorkbookReader(const QString& path);
@@ -93,6 +95,8 @@ public:
     // After open(): the name of the sheet read, and whether dates count from 1904.
     const QString& sheetName() const;
     bool dates1904() const;
+    // After open(): the workbook recorded no active worksheet, so the first worksheet is read.
+    bool sheetFallback() const;
 
     WorkbookError errorKind() const { return errorKind_; }
     // A message naming the file, for the user.
@@ -109,6 +113,9 @@ private:
     WorkbookError errorKind_ = WorkbookError::None;
     QString error_;
 };
+
+// A cell's name as a sheet shows it: column 55, row 12 is "BC12".
+QString cellReference(int row, int column);
 
 // The day and time of a serial day number (.xlsx dates): counted from 1900 with its
 // phantom 29 February, or from 1904. Invalid for a number that is no day.

@@ -20,6 +20,8 @@ public:
     virtual bool read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure& failure) = 0;
 
     QString sheetName;
+    // The workbook records no active tab, or one that is no worksheet: the first worksheet is read.
+    bool sheetFallback = false;
     bool dates1904 = false;
 };
 

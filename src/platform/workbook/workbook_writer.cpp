@@ -66,7 +66,9 @@ void WorkbookWriter::writeText(int row, int column, const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     const lxw_error e = worksheet_write_string(impl_->sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
                                                utf8.constData(), nullptr);
-    if (e != LXW_NO_ERROR) note(QStringLiteral("hücre %1,%2: %3").arg(row).arg(column).arg(describe(e)));
+    // The library refuses a text over kMaxCellText characters.
+    if (e == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) skipped_.emplace_back(row, column);
+    else if (e != LXW_NO_ERROR) note(QStringLiteral("hücre %1,%2: %3").arg(row).arg(column).arg(describe(e)));
 }
 
 void WorkbookWriter::writeNumber(int row, int column, double value) {

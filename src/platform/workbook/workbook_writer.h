@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace belgeon {
 
@@ -19,7 +21,9 @@ public:
 
     const QString& path() const { return path_; }
 
-    // A text cell. An empty text leaves the cell empty.
+    // A text cell. An empty text leaves the cell empty, and so does a text
+    // longer than a cell holds (kMaxCellText characters): that cell is listed in
+    // skippedCells() and the rest of the workbook is written as usual.
     void writeText(int row, int column, const QString& text);
     // A number cell.
     void writeNumber(int row, int column, double value);
@@ -29,6 +33,11 @@ public:
     bool save();
     const QString& error() const { return error_; }
 
+    // The cells left empty by writeText(), as (row, column), in the order written.
+    const std::vector<std::pair<int, int>>& skippedCells() const { return skipped_; }
+
+    static constexpr int kMaxCellText = 32767;
+
 private:
     void note(const QString& what);
 
@@ -37,6 +46,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     QString error_;
+    std::vector<std::pair<int, int>> skipped_;
     bool saved_ = false;
 };
 

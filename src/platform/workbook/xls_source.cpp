@@ -15,11 +15,14 @@
 
 #include <freexl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -47,20 +50,29 @@ public:
         if (bytes_.size() < 512 || (shift != 9 && shift != 12) || miniShift != 6) return false;
         sectorSize_ = 1 << shift;
         miniCutoff_ = u32(bytes_, 0x38);
-        // The allocation table's own sectors: 109 listed in the header, the rest in a chain.
+        // The allocation table's own sectors: 109 listed in the header, the rest in
+        // a chain. Each is a sector of the file, used once: a chain that comes back
+        // on itself or a sector listed twice is damage, so the table can never
+        // outgrow the file.
+        const qsizetype sectors = bytes_.size() / sectorSize_ - 1;
+        std::vector<bool> used(size_t(sectors), false);
+        auto take = [&](quint32 sector) {
+            if (qsizetype(sector) >= sectors || used[sector]) return false;
+            used[sector] = true;
+            return true;
+        };
         std::vector<quint32> fatSectors;
         for (int i = 0; i < 109; ++i) fatSectors.push_back(u32(bytes_, 0x4C + 4 * i));
-        quint32 difat = u32(bytes_, 0x44);
-        for (int guard = 0; difat < kMaxSector && guard < 1 << 16; ++guard) {
+        for (quint32 difat = u32(bytes_, 0x44); difat < kMaxSector;) {
+            if (!take(difat)) return false;
             const qsizetype at = offset(difat);
-            if (at < 0) return false;
             for (int i = 0; i < sectorSize_ / 4 - 1; ++i) fatSectors.push_back(u32(bytes_, at + 4 * i));
             difat = u32(bytes_, at + sectorSize_ - 4);
         }
         for (quint32 s : fatSectors) {
             if (s >= kMaxSector) continue;
+            if (!take(s)) return false;
             const qsizetype at = offset(s);
-            if (at < 0) return false;
             for (int i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(u32(bytes_, at + 4 * i));
         }
         QByteArray directory;
@@ -112,16 +124,18 @@ private:
         return at + sectorSize_ <= bytes_.size() ? qsizetype(at) : -1;
     }
 
-    // Follows a sector chain; `size` -1 takes every sector of it.
+    // Follows a sector chain; `size` -1 takes every sector of it. A sector met
+    // twice is a loop: a stream is never longer than what it is read from.
     bool chain(const std::vector<quint32>& table, quint32 sector, qint64 size, QByteArray& out, bool mini) const {
         out.clear();
         const int unit = mini ? 64 : sectorSize_;
         const QByteArray& from = mini ? miniStream_ : bytes_;
-        for (size_t steps = 0; sector < kMaxSector; ++steps) {
+        std::vector<bool> seen(table.size(), false);
+        while (sector < kMaxSector) {
             if (size >= 0 && out.size() >= size) break;
-            if (steps > table.size()) return false;  // a loop
             const qint64 at = mini ? qint64(sector) * unit : (qint64(sector) + 1) * unit;
-            if (at + unit > from.size() || sector >= table.size()) return false;
+            if (at + unit > from.size() || sector >= table.size() || seen[sector]) return false;
+            seen[sector] = true;
             out.append(from.constData() + at, unit);
             sector = table[sector];
         }
@@ -163,7 +177,7 @@ private:
 };
 
 constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kBoundSheet = 0x0085, kFormat = 0x041E, kXf = 0x00E0,
-                  kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C;
+                  kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C, kWindow1 = 0x003D;
 
 // An unformatted string: 16-bit length, a flags byte (bit 0: two bytes a
 // character) and the characters; `more` gives CONTINUE records for the rest.
@@ -207,30 +221,32 @@ QString errorText(quint8 code) {
 struct BiffScan {
     bool biff8 = false;
     bool encrypted = false;
-    int firstWorksheet = -1;  // index among all sheets
-    qsizetype firstWorksheetAt = -1;
+    int sheet = -1;  // the sheet to read, by index among all sheets
+    qsizetype sheetAt = -1;
+    // No active tab recorded, or the active one is no worksheet: the first worksheet is read.
+    bool sheetFallback = false;
     std::vector<bool> dateStyles;  // per cell format
-    // Boolean, error and formula cells of the first worksheet, by (row, column) from 0.
+    // Boolean, error and formula cells of the sheet read, by (row, column) from 0.
     std::map<std::pair<int, int>, WorkbookCell> cells;
 
-    // The workbook globals: encryption, sheets, number formats.
+    // The workbook globals: encryption, sheets, the active tab, number formats.
     void scanGlobals(const QByteArray& stream) {
         std::vector<int> formatOfStyle;
         std::map<int, QString> formatCodes;
+        // Each sheet's start in the stream, -1 for one that is no worksheet.
+        std::vector<qsizetype> sheets;
+        int activeTab = -1;
         Records r(stream, 0);
         if (!r.next() || r.type != kBof || u16(r.data, 0) != 0x0600) return;
         biff8 = true;
-        int sheet = 0;
         while (r.next() && r.type != kEof) {
             if (r.type == kFilePass) {
                 encrypted = true;  // what follows is unreadable
                 return;
             } else if (r.type == kBoundSheet) {
-                if (u8(r.data, 5) == 0 && firstWorksheet < 0) {  // 0: a worksheet
-                    firstWorksheet = sheet;
-                    firstWorksheetAt = u32(r.data, 0);
-                }
-                ++sheet;
+                sheets.push_back(u8(r.data, 5) == 0 ? qsizetype(u32(r.data, 0)) : -1);  // 0: a worksheet
+            } else if (r.type == kWindow1 && activeTab < 0 && r.data.size() >= 12) {
+                activeTab = u16(r.data, 10);  // the first window's itabCur
             } else if (r.type == kXf) {
                 formatOfStyle.push_back(u16(r.data, 2));
             } else if (r.type == kFormat) {
@@ -241,11 +257,19 @@ struct BiffScan {
             const auto custom = formatCodes.find(id);
             dateStyles.push_back(custom != formatCodes.end() ? isDateFormatCode(custom->second) : isBuiltInDateFormat(id));
         }
+        if (activeTab >= 0 && activeTab < int(sheets.size()) && sheets[size_t(activeTab)] >= 0) {
+            sheet = activeTab;
+        } else {
+            sheetFallback = true;
+            const auto first = std::find_if(sheets.begin(), sheets.end(), [](qsizetype at) { return at >= 0; });
+            if (first != sheets.end()) sheet = int(first - sheets.begin());
+        }
+        if (sheet >= 0) sheetAt = sheets[size_t(sheet)];
     }
 
     void scanSheet(const QByteArray& stream, bool dates1904) {
-        if (firstWorksheetAt < 0) return;
-        Records r(stream, firstWorksheetAt);
+        if (sheetAt < 0) return;
+        Records r(stream, sheetAt);
         if (!r.next() || r.type != kBof) return;
         std::pair<int, int> pendingString{-1, -1};
         while (r.next() && r.type != kEof) {
@@ -410,10 +434,30 @@ std::string readWithFreexl(const QByteArray& path, int sheet) {
     return out.bytes();
 }
 
+// In the child: caps its address space at `extra` bytes over what it has now
+// (never above a cap it inherited), so that records claiming more than the file
+// holds end freexl with an allocation failure, not the machine's memory.
+void limitMemory(qint64 extra) {
+    long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    if (pages <= 0) return;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) != 0) return;
+    const rlim_t wanted = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(extra);
+    if (limit.rlim_cur == RLIM_INFINITY || wanted < limit.rlim_cur) {
+        limit.rlim_cur = wanted;
+        setrlimit(RLIMIT_AS, &limit);
+    }
+}
+
 // freexl trusts the records it reads: a damaged file can crash it. It runs in
-// a child process of its own, so that such a file is refused, not fatal.
+// a child process of its own, with at most `memoryBound` bytes more than it
+// starts with, so that such a file is refused, not fatal.
 // Empty with `failure` set when the child failed, crashed or hung.
-QByteArray runIsolated(const QByteArray& path, int sheet, QString& failure) {
+QByteArray runIsolated(const QByteArray& path, int sheet, qint64 memoryBound, QString& failure) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
         failure = QString::fromLocal8Bit(std::strerror(errno));
@@ -428,6 +472,7 @@ QByteArray runIsolated(const QByteArray& path, int sheet, QString& failure) {
     }
     if (child == 0) {
         close(pipeEnds[0]);
+        limitMemory(memoryBound);
         const std::string bytes = readWithFreexl(path, sheet);
         for (size_t at = 0; at < bytes.size();) {
             const ssize_t n = write(pipeEnds[1], bytes.data() + at, bytes.size() - at);
@@ -506,15 +551,20 @@ public:
             failure = {WorkbookError::Encrypted, {}};
             return false;
         }
-        // The first worksheet, chosen explicitly: freexl would take the last sheet.
-        const int sheet = extra.biff8 ? extra.firstWorksheet : 0;
+        // Chosen here: freexl would take the last sheet.
+        const int sheet = extra.biff8 ? extra.sheet : 0;
+        sheetFallback = !extra.biff8 || extra.sheetFallback;
         if (sheet < 0) {
             failure = {WorkbookError::NotAWorksheet, {}};
             return false;
         }
 
+        // freexl keeps the workbook stream and a cell table of the sheet's stated size:
+        // 65,536 rows of 256 columns at most.
+        constexpr qint64 kFreexlMemory = qint64(1) << 30;
         QString problem;
-        const QByteArray bytes = runIsolated(QFile::encodeName(path), sheet, problem);
+        const QByteArray bytes =
+            runIsolated(QFile::encodeName(path), sheet, kFreexlMemory + 8 * qint64(stream.size()), problem);
         SheetBytesReader in(bytes);
         qint32 rc = 0;
         quint8 obfuscated = 0, mac = 0;

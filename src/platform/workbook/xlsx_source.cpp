@@ -5,40 +5,138 @@
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace belgeon {
 
 namespace {
 
+// What one part may ask of memory. QXmlStreamReader holds a whole text, tag or
+// comment in memory and an entry per open element, so a few kilobytes of
+// zipped XML could otherwise grow to gigabytes before any cell is reached.
+// A text longer than kMaxTextBytes is cut there while the part is read (a text
+// that a requested row needs is then refused); a longer tag or comment, or
+// elements nested deeper than kMaxDepth, make the part unreadable.
+constexpr qint64 kMaxTextBytes = 16 << 20;
+constexpr int kMaxDepth = 256;
+
 // One zip entry as a sequential device, so that the XML reader pulls it in
-// pieces as it parses.
+// pieces as it parses, within the bounds above.
 class ZipEntryDevice : public QIODevice {
 public:
     explicit ZipEntryDevice(zip_file_t* file) : file_(file) { QIODevice::open(QIODevice::ReadOnly); }
     ~ZipEntryDevice() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     QString failure() const { return failure_; }
+    // How many texts were cut so far.
+    int cuts() const { return cuts_; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
-        if (n < 0) {
-            failure_ = QString::fromUtf8(zip_error_strerror(zip_file_get_error(file_)));
-            return -1;
+        for (;;) {
+            const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
+            if (n < 0) {
+                failure_ = QString::fromUtf8(zip_error_strerror(zip_file_get_error(file_)));
+                return -1;
+            }
+            if (n == 0) return 0;
+            const qint64 kept = filter(data, n);
+            if (!failure_.isEmpty()) return -1;
+            if (kept > 0) return kept;
         }
-        return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    enum class Mode { Text, TagStart, Tag, Markup };
+
+    // Keeps the bytes the parser is given, in place; follows text, tags and depth.
+    qint64 filter(char* data, qint64 size) {
+        qint64 kept = 0;
+        for (qint64 i = 0; i < size; ++i) {
+            const char c = data[i];
+            switch (mode_) {
+            case Mode::Text:
+                if (c == '<') {
+                    mode_ = Mode::TagStart;
+                    run_ = 0;
+                    dropping_ = false;
+                    inEntity_ = false;
+                    break;
+                }
+                if (dropping_) continue;
+                // Cut between characters, outside an entity reference (a name
+                // longer than any entity's is no reference).
+                if (run_ >= kMaxTextBytes && (quint8(c) & 0xC0) != 0x80 && (!inEntity_ || run_ - entityAt_ > 64)) {
+                    dropping_ = true;
+                    ++cuts_;
+                    continue;
+                }
+                if (c == '&') {
+                    inEntity_ = true;
+                    entityAt_ = run_;
+                } else if (c == ';') {
+                    inEntity_ = false;
+                }
+                ++run_;
+                break;
+            case Mode::TagStart:
+                closing_ = c == '/';
+                mode_ = c == '!' || c == '?' ? Mode::Markup : Mode::Tag;
+                quote_ = 0;
+                previous_ = 0;
+                run_ = 1;
+                break;
+            case Mode::Tag:
+            case Mode::Markup:
+                if (++run_ > kMaxTextBytes) {
+                    failure_ = QStringLiteral("çok uzun bir öğe");
+                    return -1;
+                }
+                if (mode_ == Mode::Markup) {
+                    if (c == '>') mode_ = Mode::Text;
+                } else if (quote_) {
+                    if (c == quote_) quote_ = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote_ = c;
+                } else if (c == '>') {
+                    if (closing_) depth_ = std::max(depth_ - 1, 0);
+                    else if (previous_ != '/' && ++depth_ > kMaxDepth) {
+                        failure_ = QStringLiteral("öğeler %1 düzeyden derin").arg(kMaxDepth);
+                        return -1;
+                    }
+                    mode_ = Mode::Text;
+                }
+                if (mode_ == Mode::Text) run_ = 0;
+                previous_ = c;
+                break;
+            }
+            data[kept++] = c;
+        }
+        return kept;
+    }
+
     zip_file_t* file_;
     QString failure_;
+    Mode mode_ = Mode::Text;
+    qint64 run_ = 0;  // bytes of the current text, tag or comment
+    bool dropping_ = false;
+    bool inEntity_ = false;
+    qint64 entityAt_ = 0;
+    bool closing_ = false;
+    char quote_ = 0;
+    char previous_ = 0;
+    int depth_ = 0;
+    int cuts_ = 0;
 };
 
 struct Relationship {
@@ -71,17 +169,33 @@ QString decodeEscapes(QString text) {
     return out;
 }
 
+// All the text that the requested rows need together, in characters (the
+// shared strings they use counted once): what a read keeps of the file beyond
+// its cells. More is refused rather than taking the memory.
+constexpr qsizetype kMaxRowsText = 64 << 20;
+// Sheets a workbook may list.
+constexpr int kMaxSheets = 1 << 16;
+
 // The text of an <si> or <is> element: its own <t> or the <t> of each run,
 // without the phonetic guides (<rPh>). The reader stands on the start tag.
-QString readRichText(QXmlStreamReader& xml) {
+// Stops, with `tooLong` set, once the text passes `room` characters.
+QString readRichText(QXmlStreamReader& xml, qsizetype room, bool& tooLong) {
     QString out;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (xml.name() == u"t") out += xml.readElementText();
-            else if (xml.name() == u"rPh") xml.skipCurrentElement();
-            else ++depth;
+            if (xml.name() == u"t") {
+                out += xml.readElementText();
+                if (out.size() > room) {
+                    tooLong = true;
+                    return {};
+                }
+            } else if (xml.name() == u"rPh") {
+                xml.skipCurrentElement();
+            } else {
+                ++depth;
+            }
             break;
         case QXmlStreamReader::EndElement: --depth; break;
         default: break;
@@ -107,6 +221,16 @@ void splitReference(QStringView ref, int& column, int& row) {
     row = ok ? r : 0;
 }
 
+QString tooMuchText() {
+    return QStringLiteral("seçilen satırların metinleri birlikte %1 karakterden uzun")
+        .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(kMaxRowsText));
+}
+QString tooLongText(const QString& what) {
+    return QStringLiteral("%1 %2 bayttan uzun").arg(what, QLocale(QLocale::Turkish, QLocale::Turkey).toString(kMaxTextBytes));
+}
+
+using PartBody = std::function<void(QXmlStreamReader&, const ZipEntryDevice&)>;
+
 class XlsxSource : public WorkbookReader::Source {
 public:
     ~XlsxSource() override {
@@ -117,27 +241,37 @@ public:
     bool read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure& failure) override;
 
 private:
+    // A cell of the requested rows whose value waits for another part: the
+    // shared string it names, or the cell format of a number.
+    struct Pending {
+        qint64 sharedString = -1;
+        int style = -1;
+    };
+    using PendingCells = std::map<std::pair<int, int>, Pending>;  // by row, column
+
     // Parses one part; `body` walks it and may stop early. False when the part
     // is missing (with `optional` false), its XML is bad or the zip cannot give it.
-    bool parse(const QString& part, SourceFailure& failure, const std::function<void(QXmlStreamReader&)>& body,
-               bool optional = false);
+    bool parse(const QString& part, SourceFailure& failure, const PartBody& body, bool optional = false);
     bool hasPart(const QString& part) const;
-    std::unordered_map<QString, Relationship> relationships(const QString& part, SourceFailure& failure);
-    bool readSharedStrings(const QString& part, SourceFailure& failure);
-    bool readStyles(const QString& part, SourceFailure& failure);
+    // The relationships of a part, by id, that `keep` takes.
+    using Keep = std::function<bool(const QString& id, const Relationship&)>;
+    std::unordered_map<QString, Relationship> relationships(const QString& part, SourceFailure& failure,
+                                                            const Keep& keep);
+    bool readSharedStrings(const PendingCells& pending, WorkbookRowMap& rows, int columns, qsizetype& room,
+                           SourceFailure& failure);
+    bool readDateStyles(const PendingCells& pending, WorkbookRowMap& rows, SourceFailure& failure);
 
     zip_t* zip_ = nullptr;
     QString sheetPart_;
-    std::vector<QString> sharedStrings_;
-    std::vector<bool> dateStyles_;  // per cell format index
+    QString sharedStringsPart_;
+    QString stylesPart_;
 };
 
 bool XlsxSource::hasPart(const QString& part) const {
     return zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-bool XlsxSource::parse(const QString& part, SourceFailure& failure,
-                       const std::function<void(QXmlStreamReader&)>& body, bool optional) {
+bool XlsxSource::parse(const QString& part, SourceFailure& failure, const PartBody& body, bool optional) {
     const zip_int64_t index = zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE);
     if (index < 0) {
         if (optional) return true;
@@ -152,7 +286,7 @@ bool XlsxSource::parse(const QString& part, SourceFailure& failure,
     }
     ZipEntryDevice device(file);
     QXmlStreamReader xml(&device);
-    body(xml);
+    body(xml, device);
     if (!device.failure().isEmpty()) {
         failure = {WorkbookError::Damaged, QStringLiteral("%1: %2").arg(part, device.failure())};
         return false;
@@ -167,68 +301,27 @@ bool XlsxSource::parse(const QString& part, SourceFailure& failure,
     return true;
 }
 
-// The relationships of a part, by id, with targets resolved to part names.
-std::unordered_map<QString, Relationship> XlsxSource::relationships(const QString& part, SourceFailure& failure) {
+std::unordered_map<QString, Relationship> XlsxSource::relationships(const QString& part, SourceFailure& failure,
+                                                                   const Keep& keep) {
     const qsizetype slash = part.lastIndexOf(u'/');
     const QString folder = slash < 0 ? QString() : part.left(slash);
     const QString relsPart = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") +
                              part.mid(slash + 1) + QStringLiteral(".rels");
     std::unordered_map<QString, Relationship> out;
-    parse(relsPart, failure, [&](QXmlStreamReader& xml) {
+    parse(relsPart, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice&) {
         while (!xml.atEnd()) {
             if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"Relationship") continue;
             const QXmlStreamAttributes a = xml.attributes();
             if (a.value(QLatin1String("TargetMode")) == u"External") continue;
             const QString target = a.value(QLatin1String("Target")).toString();
-            QString name = target.startsWith(u'/') ? target.mid(1)
-                                                   : QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target);
-            out[a.value(QLatin1String("Id")).toString()] = {a.value(QLatin1String("Type")).toString(), name};
+            Relationship rel{a.value(QLatin1String("Type")).toString(),
+                             target.startsWith(u'/') ? target.mid(1)
+                                                     : QDir::cleanPath(folder.isEmpty() ? target : folder + u'/' + target)};
+            const QString id = a.value(QLatin1String("Id")).toString();
+            if (keep(id, rel)) out[id] = std::move(rel);
         }
     }, true);
     return out;
-}
-
-bool XlsxSource::readSharedStrings(const QString& part, SourceFailure& failure) {
-    return parse(part, failure, [&](QXmlStreamReader& xml) {
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement) {
-                if (xml.name() == u"sst") {
-                    const uint count = xml.attributes().value(QLatin1String("uniqueCount")).toUInt();
-                    sharedStrings_.reserve(std::min<uint>(count, 1u << 20));
-                } else if (xml.name() == u"si") {
-                    sharedStrings_.push_back(readRichText(xml));
-                }
-            }
-        }
-    });
-}
-
-bool XlsxSource::readStyles(const QString& part, SourceFailure& failure) {
-    std::unordered_map<int, QString> codes;
-    std::vector<int> formatIds;
-    const bool ok = parse(part, failure, [&](QXmlStreamReader& xml) {
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement) continue;
-            if (xml.name() == u"numFmts") {  // not those of conditional formats (dxfs)
-                while (xml.readNextStartElement()) {
-                    const QXmlStreamAttributes a = xml.attributes();
-                    if (xml.name() == u"numFmt")
-                        codes[a.value(QLatin1String("numFmtId")).toInt()] = a.value(QLatin1String("formatCode")).toString();
-                    xml.skipCurrentElement();
-                }
-            } else if (xml.name() == u"cellXfs") {
-                while (xml.readNextStartElement()) {
-                    if (xml.name() == u"xf") formatIds.push_back(xml.attributes().value(QLatin1String("numFmtId")).toInt());
-                    xml.skipCurrentElement();
-                }
-            }
-        }
-    });
-    for (int id : formatIds) {
-        const auto custom = codes.find(id);
-        dateStyles_.push_back(custom != codes.end() ? isDateFormatCode(custom->second) : isBuiltInDateFormat(id));
-    }
-    return ok;
 }
 
 bool XlsxSource::open(const QString& path, SourceFailure& failure) {
@@ -244,9 +337,10 @@ bool XlsxSource::open(const QString& path, SourceFailure& failure) {
     }
     // A zip of another kind (a document, an archive) is no workbook.
     QString workbookPart;
-    for (const auto& [id, rel] : relationships(QString(), failure)) {
-        if (endsWithType(rel.type, u"officeDocument")) workbookPart = rel.target;
-    }
+    for (const auto& [id, rel] : relationships(QString(), failure, [](const QString&, const Relationship& r) {
+             return endsWithType(r.type, u"officeDocument");
+         }))
+        workbookPart = rel.target;
     if (failure.kind != WorkbookError::None) return false;
     if (workbookPart.isEmpty() || !hasPart(workbookPart)) {
         failure = {WorkbookError::NotAWorkbook, {}};
@@ -258,12 +352,14 @@ bool XlsxSource::open(const QString& path, SourceFailure& failure) {
         QString relId;
     };
     std::vector<Sheet> sheets;
-    int activeTab = 0;
+    int activeTab = -1;  // none recorded
     bool isWorkbook = false;
-    bool views = false;
-    if (!parse(workbookPart, failure, [&](QXmlStreamReader& xml) {
+    bool tooMany = false;
+    if (!parse(workbookPart, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice&) {
             while (!xml.atEnd()) {
-                if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+                const QXmlStreamReader::TokenType token = xml.readNext();
+                if (token == QXmlStreamReader::EndElement && xml.name() == u"sheets") return;  // the rest is not needed
+                if (token != QXmlStreamReader::StartElement) continue;
                 const QXmlStreamAttributes a = xml.attributes();
                 if (xml.name() == u"workbook") {
                     isWorkbook = true;
@@ -272,10 +368,14 @@ bool XlsxSource::open(const QString& path, SourceFailure& failure) {
                 } else if (xml.name() == u"workbookPr") {
                     const auto v = a.value(QLatin1String("date1904"));
                     dates1904 = v == u"1" || v == u"true";
-                } else if (xml.name() == u"workbookView" && !views) {
-                    views = true;  // the first window's active tab
-                    activeTab = a.value(QLatin1String("activeTab")).toInt();
+                } else if (xml.name() == u"workbookView" && activeTab < 0) {
+                    activeTab = a.value(QLatin1String("activeTab")).toInt();  // the first window's; 0 when not given
                 } else if (xml.name() == u"sheet") {
+                    if (sheets.size() == size_t(kMaxSheets)) {
+                        tooMany = true;
+                        xml.raiseError();
+                        return;
+                    }
                     Sheet s{a.value(QLatin1String("name")).toString(), {}};
                     for (const QXmlStreamAttribute& at : a) {
                         if (at.name() == u"id" && !at.namespaceUri().isEmpty()) s.relId = at.value().toString();
@@ -289,49 +389,181 @@ bool XlsxSource::open(const QString& path, SourceFailure& failure) {
         failure = {WorkbookError::NotAWorkbook, {}};
         return false;
     }
+    if (tooMany) {
+        failure = {WorkbookError::Damaged, QStringLiteral("%1 sayfadan çok sayfa var").arg(kMaxSheets)};
+        return false;
+    }
     if (sheets.empty()) {
         failure = {WorkbookError::Damaged, QStringLiteral("çalışma kitabında sayfa yok")};
         return false;
     }
-    if (activeTab < 0 || activeTab >= int(sheets.size())) activeTab = 0;
-    const Sheet& sheet = sheets[size_t(activeTab)];
-    sheetName = sheet.name;
 
-    const auto rels = relationships(workbookPart, failure);
+    std::unordered_set<QString> sheetIds;
+    for (const Sheet& s : sheets) sheetIds.insert(s.relId);
+    const auto rels = relationships(workbookPart, failure, [&](const QString& id, const Relationship& r) {
+        return sheetIds.count(id) > 0 || endsWithType(r.type, u"sharedStrings") || endsWithType(r.type, u"styles");
+    });
     if (failure.kind != WorkbookError::None) return false;
-    const auto sheetRel = rels.find(sheet.relId);
-    if (sheetRel == rels.end()) {
-        failure = {WorkbookError::Damaged, QStringLiteral("'%1' sayfasının kaydı yok").arg(sheet.name)};
+    auto worksheetPart = [&](const Sheet& s) {
+        const auto rel = rels.find(s.relId);
+        return rel != rels.end() && endsWithType(rel->second.type, u"worksheet") ? rel->second.target : QString();
+    };
+    // The active tab when it is a worksheet; else the first worksheet.
+    size_t chosen = activeTab >= 0 && activeTab < int(sheets.size()) ? size_t(activeTab) : sheets.size();
+    if (chosen < sheets.size() && rels.find(sheets[chosen].relId) == rels.end()) {
+        failure = {WorkbookError::Damaged, QStringLiteral("'%1' sayfasının kaydı yok").arg(sheets[chosen].name)};
         return false;
     }
-    if (!endsWithType(sheetRel->second.type, u"worksheet")) {
-        failure = {WorkbookError::NotAWorksheet, sheet.name};
-        return false;
+    if (chosen == sheets.size() || worksheetPart(sheets[chosen]).isEmpty()) {
+        sheetFallback = true;
+        chosen = 0;
+        while (chosen < sheets.size() && worksheetPart(sheets[chosen]).isEmpty()) ++chosen;
+        if (chosen == sheets.size()) {
+            failure = {WorkbookError::NotAWorksheet, {}};
+            return false;
+        }
     }
-    sheetPart_ = sheetRel->second.target;
+    sheetName = sheets[chosen].name;
+    sheetPart_ = worksheetPart(sheets[chosen]);
     for (const auto& [id, rel] : rels) {
-        if (endsWithType(rel.type, u"sharedStrings") && !readSharedStrings(rel.target, failure)) return false;
-        if (endsWithType(rel.type, u"styles") && !readStyles(rel.target, failure)) return false;
+        if (endsWithType(rel.type, u"sharedStrings")) sharedStringsPart_ = rel.target;
+        if (endsWithType(rel.type, u"styles")) stylesPart_ = rel.target;
+    }
+    return true;
+}
+
+// Reads the shared strings that `pending` names, and only those, into their cells.
+bool XlsxSource::readSharedStrings(const PendingCells& pending, WorkbookRowMap& rows, int columns, qsizetype& room,
+                                   SourceFailure& failure) {
+    std::vector<qint64> needed;
+    for (const auto& [at, p] : pending) {
+        if (p.sharedString >= 0) needed.push_back(p.sharedString);
+    }
+    if (needed.empty()) return true;
+    std::sort(needed.begin(), needed.end());
+    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    std::vector<QString> texts(needed.size());
+    size_t found = 0;
+    QString refusal;
+    if (!sharedStringsPart_.isEmpty() &&
+        !parse(sharedStringsPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice& device) {
+            qint64 index = 0;
+            while (found < needed.size() && !xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
+                if (index++ != needed[found]) {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                const int cuts = device.cuts();
+                bool over = false;
+                texts[found] = readRichText(xml, room, over);
+                if (over || device.cuts() != cuts) {
+                    refusal = over ? tooMuchText() : tooLongText(QStringLiteral("ortak metin %1").arg(needed[found]));
+                    xml.raiseError();
+                    return;
+                }
+                room -= texts[found].size();
+                ++found;
+            }
+        }))
+        return false;
+    if (!refusal.isEmpty()) {
+        failure = {WorkbookError::TooLarge, refusal};
+        return false;
+    }
+    for (const auto& [at, p] : pending) {
+        if (p.sharedString < 0) continue;
+        const auto it = std::lower_bound(needed.begin(), needed.end(), p.sharedString);
+        const size_t i = size_t(it - needed.begin());
+        if (i >= found) {
+            failure = {WorkbookError::Damaged, QStringLiteral("%1, %2 hücresi: ortak metin %3 yok")
+                                                   .arg(sheetPart_, cellReference(at.first, at.second))
+                                                   .arg(p.sharedString)};
+            return false;
+        }
+        WorkbookCell c;
+        c.type = WorkbookCell::Type::Text;
+        c.text = texts[i];
+        putCell(rows, columns, at.first, at.second, std::move(c));
+    }
+    return true;
+}
+
+// Marks the numbers of `pending` whose cell format shows a date or a time,
+// reading only the formats they use.
+bool XlsxSource::readDateStyles(const PendingCells& pending, WorkbookRowMap& rows, SourceFailure& failure) {
+    std::map<int, int> formatOfStyle;  // the cell formats used, to their number formats
+    for (const auto& [at, p] : pending) {
+        if (p.style >= 0) formatOfStyle[p.style] = -1;
+    }
+    if (formatOfStyle.empty() || stylesPart_.isEmpty()) return true;
+    std::map<int, bool> dateFormat;  // the number formats used, custom ones read below
+    const bool ok = parse(stylesPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice&) {
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"cellXfs") continue;
+            for (int index = 0; xml.readNextStartElement();) {
+                if (xml.name() == u"xf") {
+                    const auto it = formatOfStyle.find(index++);
+                    if (it != formatOfStyle.end()) {
+                        it->second = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+                        dateFormat[it->second] = isBuiltInDateFormat(it->second);
+                    }
+                }
+                xml.skipCurrentElement();
+            }
+            return;
+        }
+    }) && parse(stylesPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice&) {
+        while (!xml.atEnd()) {
+            // Those of the cells, not those of conditional formats (dxfs).
+            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"numFmts") continue;
+            while (xml.readNextStartElement()) {
+                const QXmlStreamAttributes a = xml.attributes();
+                if (xml.name() == u"numFmt") {
+                    const auto it = dateFormat.find(a.value(QLatin1String("numFmtId")).toInt());
+                    if (it != dateFormat.end()) it->second = isDateFormatCode(a.value(QLatin1String("formatCode")).toString());
+                }
+                xml.skipCurrentElement();
+            }
+            return;
+        }
+    });
+    if (!ok) return false;
+    for (const auto& [at, p] : pending) {
+        if (p.style < 0) continue;
+        const int format = formatOfStyle[p.style];
+        if (format < 0 || !dateFormat[format]) continue;
+        const auto row = rows.find(at.first);
+        if (row == rows.end()) continue;
+        WorkbookCell& c = row->second[size_t(at.second - 1)];
+        if (c.type == WorkbookCell::Type::Number) c = numberCell(c.number, true, dates1904);
     }
     return true;
 }
 
 bool XlsxSource::read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure& failure) {
     QString damage;
-    auto cellFrom = [&](QStringView type, const QString& value, int style) {
+    QString refusal;
+    qsizetype room = kMaxRowsText;
+    PendingCells pending;
+    auto cellFrom = [&](QStringView type, const QString& value, std::pair<int, int> at, int style) {
         WorkbookCell c;
+        pending.erase(at);
         if (type == u"s") {
             bool ok = false;
             const uint index = value.toUInt(&ok);
-            if (!ok || index >= sharedStrings_.size()) {
+            if (!ok) {
                 damage = QStringLiteral("ortak metin %1 yok").arg(value);
                 return c;
             }
-            c.type = WorkbookCell::Type::Text;
-            c.text = sharedStrings_[index];
+            pending[at].sharedString = index;
+            // An earlier cell of the same place gives way.
+            const auto row = rows.find(at.first);
+            if (row != rows.end()) row->second[size_t(at.second - 1)] = WorkbookCell();
         } else if (type == u"inlineStr" || type == u"str") {
             c.type = WorkbookCell::Type::Text;
             c.text = type == u"str" ? decodeEscapes(value) : value;
+            room -= c.text.size();
         } else if (type == u"b") {
             c.type = WorkbookCell::Type::Boolean;
             c.number = value == u"1" || value == u"true" ? 1 : 0;
@@ -350,13 +582,13 @@ bool XlsxSource::read(int first, int last, int columns, WorkbookRowMap& rows, So
                 damage = QStringLiteral("sayı okunamadı: %1").arg(value);
                 return c;
             }
-            const bool date = style >= 0 && size_t(style) < dateStyles_.size() && dateStyles_[size_t(style)];
-            c = numberCell(number, date, dates1904);
+            c = numberCell(number, false, dates1904);
+            pending[at].style = style;
         }
         return c;
     };
 
-    const bool ok = parse(sheetPart_, failure, [&](QXmlStreamReader& xml) {
+    const bool ok = parse(sheetPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice& device) {
         // Straight to the cells.
         while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")) {
         }
@@ -391,23 +623,43 @@ bool XlsxSource::read(int first, int last, int columns, WorkbookRowMap& rows, So
                 const QStringView type = a.value(QLatin1String("t"));
                 const auto s = a.value(QLatin1String("s"));
                 const int style = s.isEmpty() ? 0 : s.toInt();
+                const int cuts = device.cuts();
+                bool over = false;
                 QString value;
                 while (xml.readNextStartElement()) {
                     if (xml.name() == u"v") value = xml.readElementText();
-                    else if (xml.name() == u"is") value = readRichText(xml);
+                    else if (xml.name() == u"is") value = readRichText(xml, room, over);
                     else xml.skipCurrentElement();
                 }
-                putCell(rows, columns, row, column, cellFrom(type, value, style));
+                if (over || device.cuts() != cuts) {
+                    refusal = over ? tooMuchText() : tooLongText(QStringLiteral("%1 hücresi").arg(cellReference(row, column)));
+                    xml.raiseError();
+                    return;
+                }
+                putCell(rows, columns, row, column, cellFrom(type, value, {row, column}, style));
+                if (room < 0) {
+                    refusal = tooMuchText();
+                    xml.raiseError();
+                    return;
+                }
                 if (!damage.isEmpty()) {
-                    damage = QStringLiteral("%1 hücresi: %2").arg(ref.toString(), damage);
+                    damage = QStringLiteral("%1 hücresi: %2").arg(cellReference(row, column), damage);
                     xml.raiseError();
                     return;
                 }
             }
         }
     });
-    if (ok && !damage.isEmpty()) failure = {WorkbookError::Damaged, QStringLiteral("%1, %2").arg(sheetPart_, damage)};
-    return ok && damage.isEmpty();
+    if (!ok) return false;
+    if (!damage.isEmpty()) {
+        failure = {WorkbookError::Damaged, QStringLiteral("%1, %2").arg(sheetPart_, damage)};
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        failure = {WorkbookError::TooLarge, refusal};
+        return false;
+    }
+    return readSharedStrings(pending, rows, columns, room, failure) && readDateStyles(pending, rows, failure);
 }
 
 }  // namespace

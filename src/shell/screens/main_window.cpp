@@ -16,6 +16,7 @@
 #include "shell/startup_check.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLinearGradient>
@@ -103,6 +104,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), mdiArea_(new Back
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Belgeon"));
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
+    // A child activated over a maximised one keeps its own size and place. By
+    // default the area would restore the maximised one and maximise the new one;
+    // the document screens then maximise themselves again, which activates and
+    // raises them over the window just opened.
+    mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdiArea_);
     setMinimumSize(forms::twips(kMinWidthTwips), forms::twips(kMinHeightTwips));
     resize(minimumSize());
@@ -238,6 +244,8 @@ QWidget* MainWindow::loadScreen(const QString& formName) {
         // A closed screen is unloaded at once, before Qt deletes it.
         auto e = screens_.find(formName);
         if (e != screens_.end() && e->widget == w) e->widget = nullptr;
+        if (e != screens_.end()) giveFocusBack(w, e->openedFrom);
+        emit screenClosed(formName);
     }));
     if (it->kind != ScreenKind::Window) {
         // The sub-window keeps the screen's own window flags (fixed border, buttons).
@@ -254,9 +262,12 @@ QWidget* MainWindow::loadScreen(const QString& formName) {
 }
 
 QWidget* MainWindow::openScreen(const QString& formName) {
+    // Where the user opens it from (a field, a button of another screen).
+    QWidget* from = QApplication::focusWidget();
     QWidget* w = loadScreen(formName);
     if (!w) return nullptr;
-    const Entry& e = screens_[formName];
+    Entry& e = screens_[formName];
+    if (!from || (from != w && !w->isAncestorOf(from))) e.openedFrom = e.activate ? from : nullptr;
     if (QMdiSubWindow* sub = subWindowOf(w)) {
         if (e.kind == ScreenKind::MaximisedChild)
             sub->showMaximized();
@@ -264,6 +275,8 @@ QWidget* MainWindow::openScreen(const QString& formName) {
             sub->show();
         w->show();
         if (e.activate) {
+            // In front of every other child, the maximised documents included.
+            sub->raise();
             mdiArea_->setActiveSubWindow(sub);
             w->activateWindow();
             if (!w->focusWidget()) focusFirstField(w);
@@ -282,6 +295,21 @@ QWidget* MainWindow::openScreen(const QString& formName) {
         }
     }
     return w;
+}
+
+void MainWindow::giveFocusBack(QWidget* closing, QWidget* to) {
+    // Only a window closed while it held the focus: whatever it handed over may
+    // have put the focus elsewhere already (a loaded invoice, a picked customer).
+    const QWidget* focus = QApplication::focusWidget();
+    if (!to || !to->isVisible() || !to->isEnabled() || !focus || (focus != closing && !closing->isAncestorOf(focus)))
+        return;
+    for (QWidget* p = to->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* holder = qobject_cast<QMdiSubWindow*>(p)) {
+            mdiArea_->setActiveSubWindow(holder);
+            break;
+        }
+    }
+    to->setFocus(Qt::OtherFocusReason);
 }
 
 bool MainWindow::unloadScreen(const QString& formName) {

@@ -33,6 +33,10 @@ enum class ScreenKind {
 // registered). Closing a screen destroys it (Qt::WA_DeleteOnClose is set on it);
 // the next open creates it anew. A menu item whose screen is not registered
 // is present but disabled.
+//
+// A screen opened with the focus stands in front of every other child, the
+// maximised document screens included (they stay maximised behind it); once it
+// is closed, the focus goes back to the field it was opened from.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -84,6 +88,8 @@ public:
 signals:
     // The user confirmed the exit; everything is unloaded (main() quits on it).
     void programEnding();
+    // The screen `formName` accepted its close and is unloaded.
+    void screenClosed(const QString& formName);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,12 +100,16 @@ private:
         ScreenKind kind = ScreenKind::Child;
         bool activate = true;
         QPointer<QWidget> widget;
+        QPointer<QWidget> openedFrom;  // the focus when it was last opened
     };
 
     void buildMenus();
     void addItem(QMenu* menu, const QString& name, const QString& caption, const QString& formName);
     QMdiSubWindow* subWindowOf(QWidget* w) const;
     bool closeChildWindows();
+    // `closing` accepted its close: when it held the focus, the focus goes back
+    // to `to`, whose child window becomes the active one.
+    void giveFocusBack(QWidget* closing, QWidget* to);
 
     QMdiArea* mdiArea_;
     QHash<QString, Entry> screens_;

@@ -727,7 +727,8 @@ void WaybillEntryScreen::openList() {
 }
 
 void WaybillEntryScreen::closeEvent(QCloseEvent* event) {
-    if (lineModel_->lineCount() > 0 && !saved()) {
+    // Lines of a waybill not saved, or lines added, changed or deleted since its save.
+    if ((lineModel_->lineCount() > 0 && !saved()) || (saved() && unsavedLines_)) {
         if (msgBox(QStringLiteral("İrsaliye değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"), MsgButtons::YesNo) !=
             MsgResult::Yes) {
             event->ignore();

@@ -71,21 +71,32 @@ TEST_F(ListScreenTest, ExportWritesTheWorkbookInGridOrderAndOpensIt) {
     EXPECT_EQ(cells.size(), 5 + 2 * 5);
 }
 
-// The export cannot be written: the message says so and no file is opened,
-// not even an older workbook of the same name.
+// The export cannot be written: the message says so and no file is opened.
 TEST_F(ListScreenTest, AFailedExportIsReportedAndOpensNothing) {
-    addCustomer(QStringLiteral("K1"), QString(40000, u'ş'));  // longer than a cell holds
-    QFile old(QDir(tmp.path()).filePath(QStringLiteral("musteriler.xlsx")));
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("eski");
-    old.close();
+    addCustomer(QStringLiteral("K1"), QStringLiteral("Ünvan"));
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("musteriler.xlsx")));  // the target is taken by a folder
     CatalogListScreen s(ListKind::Customers);
     s.excele();
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith(QStringLiteral("Excel dosyası yazılamadı")));
     EXPECT_TRUE(opened.isEmpty());
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), QByteArray("eski"));
+}
+
+// A title longer than a cell holds: the rest is written and opened, and the
+// message after the export names the row whose cell was left empty.
+TEST_F(ListScreenTest, ATitleTooLongForACellIsSaidAfterTheExport) {
+    addCustomer(QStringLiteral("K1"), QString(40000, u'ş'));
+    addCustomer(QStringLiteral("K2"), QStringLiteral("Kısa"));
+    CatalogListScreen s(ListKind::Customers);
+    s.excele();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.messages()[0].text.contains(QStringLiteral("satır 3 (B3)"))) << dialogs.texts().first().toStdString();
+    const QString path = QDir(tmp.path()).filePath(QStringLiteral("musteriler.xlsx"));
+    ASSERT_EQ(opened, QList<QUrl>{QUrl::fromLocalFile(path)});
+    const QVariantMap cells = readWorkbook(path);
+    EXPECT_EQ(cells.value("A3").toString(), QStringLiteral("K1"));
+    EXPECT_FALSE(cells.contains("B3"));
+    EXPECT_EQ(cells.value("B4").toString(), QStringLiteral("Kısa"));
 }
 
 TEST_F(ListScreenTest, AMissingDatabaseIsReportedWhenTheListLoads) {

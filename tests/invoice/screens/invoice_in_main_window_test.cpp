@@ -81,12 +81,7 @@ TEST_F(InvoiceInMainWindow, PrintingKeepsTheSavedInvoiceWholeOnScreen) {
     EXPECT_EQ(text("Text12"), "2");
 
     registerProbe("Form43");
-    combo("Combo2")->setEditText("Müşteri");
-    addLine("Kalem", "P1", "1", "", "18", "10");
-    addLine("Defter", "P2", "1", "", "18", "20");
-    dialogs.clear();
-    dialogs.answer(MsgResult::Yes);
-    key(Qt::Key_F2);
+    saveTwoLinesAnsweringYes();
     EXPECT_EQ(dialogs.texts(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
     EXPECT_EQ(opened, QStringList{"Form43"});
     EXPECT_EQ(screen->kaydedildi(), "E");
@@ -145,4 +140,37 @@ TEST_F(InvoiceInMainWindow, TheReportAndThePrintoutReachTheScreen) {
     EXPECT_EQ(text("Text12"), "6");
     EXPECT_TRUE(box("Text12")->isEnabled());
     EXPECT_EQ(draftLines(), 0);
+}
+
+// After a save answered Yes the invoice stays on screen: a line added or deleted
+// then is asked about on closing, and No keeps the screen with its lines.
+TEST_F(InvoiceInMainWindow, ALineChangedAfterPrintingIsAskedAboutOnClosing) {
+    registerProbe("Form43");
+    for (const bool add : {true, false}) {
+        SCOPED_TRACE(add ? "added" : "deleted");
+        openFromMenu();
+        saveTwoLinesAnsweringYes();
+        ASSERT_EQ(dialogs.texts(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+        ASSERT_EQ(screen->kaydedildi(), "E");
+        backToTheInvoice();
+        if (add) {
+            addLine("Silgi", "P3", "1", "", "18", "5");
+        } else {
+            grid()->setCurrentIndex(grid()->model()->index(0, 1));
+            key(Qt::Key_Delete, grid());
+        }
+        const int lines = gridRows();
+        dialogs.clear();
+        dialogs.answer(MsgResult::No);
+        EXPECT_FALSE(window->unloadScreen(QStringLiteral("Form3")));
+        EXPECT_EQ(dialogs.texts(), QStringList{"Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"});
+        ASSERT_TRUE(screen);
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(gridRows(), lines);
+        dialogs.clear();
+        dialogs.answer(MsgResult::Yes);
+        EXPECT_TRUE(window->unloadScreen(QStringLiteral("Form3")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+    }
 }

@@ -22,6 +22,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         settle();
     }
+    // An invoice of two lines (10 and 20), saved with F2, the print question answered Yes.
+    void saveTwoLinesAnsweringYes() {
+        combo("Combo2")->setEditText("Müşteri");
+        addLine("Kalem", "P1", "1", "", "18", "10");
+        addLine("Defter", "P2", "1", "", "18", "20");
+        dialogs.clear();
+        dialogs.answer(MsgResult::Yes);
+        key(Qt::Key_F2);
+    }
     // A screen of another issue, registered by name only.
     void registerProbe(const char* form, ScreenKind kind = ScreenKind::Window) {
         window->registerScreen(QLatin1String(form), [this, form] {

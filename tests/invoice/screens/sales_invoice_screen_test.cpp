@@ -693,12 +693,27 @@ TEST_F(SalesInvoiceScreenTest, ResizeRulesPlaceTheTotalsFromTheGrid) {
             EXPECT_GE(l->width(), l->sizeHint().width()) << name;
         }
     }
-    // Below any sensible size no rule gives a negative size.
-    screen->resize(200, 150);
-    settle();
-    for (QWidget* w : screen->findChildren<QWidget*>()) {
-        EXPECT_GE(w->width(), 0) << w->objectName().toStdString();
-        EXPECT_GE(w->height(), 0) << w->objectName().toStdString();
+    // A rule that would give a negative size is skipped: what it places keeps
+    // the size it had. 200 x 150 pixels leave the width rules in force but not
+    // the height rule nor the description column's; 10 x 10 none of them.
+    for (const auto& [size, widthRules] : {std::pair{QSize(200, 150), true}, {QSize(10, 10), false}}) {
+        const QRect before = grid()->geometry(), header = find<QWidget>("Picture1")->geometry();
+        const int column = grid()->columnWidth(3);
+        screen->resize(size);
+        settle();
+        const int w = tw(screen->frameGeometry().width());
+        ASSERT_LT(tw(screen->frameGeometry().height()) - 6650, 0) << size.width();
+        ASSERT_LT(w - 250 - 9300, 0) << size.width();
+        ASSERT_EQ(w - 250 >= 0, widthRules) << size.width();
+        EXPECT_EQ(grid()->height(), before.height()) << size.width();
+        EXPECT_EQ(grid()->columnWidth(3), column) << size.width();
+        if (widthRules) {
+            EXPECT_NEAR(tw(grid()->width()), w - 250, 15);
+            EXPECT_NEAR(tw(find<QWidget>("Picture1")->width()), w - 250, 15);
+        } else {
+            EXPECT_EQ(grid()->width(), before.width());
+            EXPECT_EQ(find<QWidget>("Picture1")->geometry(), header);
+        }
     }
 }
 

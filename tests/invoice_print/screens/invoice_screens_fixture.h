@@ -16,10 +16,7 @@ namespace belgeon::test {
 class InvoiceScreensTest : public CupsSuite<InvoicePrintFixture<>> {
 protected:
     static void SetUpTestSuite() {
-        startScheduler([](PrivateCups& c) {
-            c.addPdfFilePrinter(QStringLiteral("Fatura"));
-            c.setDefault(QStringLiteral("Fatura"));
-        });
+        startSchedulerWithFaturaQueue();
     }
     void SetUp() override {
         CupsSuite::SetUp();

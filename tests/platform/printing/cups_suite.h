@@ -24,6 +24,13 @@ protected:
         cups = new PrivateCups;
         if (cups->ok()) addQueues(*cups);
     }
+    // The queue "Fatura" (the "Fatura" paper, each job kept as a PDF) as the default printer.
+    static void startSchedulerWithFaturaQueue() {
+        startScheduler([](PrivateCups& c) {
+            c.addPdfFilePrinter(QStringLiteral("Fatura"));
+            c.setDefault(QStringLiteral("Fatura"));
+        });
+    }
     static void TearDownTestSuite() {
         delete cups;
         cups = nullptr;

@@ -3,8 +3,15 @@
 #include "workbook_reader.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <optional>
 
@@ -104,9 +111,9 @@ QString makeWorkbooks(const QString& folder, const char* script) {
 
 const QString kLongText = QString(50000, u'ğ') + QString(50000, u'Ş');
 
-// Every kind of cell, at the same places in both formats. The .xlsx reads its
-// active tab (the second of two), the .xls its first worksheet (the active is
-// the second of three, freexl's default the last).
+// Every kind of cell, at the same places in both formats, on the active tab:
+// the second of three in the .xls (freexl's default is the last), the second
+// of two in the .xlsx.
 const char* const kKindsScript = R"PY(
 def fill(ws, date_style, datetime_style, plain_style):
     ws.write(0, 0, 'İĞÜŞÖÇ ığüşöç')
@@ -128,10 +135,10 @@ formula_results.update({(5, 0): ('text', 'üçüncü formülü'), (5, 1): ('numb
                         (5, 2): ('number', 45721.5), (5, 3): ('bool', 0), (5, 4): ('error', 0x07)})
 
 xl = xlwt.Workbook()
-fill(xl.add_sheet('İlk Sayfa'), xlwt.easyxf(num_format_str='DD.MM.YYYY'),
+xl.add_sheet('Boş').write(0, 0, 'yanlış sayfa')
+fill(xl.add_sheet('Müşteriler'), xlwt.easyxf(num_format_str='DD.MM.YYYY'),
      xlwt.easyxf(num_format_str='DD.MM.YYYY HH:MM:SS'), xlwt.easyxf(num_format_str='#,##0.00 "Adet"'))
-xl.get_sheet(0).row(0).set_cell_error(6, '#N/A!')
-xl.add_sheet('İkinci').write(0, 0, 'yanlış sayfa')
+xl.get_sheet(1).row(0).set_cell_error(6, '#N/A!')
 xl.add_sheet('Üçüncü').write(0, 0, 'yanlış sayfa')
 xl.set_active_sheet(1)
 xl.save(folder + '/kinds.xls')
@@ -253,7 +260,8 @@ TEST_F(WorkbookReaderTest, CellsOfEveryKindReadFromBothFormats) {
     for (const bool xls : {false, true}) {
         WorkbookReader reader(file(xls ? QStringLiteral("kinds.xls") : QStringLiteral("kinds.xlsx")));
         ASSERT_TRUE(reader.open()) << reader.error().toStdString();
-        EXPECT_EQ(reader.sheetName(), xls ? QStringLiteral("İlk Sayfa") : QStringLiteral("Müşteriler"));
+        EXPECT_EQ(reader.sheetName(), QStringLiteral("Müşteriler"));
+        EXPECT_FALSE(reader.sheetFallback());
         EXPECT_FALSE(reader.dates1904());
         WorkbookRows rows;
         ASSERT_TRUE(reader.read(1, 1000, 30, rows)) << reader.error().toStdString();
@@ -330,20 +338,107 @@ wb.save(folder + '/mac.xlsx')
     }
 }
 
-TEST(WorkbookReader, ActiveTabMissingMeansTheFirstSheet) {
+// Two sheets, the second active, as a spreadsheet program writes them.
+const char* const kGnumericBook = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">
+  <gnm:SheetNameIndex><gnm:SheetName>Birinci</gnm:SheetName><gnm:SheetName>İkinci</gnm:SheetName></gnm:SheetNameIndex>
+  <gnm:Sheets>
+    <gnm:Sheet><gnm:Name>Birinci</gnm:Name><gnm:MaxCol>-1</gnm:MaxCol><gnm:MaxRow>-1</gnm:MaxRow>
+      <gnm:Cells><gnm:Cell Row="0" Col="0" ValueType="60">yanlış sayfa</gnm:Cell></gnm:Cells></gnm:Sheet>
+    <gnm:Sheet><gnm:Name>İkinci</gnm:Name><gnm:MaxCol>-1</gnm:MaxCol><gnm:MaxRow>-1</gnm:MaxRow>
+      <gnm:Cells><gnm:Cell Row="0" Col="0" ValueType="60">etkin sayfa</gnm:Cell>
+        <gnm:Cell Row="1" Col="1" ValueType="40">2.5</gnm:Cell></gnm:Cells></gnm:Sheet>
+  </gnm:Sheets>
+  <gnm:UIData SelectedTab="1"/>
+</gnm:Workbook>
+)XML";
+
+// The sheet read is the one active when the workbook was saved; the first
+// worksheet, said to be a fallback, when none is recorded or a chart was active.
+TEST(WorkbookReader, TheActiveSheetIsReadInBothFormats) {
     test::TempFolder tmp;
+    {
+        QFile book(tmp.file(QStringLiteral("etkin.gnumeric")));
+        ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+        book.write(kGnumericBook);
+    }
+    for (const char* target : {"etkin.xls", "etkin.xlsx"}) {
+        QProcess ssconvert;
+        ssconvert.start(QStringLiteral("ssconvert"),
+                        {tmp.file(QStringLiteral("etkin.gnumeric")), tmp.file(QString::fromUtf8(target))});
+        ASSERT_TRUE(ssconvert.waitForFinished(120000)) << "ssconvert did not run (package gnumeric)";
+        ASSERT_EQ(ssconvert.exitCode(), 0) << ssconvert.readAllStandardError().constData();
+    }
     makeWorkbooks(tmp.path(), R"PY(
+def records(data, visit):
+    # Each record of the workbook globals, from the first BOF of the file.
+    at = data.index(struct.pack('<HHH', 0x0809, 16, 0x0600))
+    data = bytearray(data)
+    while True:
+        kind, size = struct.unpack('<HH', data[at:at + 4])
+        visit(data, at, kind)
+        if kind == 0x000A:
+            return bytes(data)
+        at += 4 + size
+
+def two_sheets(path):
+    xl = xlwt.Workbook()
+    xl.add_sheet('Birinci').write(0, 0, 'ilk')
+    xl.add_sheet('İkinci').write(0, 0, 'ikinci')
+    xl.set_active_sheet(1)
+    xl.save(path)
+    return open(path, 'rb').read()
+
+def no_window(data, at, kind):
+    if kind == 0x003D:
+        data[at:at + 2] = struct.pack('<H', 0x1001)  # a record readers pass over
+open(folder + '/penceresiz.xls', 'wb').write(records(two_sheets(folder + '/penceresiz.xls'), no_window))
+
+sheets = []
+def second_a_chart(data, at, kind):
+    if kind == 0x0085:
+        sheets.append(at)
+        if len(sheets) == 2:
+            data[at + 4 + 5] = 2
+open(folder + '/grafik.xls', 'wb').write(records(two_sheets(folder + '/grafik.xls'), second_a_chart))
+
 wb = openpyxl.Workbook()
 wb.active.title = 'Birinci'
 wb.active['A1'] = 'ilk'
 wb.create_sheet('İkinci')['A1'] = 'ikinci'
 wb.active = 1
-wb.save(folder + '/a.xlsx')
-rewrite(folder + '/a.xlsx', {'xl/workbook.xml': lambda x: re.sub(r'<bookViews>.*</bookViews>', '', x)})
+wb.save(folder + '/penceresiz.xlsx')
+rewrite(folder + '/penceresiz.xlsx', {'xl/workbook.xml': lambda x: re.sub(r'<bookViews>.*</bookViews>', '', x)})
+
+wb = openpyxl.Workbook()
+wb.active.title = 'Birinci'
+wb.active['A1'] = 'ilk'
+wb.create_chartsheet('Grafik')
+wb.active = 1
+wb.save(folder + '/grafik.xlsx')
 )PY");
-    WorkbookReader reader(tmp.file(QStringLiteral("a.xlsx")));
-    ASSERT_TRUE(reader.open()) << reader.error().toStdString();
-    EXPECT_EQ(reader.sheetName(), QStringLiteral("Birinci"));
+    struct Case {
+        const char* file;
+        const char* sheet;
+        bool fallback;
+        const char* a1;
+    };
+    const Case cases[] = {
+        {"etkin.xls", "İkinci", false, "etkin sayfa"},  {"etkin.xlsx", "İkinci", false, "etkin sayfa"},
+        {"penceresiz.xls", "Birinci", true, "ilk"},     {"penceresiz.xlsx", "Birinci", true, "ilk"},
+        {"grafik.xls", "Birinci", true, "ilk"},         {"grafik.xlsx", "Birinci", true, "ilk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WorkbookReader reader(tmp.file(QString::fromUtf8(c.file)));
+        ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+        EXPECT_EQ(reader.sheetName(), QString::fromUtf8(c.sheet));
+        EXPECT_EQ(reader.sheetFallback(), c.fallback);
+        WorkbookRows rows;
+        ASSERT_TRUE(reader.read(1, 2, 2, rows)) << reader.error().toStdString();
+        EXPECT_EQ(rows.cell(1, 1).text, QString::fromUtf8(c.a1));
+        if (QByteArray(c.file).startsWith("etkin")) EXPECT_DOUBLE_EQ(rows.cell(2, 2).number, 2.5);
+    }
 }
 
 TEST(WorkbookReader, RowsAndCellsWithoutAReferenceFollowTheOneBefore) {
@@ -414,6 +509,8 @@ wb.active['A1'] = 1
 wb.create_chartsheet('Grafik')
 wb.active = 1
 wb.save(folder + '/chart.xlsx')
+# Only the chart sheet left listed: no worksheet to fall back on.
+rewrite(folder + '/chart.xlsx', {'xl/workbook.xml': lambda x: re.sub(r'<sheet [^>]*name="Sheet"[^>]*/>', '', x)})
 )PY");
     const QList<std::pair<const char*, WorkbookError>> cases = {
         {"missing.xlsx", WorkbookError::Missing},
@@ -438,6 +535,139 @@ wb.save(folder + '/chart.xlsx')
         EXPECT_EQ(reader.errorKind(), kind) << reader.error().toStdString();
         EXPECT_TRUE(reader.error().contains(file(QString::fromUtf8(name)))) << reader.error().toStdString();
         EXPECT_TRUE(rows.isEmpty());
+    }
+}
+
+// What a read in a child process came to.
+struct CappedRead {
+    bool finished = false;  // the child ended by itself, not by a signal
+    WorkbookError kind = WorkbookError::None;
+    QString error;
+    QStringList row1;  // the texts of row 1, columns 1..6
+};
+
+// Opens the workbook and reads rows 1 to 5, columns 1 to 6, in a child process
+// whose address space is capped at what it has at the fork plus 512 MB.
+CappedRead readCapped(const QString& path) {
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
+        const rlimit limit{cap, cap};
+        if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        WorkbookReader reader(path);
+        WorkbookRows rows;
+        QStringList out{QString::number(int(reader.open() && reader.read(1, 5, 6, rows) ? WorkbookError::None
+                                                                                          : reader.errorKind())),
+                        reader.error()};
+        for (int c = 1; c <= 6; ++c) out << rows.cell(1, c).text.left(20) + QString::number(rows.cell(1, c).text.size());
+        const QByteArray bytes = out.join(u'\x1f').toUtf8();
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t n = write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
+            if (n <= 0) _exit(4);
+            at += n;
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    CappedRead result;
+    result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const QStringList parts = QString::fromUtf8(bytes).split(u'\x1f');
+    if (!result.finished || parts.size() != 8) return result;
+    result.kind = WorkbookError(parts[0].toInt());
+    result.error = parts[1];
+    result.row1 = parts.mid(2);
+    return result;
+}
+
+// Small files that unpack to far more than their rows need: read, or refused
+// by name, within a memory cap, never ended by it.
+TEST(WorkbookReader, HostileFilesAreReadOrRefusedWithinBoundedMemory) {
+    test::TempFolder tmp;
+    makeWorkbooks(tmp.path(), R"PY(
+def shared(name, strings, cells):
+    # `strings` the shared-string part's items, `cells` row 1's cells by their string index.
+    path = folder + '/' + name
+    wb = openpyxl.Workbook()
+    wb.active['A1'] = 0
+    wb.save(path)
+    row = ''.join('<c r="%s1" t="s"><v>%d</v></c>' % ('ABCDEF'[i], index) for i, index in enumerate(cells))
+    rewrite(path, {
+        'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<sheetData>.*</sheetData>',
+            '<sheetData><row r="1">%s</row></sheetData>' % row, x),
+        'xl/sharedStrings.xml': lambda _: '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+            + strings + '</sst>',
+        'xl/_rels/workbook.xml.rels': lambda x: x.replace('</Relationships>',
+            '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
+            'sharedStrings" Target="sharedStrings.xml"/></Relationships>'),
+    })
+
+shared('tekharf.xlsx', '<si><t>a</t></si>' * 8000000 + '<si><t>son</t></si>', [8000000])
+shared('kullanilmayan.xlsx', '<si><t>' + 'a' * 100000000 + '</t></si><si><t>son</t></si>', [1])
+shared('uzun.xlsx', '<si><t>' + 'a' * 100000000 + '</t></si>', [0])
+shared('toplam.xlsx', ''.join('<si><t>%s</t></si>' % (c * 12000000) for c in 'bcdefg'), range(6))
+
+path = folder + '/derin.xlsx'
+wb = openpyxl.Workbook()
+wb.active['A1'] = 0
+wb.save(path)
+rewrite(path, {'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<sheetData>.*</sheetData>',
+    '<sheetData><row r="1"><c r="A1"><v>1</v></c>' + '<x>' * 10000000 + '</row></sheetData>', x)})
+
+# A compound file whose allocation-table chain names itself, each of its
+# entries the first sector again.
+xl = xlwt.Workbook()
+for r in range(300):
+    xl.add_sheet('S') if r == 0 else None
+    xl.get_sheet(0).write(r, 0, 'satır %d' % r)
+compound(folder + '/dongu.xls', {'Workbook': xl.get_biff_data()})
+data = bytearray(open(folder + '/dongu.xls', 'rb').read())
+self = len(data) // 512 - 1
+data[0x44:0x4C] = struct.pack('<II', self, 1)
+data += struct.pack('<128I', *([0] * 127 + [self]))
+open(folder + '/dongu.xls', 'wb').write(data)
+)PY");
+    struct Case {
+        const char* file;
+        WorkbookError kind;
+        QStringList row1;  // when read
+    };
+    const QStringList last{QStringLiteral("son3"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                           QStringLiteral("0"), QStringLiteral("0")};
+    const Case cases[] = {
+        {"tekharf.xlsx", WorkbookError::None, last},       // eight million strings, one used
+        {"kullanilmayan.xlsx", WorkbookError::None, last},  // a text of 100 million characters, unused
+        {"uzun.xlsx", WorkbookError::TooLarge, {}},         // that text used
+        {"toplam.xlsx", WorkbookError::TooLarge, {}},       // six texts of 12 million characters used
+        {"derin.xlsx", WorkbookError::Damaged, {}},         // ten million nested elements
+        {"dongu.xls", WorkbookError::Damaged, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = tmp.file(QString::fromUtf8(c.file));
+        const CappedRead r = readCapped(path);
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.kind, c.kind) << r.error.toStdString();
+        if (c.kind == WorkbookError::None) {
+            EXPECT_EQ(r.row1, c.row1);
+        } else {
+            EXPECT_TRUE(r.error.contains(path)) << r.error.toStdString();
+            if (c.kind == WorkbookError::Damaged)
+                EXPECT_TRUE(r.error.contains(QStringLiteral("dosyası bozuk, okunamadı"))) << r.error.toStdString();
+        }
     }
 }
 

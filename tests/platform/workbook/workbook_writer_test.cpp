@@ -42,8 +42,27 @@ TEST(WorkbookWriter, NothingReachesTheTargetUntilASaveSucceeds) {
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
     WorkbookWriter w(path);
-    w.writeText(1, 1, QString(40000, u'x'));  // longer than a cell holds
+    w.writeText(1048577, 1, QStringLiteral("x"));  // below the last row a sheet has
     EXPECT_FALSE(w.save());
     EXPECT_FALSE(w.error().isEmpty());
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A text longer than a cell holds leaves that cell empty; the rest is written.
+TEST(WorkbookWriter, ATextLongerThanACellHoldsLeavesOnlyThatCellEmpty) {
+    test::TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("uzun.xlsx"));
+    WorkbookWriter w(path);
+    w.writeText(1, 1, QStringLiteral("önce"));
+    w.writeText(2, 2, QString(WorkbookWriter::kMaxCellText, u'ş'));  // just fits
+    w.writeText(3, 4, QString(WorkbookWriter::kMaxCellText + 1, u'x'));
+    w.writeNumber(3, 5, 7);
+    w.writeText(5, 1, QString(40000, u'y'));
+    w.writeText(6, 1, QStringLiteral("sonra"));
+    ASSERT_TRUE(w.save()) << w.error().toStdString();
+    EXPECT_EQ(w.skippedCells(), (std::vector<std::pair<int, int>>{{3, 4}, {5, 1}}));
+    const QVariantMap cells = test::readWorkbook(path);
+    EXPECT_EQ(cells.keys(), QStringList({"A1", "A6", "B2", "E3"}));
+    EXPECT_EQ(cells.value("B2").toString(), QString(WorkbookWriter::kMaxCellText, u'ş'));
+    EXPECT_EQ(cells.value("A6").toString(), QStringLiteral("sonra"));
 }

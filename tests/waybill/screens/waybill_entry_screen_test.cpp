@@ -270,6 +270,42 @@ TEST_F(WaybillScreenTest, SaveAnsweredYesKeepsTheSavedWaybillWithItsLines) {
     EXPECT_EQ(workLines().size(), 2);
 }
 
+// After a save answered Yes the waybill stays on screen: a line added or
+// deleted then is asked about on closing, and No keeps the screen with its lines.
+TEST_F(WaybillScreenTest, ALineChangedAfterPrintingIsAskedAboutOnClosing) {
+    for (const bool add : {true, false}) {
+        SCOPED_TRACE(add ? "added" : "deleted");
+        open();
+        screen->printDialogAvailable = [] { return true; };
+        screen->openPrintDialog = [] {};
+        combo("Combo2")->setEditText(QStringLiteral("Işık"));
+        addLine(QStringLiteral("X1"));
+        addLine(QStringLiteral("X2"));
+        dialogs.clear();
+        key(Qt::Key_F2);
+        ASSERT_EQ(dialogs.texts(), QStringList{"İrsaliye Kaydedildi. Yazdırılsın mı?"});
+        ASSERT_TRUE(screen->saved());
+        if (add) {
+            addLine(QStringLiteral("X3"));
+        } else {
+            grid()->setCurrentIndex(screen->lineModel()->index(0, 3));
+            focus(grid());
+            QTest::keyClick(grid(), Qt::Key_Delete);
+            QCoreApplication::processEvents();
+        }
+        const QStringList lines = gridCodes();
+        ASSERT_EQ(lines.size(), add ? 3 : 1);
+        dialogs.clear();
+        dialogs.answer(MsgResult::No);
+        EXPECT_FALSE(screen->close());
+        EXPECT_EQ(dialogs.texts(), QStringList{"İrsaliye değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"});
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(gridCodes(), lines);
+        closeScreen();
+        db().execute(QStringLiteral("DELETE FROM temp_irsaliye_cikis"));
+    }
+}
+
 // The close question: asked only with lines in the grid that were not saved.
 TEST_F(WaybillScreenTest, CloseAsksOnlyForUnsavedLines) {
     const struct {

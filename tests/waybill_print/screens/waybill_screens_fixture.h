@@ -15,10 +15,7 @@ namespace belgeon::test {
 class WaybillScreensTest : public CupsSuite<WaybillPrintFixture<>> {
 protected:
     static void SetUpTestSuite() {
-        startScheduler([](PrivateCups& c) {
-            c.addPdfFilePrinter(QStringLiteral("Fatura"));
-            c.setDefault(QStringLiteral("Fatura"));
-        });
+        startSchedulerWithFaturaQueue();
     }
     void SetUp() override {
         CupsSuite::SetUp();

@@ -1,0 +1,292 @@
+// Windows the user opens over a maximised document screen (the sales invoice,
+// the waybill, the bulk-invoicing template), in the main window as the program
+// registers its screens, on a real X server under a window manager: each shows
+// in front, active and with the focus, the document stays maximised behind it,
+// and closing it gives the focus back. The print dialogs after the save
+// question, answered in the real message box, print with Enter.
+#include "invoice/screens/main_window_fixture.h"
+
+#include "platform/printing/cups_suite.h"
+#include "waybill/screens/waybill_entry_screen.h"
+#include "waybill/screens/waybill_list_window.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class WindowsInFront : public CupsSuite<InvoiceInMainWindow> {
+protected:
+    static void SetUpTestSuite() {
+        startSchedulerWithFaturaQueue();
+    }
+    void SetUp() override {
+        CupsSuite::SetUp();
+        setting("yazici = 'Fatura', form_adi = 'Fatura', kopya_adeti = 1, eposta_gonder = 0");
+        sql("UPDATE IRSALIYE_AYARLAR SET yazici = 'Fatura', form_adi = 'Fatura', kopya_adeti = 1 WHERE id = 1");
+        addCustomer("K1", "Müşteri Bir");
+        addProduct("P1", "Kalem", "10");
+    }
+    void TearDown() override {
+        setDialogBackend(&dialogs);
+        CupsSuite::TearDown();
+    }
+
+    // Events through the X server and the window manager until `done`.
+    static bool waitFor(const std::function<bool()>& done) {
+        const bool ok = QTest::qWaitFor(done, 10000);
+        settle();
+        return ok;
+    }
+    QMdiArea* area() const { return window->mdiArea(); }
+    static QMdiSubWindow* frameOf(QWidget* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
+
+    // The document screen from its menu item, maximised, with the focus in it.
+    QWidget* openDocument(const char* menuItem, const char* form) {
+        window->menuItem(QLatin1String(menuItem))->trigger();
+        QWidget* doc = window->screen(QLatin1String(form));
+        EXPECT_TRUE(doc) << form;
+        if (!doc) return nullptr;
+        EXPECT_TRUE(waitFor([&] { return doc->isAncestorOf(focused()); })) << form;
+        EXPECT_TRUE(frameOf(doc)->isMaximized()) << form;
+        return doc;
+    }
+    template <class W = QWidget>
+    static W* control(QWidget* in, const char* name) {
+        W* w = in->findChild<W*>(QLatin1String(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+
+    // `opened` stands in front of `document`, active, with the focus (in
+    // `focusOn` when given); the document stays maximised behind it.
+    void expectInFront(QWidget* opened, QWidget* document, bool maximised = false, QWidget* focusOn = nullptr) {
+        ASSERT_TRUE(opened);
+        const QString name = opened->objectName();
+        waitFor([&] { return opened->isAncestorOf(focused()) && opened->isActiveWindow(); });
+        settle();
+        if (QMdiSubWindow* frame = frameOf(opened)) {
+            EXPECT_EQ(area()->activeSubWindow(), frame) << qPrintable(name);
+            EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).value(area()->subWindowList().size() - 1), frame)
+                << qPrintable(name);
+            EXPECT_EQ(frame->isMaximized(), maximised) << qPrintable(name);
+            EXPECT_EQ(QApplication::activeWindow(), window) << qPrintable(name);
+        } else {
+            EXPECT_EQ(QApplication::activeWindow(), opened) << qPrintable(name);
+        }
+        EXPECT_TRUE(opened->isAncestorOf(focused())) << qPrintable(name) << " focus: "
+                                                     << qPrintable(focused() ? focused()->objectName() : "none");
+        if (focusOn) {
+            EXPECT_EQ(focused(), focusOn) << qPrintable(name);
+        }
+        EXPECT_TRUE(frameOf(document)->isMaximized()) << qPrintable(name);
+        EXPECT_TRUE(document->isVisible()) << qPrintable(name);
+    }
+    // Closed from its title bar: the focus goes back to `before`.
+    void expectFocusBackOnClose(QWidget* opened, QWidget* before) {
+        const QString name = opened->objectName();
+        QPointer<QWidget> guard(opened);
+        if (QMdiSubWindow* frame = frameOf(opened))
+            frame->close();
+        else
+            opened->close();
+        waitFor([&] { return !guard && focused() == before; });
+        EXPECT_EQ(focused(), before) << qPrintable(name) << " focus: "
+                                     << qPrintable(focused() ? focused()->objectName() : "none");
+        EXPECT_TRUE(before->window()->isActiveWindow()) << qPrintable(name);
+    }
+
+    // The next message box, answered in the real box: by Enter, or by a click on `button`.
+    QString answerRealBox(const std::function<void()>& ask, const QString& button = QString()) {
+        setDialogBackend(nullptr);
+        QString text;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow()) return;
+            poll.stop();
+            text = box->text();
+            if (button.isEmpty()) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+            } else {
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == button) QTest::mouseClick(b, Qt::LeftButton);
+            }
+        });
+        poll.start(20);
+        ask();
+        poll.stop();
+        setDialogBackend(&dialogs);
+        return text;
+    }
+
+    // Typed into the box as the keyboard does, replacing its text.
+    static void type(QWidget* box, const QString& text) {
+        box->setFocus(Qt::TabFocusReason);
+        if (auto* e = qobject_cast<QLineEdit*>(box)) e->selectAll();
+        QTest::keyClicks(box, text);
+        settle();
+    }
+    static int completedJobs() { return CupsSuite::completedJobs(QStringLiteral("Fatura")); }
+};
+
+// ---------------------------------------------------------------- pickers, cards, lists
+
+// Every way of opening a window from a document screen or the menus.
+TEST_F(WindowsInFront, EveryWindowOpenedOverADocumentShowsInFrontAndGivesTheFocusBack) {
+    struct Path {
+        const char* documentItem;
+        const char* document;
+        const char* how;  // "click:Command1", "menu:musteri", "key:F5"
+        const char* opens;
+        bool maximised = false;
+    };
+    const Path paths[] = {
+        {"satfat", "Form3", "click:Command1", "Form41"},
+        {"satfat", "Form3", "click:Command3", "Form41"},
+        {"satfat", "Form3", "click:Command4", "Form42"},
+        {"satfat", "Form3", "menu:musteri", "Form2"},
+        {"satfat", "Form3", "menu:stok", "Form8"},
+        {"satfat", "Form3", "menu:musteri_listesi", "Form21", true},
+        {"satfat", "Form3", "menu:urunlistesi", "Form26", true},
+        {"satfat", "Form3", "menu:fatura_raporlari", "Form12", true},
+        {"satfat", "Form3", "menu:sabit_tanimlar", "Form11"},
+        {"satfat", "Form3", "menu:eposta_ayar", "Form68"},
+        {"satfat", "Form3", "menu:topfat_yazdir", "Form31"},
+        {"satfat", "Form3", "key:F5", "Form10"},
+        {"satfat", "Form3", "key:F6", "Form29"},
+        {"irsaliye", "Form27", "click:Command1", "Form41"},
+        {"irsaliye", "Form27", "click:Command3", "Form41"},
+        {"irsaliye", "Form27", "click:Command4", "Form42"},
+        {"irsaliye", "Form27", "menu:musteri", "Form2"},
+        {"irsaliye", "Form27", "key:F5", "Form28"},
+        {"topfat_olustur", "Form30", "click:Command1", "Form41"},
+        {"topfat_olustur", "Form30", "click:Command3", "Form41"},
+        {"topfat_olustur", "Form30", "click:Command4", "Form42"},
+        {"topfat_olustur", "Form30", "menu:stok", "Form8"},
+    };
+    for (const Path& p : paths) {
+        SCOPED_TRACE(std::string(p.document) + " " + p.how);
+        QWidget* doc = openDocument(p.documentItem, p.document);
+        ASSERT_TRUE(doc);
+        // The open-waybill picker lists the waybills of the customer on screen.
+        if (QLatin1String(p.opens) == QLatin1String("Form29")) control<QComboBox>(doc, "Combo1")->setEditText("K1");
+        const QString how = QString::fromLatin1(p.how);
+        const QString what = how.section(u':', 1);
+        QWidget* before = nullptr;
+        if (how.startsWith("click:")) {
+            auto* button = control<QPushButton>(doc, what.toLatin1().constData());
+            ASSERT_TRUE(button && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+            before = button;
+        } else if (how.startsWith("menu:")) {
+            before = focused();
+            window->menuItem(what)->trigger();
+        } else {
+            before = focused();
+            QTest::keyClick(before, what == "F5" ? Qt::Key_F5 : Qt::Key_F6);
+        }
+        settle();
+        QWidget* opened = window->screen(QLatin1String(p.opens));
+        if (!opened) opened = doc->findChild<QWidget*>(QLatin1String(p.opens));  // the waybill list is the screen's own
+        if (!opened) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String(p.opens) && w->isVisible()) opened = w;
+        }
+        ASSERT_TRUE(opened) << p.opens;
+        expectInFront(opened, doc, p.maximised);
+        expectFocusBackOnClose(opened, before);
+        ASSERT_TRUE(window->unloadScreen(QLatin1String(p.document)));
+        settle();
+    }
+}
+
+// ---------------------------------------------------------------- the print dialogs
+
+// Save, the question answered in the real box by Enter or by a click on "Evet":
+// the print dialog stands in front with "Yazdır" focused, where it belongs;
+// Esc closes nothing, Enter prints the saved document once.
+TEST_F(WindowsInFront, ThePrintDialogAfterTheSaveQuestionTakesEnter) {
+    struct Case {
+        const char* documentItem;
+        const char* document;
+        const char* dialog;
+        const char* question;
+        const char* answer;  // empty: Enter
+    };
+    const Case cases[] = {
+        {"satfat", "Form3", "Form43", "Fatura Kaydedildi. Yazdırılsın mı?", ""},
+        {"satfat", "Form3", "Form43", "Fatura Kaydedildi. Yazdırılsın mı?", "Evet"},
+        {"irsaliye", "Form27", "Form45", "İrsaliye Kaydedildi. Yazdırılsın mı?", ""},
+        {"irsaliye", "Form27", "Form45", "İrsaliye Kaydedildi. Yazdırılsın mı?", "Evet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.document) + " " + c.answer);
+        QWidget* doc = openDocument(c.documentItem, c.document);
+        ASSERT_TRUE(doc);
+        control<QComboBox>(doc, "Combo2")->setEditText("Müşteri Bir");
+        control<QComboBox>(doc, "Combo4")->setEditText("Kalem");
+        control<QLineEdit>(doc, "Text20")->setText("P1");
+        type(control<QWidget>(doc, "Text9"), "1");
+        if (auto* amount = doc->findChild<QLineEdit*>(QStringLiteral("Text28"))) type(amount, "10");
+        if (auto* unit = doc->findChild<QLineEdit*>(QStringLiteral("Text3"))) type(unit, "Adet");
+        control<QPushButton>(doc, "Command2")->click();
+        settle();
+        QWidget* from = control<QWidget>(doc, "Text9");
+        from->setFocus(Qt::MouseFocusReason);
+        settle();
+        const QString asked = answerRealBox([&] { QTest::keyClick(focused(), Qt::Key_F2); settle(); },
+                                            QString::fromUtf8(c.answer));
+        EXPECT_EQ(asked, QString::fromUtf8(c.question));
+        QWidget* dialog = window->screen(QLatin1String(c.dialog));
+        ASSERT_TRUE(dialog);
+        auto* printButton = control<QPushButton>(dialog, "Command9");
+        expectInFront(dialog, doc, false, printButton);
+        EXPECT_TRUE(printButton->isDefault());
+        // Centred across the main window, its bottom edge at the main window's middle.
+        QMdiSubWindow* frame = frameOf(dialog);
+        const QSize main = window->frameGeometry().size(), own = frame->frameGeometry().size();
+        EXPECT_NEAR(frame->x(), main.width() / 2 - own.width() / 2, 1);
+        EXPECT_NEAR(frame->y(), main.height() / 2 - own.height(), 1);
+
+        QTest::keyClick(focused(), Qt::Key_Escape);
+        settle();
+        EXPECT_TRUE(window->screen(QLatin1String(c.dialog)));
+        EXPECT_TRUE(window->screen(QLatin1String(c.document)));
+        EXPECT_EQ(focused(), printButton);
+
+        const int before = completedJobs();
+        QTest::keyClick(focused(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(completedJobs(), before + 1);
+        EXPECT_FALSE(window->screen(QLatin1String(c.dialog)));
+        dialogs.answer(MsgResult::Yes);
+        window->unloadScreen(QLatin1String(c.document));
+        settle();
+    }
+}
+
+// The waybill screen closed while its print dialog stands: the dialog goes
+// with the waybill it was opened for, so that nothing prints another.
+TEST_F(WindowsInFront, ThePrintDialogGoesWithItsDocument) {
+    for (const auto& [item, document, dialog] : {std::tuple{"irsaliye", "Form27", "Form45"},
+                                                 {"satfat", "Form3", "Form43"}}) {
+        SCOPED_TRACE(document);
+        QWidget* doc = openDocument(item, document);
+        ASSERT_TRUE(doc);
+        window->openScreen(QLatin1String(dialog));
+        ASSERT_TRUE(window->screen(QLatin1String(dialog)));
+        ASSERT_TRUE(window->unloadScreen(QLatin1String(document)));
+        settle();
+        EXPECT_FALSE(window->screen(QLatin1String(dialog)));
+    }
+}
+
+}  // namespace
