@@ -22,6 +22,31 @@ QString printedSoFar(int jobs) { return QStringLiteral("Yazdırılan fatura say�
 
 }  // namespace
 
+bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
+    // Measured on the chosen printer and paper form; without them the run tells why itself.
+    QList<InvoiceLinesLeftOff> over;
+    try {
+        const PrintSettings print = currentInvoicePrintSettings();
+        if (kagit_formu_sec(print.form_adi).result == 0) return true;
+        const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
+        ProgramSettings& program = ProgramSettings::instance();
+        const InvoicePrintStore store(program.workingDatabasePath());
+        const SettingsValues values = program.values();
+        forms::LongRun hold;
+        for (const qint64 number : BulkPrintStore(program.workingDatabasePath()).invoiceNumbers(range)) {
+            hold.paintNow();
+            InvoiceScreen invoice;
+            invoice.series = range.series;
+            invoice.number = QString::number(number);
+            const LinesOnPaper lines = bulkLinesOnPaper(*page, store.read(invoice, print, values));
+            if (lines.left() > 0) over << InvoiceLinesLeftOff{number, lines};
+        }
+    } catch (const DbError&) {
+        return true;  // the run meets it again and tells it
+    }
+    return over.isEmpty() || messages_.askYesNo(bulkLinesLeftOffQuestion(range.series, over), kTitle, true);
+}
+
 BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     using End = BulkPrintOutcome::End;
     BulkPrintOutcome outcome;
@@ -52,6 +77,10 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     }
     const QString printer = choice.printerName;
     selectPrinter(printer);
+    if (!rowsLeftOffAccepted(range)) {
+        outcome.end = End::Declined;
+        return outcome;
+    }
 
     // Why the run stopped, told once it is over; empty: it did not.
     QString stop;

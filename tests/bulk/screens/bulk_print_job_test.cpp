@@ -244,3 +244,40 @@ TEST_F(BulkPrintJobTest, UnsavedLinesOnTheInvoiceScreenStayWhenTheUserKeepsThem)
     EXPECT_EQ(grid->model()->rowCount(), 1) << "the screen was not reset";
     EXPECT_EQ(completedJobs("Fatura"), seenJobs);
 }
+
+TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunAndNoPrintsNothing) {
+    // A 8 has 30 rows from Y 7 at 0,5 cm: the "Fatura" paper holds only some of them.
+    for (int k = 1; k <= 30; ++k) {
+        const QByteArray code = "K" + QByteArray::number(k);
+        storeLine("A", 8, {code.constData(), "18", "Kalem", "1", "Adet", "1,00", std::nullopt, "1,00", "0,18"});
+    }
+    dialogs.printChoice = PrintChoice{"Fatura", 1};
+    dialogs.answer(MsgResult::Yes);  // the confirmation
+    dialogs.answer(MsgResult::No);
+    run({"A", "5", "9"});
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    const MessageRequest asked = dialogs.messages()[1];
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(asked.noByDefault);
+    const QRegularExpressionMatch m =
+        QRegularExpression("^Bazı faturaların satırları kağıda sığmıyor:\\nA seri 8 numaralı faturanın 30 satırından "
+                           "(\\d+) tanesi kağıda sığıyor; kalan (\\d+) satır yazdırılmayacak\\.\\nYine de "
+                           "yazdırılsın mı\\?$")
+            .match(asked.text);
+    ASSERT_TRUE(m.hasMatch()) << asked.text.toStdString();
+    EXPECT_EQ(m.captured(1).toInt() + m.captured(2).toInt(), 30);
+    EXPECT_GT(m.captured(2).toInt(), 0);
+    EXPECT_TRUE(loads.isEmpty());
+    EXPECT_FALSE(invoiceScreen()) << "the sales invoice screen was not touched";
+    EXPECT_EQ(completedJobs("Fatura"), seenJobs);
+
+    // Yes: the whole range, asked once.
+    dialogs.clear();
+    dialogs.answer(MsgResult::Yes);
+    dialogs.answer(MsgResult::Yes);
+    run({"A", "5", "9"});
+    EXPECT_EQ(printed, QStringList({"5", "6", "7", "8", "9"}));
+    ASSERT_EQ(dialogs.messages().size(), 3);
+    EXPECT_EQ(dialogs.messages()[1].text, asked.text);
+    EXPECT_EQ(dialogs.messages()[2].text, bulktext::completed);
+}

@@ -214,6 +214,7 @@ TEST_F(WaybillPrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrin
     EXPECT_EQ(outcome.copiesPrinted, 1);
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(steps, endSteps);
+    ASSERT_TRUE(cups->waitUntilIdle("Fatura"));
     QList<PdfPage> pages;
     const QList<PdfWord> words = pdfWords(cups->pdfOutputPath("Fatura"), &pages);
     ASSERT_EQ(pages.size(), 1);
