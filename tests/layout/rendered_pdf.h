@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include <QPageSize>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -112,6 +113,23 @@ inline void replaceLayout(const QString& path, const QString& table, const QList
 inline RecordSet storedRows(const QStringList& columns, const QList<QVariantList>& rows) {
     std::vector<QVariantList> values(rows.begin(), rows.end());
     return RecordSet(columns, std::move(values));
+}
+
+// The rows that fit and the rows left off that a question about rows beyond
+// the paper names after `lead` (a regular expression ending where "N satırından"
+// begins), each document of `lines` rows; nothing when it does not read so.
+struct RowsNamed {
+    int fit = 0, left = 0;
+};
+inline std::optional<RowsNamed> rowsNamed(const QString& question, const QString& lead, int lines) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^%1%2 satırından (\\d+) tanesi kağıda sığıyor; kalan (\\d+) satır "
+                                          "yazdırılmayacak\\.\\s*Yine de yazdırılsın mı\\?$")
+                               .arg(lead)
+                               .arg(lines))
+            .match(question);
+    if (!m.hasMatch()) return std::nullopt;
+    return RowsNamed{m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
 }  // namespace belgeon::test

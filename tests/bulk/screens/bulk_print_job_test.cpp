@@ -259,14 +259,10 @@ TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunA
     const MessageRequest asked = dialogs.messages()[1];
     EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
     EXPECT_TRUE(asked.noByDefault);
-    const QRegularExpressionMatch m =
-        QRegularExpression("^Bazı faturaların satırları kağıda sığmıyor:\\nA seri 8 numaralı faturanın 30 satırından "
-                           "(\\d+) tanesi kağıda sığıyor; kalan (\\d+) satır yazdırılmayacak\\.\\nYine de "
-                           "yazdırılsın mı\\?$")
-            .match(asked.text);
-    ASSERT_TRUE(m.hasMatch()) << asked.text.toStdString();
-    EXPECT_EQ(m.captured(1).toInt() + m.captured(2).toInt(), 30);
-    EXPECT_GT(m.captured(2).toInt(), 0);
+    const auto named = rowsNamed(asked.text, "Bazı faturaların satırları kağıda sığmıyor:\\nA seri 8 numaralı faturanın ", 30);
+    ASSERT_TRUE(named) << asked.text.toStdString();
+    EXPECT_EQ(named->fit + named->left, 30);
+    EXPECT_GT(named->left, 0);
     EXPECT_TRUE(loads.isEmpty());
     EXPECT_FALSE(invoiceScreen()) << "the sales invoice screen was not touched";
     EXPECT_EQ(completedJobs("Fatura"), seenJobs);

@@ -5,6 +5,7 @@
 #include "invoice_print/invoice_print_fixture.h"
 #include "platform/printing/cups_suite.h"
 #include "platform/printing/printers.h"
+#include "shell/screens/print_outcome_checks.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -63,19 +64,8 @@ TEST_F(InvoicePrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaper) {
         print.kopya_adeti = c.copies;
         const int before = completedJobs("Fatura");
         const InvoicePrintOutcome outcome = runJob();
-        EXPECT_EQ(outcome.copiesPrinted, c.jobs) << c.copies;
         EXPECT_EQ(completedJobs("Fatura") - before, c.jobs) << c.copies;
-        if (c.jobs > 0) {
-            EXPECT_EQ(steps, endSteps) << c.copies;
-            EXPECT_TRUE(messages.messages.isEmpty()) << c.copies;
-        } else {  // nothing sent: said, and the document stays on its screen
-            EXPECT_TRUE(outcome.heldBack) << c.copies;
-            EXPECT_TRUE(steps.isEmpty()) << c.copies;
-            ASSERT_EQ(messages.messages.size(), 1) << c.copies;
-            EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("kopya adedi %1.").arg(c.copies)))
-                << messages.messages[0].text.toStdString();
-            messages.messages.clear();
-        }
+        expectPrintOutcome(outcome, c.jobs, steps, endSteps, messages, c.copies);
         if (c.jobs > 0) {
             const QString info = lastJobInfo();
             EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();

@@ -6,6 +6,7 @@
 #include "platform/printing/cups_suite.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/printing/printers.h"
+#include "shell/screens/print_outcome_checks.h"
 #include "waybill_print/waybill_print_fixture.h"
 
 #include <QRegularExpression>
@@ -60,19 +61,8 @@ TEST_F(WaybillPrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaperAndTheScreenSt
         print.kopya_adeti = c.copies;
         const int before = completedJobs("Fatura");
         const PrintOutcome outcome = runJob();
-        EXPECT_EQ(outcome.copiesPrinted, c.jobs) << c.copies;
         EXPECT_EQ(completedJobs("Fatura") - before, c.jobs) << c.copies;
-        if (c.jobs > 0) {
-            EXPECT_EQ(steps, endSteps) << c.copies;
-            EXPECT_TRUE(messages.messages.isEmpty()) << c.copies;
-        } else {  // nothing sent: said, and the document stays on its screen
-            EXPECT_TRUE(outcome.heldBack) << c.copies;
-            EXPECT_TRUE(steps.isEmpty()) << c.copies;
-            ASSERT_EQ(messages.messages.size(), 1) << c.copies;
-            EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("kopya adedi %1.").arg(c.copies)))
-                << messages.messages[0].text.toStdString();
-            messages.messages.clear();
-        }
+        expectPrintOutcome(outcome, c.jobs, steps, endSteps, messages, c.copies);
         if (c.jobs > 0) {
             const QString info = runTool("pdfinfo", {cups->pdfOutputPath("Fatura")});
             EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
@@ -198,14 +188,11 @@ TEST_F(WaybillPrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrin
     const MessageRequest asked = dialogs.messages()[0];
     EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
     EXPECT_TRUE(asked.noByDefault);
-    const QRegularExpressionMatch m =
-        QRegularExpression("^Bu belgenin 60 satırından (\\d+) tanesi kağıda sığıyor; kalan (\\d+) satır "
-                           "yazdırılmayacak\\. Yine de yazdırılsın mı\\?$")
-            .match(asked.text);
-    ASSERT_TRUE(m.hasMatch()) << asked.text.toStdString();
-    const int fit = m.captured(1).toInt(), left = m.captured(2).toInt();
-    EXPECT_EQ(fit + left, 60);
-    EXPECT_GT(left, 0);
+    const auto named = rowsNamed(asked.text, "Bu belgenin ", 60);
+    ASSERT_TRUE(named) << asked.text.toStdString();
+    const int fit = named->fit;
+    EXPECT_EQ(fit + named->left, 60);
+    EXPECT_GT(named->left, 0);
 
     // Yes: one page with the rows that fit, whole, in their order.
     dialogs.clear();
