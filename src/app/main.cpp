@@ -16,8 +16,9 @@ int main(int argc, char** argv) {
     QObject::connect(&window, &belgeon::MainWindow::programEnding, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     belgeon::registerScreens(window);
-    // Held until the program ends; a database in use by another copy ends it here.
-    std::unique_ptr<belgeon::DatabaseLock> databaseLock;
+    // Follows the working database until the program ends; a database in use by
+    // another copy at start-up ends it here.
+    belgeon::WorkingDatabaseLock databaseLock;
     if (!belgeon::startUp(databaseLock)) return 1;
     window.showMaximized();
     return QApplication::exec();

@@ -1,6 +1,5 @@
 #include "app/register_screens.h"
 
-#include "bulk/bulk_print_hooks.h"
 #include "bulk/screens/bulk_issue_screen.h"
 #include "bulk/screens/bulk_print_screen.h"
 #include "catalog/screens/catalog_registration.h"
@@ -80,12 +79,6 @@ void registerSalesInvoice(MainWindow& window) {
     print.yenifatura = [invoiceScreen] {
         if (SalesInvoiceScreen* s = invoiceScreen()) s->yenifatura();
     };
-    BulkPrintHooks& bulk = bulkPrintHooks();
-    bulk.faturabul = [invoiceScreen](const QString& series, const QString& number) {
-        SalesInvoiceScreen* s = invoiceScreen();
-        return s && s->faturabul(series, number);
-    };
-    bulk.yenifatura = print.yenifatura;
 }
 
 // The end step of a print job that maximises and activates the main window.

@@ -16,11 +16,13 @@ BulkPrintCheck checkBulkPrintRequest(const BulkPrintRequest& request) {
 
 QList<qint64> BulkPrintStore::invoiceNumbers(const BulkPrintRange& range) const {
     Database db = Database::open(path_);
+    QVariantList p;
+    const QString series = turkishEquality(QStringLiteral("Serino"), range.series, p);
+    p << range.first << range.last;
     const RecordSet rows = db.query(
-        QStringLiteral("SELECT DISTINCT FATURANO FROM %1 WHERE Serino = ? COLLATE TURKCE AND FATURANO >= ? "
-                       "AND FATURANO <= ? ORDER BY FATURANO")
-            .arg(tables::FATURALAR),
-        {range.series, range.first, range.last});
+        QStringLiteral("SELECT DISTINCT FATURANO FROM %1 WHERE %2 AND FATURANO >= ? AND FATURANO <= ? ORDER BY FATURANO")
+            .arg(tables::FATURALAR, series),
+        p);
     QList<qint64> numbers;
     numbers.reserve(rows.rowCount());
     for (int i = 0; i < rows.rowCount(); ++i) numbers.append(rows.value(i, 0).toLongLong());

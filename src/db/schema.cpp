@@ -165,22 +165,41 @@ void createSchema(Database& db) {
 }
 
 const QList<IndexDef>& schemaIndexes() {
+    auto index = [](const char* name, const QString& table, std::initializer_list<const char*> fields) {
+        IndexDef i{QLatin1String(name), table, {}};
+        for (const char* f : fields) i.fields << QLatin1String(f);
+        return i;
+    };
+    // One for every look-up by key, numbering and date range of the documents.
     static const QList<IndexDef> indexes = {
-        {QStringLiteral("FATURALAR_FATURANO"), QStringLiteral("FATURALAR"), {QStringLiteral("FATURANO")}},
-        {QStringLiteral("FATURA_OZET_faturano"), QStringLiteral("FATURA_OZET"), {QStringLiteral("faturano")}}};
+        index("FATURALAR_FATURANO", tables::FATURALAR, {"FATURANO"}),
+        index("FATURALAR_seri_no", tables::FATURALAR, {"Serino", "FATURANO"}),
+        index("FATURALAR_numaralama", tables::FATURALAR, {"Serino", "alis_satis", "FATURANO"}),
+        index("FATURA_OZET_faturano", tables::FATURA_OZET, {"faturano"}),
+        index("FATURA_OZET_seri_no", tables::FATURA_OZET, {"serino", "faturano"}),
+        index("FATURA_OZET_tarih", tables::FATURA_OZET, {"fatura_tarihi2"}),
+        index("irsaliyeler_seri_no", tables::irsaliyeler, {"Serino", "irsaliye_no"}),
+        index("irsaliyeler_musteri", tables::irsaliyeler, {"musterikodu"}),
+    };
     return indexes;
 }
 
 void createSchemaIndexes(Database& db) {
     auto quoted = [](QString n) { return u'"' + n.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
+    Database::Transaction tx(db);
     for (const IndexDef& i : schemaIndexes()) {
         const QString table = db.tableName(i.table);
         if (table.isEmpty()) continue;
         QStringList fields;
-        for (const QString& f : i.fields) fields << quoted(f);
+        for (const QString& f : i.fields) {
+            if (!db.field(table, f)) break;  // an older table without the field: no index
+            fields << quoted(f);
+        }
+        if (fields.size() != i.fields.size()) continue;
         db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
                        .arg(quoted(i.name), quoted(table), fields.join(u',')));
     }
+    tx.commit();
 }
 
 }  // namespace belgeon

@@ -28,7 +28,8 @@ struct IndexDef {
     QStringList fields;
 };
 const QList<IndexDef>& schemaIndexes();
-// Creates the indexes that the database lacks; a missing table is passed over.
+// Creates the indexes that the database lacks, in one transaction; a missing
+// table or field is passed over.
 void createSchemaIndexes(Database& db);
 
 // Names of the tables, as the program writes them.

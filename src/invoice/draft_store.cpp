@@ -140,9 +140,7 @@ QList<DraftTotalsLine> InvoiceDraftStore::totalsLines(const DraftScope& scope, c
     return out;
 }
 
-int InvoiceDraftStore::writeTotals(const QList<DraftTotalsLine>& lines, const QStringList& lineVat,
-                                   const InvoiceScreen& screen) const {
-    // The header exactly as the boxes show it; a number that does not read is not written.
+NamedValues InvoiceDraftStore::headerCopies(const InvoiceScreen& screen) {
     NamedValues header;
     const QStringList values = headerValues(screen);
     for (int f = 0; f < kHeaderFields.size(); ++f) header << qMakePair(kHeaderFields[f], QVariant(values[f]));
@@ -150,6 +148,12 @@ int InvoiceDraftStore::writeTotals(const QList<DraftTotalsLine>& lines, const QS
         header << qMakePair(QStringLiteral("Serino"), QVariant(screen.series))
                << qMakePair(QStringLiteral("faturano"), QVariant(*number));
     }
+    return header;
+}
+
+int InvoiceDraftStore::writeTotals(const QList<DraftTotalsLine>& lines, const QStringList& lineVat,
+                                   const InvoiceScreen& screen) const {
+    const NamedValues header = headerCopies(screen);
     std::optional<Database> db;
     std::optional<Database::Transaction> tx;
     int written = 0;

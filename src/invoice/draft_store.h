@@ -71,6 +71,9 @@ public:
     // transaction; lines whose stored values are these already are not written.
     // Returns how many lines were written.
     int writeTotals(const QList<DraftTotalsLine>& lines, const QStringList& lineVat, const InvoiceScreen& screen) const;
+    // The header copies a line carries of `screen`, exactly as its boxes show
+    // them; the series and number only when the number box reads.
+    static NamedValues headerCopies(const InvoiceScreen& screen);
 
     // The source of the line grid: the scope's lines; a row begun in the grid
     // carries this owner, the scope's series and number, the default VAT rate and discount 0.

@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "invoice/draft_store.h"
+#include "invoice/recompute.h"
 #include "invoice/waybill_marks.h"
 #include "platform/database/turkish_text.h"
 
@@ -10,7 +11,13 @@ namespace belgeon {
 
 namespace {
 
-const QString kByKey = QStringLiteral("Serino = ? COLLATE TURKCE AND FATURANO = ?");
+// The rows of one invoice (lines or summary): its series under the Turkish
+// collation and its number. Appends the values to `params`.
+QString byKey(const InvoiceKey& key, QVariantList& params) {
+    const QString series = turkishEquality(QStringLiteral("Serino"), key.series, params);
+    params << key.number;
+    return series + QStringLiteral(" AND FATURANO = ?");
+}
 
 // The draft fields copied into a stored line, and the stored field each goes to.
 const QList<QPair<QString, QString>> kLineFields = {
@@ -26,14 +33,66 @@ QString failure(const char* what, const std::exception& e) {
 
 // The waybill numbers stored with the invoice before this change.
 QString storedWaybillNumbers(Database& db, const InvoiceKey& key) {
-    return db.scalar(QStringLiteral("SELECT irsaliye_no FROM FATURALAR WHERE %1 ORDER BY ID LIMIT 1").arg(kByKey),
-                     {key.series, key.number})
+    QVariantList p;
+    return db.scalar(QStringLiteral("SELECT irsaliye_no FROM FATURALAR WHERE %1 ORDER BY ID LIMIT 1").arg(byKey(key, p)), p)
         .toString();
 }
 
 bool storedIn(Database& db, const InvoiceKey& key) {
-    return !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(kByKey), {key.series, key.number})
-                .isNull();
+    QVariantList p;
+    return !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(byKey(key, p)), p).isNull();
+}
+
+// A stored invoice read and totalled, with the rows it was read from.
+struct StoredInvoice {
+    LoadedInvoice invoice;
+    RecordSet rows;  // its FATURALAR rows, by ID
+};
+
+std::optional<StoredInvoice> readStored(Database& db, const QString& series, const QString& numberText,
+                                        const InvoiceSettings& settings) {
+    const auto number = readInvoiceNumber(numberText);
+    if (!number) return std::nullopt;
+    StoredInvoice out;
+    QVariantList p;
+    out.rows = db.query(QStringLiteral("SELECT * FROM FATURALAR WHERE %1 ORDER BY ID").arg(byKey({series, *number}, p)), p);
+    const RecordSet& rs = out.rows;
+    if (rs.isEmpty()) return std::nullopt;
+
+    InvoiceScreen& s = out.invoice.screen;
+    s.series = rs.text(0, "Serino");
+    s.number = QString::number(*number);
+    s.customerCode = rs.text(0, "musterikodu");
+    s.customerTitle = rs.text(0, "adi_soyadi");
+    const QVariant vatIndex = rs.value(0, "kdvdahil");
+    s.vatInclusiveIndex = vatIndex.isNull() ? -1 : vatIndex.toInt();
+    s.address1 = shownMultiline(rs.text(0, "adresi1"));
+    s.address2 = rs.text(0, "adresi2");
+    s.taxOffice = rs.text(0, "vergidairesi");
+    s.taxNumber = rs.text(0, "vergino");
+    s.invoiceDate = rs.text(0, "fatura_tarihi");
+    s.waybillNumbers = rs.text(0, "irsaliye_no");
+    s.waybillDate = rs.text(0, "irsaliye_tarihi");
+    s.notes = shownMultiline(rs.text(0, "fatura_notu"));
+    s.expense = rs.text(0, "masraf");
+    s.withholding = rs.value(0, "tevkifatli").toBool();
+    s.specialTax = rs.value(0, "ozelvergili").toBool();
+    s.totals.specialTax = s.specialTax ? rs.text(0, "ozelvergi_tutar") : QString();
+    StoredWaybills waybills = storedWaybillPairs(db, s.customerCode, s.waybillNumbers, settings.waybillSeries);
+    s.waybills = std::move(waybills.pairs);
+    out.invoice.waybillNotice = std::move(waybills.notice);
+
+    QList<TotalsLine> lines;
+    lines.reserve(rs.rowCount());
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        const QVariant discount = rs.value(r, "iskonto");
+        lines << TotalsLine{rs.text(r, "TUTAR"), rs.text(r, "vergi_orani"),
+                            discount.isNull() ? std::nullopt : std::optional<QString>(rs.text(r, "iskonto"))};
+    }
+    out.invoice.totals = hesapla(totalsInput(s, std::move(lines)), settings);
+    s.totals = out.invoice.totals.boxes;
+    out.invoice.lineCount = rs.rowCount();
+    return out;
 }
 
 }  // namespace
@@ -60,10 +119,24 @@ qint64 InvoiceStore::nextNumber(const QString& series) const {
 }
 
 qint64 InvoiceStore::nextNumber(Database& db, const QString& series) {
-    const QVariant v = db.scalar(
-        QStringLiteral("SELECT max(FATURANO) FROM FATURALAR WHERE alis_satis = 'S' AND Serino = ? COLLATE TURKCE"),
-        {series});
-    return v.isNull() ? 1 : v.toLongLong() + 1;
+    QVariantList params;
+    const QString ofSeries = turkishEquality(QStringLiteral("Serino"), series, params);
+    const QVariant highest = db.scalar(
+        QStringLiteral("SELECT max(FATURANO) FROM FATURALAR WHERE alis_satis = 'S' AND %1").arg(ofSeries), params);
+    qint64 next = highest.isNull() ? 1 : highest.toLongLong() + 1;
+    // Rows of another kind (outside data) may stand at the next numbers: past them.
+    params << next;
+    Cursor taken = db.cursor(
+        QStringLiteral("SELECT DISTINCT FATURANO FROM FATURALAR WHERE %1 AND FATURANO >= ? ORDER BY FATURANO")
+            .arg(ofSeries),
+        params);
+    while (taken.next()) {
+        bool whole = false;
+        const qint64 n = taken.value(0).toLongLong(&whole);
+        if (!whole || n > next) break;
+        if (n == next) ++next;
+    }
+    return next;
 }
 
 std::optional<qint64> InvoiceStore::highestNumber() const {
@@ -145,7 +218,11 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
 
         Database::Transaction tx(db);
         const QString previousWaybills = stored ? storedWaybillNumbers(db, *key) : QString();
-        db.remove(tables::FATURALAR, kByKey, {key->series, key->number});
+        {
+            QVariantList p;
+            const QString where = byKey(*key, p);
+            db.remove(tables::FATURALAR, where, p);
+        }
         NamedValues header = {{"musterikodu", s.customerCode},
                               {"adi_soyadi", s.customerTitle},
                               {"vergidairesi", s.taxOffice},
@@ -172,9 +249,9 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
         }
         if (!saveRules.keepLines) db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
         const NamedValues summary = recordValues(summaryRow(s));
+        QVariantList p;
         const QVariant summaryRowid = db.scalar(
-            QStringLiteral("SELECT rowid FROM FATURA_OZET WHERE %1 ORDER BY rowid LIMIT 1").arg(kByKey),
-            {key->series, key->number});
+            QStringLiteral("SELECT rowid FROM FATURA_OZET WHERE %1 ORDER BY rowid LIMIT 1").arg(byKey(*key, p)), p);
         if (summaryRowid.isNull()) db.insert(tables::FATURA_OZET, summary);
         else db.update(tables::FATURA_OZET, summary, QStringLiteral("rowid = ?"), {summaryRowid});
         if (hooks_.afterSave) hooks_.afterSave({db, *key, s.customerCode, s.waybills, previousWaybills});
@@ -185,52 +262,37 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
     return {true, {}};
 }
 
+std::optional<LoadedInvoice> InvoiceStore::readAndTotal(const QString& series, const QString& numberText,
+                                                        const InvoiceSettings& settings) const {
+    Database db = Database::open(path_);
+    std::optional<StoredInvoice> stored = readStored(db, series, numberText, settings);
+    if (!stored) return std::nullopt;
+    return std::move(stored->invoice);
+}
+
 std::optional<LoadedInvoice> InvoiceStore::load(const QString& series, const QString& numberText,
-                                                const QString& waybillSeries) const {
-    const auto number = readInvoiceNumber(numberText);
-    if (!number) return std::nullopt;
+                                                const InvoiceSettings& settings) const {
     const InvoiceDraftStore drafts(path_, owner_);
     Database db = Database::open(path_);
-    const RecordSet rs =
-        db.query(QStringLiteral("SELECT * FROM FATURALAR WHERE %1 ORDER BY ID").arg(kByKey), {series, *number});
-    if (rs.isEmpty()) return std::nullopt;
-
-    LoadedInvoice out;
-    InvoiceScreen& s = out.screen;
-    s.series = rs.text(0, "Serino");
-    s.number = QString::number(*number);
-    s.customerCode = rs.text(0, "musterikodu");
-    s.customerTitle = rs.text(0, "adi_soyadi");
-    const QVariant vatIndex = rs.value(0, "kdvdahil");
-    s.vatInclusiveIndex = vatIndex.isNull() ? -1 : vatIndex.toInt();
-    s.address1 = shownMultiline(rs.text(0, "adresi1"));
-    s.address2 = rs.text(0, "adresi2");
-    s.taxOffice = rs.text(0, "vergidairesi");
-    s.taxNumber = rs.text(0, "vergino");
-    s.invoiceDate = rs.text(0, "fatura_tarihi");
-    s.waybillNumbers = rs.text(0, "irsaliye_no");
-    s.waybillDate = rs.text(0, "irsaliye_tarihi");
-    s.notes = shownMultiline(rs.text(0, "fatura_notu"));
-    s.expense = rs.text(0, "masraf");
-    s.withholding = rs.value(0, "tevkifatli").toBool();
-    s.specialTax = rs.value(0, "ozelvergili").toBool();
-    s.totals.specialTax = s.specialTax ? rs.text(0, "ozelvergi_tutar") : QString();
-    StoredWaybills waybills = storedWaybillPairs(db, s.customerCode, s.waybillNumbers, waybillSeries);
-    s.waybills = std::move(waybills.pairs);
-    out.waybillNotice = std::move(waybills.notice);
+    const std::optional<StoredInvoice> stored = readStored(db, series, numberText, settings);
+    if (!stored) return std::nullopt;
+    const RecordSet& rs = stored->rows;
+    const QStringList& lineVat = stored->invoice.totals.lineVat;
+    const NamedValues header = InvoiceDraftStore::headerCopies(stored->invoice.screen);
 
     Database::Transaction tx(db);
     db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
     for (int r = 0; r < rs.rowCount(); ++r) {
-        NamedValues values = {{"sahibi", drafts.ownerValue()},
-                              {"faturano", rs.value(r, "FATURANO")},
-                              {"Serino", rs.value(r, "Serino")}};
-        for (const auto& f : kLineFields) values << qMakePair(f.first, rs.value(r, f.second));
+        NamedValues values = {{"sahibi", drafts.ownerValue()}};
+        for (const auto& f : kLineFields) {
+            const bool vat = f.first == QLatin1String("kdv_tutari") && r < lineVat.size();
+            values << qMakePair(f.first, vat ? QVariant(lineVat[r]) : rs.value(r, f.second));
+        }
+        values << header;
         db.insert(tables::temp, values);
     }
     tx.commit();
-    out.lineCount = rs.rowCount();
-    return out;
+    return stored->invoice;
 }
 
 StoreOutcome InvoiceStore::remove(const InvoiceKey& key, const QString& customerCode,
@@ -240,9 +302,11 @@ StoreOutcome InvoiceStore::remove(const InvoiceKey& key, const QString& customer
         Database db = Database::open(path_);
         Database::Transaction tx(db);
         const QString previousWaybills = storedWaybillNumbers(db, key);
-        db.remove(tables::FATURALAR, kByKey, {key.series, key.number});
+        QVariantList p;
+        const QString where = byKey(key, p);
+        db.remove(tables::FATURALAR, where, p);
         db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
-        db.remove(tables::FATURA_OZET, kByKey, {key.series, key.number});
+        db.remove(tables::FATURA_OZET, where, p);
         if (hooks_.afterRemove) hooks_.afterRemove({db, key, customerCode, waybills, previousWaybills});
         tx.commit();
     } catch (const std::exception& e) {

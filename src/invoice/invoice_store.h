@@ -8,6 +8,8 @@
 #include "db/records.h"
 #include "invoice/draft_store.h"
 #include "invoice/invoice_screen.h"
+#include "invoice/invoice_settings.h"
+#include "invoice/totals_engine.h"
 #include "platform/database/database.h"
 
 #include <QList>
@@ -51,10 +53,13 @@ struct SaveRules {
     bool titleRequired = true;        // "Müşteri adı giriniz!" without a customer title
 };
 
-// A stored invoice as the screen takes it in: the header boxes, switches,
-// expense, special tax and waybill pairs (the totals are computed afresh).
+// A stored invoice as the sales invoice screen shows it once loaded: the
+// header boxes, switches, expense, special tax and waybill pairs of its first
+// line, and in `screen.totals` every totals box and the amount in words,
+// computed afresh from its stored lines.
 struct LoadedInvoice {
     InvoiceScreen screen;
+    TotalsResult totals;  // the whole totals run: each line's VAT, which boxes show, the grid's decimals
     int lineCount = 0;
     QString waybillNotice;  // waybill numbers whose series is unclear (StoredWaybills::notice); "" when none
 };
@@ -84,15 +89,24 @@ public:
     StoreOutcome save(Database& db, const InvoiceScreen& screen, const std::optional<InvoiceKey>& loaded,
                       const QString& specialTaxRate, const SaveRules& rules = {}) const;
 
-    // `faturabul`: the stored invoice of this series and number into the
-    // owner's draft (its former lines go) and the returned header, in one
-    // transaction; nothing (and nothing changed) when there is none or the
-    // number is no whole number. Each waybill pair carries the series of the
-    // customer's invoiced waybill of that number, or else `waybillSeries`
-    // (storedWaybillPairs).
-    // Throws DbError when the database cannot be read or written.
+    // The load and totals of a stored invoice, the one computation behind
+    // what the sales invoice screen shows of it and what bulk printing prints:
+    // the invoice of this series and number as `faturabul` shows it, its
+    // totals run by `hesapla` on its stored lines (in ID order) with its own
+    // switches, expense and VAT mode. Reads only. Nothing when there is none or
+    // the number is no whole number. Each waybill pair carries the series of
+    // the customer's invoiced waybill of that number, or else the settings'
+    // waybill series (storedWaybillPairs).
+    // Throws DbError when the database cannot be read.
+    std::optional<LoadedInvoice> readAndTotal(const QString& series, const QString& numberText,
+                                              const InvoiceSettings& settings) const;
+    // `faturabul`: readAndTotal, then the invoice's lines into the owner's
+    // draft (its former lines go), each with its VAT of the totals run and
+    // the header copies, in one transaction; nothing (and nothing changed)
+    // when there is none. Throws DbError when the database cannot be read or
+    // written.
     std::optional<LoadedInvoice> load(const QString& series, const QString& numberText,
-                                      const QString& waybillSeries) const;
+                                      const InvoiceSettings& settings) const;
 
     // `faturasil`: deletes the invoice's lines, its summary row and the owner's
     // draft lines and releases its waybills, in one transaction.

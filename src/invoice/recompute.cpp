@@ -2,16 +2,21 @@
 
 namespace belgeon {
 
-RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope& scope, const InvoiceScreen& screen,
-                                const InvoiceSettings& settings, TotalsTrigger trigger, const TotalsRules& rules) {
-    RecomputeResult out;
+TotalsInput totalsInput(const InvoiceScreen& screen, QList<TotalsLine> lines, const TotalsRules& rules) {
     TotalsInput in;
+    in.lines = std::move(lines);
     in.vatModeIndex = screen.vatInclusiveIndex;
     in.rules = rules;
     in.withholding = screen.withholding;
     in.specialTax = screen.specialTax;
     in.expense = screen.expense;
     in.boxes = screen.totals;
+    return in;
+}
+
+RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope& scope, const InvoiceScreen& screen,
+                                const InvoiceSettings& settings, TotalsTrigger trigger, const TotalsRules& rules) {
+    RecomputeResult out;
     QList<DraftTotalsLine> lines;
     try {
         lines = store.totalsLines(scope, screen);
@@ -22,8 +27,10 @@ RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope
         out.totals.specialTaxShown = screen.specialTax;
         return out;
     }
-    in.lines.reserve(lines.size());
-    for (const DraftTotalsLine& l : lines) in.lines << TotalsLine{l.amount, l.vatRate, l.discount};
+    QList<TotalsLine> totalsLines;
+    totalsLines.reserve(lines.size());
+    for (const DraftTotalsLine& l : lines) totalsLines << TotalsLine{l.amount, l.vatRate, l.discount};
+    const TotalsInput in = totalsInput(screen, std::move(totalsLines), rules);
     switch (trigger) {
     case TotalsTrigger::Lines: out.totals = hesapla(in, settings); break;
     case TotalsTrigger::WithholdingSwitch: out.totals = Check1_Click(in, settings); break;

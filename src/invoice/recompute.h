@@ -16,6 +16,10 @@ struct RecomputeResult {
     QString error;  // a failed read or write of the lines ("" when none); the boxes then stay as they were
 };
 
+// The totals run's input: the screen's switches, expense, VAT mode and boxes
+// (a step that cannot run leaves its box as it is here) with these lines.
+TotalsInput totalsInput(const InvoiceScreen& screen, QList<TotalsLine> lines, const TotalsRules& rules = {});
+
 // Reads the scope's lines, runs the totals from the screen's switches, expense
 // and boxes, then writes each line's VAT and the header copies (unchanged lines
 // are not written). The VAT mode is the screen's `vatInclusiveIndex`.

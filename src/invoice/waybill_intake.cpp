@@ -88,13 +88,15 @@ RowSource openWaybillsSource(const QString& path, const QString& customerCode) {
     RowSource s;
     s.fetch = [path, customerCode](qint64, int) {
         Database db = Database::open(path);
+        QVariantList p;
+        const QString ofCustomer = turkishEquality(QStringLiteral("musterikodu"), customerCode, p);
         return db.query(
             QStringLiteral("SELECT DISTINCT Serino AS serino, irsaliye_no, trim(adi_soyadi) AS adi_soyadi2, "
                            "irsaliye_tarihi, faturalandi, musterikodu FROM irsaliyeler "
-                           "WHERE musterikodu = ? COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE "
-                           "AND COALESCE(faturalandi, 0) = 0 "
-                           "ORDER BY irsaliye_no COLLATE TURKCE, serino COLLATE TURKCE"),
-            {customerCode});
+                           "WHERE %1 AND giris_cikis = 'C' COLLATE NOCASE AND COALESCE(faturalandi, 0) = 0 "
+                           "ORDER BY irsaliye_no COLLATE TURKCE, serino COLLATE TURKCE")
+                .arg(ofCustomer),
+            p);
     };
     return s;
 }
@@ -128,12 +130,17 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
 
     try {
         Database db = Database::open(store.path());
-        const QList<WaybillLineRecord> rows = readRecords<WaybillLineRecord>(db.query(
-            QStringLiteral("SELECT Serino, irsaliye_no, urunkodu, MIKTAR, Birimi, ACIKLAMA FROM irsaliyeler "
-                           "WHERE Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE "
-                           "AND musterikodu = ? COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE "
-                           "AND COALESCE(faturalandi, 0) = 0 ORDER BY ID"),
-            {series, waybillNumber, state.customerCode}));
+        QVariantList p;
+        const QString ofSeries = turkishEquality(QStringLiteral("Serino"), series, p);
+        const QString ofNumber = turkishEquality(QStringLiteral("irsaliye_no"), waybillNumber, p);
+        const QString ofCustomer = turkishEquality(QStringLiteral("musterikodu"), state.customerCode, p);
+        const QString ofWaybill = QStringList{ofSeries, ofNumber, ofCustomer}.join(QStringLiteral(" AND "));
+        const QList<WaybillLineRecord> rows = readRecords<WaybillLineRecord>(
+            db.query(QStringLiteral("SELECT Serino, irsaliye_no, urunkodu, MIKTAR, Birimi, ACIKLAMA FROM irsaliyeler "
+                                    "WHERE %1 AND giris_cikis = 'C' COLLATE NOCASE "
+                                    "AND COALESCE(faturalandi, 0) = 0 ORDER BY ID")
+                         .arg(ofWaybill),
+                     p));
         if (rows.isEmpty()) return out;
 
         // The owner's draft lines, and the first line of each product code.

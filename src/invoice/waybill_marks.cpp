@@ -7,15 +7,19 @@ namespace belgeon {
 
 namespace {
 
-const QString kOutgoingOfCustomer =
-    QStringLiteral("musterikodu = ? COLLATE TURKCE AND giris_cikis = 'C' COLLATE NOCASE");
+// The customer's outgoing waybill rows. Appends the values to `params`.
+QString outgoingOfCustomer(const QString& customerCode, QVariantList& params) {
+    return turkishEquality(QStringLiteral("musterikodu"), customerCode, params) +
+           QStringLiteral(" AND giris_cikis = 'C' COLLATE NOCASE");
+}
 
 void mark(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills, bool invoiced) {
     for (const WaybillPair& w : waybills) {
-        db.update(tables::irsaliyeler, {{QStringLiteral("faturalandi"), invoiced}},
-                  QStringLiteral("Serino = ? COLLATE TURKCE AND irsaliye_no = ? COLLATE TURKCE AND ") +
-                      kOutgoingOfCustomer,
-                  {w.series, w.number, customerCode});
+        QVariantList p;
+        const QString ofSeries = turkishEquality(QStringLiteral("Serino"), w.series, p);
+        const QString ofNumber = turkishEquality(QStringLiteral("irsaliye_no"), w.number, p);
+        const QString where = QStringList{ofSeries, ofNumber, outgoingOfCustomer(customerCode, p)}.join(" AND ");
+        db.update(tables::irsaliyeler, {{QStringLiteral("faturalandi"), invoiced}}, where, p);
     }
 }
 
@@ -43,10 +47,12 @@ StoredWaybills storedWaybillPairs(Database& db, const QString& customerCode, con
     QStringList unclear;
     for (const QString& number : waybillNumbers.split(u',')) {
         QStringList series;
-        Cursor c = db.cursor(QStringLiteral("SELECT DISTINCT Serino FROM irsaliyeler WHERE irsaliye_no = ? COLLATE "
-                                            "TURKCE AND COALESCE(faturalandi, 0) <> 0 AND ") +
-                                 kOutgoingOfCustomer + QStringLiteral(" ORDER BY Serino COLLATE TURKCE"),
-                             {number, customerCode});
+        QVariantList p;
+        const QString ofNumber = turkishEquality(QStringLiteral("irsaliye_no"), number, p);
+        const QString where = ofNumber + QStringLiteral(" AND COALESCE(faturalandi, 0) <> 0 AND ") +
+                              outgoingOfCustomer(customerCode, p);
+        Cursor c = db.cursor(
+            QStringLiteral("SELECT DISTINCT Serino FROM irsaliyeler WHERE %1 ORDER BY Serino COLLATE TURKCE").arg(where), p);
         while (c.next()) {
             const QString s = c.text(0);
             if (series.isEmpty() || !turkishEquals(series.last(), s)) series << s;

@@ -156,9 +156,11 @@ InvoicePrintData InvoicePrintStore::read(const InvoiceScreen& screen, const Prin
 
     Database db = Database::open(path_);
     if (const std::optional<InvoiceKey> key = screen.key()) {
-        d.rows = db.query(QStringLiteral("SELECT * FROM %1 WHERE Serino = ? COLLATE TURKCE AND FATURANO = ? ORDER BY ID")
-                              .arg(tables::FATURALAR),
-                          {key->series, key->number});
+        QVariantList p;
+        const QString series = turkishEquality(QStringLiteral("Serino"), key->series, p);
+        p << key->number;
+        d.rows = db.query(
+            QStringLiteral("SELECT * FROM %1 WHERE %2 AND FATURANO = ? ORDER BY ID").arg(tables::FATURALAR, series), p);
     }
     d.layout = readRecords<LayoutFieldRecord>(db.query(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(tables::DIZAYN)));
     const RecordSet row = db.query(QStringLiteral("SELECT * FROM %1 WHERE id = 1").arg(tables::AYARLAR));

@@ -27,7 +27,7 @@ struct InvoicePrintData {
     QString amountDecimals;           // ProgramSettings, as typed
     QString specialTaxCaption;
     QString specialTaxRate;
-    InvoiceScreen screen;             // the sales invoice screen as it stood
+    InvoiceScreen screen;             // the invoice as the sales invoice screen shows it
 };
 
 // Reads the stored part of an invoice's drawing with bound values.

@@ -15,13 +15,16 @@ PrintSettings currentInvoicePrintSettings() {
     return PrintSettings::load(PrintSettings::Document::Invoice, settings().databaseLocation);
 }
 
-InvoicePrintData currentInvoicePrintData() {
-    const auto& screen = invoicePrintHooks().invoiceScreen;
+InvoicePrintData invoicePrintData(const InvoiceScreen& screen) {
     const PrintSettings print = currentInvoicePrintSettings();
     ProgramSettings& program = ProgramSettings::instance();
     const SettingsValues values = program.values();
-    return InvoicePrintStore(program.workingDatabasePath())
-        .read(screen ? screen() : InvoiceScreen{}, print, values);
+    return InvoicePrintStore(program.workingDatabasePath()).read(screen, print, values);
+}
+
+InvoicePrintData currentInvoicePrintData() {
+    const auto& screen = invoicePrintHooks().invoiceScreen;
+    return invoicePrintData(screen ? screen() : InvoiceScreen{});
 }
 
 }  // namespace belgeon

@@ -48,9 +48,11 @@ InvoicePrintHooks& invoicePrintHooks();
 // The invoice print settings at this moment (the hook, or the stored row).
 // Throws DbError when the stored row cannot be read.
 PrintSettings currentInvoicePrintSettings();
-// A fresh snapshot of the invoice on the sales invoice screen: its stored rows,
-// the layout and the settings row of the working database, the live print and
-// program settings. Throws DbError when the database cannot be read.
+// A fresh snapshot of the invoice `screen` shows: its stored rows, the layout
+// and the settings row of the working database, the live print and program
+// settings. Throws DbError when the database cannot be read.
+InvoicePrintData invoicePrintData(const InvoiceScreen& screen);
+// The same of the invoice on the sales invoice screen.
 InvoicePrintData currentInvoicePrintData();
 
 }  // namespace belgeon

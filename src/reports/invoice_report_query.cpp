@@ -16,15 +16,19 @@ std::optional<QString> dayAfter(const QDate& d) {
     return dayText(next);
 }
 
-QString orderKey(const std::optional<ReportSort>& sort) {
-    if (!sort) return QStringLiteral("rowid");
+// With a date range the rows come from the date index and are sorted after:
+// a plain sort term carries a unary plus, so that no other order (the stored
+// one, the number index) tempts the planner into reading the table whole.
+QString orderKey(const std::optional<ReportSort>& sort, bool dateRange) {
+    const QString plain = dateRange ? QStringLiteral("+") : QString();
+    if (!sort) return plain + QStringLiteral("rowid");
     switch (*sort) {
-    case ReportSort::ByDate: return QStringLiteral("fatura_tarihi2, rowid");
-    case ReportSort::ByNumber: return QStringLiteral("faturano, rowid");
-    case ReportSort::ByCustomerCode: return QStringLiteral("musteri_kodu COLLATE TURKCE, rowid");
-    case ReportSort::ByCustomerTitle: return QStringLiteral("musteri_adi COLLATE TURKCE, rowid");
+    case ReportSort::ByDate: return QStringLiteral("fatura_tarihi2, %1rowid").arg(plain);
+    case ReportSort::ByNumber: return QStringLiteral("%1faturano, %1rowid").arg(plain);
+    case ReportSort::ByCustomerCode: return QStringLiteral("musteri_kodu COLLATE TURKCE, %1rowid").arg(plain);
+    case ReportSort::ByCustomerTitle: return QStringLiteral("musteri_adi COLLATE TURKCE, %1rowid").arg(plain);
     }
-    return QStringLiteral("rowid");
+    return plain + QStringLiteral("rowid");
 }
 
 // "2025-03-05" (and what follows it) as a date.
@@ -51,10 +55,11 @@ QString InvoiceReportQuery::sql() const {
     QStringList where;
     if (firstDate) where << QStringLiteral("fatura_tarihi2 >= ?");
     if (lastDate && dayAfter(*lastDate)) where << QStringLiteral("fatura_tarihi2 < ?");
+    const bool dateRange = !where.isEmpty();
     if (!customerTitle.isEmpty()) where << QStringLiteral("musteri_adi = ? COLLATE TURKCE");
     QString sql = QStringLiteral("SELECT * FROM FATURA_OZET");
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    return sql + QStringLiteral(" ORDER BY ") + orderKey(sort);
+    return sql + QStringLiteral(" ORDER BY ") + orderKey(sort, dateRange);
 }
 
 QVariantList InvoiceReportQuery::params() const {

@@ -7,6 +7,7 @@
 #include "db/text_limits.h"
 #include "platform/context/app_context.h"
 #include "platform/database/database.h"
+#include "platform/database/database_lock.h"
 
 #include <QFileInfo>
 
@@ -130,6 +131,7 @@ void ProgramSettings::unload() {
 
 QString ProgramSettings::workingDatabasePath() {
     appContext().databasePath = resolveDatabasePath(values().databaseLocation);
+    WorkingDatabaseLock::follow(appContext().databasePath);
     return appContext().databasePath;
 }
 

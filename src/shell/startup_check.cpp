@@ -48,17 +48,9 @@ QString databaseProblemAtStartUp(const QString& path) {
 }
 
 QString databaseInUseMessage(const QString& path, const DatabaseLock& lock) {
-    QString holder;
-    if (lock.holderProcess() > 0) {
-        holder = lock.holderMachine().isEmpty()
-                     ? QStringLiteral(" (işlem %1)").arg(lock.holderProcess())
-                     : QStringLiteral(" (bilgisayar %1, işlem %2)").arg(lock.holderMachine()).arg(lock.holderProcess());
-    }
-    return QStringLiteral("Veritabanı dosyası kullanımda: %1\n"
-                          "Bu veritabanıyla başka bir Belgeon çalışıyor%3; kilit dosyası: %2\n\n"
-                          "Aynı veritabanıyla aynı anda yalnız bir program çalışabilir; açık olan programı "
-                          "kullanın. Bu program kapanacak.")
-        .arg(path, lock.lockPath(), holder);
+    return lock.inUseText(path) +
+           QStringLiteral("\n\nAynı veritabanıyla aynı anda yalnız bir program çalışabilir; açık olan programı "
+                          "kullanın. Bu program kapanacak.");
 }
 
 }  // namespace belgeon

@@ -13,7 +13,13 @@ namespace {
 // Outgoing rows; the old engine compared the letter without regard to case.
 const QString kOutgoing = QStringLiteral("giris_cikis = 'C' COLLATE NOCASE");
 
-QString outgoingOfKey() { return WaybillLineStore::keyCondition() + QStringLiteral(" AND ") + kOutgoing; }
+// The stored rows of one waybill: series and number under the Turkish
+// collation, outgoing. Appends the values to `params`.
+QString outgoingOfKey(const WaybillKey& key, QVariantList& params) {
+    const QString series = turkishEquality(QStringLiteral("Serino"), key.series, params);
+    const QString number = turkishEquality(QStringLiteral("irsaliye_no"), key.number, params);
+    return series + QStringLiteral(" AND ") + number + QStringLiteral(" AND ") + kOutgoing;
+}
 
 QString text(const RecordSet& rs, const char* field) { return rs.text(0, QLatin1String(field)); }
 
@@ -103,9 +109,10 @@ QString nextWaybillNumber(const QStringList& stored) {
 
 QString WaybillStore::serino_getir(const QString& series) const {
     Database db = Database::open(path_);
+    QVariantList p;
+    const QString ofSeries = turkishEquality(QStringLiteral("Serino"), series, p);
     Cursor c = db.cursor(
-        QStringLiteral("SELECT irsaliye_no FROM irsaliyeler WHERE %1 AND Serino = ? COLLATE TURKCE").arg(kOutgoing),
-        {series});
+        QStringLiteral("SELECT irsaliye_no FROM irsaliyeler WHERE %1 AND %2").arg(kOutgoing, ofSeries), p);
     NextWaybillNumber n;
     while (c.next()) {
         if (!c.isNull(0)) n.see(c.text(0));
@@ -117,8 +124,8 @@ QString WaybillStore::serino_getir(const QString& series) const {
 
 bool WaybillStore::exists(const WaybillKey& key) const {
     Database db = Database::open(path_);
-    return !db.scalar(QStringLiteral("SELECT 1 FROM irsaliyeler WHERE %1 LIMIT 1").arg(outgoingOfKey()),
-                      {key.series, key.number})
+    QVariantList p;
+    return !db.scalar(QStringLiteral("SELECT 1 FROM irsaliyeler WHERE %1 LIMIT 1").arg(outgoingOfKey(key, p)), p)
                 .isNull();
 }
 
@@ -144,8 +151,8 @@ std::optional<LoadedWaybill> WaybillStore::irsaliyebul(const WaybillKey& key) co
 }
 
 RecordSet WaybillStore::rows(Database& db, const WaybillKey& key) {
-    return db.query(QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 ORDER BY ID").arg(outgoingOfKey()),
-                    {key.series, key.number});
+    QVariantList p;
+    return db.query(QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 ORDER BY ID").arg(outgoingOfKey(key, p)), p);
 }
 
 // ---------------------------------------------------------------- save and delete
@@ -163,7 +170,9 @@ WaybillOutcome WaybillStore::kaydet(const WaybillScreen& s) const {
                          .arg(WaybillLineStore::keyCondition()),
                      {s.series, s.number});
         if (lines.isEmpty()) return {false, QStringLiteral("İrsaliye kaydı için bir satır eklemediniz!")};
-        db.remove(tables::irsaliyeler, outgoingOfKey(), {s.series, s.number});
+        QVariantList p;
+        const QString stored = outgoingOfKey({s.series, s.number}, p);
+        db.remove(tables::irsaliyeler, stored, p);
         const QString address1 = storedLines(s.address1);
         const QString notes = storedLines(s.notes);
         for (int r = 0; r < lines.rowCount(); ++r) {
@@ -199,7 +208,9 @@ WaybillOutcome WaybillStore::kaydet(const WaybillScreen& s) const {
 WaybillOutcome WaybillStore::iptal(const WaybillKey& key) const {
     try {
         Database db = Database::open(path_);
-        db.remove(tables::irsaliyeler, outgoingOfKey(), {key.series, key.number});
+        QVariantList p;
+        const QString stored = outgoingOfKey(key, p);
+        db.remove(tables::irsaliyeler, stored, p);
     } catch (const DbError& e) {
         return {false, QStringLiteral("İrsaliye silinemedi.\n%1").arg(e.description())};
     }

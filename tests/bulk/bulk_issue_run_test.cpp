@@ -227,3 +227,18 @@ TEST_F(IssueRun, AFailureHalfwayStopsTheRunWithWholeInvoicesOnlyAndSaysSo) {
     EXPECT_EQ(again.printRequest(), (BulkPrintRequest{"A", "8", "9"}));
     EXPECT_EQ(summaries().size(), 4);
 }
+
+// A row of another kind at the next free number (outside data) does not stop
+// the run: the numbers move past it, as on the sales invoice screen.
+TEST_F(IssueRun, ARowOfAnotherKindAtTheNextNumberIsPassedOver) {
+    storeInvoiceLine("A", 6, "A");
+    storeInvoiceLine("A", 8, "");
+    const BulkIssueOutcome out = run(templateOf(c2, c3));
+    ASSERT_TRUE(out.complete()) << out.failure.toStdString();
+    EXPECT_EQ(out.issued, 2);
+    EXPECT_EQ(out.printRequest(), (BulkPrintRequest{"A", "7", "9"}));
+    EXPECT_EQ(storedLines("Serino = 'A' AND FATURANO = 7 AND alis_satis = 'S'").size(), 2);
+    EXPECT_EQ(storedLines("Serino = 'A' AND FATURANO = 9 AND alis_satis = 'S'").size(), 2);
+    EXPECT_EQ(storedLines("Serino = 'A' AND FATURANO IN (6, 8) AND alis_satis = 'S'").size(), 0);
+    EXPECT_EQ(InvoiceStore(path).nextNumber("A"), 10);
+}

@@ -117,7 +117,7 @@ TEST_F(InvoiceStorage, ResaveReplacesTheLoadedInvoiceOnly) {
     ASSERT_TRUE(save(prepared()).done);
     const InvoiceStore store(path);
     for (int cycle = 0; cycle < 3; ++cycle) {
-        const auto loaded = store.load("a", "7", settings.waybillSeries);
+        const auto loaded = store.load("a", "7", settings);
         ASSERT_TRUE(loaded);
         InvoiceScreen s = loaded->screen;
         EXPECT_EQ(s.address1, "Birinci satır\nİkinci satır");
@@ -151,6 +151,38 @@ TEST_F(InvoiceStorage, ResaveReplacesTheLoadedInvoiceOnly) {
     EXPECT_EQ(draft().size(), 1);
 }
 
+// A stored invoice read back shows the totals the screen had when it was
+// saved; reading it writes nothing, loading it puts its lines with their VAT
+// into the draft.
+TEST_F(InvoiceStorage, AStoredInvoiceReadsBackWithTheTotalsItWasSavedWith) {
+    const InvoiceScreen saved = prepared();
+    ASSERT_FALSE(saved.totals.grandTotal.isEmpty());
+    ASSERT_TRUE(save(saved).done);
+    addLines(screen("8"), {{"5", "0"}});  // another invoice on the screen, not saved
+
+    const auto read = InvoiceStore(path).readAndTotal("A", "7", settings);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->screen.totals, saved.totals);
+    EXPECT_EQ(read->lineCount, 2);
+    EXPECT_TRUE(read->totals.withholdingShown);
+    EXPECT_TRUE(read->totals.specialTaxShown);
+    ASSERT_EQ(draft().size(), 1);
+    EXPECT_EQ(str(draft()[0].tutar), "5");
+    EXPECT_FALSE(InvoiceStore(path).readAndTotal("A", "99", settings));
+
+    const auto loaded = InvoiceStore(path).load("A", "7", settings);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->screen.totals, saved.totals);
+    const auto d = draft();
+    ASSERT_EQ(d.size(), 2);
+    EXPECT_EQ((QStringList{str(d[0].kdv_tutari), str(d[1].kdv_tutari)}), loaded->totals.lineVat);
+    // The totals run finds the draft as it leaves it: nothing to write.
+    const RecomputeResult again =
+        recomputeTotals(InvoiceDraftStore(path), DraftScope::all(), loaded->screen, settings);
+    EXPECT_EQ(again.totals.boxes, saved.totals);
+    EXPECT_EQ(again.linesWritten, 0);
+}
+
 TEST_F(InvoiceStorage, RefusalsComeBeforeAnyWrite) {
     InvoiceScreen s = screen();
     auto refused = [&](const InvoiceScreen& x) { return save(x).message; };
@@ -166,8 +198,8 @@ TEST_F(InvoiceStorage, RefusalsComeBeforeAnyWrite) {
     EXPECT_TRUE(storedLines().isEmpty());
     EXPECT_TRUE(summaries().isEmpty());
     EXPECT_EQ(draft().size(), 1);
-    EXPECT_FALSE(InvoiceStore(path).load("A", "7a", "İ"));
-    EXPECT_FALSE(InvoiceStore(path).load("A", "99", "İ"));
+    EXPECT_FALSE(InvoiceStore(path).load("A", "7a", settings));
+    EXPECT_FALSE(InvoiceStore(path).load("A", "99", settings));
     EXPECT_EQ(draft().size(), 1);  // a number that is not stored changes nothing
 }
 
@@ -175,7 +207,7 @@ TEST_F(InvoiceStorage, RefusalsComeBeforeAnyWrite) {
 // stored invoice, its summary and the draft whole, and says so.
 TEST_F(InvoiceStorage, AFailedSaveOrDeleteChangesNothing) {
     ASSERT_TRUE(save(prepared()).done);
-    const auto loaded = InvoiceStore(path).load("A", "7", "İ");
+    const auto loaded = InvoiceStore(path).load("A", "7", settings);
     ASSERT_TRUE(loaded);
     const auto storedBefore = storedLines();
     const auto summaryBefore = summaries();
@@ -259,4 +291,65 @@ TEST_F(InvoiceStorage, RecomputeWritesOnlyWhatChangedAndTheListIsOrdered) {
     for (int i = 0; i < list.rowCount(); ++i) order << list.text(i, "SERINO") + list.text(i, "FATURANO");
     EXPECT_EQ(order, (QStringList{"a2", "A7", "B9", "B10"}));
     EXPECT_EQ(list.text(0, "ADI_SOYADI"), "O'Neil Ltd.");
+}
+
+// The next number of a series: its highest sales number + 1, moved past numbers
+// that rows of another kind hold. Series equal under Turkish case rules ("i"
+// and "İ", "ı" and "I") share their numbers; "i" and "I" do not.
+TEST_F(InvoiceStorage, NextNumberFollowsTheSalesOfTheSeriesAndPassesOtherRows) {
+    struct Row {
+        const char* series;
+        qint64 number;
+        std::optional<const char*> kind;
+    };
+    const Row rows[] = {
+        {"i", 1, "S"},  {"İ", 3, "S"},  {"i", 4, "A"},     {"İ", 5, std::nullopt}, {"i", 7, "A"},
+        {"I", 10, "S"}, {"ı", 12, "A"}, {"C", 1, "A"},     {"C", 3, "A"},          {"ab", 2, "S"},
+        {"AB", 8, "S"}, {"âb", 9, "A"}, {"Âb", 10, "S"},   {"E", 1, "S"},          {"E", 2, "S"},
+    };
+    {
+        Database db = Database::open(path);
+        for (const Row& r : rows) {
+            InvoiceLineRecord line;
+            line.serino = QString::fromUtf8(r.series);
+            line.FATURANO = r.number;
+            if (r.kind) line.alis_satis = QString::fromUtf8(*r.kind);
+            db.insert(tables::FATURALAR, recordValues(line));
+        }
+    }
+    const struct {
+        const char* series;
+        qint64 next;
+    } cases[] = {
+        {"i", 6},    // 3 + 1, past the purchase at 4 and the row without a kind at 5
+        {"İ", 6},    {"Î", 6},
+        {"I", 11},   // the purchase at 12 is no sales number and 11 is free
+        {"ı", 11},
+        {"C", 2},    // purchases only, at 1 and 3: 1 is taken, 2 is free
+        {"ab", 11},  // "ab", "AB", "Âb" are one series: 10 + 1
+        {"aB", 11},
+        {"E", 3},    {"e", 3},
+        {"D", 1},    {"", 1},
+    };
+    const InvoiceStore store(path);
+    for (const auto& c : cases) {
+        EXPECT_EQ(store.nextNumber(QString::fromUtf8(c.series)), c.next) << c.series;
+    }
+    EXPECT_TRUE(store.isStored({"i", 3}));
+    EXPECT_TRUE(store.isStored({"İ", 1}));
+    EXPECT_FALSE(store.isStored({"I", 3}));
+    EXPECT_TRUE(store.isStored({"ı", 10}));
+    EXPECT_FALSE(store.isStored({"i", 10}));
+    EXPECT_EQ(store.highestNumber(), 10);
+
+    // Loading and listing keep the spellings as stored.
+    const auto loaded = store.load("İ", "3", "");
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->screen.series, "İ");
+    EXPECT_FALSE(store.load("I", "3", ""));
+    const RecordSet list = InvoiceStore::listSource(path).fetch(0, -1);
+    QStringList order;
+    for (int i = 0; i < list.rowCount(); ++i) order << list.text(i, "SERINO") + list.text(i, "FATURANO");
+    EXPECT_EQ(order, (QStringList{"ab2", "AB8", "âb9", "Âb10", "C1", "C3", "E1", "E2", "I10", "ı12", "i1",
+                                  "İ3", "i4", "İ5", "i7"}));
 }

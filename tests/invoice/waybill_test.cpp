@@ -223,7 +223,8 @@ TEST_F(Waybills, SaveMarksAndDeleteReleases) {
     EXPECT_EQ(openWaybills("M'1"), QStringList{"B/5"});
 
     // Loaded again, the pairs carry the waybills' own series, not the default one.
-    const auto loaded = store().load("A", "7", "B");
+    settings.waybillSeries = "B";
+    const auto loaded = store().load("A", "7", settings);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->screen.waybills, (QList<WaybillPair>{{"A", "5"}, {"A", "6"}}));
     EXPECT_EQ(loaded->waybillNotice, "");

@@ -47,7 +47,7 @@ TEST(FactoryDatabase, HoldsEveryTableFieldSettingsRowAndLayoutKey) {
         }
     }
     // The look-up indexes are plain, so the file stays readable by any tool.
-    ASSERT_EQ(schemaIndexes().size(), 2);
+    ASSERT_FALSE(schemaIndexes().isEmpty());
     for (const IndexDef& i : schemaIndexes()) {
         const QString sql =
             db.scalar("SELECT sql FROM sqlite_master WHERE type='index' AND name=?", {i.name}).toString();

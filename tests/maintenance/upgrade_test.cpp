@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -58,6 +59,41 @@ QStringList schemaShape(const QString& table) {
     return out;
 }
 
+// "name(table: fields)" of every index of the file, in small letters (an older
+// file may spell its tables and fields otherwise), sorted.
+QStringList indexesOf(Database& db) {
+    QStringList out;
+    const RecordSet rs = db.query("SELECT name, tbl_name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+                                  "ORDER BY name");
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        QStringList fields;
+        const RecordSet info = db.query(QStringLiteral("PRAGMA index_info(\"%1\")").arg(rs.text(r, "name")));
+        for (int i = 0; i < info.rowCount(); ++i) fields << info.text(i, "name");
+        out << QStringLiteral("%1(%2: %3)").arg(rs.text(r, "name"), rs.text(r, "tbl_name"), fields.join(", ")).toLower();
+    }
+    out.sort();
+    return out;
+}
+
+// The same for the indexes of the schema.
+QStringList schemaIndexNames() {
+    QStringList out;
+    for (const IndexDef& i : schemaIndexes()) {
+        out << QStringLiteral("%1(%2: %3)").arg(i.name, i.table, i.fields.join(", ")).toLower();
+    }
+    out.sort();
+    return out;
+}
+
+// Runs the sqlite3 tool on `path` with `sql`; its output.
+QString sqliteTool(const QString& path, const QString& sql) {
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-bail"), path, sql});
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return QStringLiteral("<not run>");
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed() +
+           (p.exitCode() ? QStringLiteral(" <exit %1>").arg(p.exitCode()) : QString());
+}
+
 }  // namespace
 
 TEST_F(Upgrade, OldestDatabaseEndsWithTheCurrentFieldsTypesAndSizes) {
@@ -84,10 +120,7 @@ TEST_F(Upgrade, OldestDatabaseEndsWithTheCurrentFieldsTypesAndSizes) {
                                             "faturano"}));
     EXPECT_TRUE(temp.contains("sahibi"));  // the owner of each draft line
     // The look-up indexes, made after the tables were rebuilt.
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM sqlite_master WHERE type='index' AND name IN "
-                        "('FATURALAR_FATURANO', 'FATURA_OZET_faturano')")
-                  .toInt(),
-              2);
+    EXPECT_EQ(indexesOf(db), schemaIndexNames());
     EXPECT_EQ(shape(db, "temp_irsaliye_cikis"),
               (QStringList{"ID Long auto", "Serino Text(2)", "irsaliye_no Text(50)", "urunkodu Text(50)",
                            "aciklama Text(255)", "miktar Text(50)", "birimi Text(50)", "Adresi2 Text(255)"}));
@@ -386,4 +419,68 @@ TEST_F(Upgrade, MissingTablesArePassedOverAndTheConverterSaysSo) {
     EXPECT_TRUE(recorder.errors[0].startsWith(QString::number(DbError::NoSuchTable) + "\r\n"));
     EXPECT_TRUE(recorder.errors[0].endsWith("\r\nChange Field Size Routine"));
     EXPECT_EQ(recorder.lines.last(), "İrsaliye tablosuna güncel alanlar eklendi.");
+}
+
+// A database of an older build, without the look-up indexes: the upgrade adds
+// each once, inside its run, and changes no row; a second run adds nothing.
+TEST_F(Upgrade, AnOlderBuildsDatabaseGetsTheIndexesOnceAndKeepsEveryRow) {
+    const QString path = dir.file("FATURA.MDB");
+    writeFactoryDatabase(path);
+    run(path);  // the data steps have settled: the next runs change no row of their own
+    {
+        Database db = Database::open(path);
+        for (const auto& [series, number, kind] : {std::tuple{"i", 1, "S"}, {"İ", 2, "S"}, {"I", 3, "A"}}) {
+            db.execute("INSERT INTO FATURALAR (Serino, FATURANO, alis_satis, TUTAR) VALUES (?, ?, ?, '1,00')",
+                       {QString::fromUtf8(series), number, QString::fromUtf8(kind)});
+            db.execute("INSERT INTO FATURA_OZET (serino, faturano, fatura_tarihi2) VALUES (?, ?, '2024-03-05')",
+                       {QString::fromUtf8(series), number});
+            db.execute("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, giris_cikis) VALUES (?, ?, 'M1', 'C')",
+                       {QString::fromUtf8(series), QString::number(number)});
+        }
+        for (const IndexDef& i : schemaIndexes()) db.execute(QStringLiteral("DROP INDEX \"%1\"").arg(i.name));
+        ASSERT_TRUE(indexesOf(db).isEmpty());
+    }
+    const QStringList rows = dump(path);
+
+    EXPECT_TRUE(run(path).isEmpty()) << recorder.lines.join('\n').toStdString();
+    {
+        Database db = Database::open(path);
+        EXPECT_EQ(indexesOf(db), schemaIndexNames());
+        EXPECT_EQ(db.integrityCheck(), "");
+    }
+    EXPECT_EQ(dump(path), rows);
+    run(path);
+    {
+        Database db = Database::open(path);
+        EXPECT_EQ(indexesOf(db), schemaIndexNames());
+    }
+    EXPECT_EQ(dump(path), rows);
+}
+
+// Files made by the schema code and by the upgrade stay writable and checkable
+// by the sqlite3 tool: the schema names no collation or function of ours.
+TEST_F(Upgrade, TheSqliteToolWritesAndChecksTheFilesOfTheSchemaAndTheUpgrade) {
+    const QString made = dir.file("made.mdb");
+    writeFactoryDatabase(made);
+    const QString upgraded = dir.file("old.mdb");
+    writeOldestDatabase(upgraded);
+    run(upgraded);
+    for (const QString& path : {made, upgraded}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(sqliteTool(path, "INSERT INTO FATURALAR (Serino, FATURANO, alis_satis) VALUES ('İ', 41, 'S');"
+                                   "INSERT INTO FATURA_OZET (serino, faturano, fatura_tarihi2) VALUES ('İ', 41, '2024-01-31');"
+                                   "INSERT INTO irsaliyeler (Serino, irsaliye_no, giris_cikis) VALUES ('İ', '41', 'C');"
+                                   "PRAGMA integrity_check;"),
+                  "ok");
+        Database db = Database::open(path);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM FATURALAR WHERE FATURANO = 41").toInt(), 1);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM FATURA_OZET WHERE fatura_tarihi2 >= '2024-01-31'").toInt(), 1);
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM irsaliyeler WHERE irsaliye_no = '41'").toInt(), 1);
+        for (const IndexDef& i : schemaIndexes()) {
+            EXPECT_FALSE(db.scalar("SELECT sql FROM sqlite_master WHERE name = ?", {i.name})
+                             .toString()
+                             .contains("COLLATE", Qt::CaseInsensitive))
+                << i.name.toStdString();
+        }
+    }
 }

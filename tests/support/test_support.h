@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -26,6 +27,14 @@ inline QString localeForm(const char* turkishForm) {
     if (decimalCommaLocale()) return s;
     for (QChar& c : s) c = c == u'.' ? u',' : (c == u',' ? u'.' : c);
     return s;
+}
+
+// Whether a text shown to the user carries an SQL statement (its keywords).
+inline bool showsSql(const QString& text) {
+    static const QRegularExpression keyword(
+        QStringLiteral("\\b(SELECT|INSERT|INTO|UPDATE|DELETE|VALUES|FROM|WHERE|CREATE|TRIGGER)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return text.contains(keyword);
 }
 
 // A temporary folder removed at the end of the test.

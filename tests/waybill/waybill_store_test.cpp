@@ -176,6 +176,7 @@ TEST_F(WaybillStoreTest, AFailedSaveChangesNothing) {
     EXPECT_FALSE(out.done);
     EXPECT_TRUE(out.message.startsWith(QStringLiteral("İrsaliye kaydedilemedi"))) << out.message.toStdString();
     EXPECT_TRUE(out.message.contains(QStringLiteral("disk dolu")));
+    EXPECT_FALSE(test::showsSql(out.message)) << out.message.toStdString();
     EXPECT_EQ(everything(), before);
 }
 

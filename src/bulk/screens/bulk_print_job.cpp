@@ -1,8 +1,8 @@
 #include "bulk/screens/bulk_print_job.h"
 
-#include "bulk/bulk_print_hooks.h"
 #include "bulk/bulk_print_page.h"
 #include "bulk/bulk_print_range.h"
+#include "invoice/invoice_store.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "platform/database/db_error.h"
 #include "platform/dialogs/dialogs.h"
@@ -20,6 +20,15 @@ const QString kTitle = QStringLiteral("Belgeon");
 
 QString printedSoFar(int jobs) { return QStringLiteral("Yazdırılan fatura sayısı: %1").arg(jobs); }
 
+// The drawing of a stored invoice with the totals the sales invoice screen shows
+// of it (that screen stays as it is); nothing when it is gone. Throws DbError.
+std::optional<InvoicePrintData> storedInvoiceDrawing(const QString& path, const QString& series, qint64 number) {
+    const std::optional<LoadedInvoice> loaded = InvoiceStore(path).readAndTotal(
+        series, QString::number(number), invoiceSettings(settings(), NumberFormat::current()));
+    if (!loaded) return std::nullopt;
+    return invoicePrintData(loaded->screen);
+}
+
 }  // namespace
 
 bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
@@ -29,16 +38,13 @@ bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
         const PrintSettings print = currentInvoicePrintSettings();
         if (kagit_formu_sec(print.form_adi).result == 0) return true;
         const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
-        ProgramSettings& program = ProgramSettings::instance();
-        const InvoicePrintStore store(program.workingDatabasePath());
-        const SettingsValues values = program.values();
+        const QString path = ProgramSettings::instance().workingDatabasePath();
         forms::LongRun hold;
-        for (const qint64 number : BulkPrintStore(program.workingDatabasePath()).invoiceNumbers(range)) {
+        for (const qint64 number : BulkPrintStore(path).invoiceNumbers(range)) {
             hold.paintNow();
-            InvoiceScreen invoice;
-            invoice.series = range.series;
-            invoice.number = QString::number(number);
-            const LinesOnPaper lines = bulkLinesOnPaper(*page, store.read(invoice, print, values));
+            const std::optional<InvoicePrintData> data = storedInvoiceDrawing(path, range.series, number);
+            if (!data) continue;
+            const LinesOnPaper lines = bulkLinesOnPaper(*page, *data);
             if (lines.left() > 0) over << InvoiceLinesLeftOff{number, lines};
         }
     } catch (const DbError&) {
@@ -84,20 +90,15 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
 
     // Why the run stopped, told once it is over; empty: it did not.
     QString stop;
-    bool resetInvoiceScreen = true;
-    const BulkPrintHooks& hooks = bulkPrintHooks();
     try {
         for (int copy = 1; copy <= choice.copies && stop.isEmpty(); ++copy) {
-            const QList<qint64> numbers =
-                BulkPrintStore(ProgramSettings::instance().workingDatabasePath()).invoiceNumbers(range);
+            const QString path = ProgramSettings::instance().workingDatabasePath();
+            const QList<qint64> numbers = BulkPrintStore(path).invoiceNumbers(range);
             for (const qint64 number : numbers) {
                 const QString invoice = QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));
-                if (!hooks.faturabul || !hooks.faturabul(range.series, QString::number(number))) {
-                    stop = QStringLiteral("%1 satış faturası ekranına yüklenemedi.").arg(invoice);
-                    resetInvoiceScreen = false;
-                    break;
-                }
-                const InvoicePrintData data = currentInvoicePrintData();
+                const std::optional<InvoicePrintData> drawing = storedInvoiceDrawing(path, range.series, number);
+                if (!drawing) continue;  // deleted since the numbers were read
+                const InvoicePrintData& data = *drawing;
                 // The chosen printer, as long as it is there, with the paper form of the settings.
                 if (!selectPrinter(printer) || kagit_formu_sec(data.print.form_adi).result == 0) {
                     showPaperFormFailure(messages_);
@@ -123,7 +124,6 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
         stop = e.description();
     }
 
-    if (resetInvoiceScreen && hooks.yenifatura) hooks.yenifatura();
     if (!stop.isEmpty()) {
         messages_.tell(QStringLiteral("Toplu yazdırma durdu: %1\n%2").arg(stop, printedSoFar(outcome.jobsPrinted)),
                        MsgIcon::Exclamation, kTitle);

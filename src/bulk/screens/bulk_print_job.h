@@ -1,8 +1,9 @@
 #pragma once
 
 // The bulk print run: every stored invoice of a number range of one series,
-// loaded into the sales invoice screen and printed as a print job of one page
-// on the printer chosen in the print dialog; the whole range once per copy.
+// read with the totals the sales invoice screen shows of it and printed as a
+// print job of one page on the printer chosen in the print dialog; the whole
+// range once per copy. The sales invoice screen is left as it is.
 
 #include "bulk/bulk_print_range.h"
 #include "bulk/bulk_print_request.h"
@@ -29,17 +30,15 @@ public:
     // `yazdir`: the checks, the confirmation, the live print settings, the
     // print dialog (printer and copies; the printer becomes the program's
     // current one), the question about rows that do not reach the paper, asked
-    // once and naming the invoices (No the default, No prints nothing); then for each copy, for each stored invoice of the range
-    // in ascending number: the invoice loaded into the sales invoice screen,
-    // the paper form of the print settings selected, the page drawn in the
-    // print font and sent as a job of its own. At the end the sales invoice
-    // screen starts a new invoice and the completion is told.
+    // once and naming the invoices (No the default; No prints nothing); then for
+    // each copy, for each stored invoice of the range in ascending number: the
+    // invoice read and totalled (InvoiceStore::readAndTotal), the paper form of
+    // the print settings selected, the page drawn in the print font and sent as
+    // a job of its own. At the end the completion is told.
     // A printer that cannot be opened gives the paper-form message and ends
-    // the run at once. A job the print system refuses, an invoice the sales
-    // invoice screen did not load, or a database that cannot be read ends the
-    // run with a message saying which invoice and how many were printed (the
-    // invoice screen is reset, except after a load it refused: its unsaved
-    // lines stay).
+    // the run at once. A job the print system refuses or a database that
+    // cannot be read ends the run with a message saying which invoice and how
+    // many were printed.
     BulkPrintOutcome yazdir(const BulkPrintRequest& request);
 
 private:

@@ -887,7 +887,7 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
                        .arg(*n),
                    MsgButtons::YesNo) != MsgResult::Yes)
             return LoadOutcome::Declined;
-        loaded = store.load(series, number, settings().waybillSeries);
+        loaded = store.load(series, number, currentSettings());
     } catch (const DbError& e) {
         report(QStringLiteral("Fatura açılamadı.\n") + e.description());
         return LoadOutcome::Failed;
@@ -916,14 +916,16 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
         expense_->setText(s.expense);
         withholding_->setChecked(s.withholding);
         specialTax_->setChecked(s.specialTax);
-        specialTaxTotal_->setText(s.totals.specialTax);
         gridScope_ = DraftScope::all();
         showLines();
         loadedKey_ = InvoiceKey{s.series, *n};
         linesChangedSinceLoad_ = false;
         focusLater(productName_);
+        showTotals(loaded->totals);
+        if (loaded->totals.gridDecimals) model_->setAmountFormat(loaded->totals.gridDecimals, currentSettings().format);
+    } else {
+        hesapla();
     }
-    hesapla();
     {
         const docui::Hush quiet(quiet_);
         productName_->setEditText(QString());
@@ -963,7 +965,7 @@ void SalesInvoiceScreen::askToPrint(const InvoiceKey& saved) {
     }
     // The invoice stays on screen with its lines, so that a later save stores what the grid shows.
     try {
-        invoiceStore().load(saved.series, QString::number(saved.number), settings().waybillSeries);
+        invoiceStore().load(saved.series, QString::number(saved.number), currentSettings());
     } catch (const DbError& e) {
         report(QStringLiteral("Faturanın satırları ekrana geri alınamadı.\n") + e.description());
     }

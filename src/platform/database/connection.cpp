@@ -3,6 +3,7 @@
 #include "platform/database/database.h"
 
 #include "platform/database/connection.h"
+#include "platform/database/database_lock.h"
 #include "platform/database/turkish_text.h"
 
 #include <QFileInfo>
@@ -53,8 +54,11 @@ int errorNumber(int code, const QString& message) {
     return DbError::Sql;
 }
 
-void throwError(sqlite3* db, int rc, const QString& context) {
+Q_LOGGING_CATEGORY(databaseLog, "belgeon.database")
+
+void throwError(sqlite3* db, int rc, const QString& sql) {
     const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+    if (!sql.isEmpty()) qCDebug(databaseLog).noquote() << msg << "in:" << sql;
     if ((rc & 0xff) == SQLITE_CONSTRAINT) {
         // The checks of a field carry its rule in their names (see createSql).
         static const QRegularExpression sizeRe(QStringLiteral("size:(\\d+):(.*)$"));
@@ -71,9 +75,7 @@ void throwError(sqlite3* db, int rc, const QString& context) {
                           QStringLiteral("'%1' alanı boş metin alamaz.").arg(m.captured(1)));
         }
     }
-    QString text = errorDescription(rc, msg);
-    if (!context.isEmpty()) text += QStringLiteral(" [%1]").arg(context);
-    throw DbError(errorNumber(rc, msg), text);
+    throw DbError(errorNumber(rc, msg), errorDescription(rc, msg));
 }
 
 Connection::~Connection() {
@@ -153,6 +155,26 @@ bool isSchemaStatement(const QString& sql) {
 
 }  // namespace
 
+// ---------------------------------------------------------------- keyed text
+
+// Callers build each condition in a statement of its own: the values go into
+// `params` in the order of the calls.
+QString turkishEquality(const QString& column, const QString& value, QVariantList& params) {
+    // Two letters of a series or a code give 16 spellings; a long code of
+    // letters gives thousands, more than index searches are worth.
+    constexpr int kMostSearches = 256;
+    const QStringList spellings = turkishSpellings(value, kMostSearches);
+    if (spellings.isEmpty()) {
+        params << value;
+        return QStringLiteral("%1 = ? COLLATE TURKCE").arg(column);
+    }
+    for (const QString& s : spellings) params << s;
+    params << value;
+    QString marks(spellings.size() * 2 - 1, u',');
+    for (qsizetype i = 0; i < marks.size(); i += 2) marks[i] = u'?';
+    return QStringLiteral("(%1 IN (%2) AND %1 = ? COLLATE TURKCE)").arg(column, marks);
+}
+
 // ---------------------------------------------------------------- open and close
 
 Database Database::open(const QString& path) {
@@ -161,7 +183,9 @@ Database Database::open(const QString& path) {
         throw DbError(DbError::NotFound,
                       QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(path.trimmed()));
     }
-    return Database(path.trimmed(), openHandle(path.trimmed(), SQLITE_OPEN_READWRITE));
+    Database db(path.trimmed(), openHandle(path.trimmed(), SQLITE_OPEN_READWRITE));
+    WorkingDatabaseLock::opened(db.path());  // a file in use by another program closes again here
+    return db;
 }
 
 Database Database::create(const QString& path) {
@@ -203,7 +227,7 @@ bool Database::isReadOnly() const { return sqlite3_db_readonly(handle(), "main")
 
 void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(handle(), milliseconds); }
 
-void Database::fail(int rc, const QString& context) { detail::throwError(handle(), rc, context); }
+void Database::fail(int rc, const QString& sql) { detail::throwError(handle(), rc, sql); }
 
 // ---------------------------------------------------------------- execution
 

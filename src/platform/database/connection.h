@@ -5,6 +5,7 @@
 // SQLite's.
 
 #include <QHash>
+#include <QLoggingCategory>
 #include <QString>
 #include <QVariant>
 
@@ -51,8 +52,12 @@ struct Connection {
     StatementCache statements;
 };
 
-// Throws the DbError for an SQLite result code, with the handle's message.
-[[noreturn]] void throwError(sqlite3* db, int rc, const QString& context = {});
+// The debug log of the database layer: the statements that failed.
+Q_DECLARE_LOGGING_CATEGORY(databaseLog)
+
+// Throws the DbError for an SQLite result code, with the handle's message. The
+// statement `sql` goes to the debug log only: the user is never shown SQL.
+[[noreturn]] void throwError(sqlite3* db, int rc, const QString& sql = {});
 // The DbError number and the user's description of an SQLite result code.
 int errorNumber(int code, const QString& message);
 QString errorDescription(int code, const QString& message);

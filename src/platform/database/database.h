@@ -118,12 +118,14 @@ public:
     // Test seam: called before each step of a schema rebuild; throwing from it
     // simulates a failure halfway.
     static std::function<void(const QString& step)>& rebuildHook();
+    // Test seam: called with each statement as it is prepared, and its values.
+    static std::function<void(const QString& sql, const QVariantList& params)>& preparedHook();
 
 private:
     explicit Database(const QString& path, sqlite3* db);
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& params);
     void release(sqlite3_stmt* stmt);
-    [[noreturn]] void fail(int rc, const QString& context = {});
+    [[noreturn]] void fail(int rc, const QString& sql = {});
     void checkWritable(const QString& table, const NamedValues& values);
     void invalidateSchema();
     QString createSql(const QString& table, const QList<FieldDef>& fields) const;
@@ -140,5 +142,12 @@ private:
     QHash<QString, QList<FieldDef>> schemaCache_;
     QHash<QString, InsertShape> insertShapes_;
 };
+
+// "column = ? COLLATE TURKCE" in a form that an index on the plain column
+// serves: the column among every spelling that the collation holds equal to
+// `value` (one index search each), the collated comparison kept as the filter,
+// so the rows are exactly those of the bare comparison. Appends its values to
+// `params`. A value with very many spellings gets the bare comparison.
+QString turkishEquality(const QString& column, const QString& value, QVariantList& params);
 
 }  // namespace belgeon

@@ -1,5 +1,7 @@
 #include "platform/database/database_lock.h"
 
+#include "platform/database/db_error.h"
+
 #include <QFileInfo>
 #include <QLockFile>
 
@@ -26,5 +28,62 @@ DatabaseLock::DatabaseLock(const QString& databasePath)
 }
 
 DatabaseLock::~DatabaseLock() = default;
+
+QString DatabaseLock::inUseText(const QString& databasePath) const {
+    QString holder;
+    if (holderProcess_ > 0) {
+        holder = holderMachine_.isEmpty()
+                     ? QStringLiteral(" (işlem %1)").arg(holderProcess_)
+                     : QStringLiteral(" (bilgisayar %1, işlem %2)").arg(holderMachine_).arg(holderProcess_);
+    }
+    return QStringLiteral("Veritabanı dosyası kullanımda: %1\n"
+                          "Bu veritabanıyla başka bir Belgeon çalışıyor%3; kilit dosyası: %2")
+        .arg(databasePath, lockPath_, holder);
+}
+
+namespace {
+WorkingDatabaseLock* inUse = nullptr;
+}
+
+WorkingDatabaseLock::WorkingDatabaseLock() : previous_(inUse) { inUse = this; }
+
+WorkingDatabaseLock::~WorkingDatabaseLock() {
+    for (WorkingDatabaseLock** p = &inUse; *p; p = &(*p)->previous_) {
+        if (*p == this) {
+            *p = previous_;
+            break;
+        }
+    }
+}
+
+const DatabaseLock& WorkingDatabaseLock::lock(const QString& path) {
+    const QString named = path.trimmed();
+    followed_ = named;
+    if (held_ && held_->state() == DatabaseLock::State::Held && databaseLockPath(named) == held_->lockPath()) {
+        heldPath_ = named;  // the same file under another name
+        return *held_;
+    }
+    auto next = std::make_unique<DatabaseLock>(named);
+    if (next->state() == DatabaseLock::State::InUse) {
+        refused_ = std::move(next);
+        return *refused_;
+    }
+    held_ = std::move(next);  // the new lock first, then the old one goes
+    heldPath_ = named;
+    return *held_;
+}
+
+void WorkingDatabaseLock::follow(const QString& path) {
+    if (inUse) inUse->followed_ = path.trimmed();
+}
+
+void WorkingDatabaseLock::opened(const QString& path) {
+    WorkingDatabaseLock* k = inUse;
+    if (!k || k->followed_.isEmpty()) return;
+    const QString named = path.trimmed();
+    if (named != k->followed_ || named == k->heldPath_) return;
+    const DatabaseLock& taken = k->lock(named);
+    if (taken.state() == DatabaseLock::State::InUse) throw DbError(DbError::Locked, taken.inUseText(named));
+}
 
 }  // namespace belgeon

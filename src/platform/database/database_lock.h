@@ -34,6 +34,8 @@ public:
     // Who holds it, for InUse (read from the lock file; 0 / empty when unknown).
     qint64 holderProcess() const { return holderProcess_; }
     const QString& holderMachine() const { return holderMachine_; }
+    // "Veritabanı dosyası kullanımda: <path>" and who holds it, for InUse.
+    QString inUseText(const QString& databasePath) const;
 
 private:
     QString lockPath_;
@@ -41,6 +43,40 @@ private:
     State state_ = State::Unavailable;
     qint64 holderProcess_ = 0;
     QString holderMachine_;
+};
+
+// The lock that follows the database the program works on. The program names
+// that database each time it reads its location (follow()); the first open of a
+// newly named file locks it and only then lets the old lock go. A file that
+// another program holds is not opened: the open throws DbError(Locked) naming
+// the file and that it is in use, and the old lock stays. A path that does not
+// open (missing, not a database) changes no lock. Without a follower in use
+// (tools, tests that do not ask for one) opens take no lock.
+class WorkingDatabaseLock {
+public:
+    // Puts this follower in use for its lifetime (the innermost one counts).
+    WorkingDatabaseLock();
+    ~WorkingDatabaseLock();
+    WorkingDatabaseLock(const WorkingDatabaseLock&) = delete;
+    WorkingDatabaseLock& operator=(const WorkingDatabaseLock&) = delete;
+
+    // Locks `path` now and follows it (start-up). On InUse nothing changes and
+    // the refusing lock is returned for its message.
+    const DatabaseLock& lock(const QString& path);
+    // The lock held (nothing before the first); state() Held or Unavailable.
+    const DatabaseLock* held() const { return held_.get(); }
+
+    // The working database's path as just read from the settings.
+    static void follow(const QString& path);
+    // Called by Database::open once `path` has opened as a database.
+    static void opened(const QString& path);
+
+private:
+    WorkingDatabaseLock* previous_;
+    QString followed_;  // the path as named, trimmed
+    QString heldPath_;  // the path whose lock is held, as named
+    std::unique_ptr<DatabaseLock> held_;
+    std::unique_ptr<DatabaseLock> refused_;
 };
 
 }  // namespace belgeon

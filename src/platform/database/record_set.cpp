@@ -190,13 +190,19 @@ sqlite3_stmt* Database::prepare(const QString& sql, const QVariantList& params) 
     const int expected = sqlite3_bind_parameter_count(stmt);
     if (expected != params.size()) {
         release(stmt);
-        throw DbError(DbError::Sql, QStringLiteral("%1 değer bekleniyordu, %2 verildi [%3]")
+        qCDebug(detail::databaseLog).noquote() << "bound values do not match:" << sql;
+        throw DbError(DbError::Sql, QStringLiteral("Sorguya %1 değer bekleniyordu, %2 verildi.")
                                         .arg(expected)
-                                        .arg(params.size())
-                                        .arg(sql));
+                                        .arg(params.size()));
     }
     for (int i = 0; i < params.size(); ++i) detail::bindValue(stmt, i + 1, params[i]);
+    if (preparedHook()) preparedHook()(sql, params);
     return stmt;
+}
+
+std::function<void(const QString&, const QVariantList&)>& Database::preparedHook() {
+    static std::function<void(const QString&, const QVariantList&)> hook;
+    return hook;
 }
 
 void Database::release(sqlite3_stmt* stmt) { connection_->statements.give(stmt); }

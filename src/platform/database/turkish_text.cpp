@@ -1,5 +1,7 @@
 #include "platform/database/turkish_text.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace belgeon {
@@ -77,6 +79,27 @@ QString turkishKey(const QString& text) {
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());
     const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
     for (qsizetype i = 0; i < text.size(); ++i) dst[i] = foldChar(src[i]);
+    return out;
+}
+
+QStringList turkishSpellings(const QString& text, int limit) {
+    // Every UTF-16 unit under its fold: the units one folded unit stands for.
+    static const QHash<char16_t, QString> unitsOf = [] {
+        QHash<char16_t, QString> h;
+        for (char32_t c = 0; c <= 0xFFFF; ++c) h[foldChar(char16_t(c))].append(QChar(char16_t(c)));
+        return h;
+    }();
+    QStringList out{QString()};
+    for (const QChar ch : text) {
+        const QString units = unitsOf.value(foldChar(ch.unicode()));
+        if (out.size() * units.size() > limit) return {};
+        QStringList longer;
+        longer.reserve(out.size() * units.size());
+        for (const QString& head : out) {
+            for (const QChar u : units) longer << head + u;
+        }
+        out = std::move(longer);
+    }
     return out;
 }
 

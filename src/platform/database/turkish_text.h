@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace belgeon {
 
@@ -18,6 +19,9 @@ int turkishCompare(const QString& a, const QString& b);
 inline bool turkishEquals(const QString& a, const QString& b) { return turkishCompare(a, b) == 0; }
 // A key that two texts share exactly when turkishEquals holds them equal (for hashing).
 QString turkishKey(const QString& text);
+// Every text that turkishEquals holds equal to `text`, itself included (for
+// "a": "a", "A", "â", "Â"), or nothing when there are more than `limit`.
+QStringList turkishSpellings(const QString& text, int limit);
 
 // Jet's LIKE: '*' any run, '?' one character, '#' one digit, '[abc]', '[a-z]',
 // '[!abc]' a character class; every other character stands for itself ('%'

@@ -133,8 +133,10 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message) {
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeout) * 3);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, keepPainted);
-    if (server.security == MailSecurity::StartTls)
-        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    if (!implicitTls) {
+        const long level = server.security == MailSecurity::StartTls ? CURLUSESSL_ALL : CURLUSESSL_TRY;
+        curl_easy_setopt(c, CURLOPT_USE_SSL, level);
+    }
     const QByteArray caFile = trustedCertificates.toLocal8Bit();
     if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
 

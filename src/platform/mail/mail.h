@@ -6,7 +6,10 @@ namespace belgeon {
 
 // How the connection to the SMTP server is protected.
 enum class MailSecurity {
-    None,      // plain SMTP
+    // Upgraded with STARTTLS whenever the server offers it (the login then
+    // goes encrypted, and a certificate that is not trusted ends the send);
+    // plain SMTP with a server that does not offer it.
+    StartTlsIfOffered,
     Implicit,  // TLS from the first byte (SMTPS, usually port 465)
     StartTls,  // plain connection upgraded with STARTTLS, required (usually port 587)
 };
@@ -14,7 +17,7 @@ enum class MailSecurity {
 struct MailServer {
     QString host;
     int port = 25;
-    MailSecurity security = MailSecurity::None;
+    MailSecurity security = MailSecurity::StartTlsIfOffered;
     // Log in only when true; user name and password are sent only then.
     bool authenticate = false;
     QString userName;

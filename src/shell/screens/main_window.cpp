@@ -387,13 +387,11 @@ QString veritabani_onar() {
     return veritabani_onar(QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames());
 }
 
-bool startUp(std::unique_ptr<DatabaseLock>& lock, const QString& defaultPrinter,
-             const QStringList& installedPrinters) {
+bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QStringList& installedPrinters) {
     const QString path = ProgramSettings::instance().workingDatabasePath();
-    lock = std::make_unique<DatabaseLock>(path);
-    if (lock->state() == DatabaseLock::State::InUse) {
-        msgBox(databaseInUseMessage(path, *lock), MsgButtons::Ok, MsgIcon::Critical);
-        lock.reset();
+    const DatabaseLock& taken = lock.lock(path);
+    if (taken.state() == DatabaseLock::State::InUse) {
+        msgBox(databaseInUseMessage(path, taken), MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
     const QString problem = databaseProblemAtStartUp(path);
@@ -405,7 +403,7 @@ bool startUp(std::unique_ptr<DatabaseLock>& lock, const QString& defaultPrinter,
     return true;
 }
 
-bool startUp(std::unique_ptr<DatabaseLock>& lock) {
+bool startUp(WorkingDatabaseLock& lock) {
     return startUp(lock, QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames());
 }
 

@@ -16,7 +16,7 @@ class QMenu;
 
 namespace belgeon {
 
-class DatabaseLock;
+class WorkingDatabaseLock;
 
 // How a registered screen appears when it is shown.
 enum class ScreenKind {
@@ -126,14 +126,13 @@ QString veritabani_onar(const QString& defaultPrinter, const QStringList& instal
 QString veritabani_onar();
 
 // The start-up around veritabani_onar: takes the lock of the working database
-// into `lock` (kept for the run) and says once, through a message box, what
+// with `lock` (which follows the database for the run) and says once, through a message box, what
 // keeps that database from use: in use by another copy of the program, missing,
 // damaged or locked. Returns false when another copy holds the database: it has
 // said so, nothing was written, and the program ends. Otherwise the program
 // opens, with the problem named, and veritabani_onar runs when the database opens.
-bool startUp(std::unique_ptr<DatabaseLock>& lock, const QString& defaultPrinter,
-             const QStringList& installedPrinters);
+bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QStringList& installedPrinters);
 // The same with the system's default printer and printer list.
-bool startUp(std::unique_ptr<DatabaseLock>& lock);
+bool startUp(WorkingDatabaseLock& lock);
 
 }  // namespace belgeon

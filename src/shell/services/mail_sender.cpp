@@ -21,7 +21,8 @@ int portNumber(const QString& text) {
 }
 
 MailSecurity security(bool useSsl, int port) {
-    if (!useSsl) return MailSecurity::None;
+    // Without "SSL" the password still goes encrypted to a server that offers STARTTLS.
+    if (!useSsl) return MailSecurity::StartTlsIfOffered;
     // The submission ports talk plain first and are upgraded; others speak TLS at once.
     return port == 587 || port == 25 ? MailSecurity::StartTls : MailSecurity::Implicit;
 }

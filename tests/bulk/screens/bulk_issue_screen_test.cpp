@@ -227,6 +227,7 @@ TEST_F(BulkScreenFixture, ARunThatFailsHalfwaySaysWhatWasIssuedAndKeepsTheTempla
     EXPECT_TRUE(m.text.startsWith("Toplu fatura oluşturma yarıda kaldı.")) << m.text.toStdString();
     EXPECT_TRUE(m.text.contains("Oluşturulan: 1 fatura (A seri 1 - 1 numaralar)")) << m.text.toStdString();
     EXPECT_TRUE(m.text.contains("kilitli"));
+    EXPECT_FALSE(showsSql(m.text)) << m.text.toStdString();
     EXPECT_EQ(storedLines().size(), 2);
     EXPECT_EQ(summaries().size(), 1);
     // The template stays; the range goes on from the customer without an invoice.

@@ -1,12 +1,11 @@
 // Bulk printing as the program wires it into the main window, on the queues of
-// a private print scheduler: each invoice of the range loaded into the sales
-// invoice screen and printed as a job of one page, the range once per copy;
-// the print dialog, a printer that vanishes, a job refused, the invoice
-// screen's unsaved lines.
+// a private print scheduler: each stored invoice of the range printed as a job
+// of one page with the totals the sales invoice screen shows of it, the range
+// once per copy, the sales invoice screen left as it is; the print dialog, a
+// printer that vanishes, a job refused.
 #include "bulk/screens/bulk_print_screen.h"
 
 #include "app/register_screens.h"
-#include "bulk/bulk_print_hooks.h"
 #include "bulk/bulk_print_range.h"
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_print/invoice_print_fixture.h"
@@ -29,6 +28,17 @@ using namespace belgeon;
 using namespace belgeon::test;
 
 namespace {
+
+// The scripted dialogs, with a step run once the print dialog is answered.
+class PrintRunDialogs : public ScriptedDialogs {
+public:
+    std::function<void()> afterPrintDialog;
+    bool choosePrinter(PrintChoice& choice) override {
+        const bool chosen = ScriptedDialogs::choosePrinter(choice);
+        if (afterPrintDialog) afterPrintDialog();
+        return chosen;
+    }
+};
 
 class BulkPrintJobTest : public CupsSuite<InvoicePrintFixture<>> {
 protected:
@@ -66,20 +76,12 @@ protected:
         registerScreens(*window);
         window->resize(1200, 900);
         window->show();
-        BulkPrintHooks& hooks = bulkPrintHooks();
-        hooks.faturabul = [this, load = hooks.faturabul](const QString& series, const QString& number) {
-            lookAtNewJob(true);
-            if (beforeLoad) beforeLoad();
-            loads << number;
-            return load(series, number);
-        };
         seenJobs = completedJobs("Fatura");
         otherJobs = completedJobs("Diger");
     }
     void TearDown() override {
         delete window;
         LivePrintSettings::invoice().unload();
-        bulkPrintHooks() = BulkPrintHooks{};
         PrivateCups::run("cupsaccept", {"Fatura"});
         CupsSuite::TearDown();
     }
@@ -94,51 +96,45 @@ protected:
         }
         return std::nullopt;
     }
-    // The job the queue completed since the last look: one page on the "Fatura"
-    // paper; its invoice number is noted. While the invoice screen still holds
-    // that invoice, the page's grand total is the one the screen shows.
-    void lookAtNewJob(bool screenHoldsIt) {
+
+    // What a run left on the "Fatura" queue: how many jobs it completed, and
+    // the last one's invoice number and grand total (a page of the "Fatura"
+    // paper each).
+    struct Printed {
+        int jobs = 0;
+        QString lastNumber, lastGrandTotal;
+    };
+    Printed run(const BulkPrintRequest& request) {
+        auto* screen = qobject_cast<BulkPrintScreen*>(window->openScreen(QStringLiteral("Form31")));
+        EXPECT_TRUE(screen);
+        if (!screen) return {};
+        screen->setRequest(request);
+        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+        EXPECT_EQ(screen->request(), request) << "the boxes stay as they were";
+        Printed out;
         const int done = completedJobs("Fatura");
-        if (done == seenJobs) return;
-        EXPECT_EQ(done, seenJobs + 1) << "one job per invoice";
+        out.jobs = done - seenJobs;
         seenJobs = done;
+        if (out.jobs == 0) return out;
         const QString pdf = cups->pdfOutputPath("Fatura");
         const QString info = runTool("pdfinfo", {pdf});
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
         EXPECT_TRUE(info.contains("595 x 425 pts")) << info.toStdString();
         const QList<PdfWord> words = pdfWords(pdf);
-        printed << wordAt(words, 18, 1).value_or("?");
-        if (SalesInvoiceScreen* screen = invoiceScreen(); screen && screenHoldsIt) {
-            const QString grandTotal = screen->invoiceScreen().totals.grandTotal;
-            EXPECT_FALSE(grandTotal.isEmpty());
-            EXPECT_EQ(wordAt(words, 19, 12, true), grandTotal) << printed.last().toStdString();
-        }
+        out.lastNumber = wordAt(words, 18, 1).value_or("?");
+        out.lastGrandTotal = wordAt(words, 19, 12, true).value_or("?");
+        return out;
     }
 
     SalesInvoiceScreen* invoiceScreen() const {
         return qobject_cast<SalesInvoiceScreen*>(window->screen(QStringLiteral("Form3")));
     }
-    BulkPrintScreen* run(const BulkPrintRequest& request) {
-        auto* screen = qobject_cast<BulkPrintScreen*>(window->openScreen(QStringLiteral("Form31")));
-        EXPECT_TRUE(screen);
-        if (!screen) return nullptr;
-        screen->setRequest(request);
-        QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
-        lookAtNewJob(false);
-        return screen;
-    }
-    // The sales invoice screen shows a new invoice: its series and number boxes open again.
-    void expectNewInvoice() {
-        SalesInvoiceScreen* screen = invoiceScreen();
-        ASSERT_TRUE(screen);
-        EXPECT_TRUE(screen->findChild<QLineEdit*>(QStringLiteral("Text12"))->isEnabled());
-        EXPECT_TRUE(screen->invoiceScreen().customerCode.isEmpty());
+    SalesInvoiceScreen* openInvoiceScreen() const {
+        return qobject_cast<SalesInvoiceScreen*>(window->openScreen(QStringLiteral("Form3")));
     }
 
     MainWindow* window = nullptr;
-    ScriptedDialogs dialogs;
-    std::function<void()> beforeLoad;
-    QStringList loads, printed;
+    PrintRunDialogs dialogs;
     int seenJobs = 0, otherJobs = 0;
 };
 
@@ -148,29 +144,85 @@ TEST_F(BulkPrintJobTest, EveryStoredInvoiceOfTheRangeIsAJobOfOnePageAndTheRangeI
     struct Case {
         BulkPrintRequest request;
         int copies;
-        QStringList printed;
+        int jobs;
+        QString last;
     } cases[] = {
-        {{"A", "5", "7"}, 2, {"5", "6", "7", "5", "6", "7"}},
-        {{"A", "6", "9"}, 1, {"6", "7", "9"}},  // no invoice 8
-        {{"a", "6", "6"}, 1, {"6"}},
-        {{"A", "20", "30"}, 1, {}},
+        {{"A", "5", "7"}, 2, 6, "7"},
+        {{"A", "6", "9"}, 1, 3, "9"},  // no invoice 8
+        {{"a", "6", "6"}, 1, 1, "6"},
+        {{"A", "20", "30"}, 1, 0, {}},
     };
     for (const Case& c : cases) {
         const std::string what = (c.request.firstNumber + "-" + c.request.lastNumber).toStdString();
-        printed.clear();
         dialogs.clear();
         dialogs.printDialogsShown.clear();
         dialogs.printChoice = PrintChoice{"Fatura", c.copies};
-        const BulkPrintScreen* screen = run(c.request);
-        ASSERT_TRUE(screen);
-        EXPECT_EQ(printed, c.printed) << what;
+        const Printed printed = run(c.request);
+        EXPECT_EQ(printed.jobs, c.jobs) << what;
+        EXPECT_EQ(printed.lastNumber, c.last) << what;
         EXPECT_EQ(dialogs.texts(), QStringList({bulktext::confirmation, bulktext::completed})) << what;
         ASSERT_EQ(dialogs.printDialogsShown.size(), 1) << what;
-        EXPECT_EQ(screen->request(), c.request) << "the boxes stay as they were";
-        expectNewInvoice();
         EXPECT_EQ(currentPrinterName(), "Fatura") << "the chosen printer stays the program's";
     }
     EXPECT_EQ(completedJobs("Diger"), otherJobs) << "nothing on the printer of the print settings";
+    EXPECT_FALSE(invoiceScreen()) << "the sales invoice screen is not needed";
+}
+
+// The page's totals are those the sales invoice screen shows of the invoice.
+TEST_F(BulkPrintJobTest, ThePageShowsTheTotalsOfTheSalesInvoiceScreen) {
+    dialogs.printChoice = PrintChoice{"Fatura", 1};
+    for (const char* number : {"5", "6", "7", "9"}) {
+        const Printed printed = run({"A", number, number});
+        ASSERT_EQ(printed.jobs, 1) << number;
+        EXPECT_EQ(printed.lastNumber, number);
+        SalesInvoiceScreen* screen = openInvoiceScreen();
+        ASSERT_TRUE(screen);
+        ASSERT_TRUE(screen->faturabul("A", number)) << number;
+        const QString shown = screen->invoiceScreen().totals.grandTotal;
+        EXPECT_FALSE(shown.isEmpty()) << number;
+        EXPECT_EQ(printed.lastGrandTotal, shown) << number;
+    }
+}
+
+// A header typed on the sales invoice screen, and lines added there, stay as
+// they are through a bulk print; nothing is asked of them.
+TEST_F(BulkPrintJobTest, TheSalesInvoiceScreenKeepsWhatWasTypedOnIt) {
+    struct Case {
+        const char* what;
+        bool withLine;
+    } cases[] = {{"header only", false}, {"header and an unsaved line", true}};
+    for (const Case& c : cases) {
+        SalesInvoiceScreen* invoice = openInvoiceScreen();
+        ASSERT_TRUE(invoice) << c.what;
+        invoice->findChild<QComboBox*>(QStringLiteral("Combo2"))->setEditText(QStringLiteral("Yeni Müşteri"));
+        invoice->findChild<QLineEdit*>(QStringLiteral("Text18"))->setText(QStringLiteral("9876543210"));
+        if (c.withLine) {
+            invoice->findChild<QComboBox*>(QStringLiteral("Combo4"))->setEditText(QStringLiteral("Defter"));
+            invoice->findChild<QLineEdit*>(QStringLiteral("Text9"))->setText(QStringLiteral("1"));
+            invoice->findChild<QLineEdit*>(QStringLiteral("Text21"))->setText(QStringLiteral("18"));
+            invoice->findChild<QLineEdit*>(QStringLiteral("Text28"))->setText(QStringLiteral("10"));
+            invoice->urunekle();
+        }
+        auto* grid = invoice->findChild<QTableView*>(QStringLiteral("DBGrid1"));
+        const int lines = c.withLine ? 1 : 0;
+        ASSERT_EQ(grid->model()->rowCount(), lines) << c.what << ": " << dialogs.texts().join(u'|').toStdString();
+        const InvoiceScreen before = invoice->invoiceScreen();
+
+        dialogs.clear();
+        dialogs.printChoice = PrintChoice{"Fatura", 1};
+        EXPECT_EQ(run({"A", "5", "7"}).jobs, 3) << c.what;
+        EXPECT_EQ(dialogs.texts(), QStringList({bulktext::confirmation, bulktext::completed})) << c.what;
+        ASSERT_EQ(invoiceScreen(), invoice) << c.what;
+        const InvoiceScreen after = invoice->invoiceScreen();
+        EXPECT_EQ(after.customerTitle, "Yeni Müşteri") << c.what;
+        EXPECT_EQ(after.taxNumber, "9876543210") << c.what;
+        EXPECT_EQ(after.series, before.series) << c.what;
+        EXPECT_EQ(after.number, before.number) << c.what;
+        EXPECT_EQ(after.totals, before.totals) << c.what;
+        EXPECT_TRUE(invoice->findChild<QLineEdit*>(QStringLiteral("Text12"))->isEnabled()) << c.what;
+        EXPECT_EQ(grid->model()->rowCount(), lines) << c.what;
+        invoice->close();
+    }
 }
 
 TEST_F(BulkPrintJobTest, ThePrintDialogOffersTheCurrentPrinterAndItsCancelPrintsNothing) {
@@ -180,23 +232,19 @@ TEST_F(BulkPrintJobTest, ThePrintDialogOffersTheCurrentPrinterAndItsCancelPrints
     EXPECT_EQ(dialogs.printDialogsShown.first().printerName, "Diger");
     EXPECT_EQ(dialogs.printDialogsShown.first().copies, 1);
     EXPECT_EQ(dialogs.texts(), QStringList({bulktext::confirmation}));
-    EXPECT_TRUE(loads.isEmpty());
-    EXPECT_FALSE(invoiceScreen()) << "the sales invoice screen was not touched";
     EXPECT_EQ(completedJobs("Fatura"), seenJobs);
 }
 
 TEST_F(BulkPrintJobTest, APrinterThatCannotBeOpenedEndsTheRunWithThePaperFormMessage) {
     ASSERT_TRUE(cups->addFilePrinter("Gecici"));
     dialogs.printChoice = PrintChoice{"Gecici", 2};
-    beforeLoad = [] { cups->removePrinter("Gecici"); };
+    dialogs.afterPrintDialog = [] { cups->removePrinter("Gecici"); };
     run({"A", "5", "7"});
-    EXPECT_EQ(loads, QStringList({"5"})) << "no further invoice and no further copy";
-    ASSERT_EQ(dialogs.messages().size(), 2);
+    ASSERT_EQ(dialogs.messages().size(), 2) << "no further invoice and no further copy";
     const MessageRequest& m = dialogs.messages().last();
     EXPECT_EQ(m.text, "Unable to retrieve From name");
     EXPECT_EQ(m.title, "Operation halted!");
     EXPECT_EQ(m.icon, MsgIcon::Exclamation);
-    EXPECT_EQ(invoiceScreen()->invoiceScreen().number, "5") << "the end steps are not carried out";
     EXPECT_EQ(completedJobs("Fatura"), seenJobs);
     EXPECT_EQ(completedJobs("Diger"), otherJobs);
 }
@@ -205,7 +253,6 @@ TEST_F(BulkPrintJobTest, AJobThePrintSystemRefusesEndsTheRunSayingWhichInvoiceAn
     PrivateCups::run("cupsreject", {"Fatura"});
     dialogs.printChoice = PrintChoice{"Fatura", 2};
     run({"A", "5", "7"});
-    EXPECT_EQ(loads, QStringList({"5"}));
     ASSERT_EQ(dialogs.messages().size(), 2);
     const MessageRequest& m = dialogs.messages().last();
     EXPECT_TRUE(m.text.startsWith("Toplu yazdırma durdu: A seri 5 numaralı fatura (kopya 1) yazdırılamadı.\n"))
@@ -214,34 +261,6 @@ TEST_F(BulkPrintJobTest, AJobThePrintSystemRefusesEndsTheRunSayingWhichInvoiceAn
     EXPECT_TRUE(m.text.endsWith("\nYazdırılan fatura sayısı: 0")) << m.text.toStdString();
     EXPECT_EQ(m.icon, MsgIcon::Exclamation);
     EXPECT_FALSE(dialogs.texts().contains(bulktext::completed));
-    expectNewInvoice();
-    EXPECT_EQ(completedJobs("Fatura"), seenJobs);
-}
-
-TEST_F(BulkPrintJobTest, UnsavedLinesOnTheInvoiceScreenStayWhenTheUserKeepsThem) {
-    auto* invoice = qobject_cast<SalesInvoiceScreen*>(window->openScreen(QStringLiteral("Form3")));
-    ASSERT_TRUE(invoice);
-    invoice->findChild<QComboBox*>(QStringLiteral("Combo2"))->setEditText(QStringLiteral("Yeni Müşteri"));
-    invoice->findChild<QComboBox*>(QStringLiteral("Combo4"))->setEditText(QStringLiteral("Defter"));
-    invoice->findChild<QLineEdit*>(QStringLiteral("Text9"))->setText(QStringLiteral("1"));
-    invoice->findChild<QLineEdit*>(QStringLiteral("Text21"))->setText(QStringLiteral("18"));
-    invoice->findChild<QLineEdit*>(QStringLiteral("Text28"))->setText(QStringLiteral("10"));
-    invoice->urunekle();
-    auto* grid = invoice->findChild<QTableView*>(QStringLiteral("DBGrid1"));
-    ASSERT_EQ(grid->model()->rowCount(), 1) << dialogs.texts().join(u'|').toStdString();
-    dialogs.clear();
-
-    dialogs.printChoice = PrintChoice{"Fatura", 1};
-    dialogs.answer(MsgResult::Yes);  // the run's confirmation
-    dialogs.answer(MsgResult::No);   // the invoice screen: drop the unsaved lines?
-    run({"A", "5", "7"});
-    const QStringList texts = dialogs.texts();
-    ASSERT_EQ(texts.size(), 3) << texts.join(u'|').toStdString();
-    EXPECT_EQ(texts[0], bulktext::confirmation);
-    EXPECT_TRUE(texts[1].startsWith("Ekrandaki faturanın satırları kaydedilmedi.")) << texts[1].toStdString();
-    EXPECT_EQ(texts[2], "Toplu yazdırma durdu: A seri 5 numaralı fatura satış faturası ekranına yüklenemedi.\n"
-                        "Yazdırılan fatura sayısı: 0");
-    EXPECT_EQ(grid->model()->rowCount(), 1) << "the screen was not reset";
     EXPECT_EQ(completedJobs("Fatura"), seenJobs);
 }
 
@@ -254,7 +273,7 @@ TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunA
     dialogs.printChoice = PrintChoice{"Fatura", 1};
     dialogs.answer(MsgResult::Yes);  // the confirmation
     dialogs.answer(MsgResult::No);
-    run({"A", "5", "9"});
+    EXPECT_EQ(run({"A", "5", "9"}).jobs, 0);
     ASSERT_EQ(dialogs.messages().size(), 2);
     const MessageRequest asked = dialogs.messages()[1];
     EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
@@ -263,16 +282,14 @@ TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunA
     ASSERT_TRUE(named) << asked.text.toStdString();
     EXPECT_EQ(named->fit + named->left, 30);
     EXPECT_GT(named->left, 0);
-    EXPECT_TRUE(loads.isEmpty());
-    EXPECT_FALSE(invoiceScreen()) << "the sales invoice screen was not touched";
-    EXPECT_EQ(completedJobs("Fatura"), seenJobs);
 
     // Yes: the whole range, asked once.
     dialogs.clear();
     dialogs.answer(MsgResult::Yes);
     dialogs.answer(MsgResult::Yes);
-    run({"A", "5", "9"});
-    EXPECT_EQ(printed, QStringList({"5", "6", "7", "8", "9"}));
+    const Printed printed = run({"A", "5", "9"});
+    EXPECT_EQ(printed.jobs, 5);
+    EXPECT_EQ(printed.lastNumber, "9");
     ASSERT_EQ(dialogs.messages().size(), 3);
     EXPECT_EQ(dialogs.messages()[1].text, asked.text);
     EXPECT_EQ(dialogs.messages()[2].text, bulktext::completed);

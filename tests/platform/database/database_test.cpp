@@ -13,6 +13,7 @@
 
 using namespace belgeon;
 using belgeon::test::TempFolder;
+using belgeon::test::showsSql;
 
 namespace {
 
@@ -467,4 +468,61 @@ TEST(Database, TextValuesRoundTripUnchanged) {
     for (const QString& v : values) db.insert("T", {{"m", v}});
     EXPECT_EQ(column(db, "select m from T"), values);
     EXPECT_FALSE(db.query("select m from T").value(0, 0).isNull());  // empty text is not Null
+}
+
+// The Turkish equality through an index on the plain column finds exactly the
+// rows of the bare collated comparison, with one index search per spelling.
+TEST(Database, TurkishEqualityUsesAPlainIndexAndFindsTheCollatedRows) {
+    TempFolder tmp;
+    Database db = newDb(tmp);
+    db.execute("CREATE TABLE t (s TEXT(50), n INTEGER)");
+    db.execute("CREATE INDEX t_s ON t (s)");
+    const QStringList stored = {"i", "İ", "I", "ı", "î", "ab", "AB", "Ab", "âb", "abc", "12", "", "aaaaaaaaa",
+                                "AAAAAAAAA", "aaaaaaaaA"};
+    for (const QString& v : stored) db.execute("INSERT INTO t (s) VALUES (?)", {v});
+    db.execute("INSERT INTO t (s) VALUES (NULL)");
+    auto rows = [&db](const QString& sql, const QVariantList& params) {
+        QStringList out;
+        const RecordSet rs = db.query(sql, params);
+        for (int r = 0; r < rs.rowCount(); ++r) out << rs.text(r, "s");
+        return out;
+    };
+    for (const QString& probe : {"i", "İ", "I", "ı", "aB", "âB", "12", "", "x", "AaAaAaAaA"}) {
+        SCOPED_TRACE(probe.toStdString());
+        QVariantList params;
+        const QString where = turkishEquality("s", probe, params);
+        EXPECT_EQ(rows("SELECT s FROM t WHERE " + where + " ORDER BY rowid", params),
+                  rows("SELECT s FROM t WHERE s = ? COLLATE TURKCE ORDER BY rowid", {probe}));
+        const QString plan = db.query("EXPLAIN QUERY PLAN SELECT s FROM t WHERE " + where, params).text(0, "detail");
+        if (probe.size() < 9) EXPECT_TRUE(plan.startsWith("SEARCH t USING COVERING INDEX t_s")) << plan.toStdString();
+    }
+}
+
+// What the database refuses is told by its own reason, never by the statement:
+// the user sees that text, and SQL means nothing to them.
+TEST(Database, AFailureSaysWhyWithoutTheStatement) {
+    TempFolder tmp;
+    Database db = newDb(tmp);
+    db.createTable("musteri", {FieldDef::autoLong("ID"), FieldDef::text("KODU", 5)});
+    db.execute("CREATE TRIGGER dolu BEFORE INSERT ON musteri WHEN NEW.KODU = 'RED' "
+               "BEGIN SELECT RAISE(ABORT, 'disk dolu'); END");
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        const char* reason;
+    } cases[] = {
+        {"refused insert", [&] { db.insert("musteri", {{"KODU", "RED"}}); }, "disk dolu"},
+        {"missing table", [&] { db.execute("UPDATE yok SET KODU = ?", {"A"}); }, "yok"},
+        {"values that do not match", [&] { db.query("SELECT KODU FROM musteri WHERE KODU = ?", {}); }, "değer"},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.run();
+            ADD_FAILURE() << c.what << ": no failure";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.description().contains(QString::fromUtf8(c.reason))) << c.what << ": "
+                                                                              << e.description().toStdString();
+            EXPECT_FALSE(showsSql(e.description())) << c.what << ": " << e.description().toStdString();
+        }
+    }
 }

@@ -24,6 +24,43 @@ TEST(TurkishText, CaseFoldingPairsDottedAndDotlessI) {
     }
 }
 
+// The spellings of a text are exactly the texts the comparison holds equal to it.
+TEST(TurkishText, SpellingsAreEveryTextTheComparisonHoldsEqual) {
+    struct Case {
+        const char* text;
+        QStringList spellings;
+    } cases[] = {
+        {"a", {"a", "A", "â", "Â"}},
+        {"i", {"i", "İ", "î", "Î"}},
+        {"ı", {"ı", "I"}},
+        {"I", {"ı", "I"}},
+        {"ş", {"ş", "Ş"}},
+        {"12", {"12"}},
+        {"", {""}},
+        {"Iİ", {"ıi", "ıİ", "ıî", "ıÎ", "Ii", "Iİ", "Iî", "IÎ"}},
+    };
+    for (auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        QStringList got = turkishSpellings(text, 256);
+        for (const QString& s : got) EXPECT_TRUE(turkishEquals(s, text)) << c.text << " / " << s.toStdString();
+        got.sort();
+        c.spellings.sort();
+        EXPECT_EQ(got, c.spellings) << c.text;
+    }
+    // Against the comparison itself, over every single character.
+    for (const char* one : {"a", "i", "ı", "k", "ü", "0", "-"}) {
+        const QString text = QString::fromUtf8(one);
+        const QStringList spellings = turkishSpellings(text, 256);
+        for (char32_t c = 1; c <= 0xFFFF; ++c) {
+            const QString other{QChar(char16_t(c))};
+            ASSERT_EQ(turkishEquals(other, text), spellings.contains(other)) << one << " / U+" << std::hex << int(c);
+        }
+    }
+    // Too many: nothing.
+    EXPECT_EQ(turkishSpellings("aaaa", 256).size(), 256);
+    EXPECT_TRUE(turkishSpellings("aaaaa", 256).isEmpty());
+}
+
 TEST(TurkishText, SortsInTurkishAlphabetOrder) {
     QStringList words = {"zeytin", "çam", "dut", "ceviz", "ıhlamur", "incir", "şeftali", "sarımsak",
                          "Üzüm", "uskumru", "öküz", "ot", "Ğ", "gül", "hurma", "10", "2a"};

@@ -112,7 +112,10 @@ TEST_F(MailTest, TlsFromTheStartAndByStartTls) {
     struct Case {
         const char* tls;
         MailSecurity security;
-    } cases[] = {{"implicit", MailSecurity::Implicit}, {"starttls", MailSecurity::StartTls}};
+    } cases[] = {{"implicit", MailSecurity::Implicit},
+                 {"starttls", MailSecurity::StartTls},
+                 {"starttls", MailSecurity::StartTlsIfOffered},
+                 {"starttls-offered", MailSecurity::StartTlsIfOffered}};
     for (const auto& c : cases) {
         SmtpTestServer server({.tls = QString::fromLatin1(c.tls),
                                .user = QStringLiteral("u"),
@@ -134,6 +137,7 @@ TEST_F(MailTest, TlsFromTheStartAndByStartTls) {
         ASSERT_TRUE(r.sent) << c.tls << ": " << r.error.toStdString();
         const auto got = server.messages();
         ASSERT_EQ(got.size(), 1) << c.tls;
+        EXPECT_TRUE(got.first()["login_over_tls"].toBool()) << c.tls;
         EXPECT_EQ(got.first()["subject"].toString(), message().subject);
         EXPECT_EQ(server.firstAttachment(), everyByte());
         setMailTrustedCertificates(QString());

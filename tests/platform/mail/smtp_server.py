@@ -3,7 +3,9 @@
 Prints its port on the first line of stdout, then serves until stdin closes.
 Every accepted message is written to FOLDER as NAME.json (envelope and the parsed
 message) and NAME.bin (the attachment's bytes). Recipients containing "refuse"
-are refused. With --user/--password the server requires a login.
+are refused. With --user/--password the server requires a login; each message
+records whether that login came over TLS. "starttls" requires STARTTLS,
+"starttls-offered" only offers it.
 With --silent it accepts connections and never answers.
 """
 import argparse
@@ -18,7 +20,7 @@ import uuid
 
 p = argparse.ArgumentParser()
 p.add_argument("--folder", required=True)
-p.add_argument("--tls", choices=["none", "implicit", "starttls"], default="none")
+p.add_argument("--tls", choices=["none", "implicit", "starttls", "starttls-offered"], default="none")
 p.add_argument("--cert")
 p.add_argument("--key")
 p.add_argument("--user")
@@ -63,6 +65,8 @@ class Handler:
             "rcpt_tos": envelope.rcpt_tos,
             "authenticated": bool(session.authenticated),
             "login": session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None,
+            "login_over_tls": getattr(session, "login_over_tls", None),
+            "tls": over_tls(session),
             "from": str(msg["from"]),
             "to": str(msg["to"]),
             "subject": str(msg["subject"]),
@@ -81,7 +85,13 @@ class Handler:
         return "250 Message accepted"
 
 
+def over_tls(session):
+    # aiosmtpd notes the TLS of a STARTTLS upgrade only; SMTPS is TLS throughout.
+    return a.tls == "implicit" or session.ssl is not None
+
+
 def authenticator(server, session, envelope, mechanism, auth_data):
+    session.login_over_tls = over_tls(session)
     if isinstance(auth_data, LoginPassword):
         if auth_data.login.decode() == a.user and auth_data.password.decode() == a.password:
             return AuthResult(success=True, auth_data=auth_data)
@@ -100,6 +110,8 @@ if a.tls == "implicit":
     kwargs["ssl_context"] = ctx
 elif a.tls == "starttls":
     kwargs.update(tls_context=ctx, require_starttls=True)
+elif a.tls == "starttls-offered":
+    kwargs.update(tls_context=ctx, require_starttls=False)
 
 port = free_port()
 controller = Controller(Handler(), hostname="127.0.0.1", port=port, **kwargs)

@@ -19,7 +19,7 @@ namespace belgeon::test {
 class SmtpTestServer {
 public:
     struct Options {
-        QString tls = QStringLiteral("none");  // none, implicit, starttls
+        QString tls = QStringLiteral("none");  // none, implicit, starttls (required), starttls-offered
         QString user, password;                // a login is required when set
         bool silent = false;                   // accept connections, never answer
     };

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -47,6 +48,21 @@ QStringList menuShape(const QMenu* menu) {
     }
     return out;
 }
+
+// Saves the total captions screen with `text` as its first caption, as the
+// user does: an operation on the working database.
+void saveCaptions(MainWindow& w, const QString& text) {
+    QWidget* captions = w.openScreen(QStringLiteral("Form22"));
+    ASSERT_NE(captions, nullptr);
+    captions->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(text);
+    QTest::mouseClick(captions->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+    if (captions->isVisible()) captions->close();
+}
+
+const QString kCaptionField = QStringLiteral("select iskonto_etiket from ayarlar where id=1");
+
+// Whether a lock of this program holds `path` (another holder is refused).
+bool heldByUs(const QString& path) { return DatabaseLock(path).state() == DatabaseLock::State::InUse; }
 
 }  // namespace
 
@@ -137,7 +153,7 @@ TEST_F(StartUp, AProblemDatabaseIsNamedOnceAndTheProgramStillOpens) {
         ProgramSettings::instance().unload();
         dialogs.clear();
         const QString path = c.spoil();
-        std::unique_ptr<DatabaseLock> lock;
+        WorkingDatabaseLock lock;
         EXPECT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")})) << c.name;
         ASSERT_EQ(dialogs.messages().size(), 1) << c.name;
         EXPECT_TRUE(dialogs.texts()[0].contains(QString::fromUtf8(c.says))) << c.name;
@@ -150,7 +166,7 @@ TEST_F(StartUp, ALockedDatabaseIsNamedAndLaterScreensNameItToo) {
     const QString work = pointElsewhere();
     Database holder = Database::open(work);
     holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    std::unique_ptr<DatabaseLock> lock;
+    WorkingDatabaseLock lock;
     EXPECT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası açılamadı: ") + work + u'\n'));
@@ -169,18 +185,21 @@ TEST_F(StartUp, ALockedDatabaseIsNamedAndLaterScreensNameItToo) {
 
 TEST_F(StartUp, ASecondCopyOnTheSameDatabaseIsRefusedAndAStaleLockTakenOver) {
     const QString lockFile = programDb + QStringLiteral(".lock");
-    std::unique_ptr<DatabaseLock> first;
-    ASSERT_TRUE(startUp(first, QString(), {}));
+    auto first = std::make_unique<WorkingDatabaseLock>();
+    ASSERT_TRUE(startUp(*first, QString(), {}));
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(first->state(), DatabaseLock::State::Held);
+    ASSERT_NE(first->held(), nullptr);
+    EXPECT_EQ(first->held()->state(), DatabaseLock::State::Held);
     EXPECT_TRUE(QFileInfo::exists(lockFile));
 
     // The second start says which file is in use and writes nothing into it.
     exec(programDb, QStringLiteral("update ayarlar set yazici=NULL"));
     ProgramSettings::instance().unload();
-    std::unique_ptr<DatabaseLock> second;
-    EXPECT_FALSE(startUp(second, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
-    EXPECT_EQ(second, nullptr);
+    {
+        WorkingDatabaseLock second;  // ends with the refused program
+        EXPECT_FALSE(startUp(second, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+        EXPECT_EQ(second.held(), nullptr);
+    }
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası kullanımda: ") + programDb + u'\n'));
@@ -203,10 +222,11 @@ TEST_F(StartUp, ASecondCopyOnTheSameDatabaseIsRefusedAndAStaleLockTakenOver) {
         f.write(QByteArray::number(deadPid) + "\nbelgeon\n" + QSysInfo::machineHostName().toUtf8() + "\n");
     }
     dialogs.clear();
-    std::unique_ptr<DatabaseLock> third;
+    WorkingDatabaseLock third;
     EXPECT_TRUE(startUp(third, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
     EXPECT_TRUE(dialogs.messages().isEmpty());
-    EXPECT_EQ(third->state(), DatabaseLock::State::Held);
+    ASSERT_NE(third.held(), nullptr);
+    EXPECT_EQ(third.held()->state(), DatabaseLock::State::Held);
     QFile f(lockFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
@@ -418,4 +438,124 @@ TEST_F(IntroAndAbout, AboutIsOneLocalWindow) {
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Belgeon")));
     EXPECT_TRUE(pane->toPlainText().contains(QStringLiteral("Sürüm %1.%2").arg(PROJECT_MAJOR).arg(PROJECT_MINOR)));
+}
+
+// The lock follows the database that the settings name at the moment of use:
+// the first operation on a new file locks it and lets the old one go; a file
+// another program holds stops the operation, named and in use, and nothing is
+// written; a missing or non-database path moves no lock.
+TEST_F(StartUp, TheLockFollowsTheDatabaseInUse) {
+    const QString work = folder.file(QStringLiteral("work/Veri.mdb"));
+    const QString held = folder.file(QStringLiteral("work/Diger.mdb"));
+    QDir().mkpath(QFileInfo(work).absolutePath());
+    writeFactoryDatabase(work);
+    writeFactoryDatabase(held);
+    WorkingDatabaseLock lock;
+    ASSERT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    EXPECT_TRUE(heldByUs(programDb));
+
+    MainWindow w;
+    // What another program reads from the file (no lock of ours in the way).
+    auto captionIn = [this](const QString& db) {
+        const WorkingDatabaseLock outside;
+        return stored(db, kCaptionField);
+    };
+
+    // The path typed on the settings screen counts at once: the next operation moves the lock.
+    ProgramSettings::instance().edit().databaseLocation = work;
+    dialogs.clear();
+    saveCaptions(w, QStringLiteral("İndirim"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(captionIn(work).toString(), QStringLiteral("İndirim"));
+    EXPECT_TRUE(heldByUs(work));
+    EXPECT_FALSE(heldByUs(programDb));
+
+    // Another program holds the next file: the operation stops there and says which file is in use.
+    {
+        const DatabaseLock otherProgram(held);
+        ASSERT_EQ(otherProgram.state(), DatabaseLock::State::Held);
+        const QVariant before = captionIn(held);
+        ProgramSettings::instance().edit().databaseLocation = held;
+        dialogs.clear();
+        saveCaptions(w, QStringLiteral("Başka"));
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası kullanımda: ") + held))
+            << dialogs.texts()[0].toStdString();
+        EXPECT_EQ(captionIn(held), before);
+        EXPECT_TRUE(heldByUs(work));  // the old lock stays
+
+        // A missing file and a file that is no database: as before, and the lock stays.
+        const QString notDb = folder.file(QStringLiteral("work/metin.mdb"));
+        QFile f(notDb);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Bu bir veritabanı değil.\n");
+        f.close();
+        for (const auto& [path, says] : {std::pair{folder.file(QStringLiteral("work/yok.mdb")), "bulunamadı"},
+                                         std::pair{notDb, "Dosya bir veritabanı değil ya da bozuk."}}) {
+            ProgramSettings::instance().edit().databaseLocation = path;
+            dialogs.clear();
+            saveCaptions(w, QStringLiteral("Yok"));
+            ASSERT_EQ(dialogs.messages().size(), 1) << says;
+            EXPECT_TRUE(dialogs.texts()[0].contains(QString::fromUtf8(says))) << dialogs.texts()[0].toStdString();
+            EXPECT_TRUE(heldByUs(work)) << says;
+            EXPECT_FALSE(QFileInfo::exists(databaseLockPath(path))) << says;
+        }
+        ProgramSettings::instance().edit().databaseLocation = held;
+    }
+    // The other program has ended: the next operation takes the file.
+    dialogs.clear();
+    saveCaptions(w, QStringLiteral("Son"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(captionIn(held).toString(), QStringLiteral("Son"));
+    EXPECT_TRUE(heldByUs(held));
+    EXPECT_FALSE(heldByUs(work));
+}
+
+// A second copy of the program, a real process, holds its own database: this
+// copy pointed at that file stops there and names the file and the holder,
+// writing nothing; once the other copy has ended, its lock is taken over.
+TEST_F(StartUp, AnotherRunningCopyKeepsItsDatabaseUntilItEnds) {
+    const QString otherFolder = folder.file(QStringLiteral("other"));
+    QDir().mkpath(otherFolder);
+    const QString otherProgram = QDir(otherFolder).filePath(QStringLiteral("belgeon"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(BELGEON_PROGRAM), otherProgram));
+    const QString otherDb = QDir(otherFolder).filePath(QStringLiteral("FATURA.MDB"));
+    writeFactoryDatabase(otherDb);
+    QProcess copy;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    copy.setProcessEnvironment(env);
+    copy.start(otherProgram, {});
+    ASSERT_TRUE(copy.waitForStarted());
+    QDeadlineTimer startedUp(60000);
+    while (!QFileInfo::exists(databaseLockPath(otherDb)) && copy.state() == QProcess::Running && !startedUp.hasExpired())
+        QTest::qWait(50);
+    ASSERT_TRUE(QFileInfo::exists(databaseLockPath(otherDb))) << copy.readAllStandardError().toStdString();
+
+    WorkingDatabaseLock lock;
+    ASSERT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    MainWindow w;
+    ProgramSettings::instance().edit().databaseLocation = otherDb;
+    dialogs.clear();
+    saveCaptions(w, QStringLiteral("Başka"));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Veritabanı dosyası kullanımda: ") + otherDb))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("işlem %1").arg(copy.processId())))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(heldByUs(programDb));  // this copy keeps its own
+    {
+        const WorkingDatabaseLock outside;
+        EXPECT_NE(stored(otherDb, kCaptionField).toString(), QStringLiteral("Başka"));
+    }
+
+    copy.kill();
+    ASSERT_TRUE(copy.waitForFinished());
+    dialogs.clear();
+    saveCaptions(w, QStringLiteral("Başka"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(heldByUs(otherDb));
+    EXPECT_FALSE(heldByUs(programDb));
+    const WorkingDatabaseLock outside;
+    EXPECT_EQ(stored(otherDb, kCaptionField).toString(), QStringLiteral("Başka"));
 }

@@ -184,6 +184,32 @@ TEST_F(MailSenderTest, SslAccountSpeaksTlsFromTheStart) {
     EXPECT_EQ(server.messages().size(), 1);
 }
 
+// Without "SSL" the login goes encrypted to a server that offers STARTTLS,
+// and in plain text, as it must, to one that does not.
+TEST_F(MailSenderTest, WithoutSslTheLoginIsEncryptedWhereTheServerOffersIt) {
+    struct Case {
+        const char* tls;
+        bool loginOverTls;
+    } cases[] = {{"starttls-offered", true}, {"none", false}};
+    for (const auto& c : cases) {
+        SmtpTestServer server({.tls = QString::fromLatin1(c.tls),
+                               .user = QStringLiteral("kullanici"),
+                               .password = QStringLiteral("şifre")});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        useAccount(server.port());
+        appContext().smtpAuthenticate = true;
+        ASSERT_FALSE(appContext().smtpUseSsl);
+        if (c.loginOverTls) setMailTrustedCertificates(server.certificate());
+        dialogs.clear();
+        EXPECT_TRUE(send()) << c.tls << ": " << dialogs.texts().join(u'|').toStdString();
+        const auto got = server.messages();
+        ASSERT_EQ(got.size(), 1) << c.tls;
+        EXPECT_EQ(got.first()["login"].toString(), QStringLiteral("kullanici")) << c.tls;
+        EXPECT_EQ(got.first()["login_over_tls"].toBool(), c.loginOverTls) << c.tls;
+        setMailTrustedCertificates(QString());
+    }
+}
+
 TEST_F(MailSenderTest, TheAccountIsLoadedFirstAndItsErrorsReported) {
     SmtpTestServer server({});
     ASSERT_TRUE(server.ok()) << server.error().toStdString();
