@@ -343,10 +343,10 @@ TEST_F(InvoiceStorage, NextNumberFollowsTheSalesOfTheSeriesAndPassesOtherRows) {
     EXPECT_EQ(store.highestNumber(), 10);
 
     // Loading and listing keep the spellings as stored.
-    const auto loaded = store.load("İ", "3", "");
+    const auto loaded = store.load("İ", "3", settings);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->screen.series, "İ");
-    EXPECT_FALSE(store.load("I", "3", ""));
+    EXPECT_FALSE(store.load("I", "3", settings));
     const RecordSet list = InvoiceStore::listSource(path).fetch(0, -1);
     QStringList order;
     for (int i = 0; i < list.rowCount(); ++i) order << list.text(i, "SERINO") + list.text(i, "FATURANO");
