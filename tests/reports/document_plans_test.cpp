@@ -118,7 +118,7 @@ protected:
         ASSERT_TRUE(saved.done) << saved.message.toStdString();
         EXPECT_TRUE(store.isStored({"i", 5}));
         EXPECT_EQ(store.highestNumber(), 5);
-        EXPECT_TRUE(store.load("İ", "5", "İ"));
+        EXPECT_TRUE(store.load("İ", "5", settings));
         {
             Database db = Database::open(path);
             EXPECT_EQ(storedWaybillPairs(db, "M1", "7", "İ").pairs.size(), 1);
