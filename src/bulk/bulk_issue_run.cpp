@@ -85,8 +85,6 @@ BulkIssueOutcome BulkIssueRun::run(const BulkTemplate& t, const BulkProgress& pr
 
     InvoiceScreen invoice = t.invoice();
     invoice.totals = totals.totals.boxes;
-    // The summary keeps the VAT total as an amount, also where the VAT box shows "Dahil".
-    invoice.totals.vat = totals.totals.vatAmount;
     const InvoiceStore store(path_, DraftOwner::BulkTemplate);
     const SaveRules rules{templateLines(), true, false};
     for (const CustomerRecord& c : customers) {

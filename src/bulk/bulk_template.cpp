@@ -20,14 +20,9 @@ InvoiceDraftStore templateStore(const QString& path) { return InvoiceDraftStore(
 
 InvoiceSettings templateSettings(const SettingsValues& values, const NumberFormat& format) {
     InvoiceSettings s = invoiceSettings(values, format);
-    s.vatOnSpecialTax = false;
     s.withholdingNumerator.clear();
     s.withholdingDenominator.clear();
     return s;
-}
-
-bool templatePricesLoseVat(int vatModeIndex, const InvoiceSettings& settings) {
-    return settings.pricesIncludeVat && vatModeIndex != 0;
 }
 
 LineAdded addTemplateLine(const QString& path, const LineStrip& strip, const BulkTemplate& t,
@@ -35,14 +30,13 @@ LineAdded addTemplateLine(const QString& path, const LineStrip& strip, const Bul
     // The customer check of the add reads the range: both ends must be given.
     const bool rangeGiven = !t.firstCustomer.isEmpty() && !t.lastCustomer.isEmpty();
     const LineEntryContext context{t.series, t.number, rangeGiven ? t.firstCustomer : QString(),
-                                   templatePricesLoseVat(t.vatModeIndex, settings), PricedBy::UnitPrice};
+                                   vatInclusiveMode(t.vatModeIndex, settings), PricedBy::UnitPrice};
     return urunekle(templateStore(path), strip, context, settings, [](const QString&) { return false; });
 }
 
 RecomputeResult templateTotals(const QString& path, const BulkTemplate& t, const InvoiceSettings& settings,
                                TotalsTrigger trigger) {
-    return recomputeTotals(templateStore(path), templateLines(), t.invoice(), settings, trigger,
-                           TotalsRules::bulkTemplate());
+    return recomputeTotals(templateStore(path), templateLines(), t.invoice(), settings, trigger);
 }
 
 std::optional<QString> templateRowWarning(const QString& number, const QString& firstCustomer) {

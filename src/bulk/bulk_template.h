@@ -2,7 +2,7 @@
 
 // The template invoice of the bulk-invoicing screen: its header as the boxes
 // show it, its lines among the draft lines (owner: the bulk template), the
-// add of a line and the totals under the template's own rules.
+// add of a line and its totals, which are the sales invoice's.
 //
 // The template's lines are every draft line of its owner: the grid shows them
 // all, the totals cover them all and re-key them to the series and start
@@ -42,25 +42,23 @@ struct BulkTemplate {
 InvoiceDraftStore templateStore(const QString& path);
 inline DraftScope templateLines() { return DraftScope::all(); }
 
-// The settings the template computes with: the program's, without VAT on the
-// special tax and without withholding (the template has neither).
+// The settings the template computes with: the program's, without
+// withholding (its invoices have none).
 InvoiceSettings templateSettings(const SettingsValues& values, const NumberFormat& format);
-
-// Whether a typed price includes VAT and loses it: prices are typed with VAT
-// (the setting) and the template is not on "Dahil".
-bool templatePricesLoseVat(int vatModeIndex, const InvoiceSettings& settings);
 
 // `urunekle`: checks the start number, the customer range (both ends) and the
 // quantity, in that order, then adds the strip as a new line of the template
 // (a product already on it makes a line of its own). The price box is read
-// with "." or "," as its decimal mark; price and amount are stored as amount
-// texts. The caller then shows the lines, runs the totals and clears the strip.
+// with "." or "," as its decimal mark; in VAT-inclusive mode ("Dahil", or
+// prices typed with VAT by the settings) it loses its VAT, so the stored
+// lines are net as a sales invoice's are; price and amount are stored as
+// amount texts. The caller then shows the lines, runs the totals and clears the strip.
 LineAdded addTemplateLine(const QString& path, const LineStrip& strip, const BulkTemplate& t,
                           const InvoiceSettings& settings);
 
-// `hesapla`: the template's totals from its lines, the switch, the expenses and
-// the VAT mode; each line's VAT and the template's series and start number are
-// written back into its lines.
+// `hesapla`: the template's totals from its lines, the switch and the
+// expenses, by the sales invoice's totals engine; each line's VAT and the
+// template's series and start number are written back into its lines.
 RecomputeResult templateTotals(const QString& path, const BulkTemplate& t, const InvoiceSettings& settings,
                                TotalsTrigger trigger = TotalsTrigger::Lines);
 

@@ -6,7 +6,7 @@ namespace belgeon {
 
 InvoiceDraftModel::InvoiceDraftModel(QObject* parent) : WorkTableModel(gridColumns(), parent) {
     setEditRule([this](QStringList& cells, int column) {
-        gridCellEdited(cells, column, vatInclusive_, numberFormat(), pricedBy_, decimals_);
+        gridCellEdited(cells, column, rules_, numberFormat());
     });
 }
 

@@ -21,19 +21,12 @@ public:
     // Shows the scope's lines of the store's owner; a row begun in the grid
     // takes `defaultVatRate` and a discount of 0.
     bool show(const InvoiceDraftStore& store, const DraftScope& scope, const QString& defaultVatRate);
-    // VAT-inclusive mode of the grid's after-edit rule (Combo3 on "Dahil", or the setting).
-    void setVatInclusive(bool on) { vatInclusive_ = on; }
-    // How the after-edit rule prices a line, and the decimals of the amount
-    // texts it writes (the bulk template's grid).
-    void setPricing(PricedBy pricedBy, std::optional<int> decimals) {
-        pricedBy_ = pricedBy;
-        decimals_ = decimals;
-    }
+    // How the after-edit rule reads, prices and writes (VAT-inclusive mode,
+    // decimal quantities, the bulk template's pricing), set before each edit.
+    void setRules(const GridEditRules& rules) { rules_ = rules; }
 
 private:
-    bool vatInclusive_ = false;
-    PricedBy pricedBy_ = PricedBy::Amount;
-    std::optional<int> decimals_;
+    GridEditRules rules_;
 };
 
 }  // namespace belgeon

@@ -18,6 +18,11 @@ void setIfFormatted(QString& box, const Decimal& v, const InvoiceSettings& s) {
     if (const auto t = formatted(v, s)) box = *t;
 }
 
+// A quantity box as the settings read it.
+Decimal quantityOf(const QString& box, const InvoiceSettings& s) {
+    return quantityReading(box, s.decimalQuantities, s.format);
+}
+
 // The grid's columns.
 enum GridColumn { Id, Code, Special, Name, Quantity, Unit, Price, Discount, Vat, Amount };
 
@@ -30,17 +35,17 @@ void LineStrip::clearAfterAdd() {
 }
 
 void quantityChanged(LineStrip& strip, const InvoiceSettings& settings) {
-    setIfFormatted(strip.amount, plainReading(strip.price) * plainReading(strip.quantity), settings);
+    setIfFormatted(strip.amount, plainReading(strip.price) * quantityOf(strip.quantity, settings), settings);
 }
 
 void priceTyped(LineStrip& strip, const InvoiceSettings& settings) {
     if (strip.quantity.isEmpty() || strip.price.isEmpty()) return;
-    setIfFormatted(strip.amount, plainReading(strip.quantity) * plainReading(strip.price), settings);
+    setIfFormatted(strip.amount, quantityOf(strip.quantity, settings) * plainReading(strip.price), settings);
 }
 
 void amountTyped(LineStrip& strip, const InvoiceSettings& settings) {
     if (strip.quantity.isEmpty() || strip.amount.isEmpty()) return;
-    const Decimal quantity = plainReading(strip.quantity);
+    const Decimal quantity = quantityOf(strip.quantity, settings);
     if (quantity.isZero()) return;  // no price from a quantity of 0
     setIfFormatted(strip.price, amountReading(strip.amount, settings.format) / quantity, settings);
 }
@@ -118,7 +123,7 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
     // The quantity box is read one way throughout, so that quantity × price = amount.
     const NumberFormat& fmt = settings.format;
     const bool byAmount = context.pricedBy == PricedBy::Amount;
-    const Decimal quantity = plainReading(strip.quantity);
+    const Decimal quantity = quantityOf(strip.quantity, settings);
     Decimal price;
     if (byAmount) {
         if (quantity.isZero()) return refuse("Miktar sıfırdan farklı bir sayı olmalıdır!", EntryBox::Quantity);
@@ -206,16 +211,20 @@ namespace {
 // The template's rule: a typed price loses its VAT, and the amount follows
 // price × quantity. A cell typed with one mark reads it as the decimal mark
 // ("2.5" and "2,5"); an amount text the program wrote reads by the locale.
-void templateCellEdited(QStringList& cells, int column, bool vatInclusive, const NumberFormat& fmt,
-                        std::optional<int> decimals) {
+void templateCellEdited(QStringList& cells, int column, const GridEditRules& rules, const NumberFormat& fmt) {
     auto read = [&](const QString& t) {
         if (const auto v = commaReading(t)) return v;
         return readAmount(t, fmt);
     };
-    auto write = [&](const Decimal& v) { return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt); };
+    auto readQuantity = [&](const QString& t) {
+        return rules.decimalQuantities ? std::optional<Decimal>(amountReading(t, fmt)) : read(t);
+    };
+    auto write = [&](const Decimal& v) {
+        return rules.decimals ? formatAmount(v, *rules.decimals, fmt) : numberText(v, fmt);
+    };
     if (column == Price) {
         if (cells[Price].isEmpty()) cells[Price] = QStringLiteral("0");
-        if (vatInclusive) {
+        if (rules.vatInclusive) {
             const auto divisor = vatDivisor(cells[Vat]);
             const auto price = read(cells[Price]);
             if (divisor && price) cells[Price] = write(*price / *divisor);
@@ -223,44 +232,45 @@ void templateCellEdited(QStringList& cells, int column, bool vatInclusive, const
     }
     if (cells[Price].isEmpty() || cells[Quantity].isEmpty()) return;
     const auto p = read(cells[Price]);
-    const auto q = read(cells[Quantity]);
+    const auto q = readQuantity(cells[Quantity]);
     if (p && q) cells[Amount] = write(*p * *q);
 }
 
 }  // namespace
 
-void gridCellEdited(QStringList& cells, int column, bool vatInclusive, const NumberFormat& fmt, PricedBy pricedBy,
-                    std::optional<int> decimals) {
+void gridCellEdited(QStringList& cells, int column, const GridEditRules& rules, const NumberFormat& fmt) {
     if (cells.size() <= Amount) return;
-    if (pricedBy == PricedBy::UnitPrice) {
-        templateCellEdited(cells, column, vatInclusive, fmt, decimals);
+    if (rules.pricedBy == PricedBy::UnitPrice) {
+        templateCellEdited(cells, column, rules, fmt);
         return;
     }
+    // The quantity cell: with decimal quantities an amount text, read as one;
+    // without them by the plain reading, and by the comma reading for the amount.
+    auto quantity = [&] { return quantityReading(cells[Quantity], rules.decimalQuantities, fmt); };
     // A division without a divisor leaves its cell as it was.
     auto setQuotient = [&](QString& cell, const Decimal& value, const Decimal& divisor) {
         if (!divisor.isZero()) cell = numberText(value / divisor, fmt);
     };
     if (column == Amount && !cells[Amount].isEmpty()) {
         const Decimal a = plainReading(cells[Amount]);
-        if (vatInclusive) {
-            if (const auto divisor = vatDivisor(cells[Vat]))
-                setQuotient(cells[Price], a, plainReading(cells[Quantity]) * *divisor);
+        if (rules.vatInclusive) {
+            if (const auto divisor = vatDivisor(cells[Vat])) setQuotient(cells[Price], a, quantity() * *divisor);
         } else if (cells[Quantity].isEmpty()) {
             setQuotient(cells[Quantity], a, amountReading(cells[Price], fmt));
         } else {
-            setQuotient(cells[Price], a, plainReading(cells[Quantity]));
+            setQuotient(cells[Price], a, quantity());
         }
     } else if (column == Price) {
         if (cells[Price].isEmpty()) {
             cells[Price] = QStringLiteral("0");
-        } else if (vatInclusive) {
+        } else if (rules.vatInclusive) {
             if (const auto divisor = vatDivisor(cells[Vat]))
                 setQuotient(cells[Price], amountReading(cells[Price], fmt), *divisor);
         }
     }
     if (!cells[Price].isEmpty() && !cells[Quantity].isEmpty()) {
         const auto p = commaReading(cells[Price]);
-        const auto q = commaReading(cells[Quantity]);
+        const auto q = rules.decimalQuantities ? std::optional<Decimal>(quantity()) : commaReading(cells[Quantity]);
         if (p && q) cells[Amount] = numberText(*p * *q, fmt);
     }
 }

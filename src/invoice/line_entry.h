@@ -133,10 +133,16 @@ LineAdded urunekle(const InvoiceDraftStore& store, const LineStrip& strip, const
 
 // The warning before a row is begun in the grid (the row is begun all the same).
 std::optional<QString> gridRowWarning(const QString& numberText, bool storedInvoiceLoaded, const QString& customerTitle);
+// How a grid's after-edit rule reads and writes its cells.
+struct GridEditRules {
+    bool vatInclusive = false;       // typed prices include VAT and lose it
+    bool decimalQuantities = false;  // quantity cells read as amounts (miktar_kurus)
+    PricedBy pricedBy = PricedBy::Amount;
+    std::optional<int> decimals;     // priced by the unit price: places of the amount texts written
+};
 // After the user edited `column` of a row: the dependent cells of that row.
 // Priced by the unit price, the amount always follows price × quantity and the
 // cells written are amount texts of `decimals` places (number texts without them).
-void gridCellEdited(QStringList& cells, int column, bool vatInclusive, const NumberFormat& fmt,
-                    PricedBy pricedBy = PricedBy::Amount, std::optional<int> decimals = std::nullopt);
+void gridCellEdited(QStringList& cells, int column, const GridEditRules& rules, const NumberFormat& fmt);
 
 }  // namespace belgeon

@@ -23,6 +23,11 @@ Decimal plainReading(const QString& text);
 // decimal point; "" -> 0).
 Decimal amountReading(const QString& text, const NumberFormat& fmt);
 
+// A quantity box or cell. With decimal quantities on the program writes
+// quantities as amounts ("1.250,00"), so they are read by the amount reading;
+// off, by the plain reading ("1.234" -> 1.234).
+Decimal quantityReading(const QString& text, bool decimalQuantities, const NumberFormat& fmt);
+
 // The text read by the separators' rules and written again with exactly two
 // decimals (half away from zero), the decimal separator and no grouping
 // ("1.234,567" -> "1234,57"); a text that is no number comes back unchanged.

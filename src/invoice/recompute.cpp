@@ -2,11 +2,9 @@
 
 namespace belgeon {
 
-TotalsInput totalsInput(const InvoiceScreen& screen, QList<TotalsLine> lines, const TotalsRules& rules) {
+TotalsInput totalsInput(const InvoiceScreen& screen, QList<TotalsLine> lines) {
     TotalsInput in;
     in.lines = std::move(lines);
-    in.vatModeIndex = screen.vatInclusiveIndex;
-    in.rules = rules;
     in.withholding = screen.withholding;
     in.specialTax = screen.specialTax;
     in.expense = screen.expense;
@@ -15,7 +13,7 @@ TotalsInput totalsInput(const InvoiceScreen& screen, QList<TotalsLine> lines, co
 }
 
 RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope& scope, const InvoiceScreen& screen,
-                                const InvoiceSettings& settings, TotalsTrigger trigger, const TotalsRules& rules) {
+                                const InvoiceSettings& settings, TotalsTrigger trigger) {
     RecomputeResult out;
     QList<DraftTotalsLine> lines;
     try {
@@ -30,7 +28,7 @@ RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope
     QList<TotalsLine> totalsLines;
     totalsLines.reserve(lines.size());
     for (const DraftTotalsLine& l : lines) totalsLines << TotalsLine{l.amount, l.vatRate, l.discount};
-    const TotalsInput in = totalsInput(screen, std::move(totalsLines), rules);
+    const TotalsInput in = totalsInput(screen, std::move(totalsLines));
     switch (trigger) {
     case TotalsTrigger::Lines: out.totals = hesapla(in, settings); break;
     case TotalsTrigger::WithholdingSwitch: out.totals = Check1_Click(in, settings); break;

@@ -16,15 +16,14 @@ struct RecomputeResult {
     QString error;  // a failed read or write of the lines ("" when none); the boxes then stay as they were
 };
 
-// The totals run's input: the screen's switches, expense, VAT mode and boxes
-// (a step that cannot run leaves its box as it is here) with these lines.
-TotalsInput totalsInput(const InvoiceScreen& screen, QList<TotalsLine> lines, const TotalsRules& rules = {});
+// The totals run's input: the screen's switches, expense and boxes (a step
+// that cannot run leaves its box as it is here) with these lines.
+TotalsInput totalsInput(const InvoiceScreen& screen, QList<TotalsLine> lines);
 
 // Reads the scope's lines, runs the totals from the screen's switches, expense
 // and boxes, then writes each line's VAT and the header copies (unchanged lines
-// are not written). The VAT mode is the screen's `vatInclusiveIndex`.
+// are not written).
 RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope& scope, const InvoiceScreen& screen,
-                                const InvoiceSettings& settings, TotalsTrigger trigger = TotalsTrigger::Lines,
-                                const TotalsRules& rules = {});
+                                const InvoiceSettings& settings, TotalsTrigger trigger = TotalsTrigger::Lines);
 
 }  // namespace belgeon

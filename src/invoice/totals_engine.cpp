@@ -37,15 +37,13 @@ public:
         if (!places) return std::nullopt;
         return v.roundedHalfEven(*places);
     }
-    Decimal box(const QString& text) const {
-        return in_.rules.boxesReadAsLines ? lineAmount(text, fmt_) : boxValue(text, fmt_);
-    }
+    Decimal box(const QString& text) const { return boxValue(text, fmt_); }
 
     TotalsResult result() {
         TotalsBoxes& b = out_.boxes;
         if (in_.lines.isEmpty()) {
             const bool grandChanged = b.grandTotal != QLatin1String("0");
-            b.subtotal = b.discount = b.vat = b.grandTotal = out_.vatAmount = QStringLiteral("0");
+            b.subtotal = b.discount = b.vat = b.grandTotal = QStringLiteral("0");
             if (grandChanged) b.words = amountWords(b.grandTotal, s_);
             return out_;
         }
@@ -57,11 +55,7 @@ public:
             subtotal += a;
             const Decimal p = line.discount ? percent(*line.discount) : Decimal();
             const Decimal cut = p.isZero() ? Decimal() : a * p * kHundredth;
-            if (p > Decimal(0)) {
-                discountTotal += cut;
-                if (in_.rules.discountRoundedEachLine && decimals_)
-                    discountTotal = discountTotal.roundedHalfAwayFromZero(*decimals_);
-            }
+            if (p > Decimal(0)) discountTotal += cut;
             const Decimal net = a - cut;
             Decimal special;
             if (in_.specialTax && specialRate && decimals_) {
@@ -77,10 +71,7 @@ public:
         show(b.discount, discountTotal);
         if (in_.specialTax) show(b.specialTax, specialTotal);
         else b.specialTax.clear();
-        const bool modeShapes = in_.rules.vatModeShapesTotals;
-        if (modeShapes && in_.vatModeIndex != 1) b.vat = QStringLiteral("Dahil");
-        else show(b.vat, vatTotal);
-        if (decimals_) out_.vatAmount = formatAmount(vatTotal, *decimals_, fmt_);
+        show(b.vat, vatTotal);
         const Decimal denominator = leadingDecimal(s_.withholdingDenominator);
         if (decimals_ && !denominator.isZero()) {
             const Decimal shownVat = vatTotal.roundedHalfAwayFromZero(*decimals_);
@@ -88,25 +79,13 @@ public:
             show(b.withheldVat, withheld);
             show(b.collectedVat, shownVat - withheld);
         }
-        if (modeShapes && in_.vatModeIndex == 0) {
-            // Prices include VAT: the subtotal box at two decimals, cut rather than rounded.
-            show(b.grandTotal, rounded(amountReading(b.subtotal, fmt_).truncated(2)));
-            b.words = amountWords(b.grandTotal, s_);
-            return out_;
-        }
-        const bool specialAfter = in_.rules.specialTaxAfterRounding;
-        const Decimal grand = box(b.subtotal) + box(b.vat) + box(in_.expense) + (specialAfter ? Decimal() : box(b.specialTax));
-        auto total = [&](const Decimal& v) {
-            std::optional<Decimal> r = rounded(v);
-            if (r && specialAfter) *r += box(b.specialTax);
-            return r;
-        };
+        const Decimal grand = box(b.subtotal) + box(b.vat) + box(in_.expense) + box(b.specialTax);
         if (in_.withholding) {
-            show(b.toCollect, total(grand - box(b.withheldVat)));
-            show(b.grandTotal, total(grand));
+            show(b.toCollect, rounded(grand - box(b.withheldVat)));
+            show(b.grandTotal, rounded(grand));
             b.words = amountWords(b.toCollect, s_);
         } else {
-            show(b.grandTotal, total(grand));
+            show(b.grandTotal, rounded(grand));
             b.words = amountWords(b.grandTotal, s_);
         }
         return out_;

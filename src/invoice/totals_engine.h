@@ -16,26 +16,6 @@
 
 namespace belgeon {
 
-// Where the totals of the bulk-invoicing template differ from those of the
-// sales invoice; the defaults are the sales invoice's.
-struct TotalsRules {
-    // The discount total is rounded to the display decimals after each line.
-    bool discountRoundedEachLine = false;
-    // The VAT mode (TotalsInput::vatModeIndex) shapes the totals: the VAT box
-    // shows "Dahil" unless the mode is 1 ("Hariç"), and in mode 0 ("Dahil")
-    // the grand total is the subtotal box cut to two decimals (then rounded
-    // when rounding is on): VAT, expenses and special tax stay out of it.
-    bool vatModeShapesTotals = false;
-    // The boxes that make the grand total are read as line amounts are (all
-    // their decimals under a decimal comma, two under a decimal point).
-    bool boxesReadAsLines = false;
-    // The special tax is added to the grand total after the rounding.
-    bool specialTaxAfterRounding = false;
-
-    // The bulk-invoicing template: every rule above.
-    static TotalsRules bulkTemplate() { return {true, true, true, true}; }
-};
-
 // What the engine reads of one draft line, texts as stored.
 struct TotalsLine {
     QString amount;                   // tutar
@@ -49,14 +29,11 @@ struct TotalsInput {
     bool specialTax = false;   // Check2
     QString expense;           // Text24, as typed
     TotalsBoxes boxes;         // the boxes before the run: a step that cannot run leaves its box so
-    int vatModeIndex = 1;      // Combo3: 0 "Dahil", 1 "Hariç", -1 none; read under rules.vatModeShapesTotals
-    TotalsRules rules;
 };
 
 struct TotalsResult {
     TotalsBoxes boxes;
     QStringList lineVat;                // kdv_tutari of each line, in order (number texts, unrounded)
-    QString vatAmount;                  // the VAT total as an amount text, also where the VAT box shows a word
     bool withholdingShown = false;      // Text8, Text23, Text25 and their labels
     bool specialTaxShown = false;       // Text26 and its label
     std::optional<int> gridDecimals;    // decimals of the grid's price and amount columns

@@ -48,7 +48,7 @@ WizardLinePlan planWizardLine(const WizardLineBoxes& boxes, const WizardLineCont
     if (!rate) return refuse("K.D.V oranını sayı olarak giriniz!", EntryBox::VatRate);
 
     const NumberFormat& fmt = settings.format;
-    const Decimal quantity = plainReading(boxes.quantity);
+    const Decimal quantity = quantityReading(boxes.quantity, settings.decimalQuantities, fmt);
     Decimal price = plainReading(boxes.price);
     if (context.vatInclusive) {
         const auto divisor = vatDivisor(boxes.vatRate);

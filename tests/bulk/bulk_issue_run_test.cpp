@@ -117,8 +117,9 @@ TEST_F(IssueRun, AVatInclusiveTemplateStoresTheVatAmountAndTheSpecialTaxOffStill
     ASSERT_TRUE(out.complete()) << out.failure.toStdString();
     const auto rows = summaries();
     ASSERT_EQ(rows.size(), 1);
+    // The lines are net (the line add took the VAT out): the grand total carries the VAT.
     EXPECT_EQ(str(rows[0].kdv), localeForm("20,20"));
-    EXPECT_EQ(str(rows[0].geneltoplam), localeForm("140,00"));
+    EXPECT_EQ(str(rows[0].geneltoplam), localeForm("160,20"));
     EXPECT_EQ(str(rows[0].ozelvergi), "");
     const auto lines = storedLines();
     EXPECT_EQ(lines.last().kdvdahil, 0);

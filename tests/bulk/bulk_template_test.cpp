@@ -9,110 +9,15 @@ using namespace belgeon::test;
 
 namespace {
 
-// The worked example: two lines, the special tax on at 5 %, expenses 20,00, "Hariç".
-TotalsInput example() {
-    TotalsInput in;
-    in.lines = {totalsLine("100,00", "18", "10"), totalsLine("50,00", "8")};
-    in.specialTax = true;
-    in.expense = localeForm("20,00");
-    in.vatModeIndex = 1;
-    in.rules = TotalsRules::bulkTemplate();
-    return in;
-}
-
-}  // namespace
-
-TEST(TemplateTotals, WorkedExampleAndEdgeCasesAsATable) {
-    struct Case {
-        const char* name;
-        TotalsInput input;
-        InvoiceSettings settings;
-        // subtotal, discount, VAT box, special tax, grand total (Turkish forms).
-        std::array<const char*, 5> boxes;
-        const char* vatAmount;
-    };
-    const InvoiceSettings plain = bulkTestSettings();
-    InvoiceSettings rounding = plain;
-    rounding.roundingEnabled = true;
-    InvoiceSettings threeDecimals = plain;
-    threeDecimals.amountDecimals = "3";
-    InvoiceSettings noSpecialRate = plain;
-    noSpecialRate.specialTaxRate = "yok";
-    auto withMode = [](int index) {
-        TotalsInput in = example();
-        in.vatModeIndex = index;
-        return in;
-    };
-    auto lines = [](QList<TotalsLine> l, int mode = 1) {
-        TotalsInput in;
-        in.lines = std::move(l);
-        in.vatModeIndex = mode;
-        in.rules = TotalsRules::bulkTemplate();
-        return in;
-    };
-    TotalsInput specialWithoutRate = example();
-    const std::vector<Case> cases = {
-        {"example", example(), plain, {"140,00", "10,00", "20,20", "7,00", "187,20"}, "20,20"},
-        // The special tax is added after the rounding: 180,2 rounds to 180, then 7.
-        {"rounded", example(), rounding, {"140,00", "10,00", "20,20", "7,00", "187,00"}, "20,20"},
-        // "Dahil": the VAT box says so, the grand total is the discounted subtotal.
-        {"Dahil", withMode(0), plain, {"140,00", "10,00", "Dahil", "7,00", "140,00"}, "20,20"},
-        // No mode chosen: the word, and the grand total formed as in "Hariç" with no VAT.
-        {"no mode", withMode(-1), plain, {"140,00", "10,00", "Dahil", "7,00", "167,00"}, "20,20"},
-        // The discount total is rounded after each line: 0,33 + 0,33 + 0,33.
-        {"discount per line",
-         lines({totalsLine("3,33", "0", "10"), totalsLine("3,33", "0", "10"), totalsLine("3,33", "0", "10")}),
-         plain,
-         {"9,00", "0,99", "0,00", "", "9,00"},
-         "0,00"},
-        // Decimals beyond the second are cut, not rounded, in the "Dahil" grand total.
-        {"Dahil three decimals", lines({totalsLine("1.000,00", "0", "0,0033")}, 0), threeDecimals,
-         {"999,967", "0,033", "Dahil", "", "999,960"}, "0,000"},
-        // A negative discount raises the net amount; the discount total stays 0.
-        {"negative discount", lines({totalsLine("100,00", "18", "-10")}), plain, {"100,00", "0,00", "19,80", "", "119,80"},
-         "19,80"},
-        // A special-tax rate that is no number adds no special tax.
-        {"no special rate", specialWithoutRate, noSpecialRate, {"140,00", "10,00", "20,20", "0,00", "180,20"}, "20,20"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const TotalsResult r = hesapla(c.input, c.settings);
-        EXPECT_EQ(r.boxes.subtotal, localeForm(c.boxes[0]));
-        EXPECT_EQ(r.boxes.discount, localeForm(c.boxes[1]));
-        EXPECT_EQ(r.boxes.vat, localeForm(c.boxes[2]));
-        EXPECT_EQ(r.boxes.specialTax, localeForm(c.boxes[3]));
-        EXPECT_EQ(r.boxes.grandTotal, localeForm(c.boxes[4]));
-        EXPECT_EQ(r.vatAmount, localeForm(c.vatAmount));
-    }
-    // Each line's VAT, unrounded, in the locale's plain number form.
-    EXPECT_EQ(hesapla(example(), plain).lineVat, QStringList({localeForm("16,2"), localeForm("4")}));
-}
-
-TEST(TemplateTotals, NoLinesShowZerosAndKeepTheSpecialTaxBox) {
-    TotalsInput in;
-    in.rules = TotalsRules::bulkTemplate();
-    in.specialTax = true;
-    in.boxes.specialTax = localeForm("3,00");
-    in.boxes.grandTotal = localeForm("12,00");
-    in.boxes.words = "eski";
-    const TotalsResult r = hesapla(in, bulkTestSettings());
-    for (const QString& box : {r.boxes.subtotal, r.boxes.discount, r.boxes.vat, r.boxes.grandTotal})
-        EXPECT_EQ(box, "0");
-    EXPECT_EQ(r.boxes.specialTax, localeForm("3,00"));
-    EXPECT_EQ(r.boxes.words, "");
-}
-
-namespace {
-
 class TemplateLines : public BulkFixture {
 protected:
     // The template with both range ends given and the typed line boxes.
     LineAdded add(const char* quantity, const char* price, const char* vat = "18", const char* discount = "",
-                  int vatMode = 1) {
+                  int vatMode = 1, const char* name = "Kalem") {
         LineStrip s;
-        s.productName = "Kalem";
+        s.productName = QString::fromUtf8(name);
         s.productCode = "K1";
-        s.quantity = QString::fromUtf8(quantity);
+        s.quantity = localeForm(quantity);
         s.price = QString::fromUtf8(price);
         s.vatRate = QString::fromUtf8(vat);
         s.discount = QString::fromUtf8(discount);
@@ -124,6 +29,83 @@ protected:
 };
 
 }  // namespace
+
+// The template's totals are the sales invoice's for the same lines, in both VAT
+// modes: under "Dahil" the line add takes the VAT out of the typed price, so the
+// lines are net, and VAT, expenses and special tax make the grand total.
+TEST_F(TemplateLines, TotalsAreTheSalesInvoicesForTheSameLines) {
+    struct Line {
+        const char *quantity, *price, *vat, *discount;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        int vatMode;
+        bool specialTax, rounding;
+        const char *specialRate, *expense;
+        // subtotal, discount, VAT, special tax, grand total (Turkish forms).
+        std::array<const char*, 5> boxes;
+    };
+    const std::vector<Case> cases = {
+        // Vida 2 × 59 at 18 and Somun 1 × 108 at 8, typed with VAT.
+        {"Dahil", {{"2", "59", "18", ""}, {"1", "108", "8", ""}}, 0, true, false, "15", "10,00",
+         {"200,00", "0,00", "26,00", "30,00", "266,00"}},
+        {"worked example, Hariç", {{"1", "100", "18", "10"}, {"1", "50", "8", ""}}, 1, true, false, "5", "20,00",
+         {"140,00", "10,00", "20,20", "7,00", "187,20"}},
+        // The special tax is in the sum that is rounded: 130,50 to the even 130.
+        {"Hariç rounded with special tax", {{"1", "100", "18", ""}}, 1, true, true, "12,5", "",
+         {"100,00", "0,00", "18,00", "12,50", "130,00"}},
+        // The discount total is not rounded line by line: 3 × 0,333 shows 1,00.
+        {"three lines of 3,33 at 10 %", {{"1", "3,33", "0", "10"}, {"1", "3,33", "0", "10"}, {"1", "3,33", "0", "10"}},
+         1, false, false, "5", "", {"8,99", "1,00", "0,00", "", "8,99"}},
+        {"Dahil rounded", {{"3", "11,80", "18", ""}}, 0, false, true, "5", "", {"30,00", "0,00", "5,40", "", "35,00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        templateStore(path).tempsil();
+        settings.specialTaxRate = localeForm(c.specialRate);
+        settings.roundingEnabled = c.rounding;
+        for (const Line& l : c.lines) {
+            const LineAdded r = add(l.quantity, l.price, l.vat, l.discount, c.vatMode);
+            ASSERT_FALSE(r.refusal) << r.refusal->message.toStdString();
+        }
+        BulkTemplate t = templateOf(1, 3);
+        t.vatModeIndex = c.vatMode;
+        t.specialTax = c.specialTax;
+        t.expense = localeForm(c.expense);
+        const RecomputeResult r = templateTotals(path, t, settings);
+        ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        const TotalsBoxes& b = r.totals.boxes;
+        EXPECT_EQ((QStringList{b.subtotal, b.discount, b.vat, b.specialTax, b.grandTotal}),
+                  (QStringList{localeForm(c.boxes[0]), localeForm(c.boxes[1]), localeForm(c.boxes[2]),
+                               localeForm(c.boxes[3]), localeForm(c.boxes[4])}));
+        EXPECT_EQ(b.words, amountWords(b.grandTotal, settings));
+
+        // The sales invoice's engine on the same stored lines gives the same boxes.
+        TotalsInput in;
+        for (const InvoiceDraftLineRecord& l : draft(DraftOwner::BulkTemplate))
+            in.lines << TotalsLine{str(l.tutar), str(l.VERGI_ORANI), l.iskonto};
+        in.specialTax = c.specialTax;
+        in.expense = t.expense;
+        const TotalsBoxes sales = hesapla(in, settings).boxes;
+        EXPECT_EQ((QStringList{sales.subtotal, sales.discount, sales.vat, sales.specialTax, sales.grandTotal}),
+                  (QStringList{b.subtotal, b.discount, b.vat, b.specialTax, b.grandTotal}));
+    }
+}
+
+TEST(TemplateTotals, NoLinesShowZerosAndKeepTheSpecialTaxBox) {
+    TotalsInput in;
+    in.specialTax = true;
+    in.boxes.specialTax = localeForm("3,00");
+    in.boxes.grandTotal = localeForm("12,00");
+    in.boxes.words = "eski";
+    const TotalsResult r = hesapla(in, bulkTestSettings());
+    for (const QString& box : {r.boxes.subtotal, r.boxes.discount, r.boxes.vat, r.boxes.grandTotal})
+        EXPECT_EQ(box, "0");
+    EXPECT_EQ(r.boxes.specialTax, localeForm("3,00"));
+    EXPECT_EQ(r.boxes.words, "");
+}
+
 
 TEST_F(TemplateLines, ChecksComeInOrderAndWriteNothing) {
     struct Case {
@@ -177,12 +159,18 @@ TEST_F(TemplateLines, StoredFieldsAsATable) {
         {"quantity with a comma", false, false, "2", "1,5", "10", "18", "0", 1, "1,5", "10,00", "15,00", "0"},
         // One reading of the quantity box whatever the setting: "." is a decimal point too.
         {"quantity with a point", false, false, "2", "1.5", "10", "18", "10", 1, "1,5", "10,00", "15,00", "10"},
-        {"decimal quantities", true, false, "2", "1.5", "10", "18", "", 1, "1,50", "10,00", "15,00", "0"},
+        // Decimal quantities: the quantity box reads as an amount, as the program writes it.
+        {"decimal quantities", true, false, "2", "1.000,5", "10", "18", "", 1, "1.000,50", "10,00", "10.005,00", "0"},
+        {"decimal quantities, thousands", true, false, "2", "1.250", "2", "18", "", 1, "1.250,00", "2,00", "2.500,00",
+         "0"},
+        {"decimal quantities, comma", true, false, "2", "2,5", "2", "18", "", 1, "2,50", "2,00", "5,00", "0"},
         {"thousands", false, false, "2", "1000", "12,5", "18", "", 1, "1000", "12,50", "12.500,00", "0"},
         // Prices typed with VAT lose it unless the template is on "Dahil".
         {"VAT out at 18", false, true, "2", "1", "118", "18", "", 1, "1", "100,00", "100,00", "0"},
         {"VAT out at 8", false, true, "2", "1", "108", "8", "", 1, "1", "100,00", "100,00", "0"},
-        {"Dahil keeps the price", false, true, "2", "1", "118", "18", "", 0, "1", "118,00", "118,00", "0"},
+        // "Dahil" takes the VAT out too, so the stored lines are net.
+        {"Dahil takes the VAT out", false, false, "2", "2", "59", "18", "", 0, "2", "50,00", "100,00", "0"},
+        {"Dahil with prices typed with VAT", false, true, "2", "1", "118", "18", "", 0, "1", "100,00", "100,00", "0"},
         // The divisor is 1 + rate / 100, not rounded to the amount decimals.
         {"VAT out without decimals", false, true, "0", "1", "118", "18", "", 1, "1", "100", "100", "0"},
         {"VAT rate with decimals", false, true, "2", "1", "105,5", "5,5", "", 1, "1", "100,00", "100,00", "0"},
@@ -254,6 +242,7 @@ TEST(TemplateGrid, AfterEditRuleAsATable) {
         bool vatInclusive;
         int decimals;
         const char *priceAfter, *amountAfter;  // Turkish forms
+        bool decimalQuantities = false;
     };
     const std::vector<Case> cases = {
         {"quantity edited", "2", "12,50", "18", "12,50", 4, false, 2, "12,50", "25,00"},
@@ -266,13 +255,17 @@ TEST(TemplateGrid, AfterEditRuleAsATable) {
         {"price kept outside VAT-inclusive mode", "1", "118", "18", "", 6, false, 2, "118", "118,00"},
         {"grouped price", "2", "1.234,50", "18", "1.234,50", 4, false, 2, "1.234,50", "2.469,00"},
         {"amount follows price and quantity", "2", "10,00", "18", "99", 9, false, 2, "10,00", "20,00"},
+        // With decimal quantities the quantity cell reads as the program writes it.
+        {"thousands, decimal quantities", "1.250", "2,00", "18", "", 4, false, 2, "2,00", "2.500,00", true},
+        {"grouped with decimals", "1.000,5", "2,00", "18", "", 4, false, 2, "2,00", "2.001,00", true},
+        {"thousands without them", "1.250", "2,00", "18", "", 4, false, 2, "2,00", "2,50", false},
     };
     const NumberFormat fmt = NumberFormat::current();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QStringList cells = {"1", "K1", "", "Kalem", localeForm(c.quantity), "Adet", localeForm(c.price), "0",
                              QString::fromUtf8(c.vat), localeForm(c.amount)};
-        gridCellEdited(cells, c.column, c.vatInclusive, fmt, PricedBy::UnitPrice, c.decimals);
+        gridCellEdited(cells, c.column, {c.vatInclusive, c.decimalQuantities, PricedBy::UnitPrice, c.decimals}, fmt);
         EXPECT_EQ(cells[6], localeForm(c.priceAfter));
         EXPECT_EQ(cells[9], localeForm(c.amountAfter));
     }

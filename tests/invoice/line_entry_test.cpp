@@ -184,6 +184,68 @@ TEST_F(LineEntry, TypingRulesKeepQuantityPriceAndAmountTogether) {
     EXPECT_EQ(s, (LineStrip{{}, {}, {}, {}, {}, {}, "8", {}, {}}));
 }
 
+// Every reading of the quantity box, with decimal quantities on and off.
+TEST_F(LineEntry, QuantityReadingsAsATable) {
+    struct Case {
+        const char* name;
+        bool decimalQuantities;
+        const char* quantity;
+        // amount after the quantity changed (price 2), price after the amount typed
+        // (amount 2.500), MIKTAR and BR_FIYAT of the add (amount 2.500).
+        const char *amount, *price, *miktar, *brFiyat;
+    };
+    const std::vector<Case> cases = {
+        {"on, thousands", true, "1.250", "2.500,00", "2,00", "1.250,00", "2"},
+        {"on, grouped with decimals", true, "1.000,5", "2.001,00", "2,50", "1.000,50", "2,49875062468766"},
+        {"on, comma", true, "2,5", "5,00", "1.000,00", "2,50", "1000"},
+        {"on, written by the program", true, "1.250,00", "2.500,00", "2,00", "1.250,00", "2"},
+        // Off: the plain reading, "." a decimal point.
+        {"off, point", false, "1.250", "2,50", "2.000,00", "1,25", "2000"},
+        {"off, comma", false, "2,5", "5,00", "1.000,00", "2,5", "1000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.decimalQuantities = c.decimalQuantities;
+        LineStrip s;
+        s.price = "2";
+        s.quantity = localeForm(c.quantity);
+        quantityChanged(s, settings);
+        EXPECT_EQ(s.amount, localeForm(c.amount));
+        priceTyped(s, settings);
+        EXPECT_EQ(s.amount, localeForm(c.amount));
+        s.amount = localeForm("2.500");
+        amountTyped(s, settings);
+        EXPECT_EQ(s.price, localeForm(c.price));
+
+        InvoiceDraftStore(path).tempsil();
+        const LineAdded r = add(strip("", c.quantity, "2.500"), context());
+        ASSERT_FALSE(r.refusal) << r.refusal->message.toStdString();
+        EXPECT_EQ(str(draft()[0].miktar), localeForm(c.miktar));
+        EXPECT_EQ(str(draft()[0].br_fiyat), localeForm(c.brFiyat));
+        EXPECT_EQ(str(draft()[0].tutar), localeForm("2500"));
+    }
+
+    // A quantity the program derives and writes reads back unchanged: leaving the
+    // amount box derives 1.250,00, the amount follows it and the add stores it.
+    settings.decimalQuantities = true;
+    LineStrip s;
+    s.price = localeForm("2");
+    s.amount = localeForm("2.500");
+    amountLeft(s, settings);
+    EXPECT_EQ(s.quantity, localeForm("1.250,00"));
+    EXPECT_EQ(s.amount, localeForm("2.500,00"));
+    InvoiceDraftStore(path).tempsil();
+    ASSERT_FALSE(urunekle(InvoiceDraftStore(path), s, context(), settings, [](const QString&) { return true; }).refusal);
+    EXPECT_EQ(str(draft()[0].miktar), localeForm("1.250,00"));
+    EXPECT_EQ(str(draft()[0].br_fiyat), "2");
+    // The grid's rule on the written line: the quantity cell keeps 1250.
+    QStringList cells(10);
+    cells[4] = str(draft()[0].miktar);
+    cells[6] = str(draft()[0].br_fiyat);
+    gridCellEdited(cells, 4, {false, true}, settings.format);
+    EXPECT_EQ(cells[9], "2500");
+}
+
 TEST_F(LineEntry, ProductLookUpsFillTheStrip) {
     addProduct("KLM-1", "Kalem", localeForm("2,5"), "8");
     addProduct("D'1", "Defter", "10");
@@ -216,6 +278,7 @@ TEST_F(LineEntry, GridRulesAsATable) {
         int column;
         bool vatInclusive;
         QStringList expected;
+        bool decimalQuantities = false;
     };
     const std::vector<Case> cases = {
         {"VAT-inclusive amount", {"1", "", "18", "118"}, 9, true, {"1", "100", "18", "100"}},
@@ -226,6 +289,14 @@ TEST_F(LineEntry, GridRulesAsATable) {
         {"price emptied", {"3", "", "18", "9"}, 6, false, {"3", "0", "18", "0"}},
         {"VAT-inclusive price", {"2", "11,8", "18", "9"}, 6, true, {"2", "10", "18", "20"}},
         {"price with grouping marks", {"2", "1.000,5", "18", "9"}, 7, false, {"2", "1.000,5", "18", "9"}},
+        // With decimal quantities a quantity cell reads as the program writes it.
+        {"decimal quantities, quantity edited", {"1.250,00", "2", "18", "1"}, 4, false,
+         {"1.250,00", "2", "18", "2500"}, true},
+        {"decimal quantities, amount edited", {"1.250", "4", "18", "2500"}, 9, false, {"1.250", "2", "18", "2500"},
+         true},
+        {"decimal quantities, VAT-inclusive amount", {"1.000", "", "18", "1180"}, 9, true,
+         {"1.000", "1", "18", "1000"}, true},
+        {"without them, thousands", {"1.250", "2", "18", "1"}, 4, false, {"1.250", "2", "18", "2,5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -234,7 +305,7 @@ TEST_F(LineEntry, GridRulesAsATable) {
         cells[6] = localeForm(c.cells[1].toUtf8().constData());
         cells[8] = c.cells[2];
         cells[9] = localeForm(c.cells[3].toUtf8().constData());
-        gridCellEdited(cells, c.column, c.vatInclusive, settings.format);
+        gridCellEdited(cells, c.column, {c.vatInclusive, c.decimalQuantities}, settings.format);
         EXPECT_EQ((QStringList{cells[4], cells[6], cells[8], cells[9]}),
                   (QStringList{localeForm(c.expected[0].toUtf8().constData()),
                                localeForm(c.expected[1].toUtf8().constData()), c.expected[2],

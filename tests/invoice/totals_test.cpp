@@ -172,41 +172,67 @@ TEST(Totals, BadSettingsLeaveTheirBoxes) {
     EXPECT_EQ(r.boxes.vat, localeForm("20,20"));
 }
 
+// Each switch and the expense box, by what it does to the boxes.
 TEST(Totals, SwitchHandlers) {
     const InvoiceSettings s = baseSettings();
-    // Withholding off: the words follow the grand total, the amount to collect keeps its text.
-    TotalsInput in = example();
-    in.withholding = false;
-    in.boxes.toCollect = localeForm("1,00");
-    TotalsResult r = Check1_Click(in, s);
-    EXPECT_FALSE(r.withholdingShown);
-    EXPECT_EQ(r.boxes.toCollect, localeForm("1,00"));
-    EXPECT_EQ(r.boxes.grandTotal, localeForm("179,20"));
-    EXPECT_EQ(r.boxes.words, amountWords(r.boxes.grandTotal, s));
-    EXPECT_EQ(r.boxes.withheldVat, localeForm("10,10"));  // still computed while hidden
-
-    // Ticked on an invoice without lines: the amount to collect from the boxes.
-    in.lines.clear();
-    in.withholding = true;
-    in.boxes.subtotal = localeForm("100,00");
-    in.boxes.vat = localeForm("18,00");
-    in.boxes.withheldVat = localeForm("9,00");
-    r = Check1_Click(in, s);
-    EXPECT_TRUE(r.withholdingShown);
-    EXPECT_EQ(r.boxes.toCollect, localeForm("109,00"));
-    EXPECT_EQ(r.boxes.grandTotal, "0");
-
-    // Special tax off: its box empties and it leaves the grand total.
-    in = example();
-    in.specialTax = false;
-    r = Check2_Click(in, s);
-    EXPECT_FALSE(r.specialTaxShown);
-    EXPECT_EQ(r.boxes.specialTax, "");
-    EXPECT_EQ(r.boxes.grandTotal, localeForm("165,20"));
-    // On without lines: zero in display form.
-    in.specialTax = true;
-    in.lines.clear();
-    r = Check2_Click(in, s);
-    EXPECT_EQ(r.boxes.specialTax, localeForm("0,00"));
-    EXPECT_EQ(Text24_Change(example(), s).boxes, hesapla(example(), s).boxes);
+    using Handler = TotalsResult (*)(const TotalsInput&, const InvoiceSettings&);
+    struct Case {
+        const char* name;
+        Handler handler;
+        TotalsInput input;
+        bool withholdingShown, specialTaxShown;
+        std::vector<std::pair<QString TotalsBoxes::*, const char*>> expected;
+        QString TotalsBoxes::*words;  // the box the words follow
+    };
+    auto with = [](bool withholding, bool specialTax, const char* expense = "5", bool lines = true) {
+        TotalsInput in = example();
+        in.withholding = withholding;
+        in.specialTax = specialTax;
+        in.expense = localeForm(expense);
+        in.boxes.toCollect = localeForm("1,00");
+        if (!lines) {
+            in.lines.clear();
+            in.boxes.subtotal = localeForm("100,00");
+            in.boxes.vat = localeForm("18,00");
+            in.boxes.withheldVat = localeForm("9,00");
+        }
+        return in;
+    };
+    using B = TotalsBoxes;
+    const std::vector<Case> cases = {
+        // Withholding off: the words follow the grand total, the amount to collect keeps its text,
+        // the withheld VAT is still computed while hidden.
+        {"withholding off", &Check1_Click, with(false, true), false, true,
+         {{&B::grandTotal, "179,20"}, {&B::toCollect, "1,00"}, {&B::withheldVat, "10,10"}}, &B::grandTotal},
+        {"withholding on", &Check1_Click, with(true, true), true, true,
+         {{&B::grandTotal, "179,20"}, {&B::toCollect, "169,10"}, {&B::withheldVat, "10,10"}}, &B::toCollect},
+        // Ticked without lines: the amount to collect from the boxes (100 + 18 - 9); the
+        // grand total then shows "0" and the words follow it.
+        {"withholding on, no lines", &Check1_Click, with(true, true, "5", false), true, true,
+         {{&B::grandTotal, "0"}, {&B::toCollect, "109,00"}}, &B::grandTotal},
+        // Special tax off: its box empties and it leaves the grand total.
+        {"special tax off", &Check2_Click, with(false, false), false, false,
+         {{&B::specialTax, ""}, {&B::grandTotal, "165,20"}}, &B::grandTotal},
+        {"special tax on", &Check2_Click, with(false, true), false, true,
+         {{&B::specialTax, "14,00"}, {&B::grandTotal, "179,20"}}, &B::grandTotal},
+        {"special tax on, no lines", &Check2_Click, with(false, true, "5", false), false, true,
+         {{&B::specialTax, "0,00"}}, &B::grandTotal},
+        {"special tax off, no lines", &Check2_Click, with(false, false, "5", false), false, false,
+         {{&B::specialTax, ""}}, &B::grandTotal},
+        // Every change of the expense box moves the grand total; a text that is no number counts 0.
+        {"expense 15", &Text24_Change, with(false, true, "15"), false, true, {{&B::grandTotal, "189,20"}},
+         &B::grandTotal},
+        {"expense abc", &Text24_Change, with(false, true, "abc"), false, true, {{&B::grandTotal, "174,20"}},
+         &B::grandTotal},
+        {"expense under withholding", &Text24_Change, with(true, true, "15"), true, true,
+         {{&B::grandTotal, "189,20"}, {&B::toCollect, "179,10"}}, &B::toCollect},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TotalsResult r = c.handler(c.input, s);
+        EXPECT_EQ(r.withholdingShown, c.withholdingShown);
+        EXPECT_EQ(r.specialTaxShown, c.specialTaxShown);
+        for (const auto& [box, text] : c.expected) EXPECT_EQ(r.boxes.*box, localeForm(text));
+        EXPECT_EQ(r.boxes.words, amountWords(r.boxes.*(c.words), s));
+    }
 }

@@ -61,6 +61,9 @@ TEST_F(Wizard, LinesAsATable) {
          "1,8"},
         {"decimal quantities", boxes("2,5", "10"), plain, false, true, nullptr, EntryBox::None, "2,50", "10,00",
          "25,00", "1,8"},
+        // With decimal quantities the quantity box reads as the program writes quantities.
+        {"decimal quantities, grouped", boxes("1.250,5", "4"), plain, false, true, nullptr, EntryBox::None,
+         "1.250,50", "4,00", "5.002,00", "0,72"},
         {"empty name and price", boxes("1", "", "18", ""), plain, false, false, nullptr, EntryBox::None, "1", "0,00",
          "0,00", "0"},
     };
@@ -93,7 +96,8 @@ TEST_F(Wizard, LinesAsATable) {
         EXPECT_EQ(str(l.birimi), "Adet");
     }
 
-    // The quantity keeps its dots: "1.250,5" reads 1.25.
+    // Without decimal quantities the quantity keeps its dots: "1.250,5" reads 1.25.
+    settings.decimalQuantities = false;
     const WizardLinePlan dots = planWizardLine({"", "", "1.250,5", "", "18", "4"}, plain, settings);
     EXPECT_EQ(str(dots.line.miktar), localeForm("1,25"));
     EXPECT_EQ(str(dots.line.tutar), localeForm("5,00"));

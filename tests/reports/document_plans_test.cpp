@@ -118,7 +118,9 @@ protected:
         ASSERT_TRUE(saved.done) << saved.message.toStdString();
         EXPECT_TRUE(store.isStored({"i", 5}));
         EXPECT_EQ(store.highestNumber(), 5);
-        EXPECT_TRUE(store.load("İ", "5", settings));
+        InvoiceSettings withWaybillSeries = settings;
+        withWaybillSeries.waybillSeries = "İ";
+        EXPECT_TRUE(store.load("İ", "5", withWaybillSeries));
         {
             Database db = Database::open(path);
             EXPECT_EQ(storedWaybillPairs(db, "M1", "7", "İ").pairs.size(), 1);

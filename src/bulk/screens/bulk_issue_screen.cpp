@@ -211,8 +211,8 @@ void BulkIssueScreen::buildGrid() {
     grid_->setToolTip(kLineHint);
     grid_->setItemDelegate(new docui::GridDelegate(grid_, [this] {
         const InvoiceSettings s = currentSettings();
-        model_->setVatInclusive(templatePricesLoseVat(vatMode_->currentIndex(), s));
-        model_->setPricing(PricedBy::UnitPrice, s.displayDecimals());
+        model_->setRules({vatInclusiveMode(vatMode_->currentIndex(), s), s.decimalQuantities, PricedBy::UnitPrice,
+                          s.displayDecimals()});
     }));
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);

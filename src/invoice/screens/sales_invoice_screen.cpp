@@ -291,7 +291,9 @@ void SalesInvoiceScreen::buildGrid() {
     model_ = new InvoiceDraftModel(this);
     grid_->setModel(model_);
     grid_->setToolTip(kLineHint);
-    grid_->setItemDelegate(new docui::GridDelegate(grid_, [this] { model_->setVatInclusive(vatInclusive()); }));
+    grid_->setItemDelegate(new docui::GridDelegate(grid_, [this] {
+        model_->setRules({vatInclusive(), settings().decimalQuantities});
+    }));
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                            QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     grid_->verticalHeader()->setDefaultSectionSize(twips(255));

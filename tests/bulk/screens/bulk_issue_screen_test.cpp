@@ -86,19 +86,50 @@ TEST_F(BulkScreenFixture, LinesAndSwitchesRecomputeTheTotalsOfTheWorkedExample) 
     EXPECT_FALSE(text("Label4").isEmpty());
     EXPECT_EQ(scalar("SELECT kdv_tutari FROM temp ORDER BY ID LIMIT 1").toString(), localeForm("16,2"));
 
-    // The VAT mode alone changes nothing; the next recomputation follows it.
+    // The VAT mode shapes only how a typed price is read: the totals of the
+    // (net) lines are the same in both modes, with VAT, expenses and special tax.
     combo("Combo3")->setCurrentIndex(0);
     settle();
     EXPECT_EQ(text("Text7"), localeForm("187,20"));
     type("Text24", localeForm("25,00"));
-    EXPECT_EQ(text("Text6"), "Dahil");
-    EXPECT_EQ(text("Text7"), localeForm("140,00"));
+    EXPECT_EQ(text("Text6"), localeForm("20,20"));
+    EXPECT_EQ(text("Text7"), localeForm("192,20"));
 
     // Unticking the special tax empties and hides its box.
     find<QCheckBox>("Check2")->click();
     settle();
     EXPECT_FALSE(shown("Text26"));
     EXPECT_EQ(text("Text26"), "");
+}
+
+// With decimal quantities the quantity box and cell read as the program writes
+// quantities ("1.250,00"); without them "." is a decimal point.
+TEST_F(BulkScreenFixture, QuantitiesReadAsTheProgramWritesThem) {
+    struct Case {
+        bool decimalQuantities;
+        const char *typed, *stored, *amount;  // the quantity box, MIKTAR, TUTAR
+        const char *cellTyped, *cellAmount;   // the quantity cell typed anew, the amount cell then
+    };
+    const Case cases[] = {
+        {true, "1.250", "1.250,00", "2.500,00", "1.000,5", "2.001,00"},
+        {false, "1.250", "1,25", "2,50", "2,5", "5,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimalQuantities ? "on" : "off");
+        setting(QStringLiteral("miktar_kurus = ?"), {c.decimalQuantities});
+        open();
+        type("Text2", "1");
+        type("Text18", "1");
+        addLine("Kalem", "P1", localeForm(c.typed), "", "0", "2");
+        ASSERT_EQ(gridRows(), 1);
+        EXPECT_EQ(grid()->model()->index(0, 4).data(Qt::EditRole).toString(), localeForm(c.stored));
+        EXPECT_EQ(grid()->model()->index(0, 9).data(Qt::EditRole).toString(), localeForm(c.amount));
+        EXPECT_EQ(text("Text7"), localeForm(c.amount));
+        editCell(0, 4, localeForm(c.cellTyped));
+        EXPECT_EQ(grid()->model()->index(0, 9).data(Qt::EditRole).toString(), localeForm(c.cellAmount));
+        templateStore(db).tempsil();
+        delete screen.data();
+    }
 }
 
 TEST_F(BulkScreenFixture, AGridEditRecomputesTheLineAndTakesVatOutOfATypedPrice) {

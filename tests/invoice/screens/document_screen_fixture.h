@@ -181,6 +181,19 @@ protected:
         QTest::keyClick(target ? target : focused(), Qt::Key(k));
         settle();
     }
+    // A cell of the line grid typed anew through its editor, then Enter.
+    void editCell(int row, int column, const QString& t) {
+        const QModelIndex cell = grid()->model()->index(row, column);
+        grid()->setFocus();
+        grid()->setCurrentIndex(cell);
+        grid()->edit(cell);
+        settle();
+        auto* editor = qobject_cast<QLineEdit*>(focused());
+        ASSERT_TRUE(editor) << "no editor on " << row << "," << column;
+        editor->selectAll();
+        keys(editor, t);
+        key(Qt::Key_Return, editor);
+    }
     void toolbar(int position) {
         auto* a = screen->template findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(position));
         ASSERT_TRUE(a) << position;

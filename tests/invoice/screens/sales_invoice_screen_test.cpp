@@ -491,6 +491,38 @@ TEST_F(SalesInvoiceScreenTest, LinesComeFromTheStripAndTheGrid) {
     EXPECT_EQ(dialogs.texts().last(), "Fatura No giriniz!");
 }
 
+// With decimal quantities the quantity box and cell read as the program writes
+// quantities ("1.250,00"); without them "." is a decimal point.
+TEST_F(SalesInvoiceScreenTest, QuantitiesReadAsTheProgramWritesThem) {
+    struct Case {
+        bool decimalQuantities;
+        const char *typed, *amount, *stored;  // the quantity box, the amount it gives, MIKTAR
+        const char *cellTyped, *cellAmount;   // the quantity cell typed anew, the amount cell then
+    };
+    const Case cases[] = {
+        {true, "1.250", "2.500,00", "1.250,00", "1.000,5", "2001"},
+        {false, "1.250", "2,50", "1,25", "2,5", "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.decimalQuantities ? "on" : "off");
+        setting(QStringLiteral("miktar_kurus = ?"), {c.decimalQuantities});
+        open();
+        combo("Combo2")->setEditText("Müşteri");
+        type("Text10", "2");
+        type("Text9", localeForm(c.typed));
+        EXPECT_EQ(text("Text28"), localeForm(c.amount));
+        find<QPushButton>("Command2")->click();
+        settle();
+        ASSERT_EQ(gridRows(), 1);
+        EXPECT_EQ(grid()->model()->index(0, 4).data(Qt::EditRole).toString(), localeForm(c.stored));
+        EXPECT_EQ(text("Text5"), localeForm(c.amount));
+        editCell(0, 4, localeForm(c.cellTyped));
+        EXPECT_EQ(grid()->model()->index(0, 9).data(Qt::EditRole).toString(), localeForm(c.cellAmount));
+        InvoiceDraftStore(db).tempsil();
+        delete screen.data();
+    }
+}
+
 // Customer by code, by title (quotes bound), by the picker; an unknown one leaves the boxes.
 TEST_F(SalesInvoiceScreenTest, CustomerByCodeTitleAndPicker) {
     addCustomer("K1", "Bir");

@@ -5,6 +5,7 @@
 #include "catalog/record_table_model.h"
 #include "invoice/screens/invoice_wizard.h"
 #include "invoice/screens/waybill_picker.h"
+#include "waybill_picking.h"
 
 #include <QRadioButton>
 
@@ -31,21 +32,8 @@ protected:
             "urunkodu, MIKTAR) VALUES (?, ?, 'M1', 'Müşteri Bir', 'C', ?, ?, ?)",
             {series, number, invoiced, code, quantity});
     }
-    // F6, the row of the waybill, "Seç".
     void takeWaybill(const QString& series, const QString& number) {
-        key(Qt::Key_F6, box("Text12"));
-        auto* picker = qobject_cast<OpenWaybillPicker*>(window->screen(QStringLiteral("Form29")));
-        ASSERT_TRUE(picker);
-        int row = 0;
-        while (row < picker->model()->rowCount() &&
-               picker->model()->text(row, "serino") + u'/' + picker->model()->text(row, "irsaliye_no") !=
-                   series + u'/' + number)
-            ++row;
-        ASSERT_LT(row, picker->model()->rowCount()) << number.toStdString();
-        picker->findChild<QTableView*>(QStringLiteral("DBGrid1"))->setCurrentIndex(picker->model()->index(row, 0));
-        picker->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settle();
+        test::takeWaybill(*window, *box("Text12"), series, number);
     }
     QStringList invoicedWaybills() {
         QStringList out;

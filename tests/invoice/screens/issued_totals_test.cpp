@@ -1,0 +1,348 @@
+// Every way an invoice comes to exist gives it one set of totals: the issuing
+// screen's boxes at the moment of issue are what the summary row stores, what
+// the sales invoice screen shows when it loads the invoice, what the report
+// lists, and what the invoice page and the bulk page print (read back from PDF
+// pages). Each row of the table issues one kind of invoice on a fresh database
+// with the settings it names; runs under tr_TR.UTF-8 and en_US.UTF-8.
+#include "bulk/bulk_print_page.h"
+#include "invoice/invoice_store.h"
+#include "invoice/screens/document_screen_fixture.h"
+#include "invoice/screens/invoice_wizard.h"
+#include "invoice/screens/sales_invoice_screen.h"
+#include "invoice_print/invoice_print_hooks.h"
+#include "layout/rendered_pdf.h"
+#include "reports/invoice_report_model.h"
+#include "reports/invoice_report_query.h"
+#include "waybill_picking.h"
+
+#include <array>
+#include <vector>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+// The totals a summary row keeps, in its order: aratoplam, iskonto, kdv,
+// ozelvergi, geneltoplam (under withholding the amount to collect).
+using Totals = std::array<QString, 5>;
+
+enum class Way { SalesScreen, Wizard, Waybills, Bulk };
+
+// One line as the issuing screen takes it (Turkish forms): its value is the
+// amount of the line on the sales invoice screen and the unit price on the
+// wizard and the bulk template; on the waybills row each line is a waybill of
+// product P1, whose price and VAT rate are the first line's.
+struct Line {
+    const char *name, *quantity, *discount, *vat, *value;
+};
+
+struct Row {
+    const char* name;
+    Way way;
+    const char* settings;  // an assignment of the settings row
+    int vatMode;           // 0 "Dahil", 1 "Hariç"
+    bool specialTax, withholding;
+    const char* expense;
+    std::vector<Line> lines;
+    std::array<const char*, 5> totals;  // what every place shows (Turkish forms)
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
+
+// An invoice issued: its key and the issuing screen's boxes at the moment of issue.
+struct Issued {
+    QString series, number;
+    Totals boxes;
+};
+
+Totals totalsOf(const InvoiceScreen& s) {
+    const TotalsBoxes& b = s.totals;
+    return {b.subtotal, b.discount, b.vat, b.specialTax, s.withholding ? b.toCollect : b.grandTotal};
+}
+
+// Where the test layout prints each total (cm): every amount at x 17, each on a line of its own.
+constexpr double kAmountsAt = 17;
+constexpr double kSubtotalY = 17, kDiscountY = 17.5, kVatY = 18, kSpecialY = 19, kGrandY = 20, kCollectY = 20.5;
+
+class IssuedTotals : public DocumentScreenFixture<QWidget>, public ::testing::WithParamInterface<Row> {
+protected:
+    void SetUp() override {
+        DocumentScreenFixture::SetUp();
+        if (HasFatalFailure()) return;
+        invoicePrintHooks() = InvoicePrintHooks{};
+        setting(QStringLiteral("kurus = 2, yuvarlama_hanesi = '0'"));
+        replaceLayout(db, tables::DIZAYN,
+                      numberedLayout({{"AraToplam", 17, kSubtotalY, {}},
+                                      {"IskontoToplam", 17, kDiscountY, {}},
+                                      {"KDVMatrah", 17, kVatY, {}},
+                                      {"OzelVergiTutar", 17, kSpecialY, {}},
+                                      {"GenelToplam", 17, kGrandY, {}},
+                                      {"TahsilEdilecekTutar", 17, kCollectY, {}}}));
+        customer1 = addCustomer("M1", "Müşteri Bir");
+        customer2 = addCustomer("M2", "Müşteri İki");
+        openMainWindow();
+    }
+    void TearDown() override {
+        DocumentScreenFixture::TearDown();
+        invoicePrintHooks() = InvoicePrintHooks{};
+    }
+
+    SalesInvoiceScreen* sales() {
+        screen = openFromMenu("satfat", "Form3");
+        return qobject_cast<SalesInvoiceScreen*>(screen.data());
+    }
+    void tick(const char* name, bool on) {
+        auto* c = find<QCheckBox>(name);
+        if (c->isChecked() != on) c->click();
+        settle();
+    }
+
+    // ---- the ways of issuing
+
+    // The sales invoice screen's header and switches, then F2 (No to printing).
+    Issued saveOnSalesScreen(const Row& r, const std::function<void()>& lines) {
+        SalesInvoiceScreen* s = sales();
+        if (combo("Combo1")->currentText().isEmpty()) combo("Combo1")->setEditText("M1");
+        if (combo("Combo2")->currentText().isEmpty()) combo("Combo2")->setEditText("Müşteri Bir");
+        combo("Combo3")->setCurrentIndex(r.vatMode);
+        settle();
+        tick("Check2", r.specialTax);
+        tick("Check1", r.withholding);
+        type("Text24", localeForm(r.expense));
+        lines();
+        const InvoiceScreen atIssue = s->invoiceScreen();
+        dialogs.answer(MsgResult::No);
+        key(Qt::Key_F2, box("Text12"));
+        EXPECT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?")) << dialogs.texts().join('|').toStdString();
+        return {atIssue.series, atIssue.number, totalsOf(atIssue)};
+    }
+
+    QList<Issued> onSalesScreen(const Row& r) {
+        return {saveOnSalesScreen(r, [&] {
+            for (const Line& l : r.lines) {
+                combo("Combo4")->setEditText(QString::fromUtf8(l.name));
+                box("Text20")->setText(QString::fromUtf8(l.name).left(3));
+                type("Text9", localeForm(l.quantity));
+                box("Text14")->setText(localeForm(l.discount));
+                box("Text21")->setText(QString::fromUtf8(l.vat));
+                type("Text28", localeForm(l.value));
+                find<QPushButton>("Command2")->click();
+                settle();
+            }
+        })};
+    }
+
+    // The wizard's lines on page 8, "Bitir", then the sales invoice screen.
+    QList<Issued> byWizard(const Row& r) {
+        window->menuItem(QStringLiteral("sihirbaz"))->trigger();
+        settle();
+        auto* wizard = qobject_cast<InvoiceWizard*>(window->screen(QStringLiteral("Form13")));
+        EXPECT_TRUE(wizard);
+        if (!wizard) return {};
+        auto set = [&](const char* name, const QString& text) {
+            auto* e = wizard->findChild<QLineEdit*>(QLatin1String(name));
+            ASSERT_TRUE(e) << name;
+            e->setText(text);
+        };
+        set("Text1", "M1");
+        set("Text2", "Müşteri Bir");
+        wizard->findChild<QComboBox*>("Combo2")->setCurrentIndex(r.vatMode);
+        while (wizard->page() != 8) wizard->next();
+        for (const Line& l : r.lines) {
+            set("Text8", QString::fromUtf8(l.name).left(3));
+            set("Text9", QString::fromUtf8(l.name));
+            set("Text10", localeForm(l.quantity));
+            set("Text12", QString::fromUtf8(l.vat));
+            set("Text13", localeForm(l.value));
+            wizard->findChild<QPushButton*>("Command4")->click();
+            settle();
+        }
+        wizard->findChild<QPushButton*>("Command6")->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        return {saveOnSalesScreen(r, [] {})};
+    }
+
+    // Waybills of product P1, one per line (the price and VAT rate of the first line's).
+    QList<Issued> fromWaybills(const Row& r) {
+        addProduct("P1", "Ürün", localeForm(r.lines.front().value), QString::fromUtf8(r.lines.front().vat));
+        QStringList numbers;
+        for (const Line& l : r.lines) {
+            numbers << QString::number(5 + numbers.size());
+            sql("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, adi_soyadi, giris_cikis, faturalandi, "
+                "urunkodu, MIKTAR) VALUES ('A', ?, 'M1', 'Müşteri Bir', 'C', 0, 'P1', ?)",
+                {numbers.last(), localeForm(l.quantity)});
+        }
+        return {saveOnSalesScreen(r, [&] {
+            for (const QString& n : numbers) takeWaybill(*window, *box("Text12"), "A", n);
+        })};
+    }
+
+    // The template on the bulk-invoicing screen issued to both customers (No to printing).
+    QList<Issued> inBulk(const Row& r) {
+        screen = openFromMenu("topfat_olustur", "Form30");
+        type("Text2", QString::number(customer1));
+        type("Text18", QString::number(customer2));
+        combo("Combo3")->setCurrentIndex(r.vatMode);
+        settle();
+        tick("Check2", r.specialTax);
+        type("Text24", localeForm(r.expense));
+        for (const Line& l : r.lines) {
+            combo("Combo4")->setEditText(QString::fromUtf8(l.name));
+            box("Text20")->setText(QString::fromUtf8(l.name).left(3));
+            box("Text9")->setText(localeForm(l.quantity));
+            box("Text14")->setText(localeForm(l.discount));
+            box("Text21")->setText(QString::fromUtf8(l.vat));
+            type("Text10", localeForm(l.value));
+            find<QPushButton>("Command2")->click();
+            settle();
+        }
+        const Totals atIssue = {text("Text5"), text("Text15"), text("Text6"), text("Text26"), text("Text7")};
+        const QString series = text("Text19");
+        const qint64 first = text("Text12").toLongLong();
+        dialogs.answer(MsgResult::No);
+        find<QPushButton>("Command5")->click();
+        settle();
+        EXPECT_TRUE(dialogs.texts().contains("Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?"))
+            << dialogs.texts().join('|').toStdString();
+        return {{series, QString::number(first), atIssue}, {series, QString::number(first + 1), atIssue}};
+    }
+
+    QList<Issued> issue(const Row& r) {
+        switch (r.way) {
+        case Way::SalesScreen: return onSalesScreen(r);
+        case Way::Wizard: return byWizard(r);
+        case Way::Waybills: return fromWaybills(r);
+        case Way::Bulk: return inBulk(r);
+        }
+        return {};
+    }
+
+    // ---- where the totals are read back
+
+    Totals summaryRow(const Issued& i) {
+        const auto rows = readRecords<InvoiceSummaryRecord>(Database::open(db).query(
+            "SELECT * FROM FATURA_OZET WHERE serino = ? AND faturano = ?", {i.series, i.number.toLongLong()}));
+        EXPECT_EQ(rows.size(), 1);
+        if (rows.isEmpty()) return {};
+        const InvoiceSummaryRecord& s = rows.front();
+        return {str(s.aratoplam), str(s.iskonto), str(s.kdv), str(s.ozelvergi), str(s.geneltoplam)};
+    }
+    Totals reportRow(const Issued& i) {
+        InvoiceReportModel report;
+        report.setRows(readInvoiceReport(db, InvoiceReportQuery{}));
+        for (int row = 0; row < report.rowCount(); ++row) {
+            if (report.text(row, 0) == i.series && report.text(row, 1) == i.number)
+                return {report.text(row, 5), report.text(row, 6), report.text(row, 7), report.text(row, 8),
+                        report.text(row, 9)};
+        }
+        ADD_FAILURE() << "no report row for " << i.number.toStdString();
+        return {};
+    }
+    Totals loaded(const Issued& i) {
+        SalesInvoiceScreen* s = sales();
+        EXPECT_TRUE(s->faturabul(i.series, i.number));
+        settle();
+        return totalsOf(s->invoiceScreen());
+    }
+    // The amount printed on the line of a total, right of its place (its caption stands before it).
+    static QString printedAt(const RenderedPdf& page, double y) {
+        QStringList out;
+        for (const PlacedWord& w : page.words)
+            if (std::abs(w.y - y) < 0.1 && w.x > kAmountsAt - kNear) out << w.text;
+        return out.join(' ');
+    }
+    static Totals printed(const RenderedPdf& page, bool withholding) {
+        return {printedAt(page, kSubtotalY), printedAt(page, kDiscountY), printedAt(page, kVatY),
+                printedAt(page, kSpecialY), printedAt(page, withholding ? kCollectY : kGrandY)};
+    }
+    // The invoice page of the invoice on the sales invoice screen (loaded above).
+    Totals invoicePage(bool withholding) {
+        const RenderedPdf page(documentSnapshot(currentInvoicePrintData()), invoiceRenderConfiguration());
+        EXPECT_TRUE(page.ok);
+        return printed(page, withholding);
+    }
+    // The bulk page, of the invoice as bulk printing reads and totals it.
+    Totals bulkPage(const Issued& i, bool withholding) {
+        const auto invoice = InvoiceStore(db).readAndTotal(i.series, i.number,
+                                                           invoiceSettings(settings(), NumberFormat::current()));
+        EXPECT_TRUE(invoice);
+        if (!invoice) return {};
+        const RenderedPdf page(documentSnapshot(invoicePrintData(invoice->screen)), bulkRenderConfiguration());
+        EXPECT_TRUE(page.ok);
+        return printed(page, withholding);
+    }
+
+    qint64 customer1 = 0, customer2 = 0;
+};
+
+TEST_P(IssuedTotals, OneSetOfTotalsFromIssueToPrint) {
+    const Row& r = GetParam();
+    if (r.settings[0]) setting(QString::fromUtf8(r.settings));
+    const QList<Issued> issued = issue(r);
+    ASSERT_FALSE(issued.isEmpty());
+    ASSERT_FALSE(HasFailure());
+    Totals expected;
+    for (size_t k = 0; k < expected.size(); ++k) expected[k] = localeForm(r.totals[k]);
+    for (const Issued& i : issued) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(i.series, i.number).toStdString());
+        EXPECT_EQ(i.boxes, expected) << "the issuing screen's boxes";
+        EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row";
+        EXPECT_EQ(reportRow(i), i.boxes) << "the report's row";
+        EXPECT_EQ(loaded(i), i.boxes) << "the sales invoice screen after loading";
+        EXPECT_EQ(invoicePage(r.withholding), i.boxes) << "the invoice page";
+        EXPECT_EQ(bulkPage(i, r.withholding), i.boxes) << "the bulk page";
+    }
+}
+
+// Two lines: 100 less 10 % at VAT 18, 50 at VAT 8 (the worked example's).
+const std::vector<Line> kExample = {{"Kalem", "1", "10", "18", "100"}, {"Defter", "1", "", "8", "50"}};
+// Vida 2 × 59 and Somun 1 × 108, prices with VAT.
+const std::vector<Line> kScrewsPrices = {{"Vida", "2", "", "18", "59"}, {"Somun", "1", "", "8", "108"}};
+const std::vector<Line> kScrewsAmounts = {{"Vida", "2", "", "18", "118"}, {"Somun", "1", "", "8", "108"}};
+const std::vector<Line> kThreeDiscounted = {{"Bir", "1", "10", "0", "3,33"},
+                                            {"Iki", "1", "10", "0", "3,33"},
+                                            {"Uc", "1", "10", "0", "3,33"}};
+
+const Row kRows[] = {
+    {"sales screen, Hariç", Way::SalesScreen, "", 1, false, false, "5", kExample,
+     {"140,00", "10,00", "20,20", "", "165,20"}},
+    {"sales screen, Dahil with special tax and expenses", Way::SalesScreen, "ozelvergi_oran = 15", 0, true, false,
+     "10", kScrewsAmounts, {"200,00", "0,00", "26,00", "30,00", "266,00"}},
+    {"sales screen, VAT on the special tax", Way::SalesScreen, "ozelvergi_oran = 10, otvlikdv = 1", 1, true, false,
+     "5", kExample, {"140,00", "10,00", "22,22", "14,00", "181,22"}},
+    {"sales screen, withholding", Way::SalesScreen,
+     "ozelvergi_oran = 10, otvlikdv = 1, tevkifat_pay = '1', tevkifat_payda = '2'", 1, true, true, "5", kExample,
+     {"140,00", "10,00", "22,22", "14,00", "170,11"}},
+    {"sales screen, rounding with special tax", Way::SalesScreen, "ozelvergi_oran = 12.5, yuvarla = 1", 1, true,
+     false, "", {{"Kalem", "1", "", "18", "100"}}, {"100,00", "0,00", "18,00", "12,50", "130,00"}},
+    {"sales screen, decimal quantities", Way::SalesScreen, "miktar_kurus = 1", 1, false, false, "",
+     {{"Kalem", "1.250", "", "18", "2.500"}}, {"2.500,00", "0,00", "450,00", "", "2.950,00"}},
+    {"wizard, Dahil", Way::Wizard, "", 0, false, false, "", {{"Kalem", "2", "", "18", "118"}},
+     {"200,00", "0,00", "36,00", "", "236,00"}},
+    {"wizard, Hariç with special tax", Way::Wizard, "ozelvergi_oran = 5", 1, true, false, "",
+     {{"Kalem", "3", "", "8", "10"}}, {"30,00", "0,00", "2,40", "1,50", "33,90"}},
+    {"wizard, decimal quantities", Way::Wizard, "miktar_kurus = 1", 1, false, false, "",
+     {{"Kalem", "1.250", "", "18", "2"}}, {"2.500,00", "0,00", "450,00", "", "2.950,00"}},
+    {"waybills taken into an invoice", Way::Waybills, "", 1, false, false, "",
+     {{"Çay", "3", "", "18", "12,50"}, {"Çay", "2,5", "", "18", "12,50"}},
+     {"68,75", "0,00", "12,38", "", "81,13"}},
+    {"bulk, Hariç", Way::Bulk, "ozelvergi_oran = 5", 1, true, false, "20", kExample,
+     {"140,00", "10,00", "20,20", "7,00", "187,20"}},
+    {"bulk, Dahil with special tax and expenses", Way::Bulk, "ozelvergi_oran = 15", 0, true, false, "10",
+     kScrewsPrices, {"200,00", "0,00", "26,00", "30,00", "266,00"}},
+    {"bulk, rounding with special tax", Way::Bulk, "ozelvergi_oran = 12.5, yuvarla = 1", 1, true, false, "",
+     {{"Kalem", "1", "", "18", "100"}}, {"100,00", "0,00", "18,00", "12,50", "130,00"}},
+    {"bulk, VAT on the special tax", Way::Bulk, "ozelvergi_oran = 10, otvlikdv = 1", 1, true, false, "5", kExample,
+     {"140,00", "10,00", "22,22", "14,00", "181,22"}},
+    {"bulk, decimal quantities", Way::Bulk, "miktar_kurus = 1", 1, false, false, "",
+     {{"Kalem", "1.250", "", "18", "2"}}, {"2.500,00", "0,00", "450,00", "", "2.950,00"}},
+    {"bulk, three lines of 3,33 at 10 %", Way::Bulk, "", 1, false, false, "", kThreeDiscounted,
+     {"8,99", "1,00", "0,00", "", "8,99"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryWay, IssuedTotals, ::testing::ValuesIn(kRows),
+                         [](const ::testing::TestParamInfo<Row>& info) { return std::to_string(info.index); });
+
+}  // namespace
