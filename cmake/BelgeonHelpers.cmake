@@ -14,6 +14,10 @@ function(belgeon_test)
   endif()
   set(base_env "QT_QPA_PLATFORM=offscreen" "BELGEON_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                "BELGEON_PROGRAM_DIR=${BELGEON_PROGRAM_DIR}" ${T_ENV})
+  if(BELGEON_SANITIZE)
+    # Leaks of the libraries under Qt (fontconfig, the platform plugin) are not ours to mend.
+    list(APPEND base_env "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
+  endif()
   # WINDOW_MANAGER: the program runs on its own X server under openbox.
   set(command ${T_NAME})
   if(T_WINDOW_MANAGER)

@@ -34,4 +34,20 @@ void drawBulkPage(PageTarget& page, const InvoicePrintData& data) {
     render_layout(page, documentSnapshot(data), bulkRenderConfiguration());
 }
 
+LinesOnPaper bulkLinesOnPaper(PageTarget& page, const InvoicePrintData& data) {
+    applyPrintFont(page, data.print);
+    return linesOnPaper(page, documentSnapshot(data), bulkRenderConfiguration());
+}
+
+QString bulkLinesLeftOffQuestion(const QString& series, const QList<InvoiceLinesLeftOff>& invoices) {
+    constexpr int kNamed = 10;
+    QString text = QStringLiteral("Bazı faturaların satırları kağıda sığmıyor:\n");
+    for (int i = 0; i < invoices.size() && i < kNamed; ++i) {
+        text += QStringLiteral("%1 seri %2 numaralı faturanın %3\n")
+                    .arg(series, QString::number(invoices[i].number), linesLeftOffText(invoices[i].lines));
+    }
+    if (invoices.size() > kNamed) text += QStringLiteral("ve %1 fatura daha.\n").arg(invoices.size() - kNamed);
+    return text + QStringLiteral("Yine de yazdırılsın mı?");
+}
+
 }  // namespace belgeon

@@ -99,11 +99,30 @@ QString layoutNumberText(double value, int significantDigits) {
     return negative ? u'-' + out : out;
 }
 
+std::optional<QString> layoutTextProblem(const QString& text) {
+    if (text.contains(u'"')) return QStringLiteral("çift tırnak (\")");
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        if (character != QLatin1String("?") && encodeCp1254(character) == "?") {
+            return QStringLiteral("\"%1\" karakteri").arg(character);
+        }
+        i += length;
+    }
+    return std::nullopt;
+}
+
 namespace {
 
-QString textValue(const std::optional<QString>& t) {
-    return t ? u'"' + *t + u'"' : QStringLiteral("#NULL#");
+QString quoted(const QString& text) {
+    if (text.contains(u'"')) {
+        throw LayoutFileError(
+            QStringLiteral("Dizayn dosyasına çift tırnak (\") içeren bir değer yazılamaz: %1").arg(text));
+    }
+    return u'"' + text + u'"';
 }
+
+QString textValue(const std::optional<QString>& t) { return t ? quoted(*t) : QStringLiteral("#NULL#"); }
 
 QString flagValue(const std::optional<bool>& f) {
     if (!f) return QStringLiteral("#NULL#");
@@ -127,7 +146,7 @@ QByteArray layoutFileBytes(const LayoutFile& file) {
         text += flagValue(i < file.flags.size() ? file.flags[i] : std::nullopt) + crlf;
     }
     for (const LayoutFileField& f : file.fields) {
-        text += u'"' + f.key + u'"' + u',' + numberValue(f.x, file.positionDigits) + u',' +
+        text += quoted(f.key) + u',' + numberValue(f.x, file.positionDigits) + u',' +
                 numberValue(f.y, file.positionDigits) + u',' + numberValue(f.width, file.sizeDigits) + u',' +
                 numberValue(f.height, file.sizeDigits) + crlf;
     }

@@ -54,8 +54,15 @@ private:
 // `significantDigits` (7 for Single values, 15 for Double values): 2.35, 10, 0.5.
 QString layoutNumberText(double value, int significantDigits);
 
+// What keeps `text` from being written into a layout file and read back as it
+// is: a double quote (a quoted value ends at the next quote) or a character
+// that code page 1254 lacks, told as "çift tırnak (\")" or "\"€\" karakteri";
+// nothing when the file holds it.
+std::optional<QString> layoutTextProblem(const QString& text);
+
 // The file's bytes (code page 1254, CR LF). Characters that code page 1254
-// lacks are written as '?'.
+// lacks are written as '?'. A text or key with a double quote is refused
+// (LayoutFileError): the file would not read back.
 QByteArray layoutFileBytes(const LayoutFile& file);
 // Writes the file at `path` whole or not at all (a temporary file renamed over it).
 void writeLayoutFile(const QString& path, const LayoutFile& file);

@@ -16,6 +16,8 @@ namespace {
 
 // The most decimals an amount is formatted with.
 constexpr int kMostDecimals = 15;
+// A text line ending this close below the printable area still counts as on it.
+constexpr double kEdgeTolerance = 0.001;
 
 class Drawing {
 public:
@@ -28,11 +30,23 @@ public:
     void run() {
         if (!order_.empty()) {
             header(order_.front());
-            lineRows();
+            lineRows(true);
         }
         captions();
         vatRows();
         closing();
+    }
+
+    // The line rows that lie wholly on the page's printable area, as they would be drawn.
+    LinesOnPaper countLines() {
+        LinesOnPaper count;
+        count.lines = int(order_.size());
+        if (order_.empty()) return count;
+        const double height = target_.scaleHeight(), line = target_.textHeight();
+        for (const RowExtent& row : lineRows(false)) {
+            if (row.top >= 0 && row.lastLineTop + line <= height + kEdgeTolerance) ++count.onPaper;
+        }
+        return count;
     }
 
 private:
@@ -125,7 +139,15 @@ private:
         int index;
     };
 
-    void lineRows() {
+    // Where a line row stands: the top of its highest and of its lowest text line.
+    struct RowExtent {
+        double top = 0, lastLineTop = 0;
+    };
+
+    // Places the line rows (drawing them with `draw`) and gives where each stands.
+    std::vector<RowExtent> lineRows(bool draw) {
+        std::vector<RowExtent> extents;
+        extents.reserve(order_.size());
         std::vector<Column> columns;
         for (const LineColumn& c : config_.lineColumns) {
             const FieldPosition p = at(c.key);
@@ -136,8 +158,13 @@ private:
         double offset = 0;
         for (int row : order_) {
             std::optional<std::pair<FieldPosition, QString>> secondLine;
+            RowExtent extent;
+            bool first = true;
             for (const Column& c : columns) {
                 const double y = c.position.yCm() + offset;
+                extent.top = first ? y : std::min(extent.top, y);
+                extent.lastLineTop = first ? y : std::max(extent.lastLineTop, y);
+                first = false;
                 std::optional<QString> text;
                 switch (c.def->kind) {
                 case LineColumn::Kind::Text:
@@ -155,22 +182,30 @@ private:
                 }
                 if (!text || text->isEmpty()) continue;
                 switch (c.def->kind) {
-                case LineColumn::Kind::Text: placeText(target_, c.position.xCm(), y, *text); break;
+                case LineColumn::Kind::Text:
+                    if (draw) placeText(target_, c.position.xCm(), y, *text);
+                    break;
                 case LineColumn::Kind::Description: {
                     const TwoLines lines = wrap_two_lines(target_, *text, c.position.width);
-                    placeText(target_, c.position.xCm(), y, lines.first);
+                    if (draw) placeText(target_, c.position.xCm(), y, lines.first);
                     if (!lines.second.isEmpty()) secondLine.emplace(c.position, lines.second);
                     break;
                 }
-                default: placeAmount(target_, c.position.xCm(), y, *text); break;
+                default:
+                    if (draw) placeAmount(target_, c.position.xCm(), y, *text);
+                    break;
                 }
             }
             offset += spacing_;
             if (secondLine) {
-                placeText(target_, secondLine->first.xCm(), secondLine->first.yCm() + offset, secondLine->second);
+                const double y = secondLine->first.yCm() + offset;
+                if (draw) placeText(target_, secondLine->first.xCm(), y, secondLine->second);
+                extent.lastLineTop = std::max(extent.lastLineTop, y);
                 offset += spacing_;
             }
+            extents.push_back(extent);
         }
+        return extents;
     }
 
     // The discounted unit price or line amount of a line with a discount.
@@ -292,6 +327,21 @@ private:
 
 void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
     Drawing(target, data, config).run();
+}
+
+LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
+    return Drawing(target, data, config).countLines();
+}
+
+QString linesLeftOffText(const LinesOnPaper& lines) {
+    return QStringLiteral("%1 satırından %2 tanesi kağıda sığıyor; kalan %3 satır yazdırılmayacak.")
+        .arg(lines.lines)
+        .arg(lines.onPaper)
+        .arg(lines.left());
+}
+
+QString linesLeftOffQuestion(const LinesOnPaper& lines) {
+    return QStringLiteral("Bu belgenin %1 Yine de yazdırılsın mı?").arg(linesLeftOffText(lines));
 }
 
 }  // namespace belgeon

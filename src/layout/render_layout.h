@@ -131,4 +131,20 @@ struct RenderConfiguration {
 // only. Nothing is thrown and the page is not ended.
 void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
 
+// The line rows of a document and how many of them reach the paper.
+struct LinesOnPaper {
+    int lines = 0;    // the document's line rows
+    int onPaper = 0;  // those whose every text line lies within the printable area
+    int left() const { return lines - onPaper; }
+};
+// Counts the line rows as render_layout would place them on `target` in its
+// current font (a wrapped description takes a row of its own), against the
+// height of the target's printable area. Draws nothing.
+LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
+// "N satırından K tanesi kağıda sığıyor; kalan M satır yazdırılmayacak."
+QString linesLeftOffText(const LinesOnPaper& lines);
+// Asked before paper when rows are left off: "Bu belgenin N satırından K tanesi
+// kağıda sığıyor; kalan M satır yazdırılmayacak. Yine de yazdırılsın mı?"
+QString linesLeftOffQuestion(const LinesOnPaper& lines);
+
 }  // namespace belgeon

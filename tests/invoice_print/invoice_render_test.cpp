@@ -12,8 +12,9 @@ namespace {
 
 class InvoiceRender : public InvoicePrintFixture<> {
 protected:
-    RenderedPdf render(const InvoicePrintData& data) {
-        return RenderedPdf(documentSnapshot(data), invoiceRenderConfiguration());
+    RenderedPdf render(const InvoicePrintData& data, double leftMarginCm = 0) {
+        return RenderedPdf(documentSnapshot(data), invoiceRenderConfiguration(), QStringLiteral("Arial"), 10,
+                           leftMarginCm);
     }
 };
 
@@ -211,9 +212,12 @@ TEST_F(InvoiceRender, CaptionsOfTotalsNotOnTheLayoutAreNotDrawn) {
         layout << r;
     }
     setLayout(layout);
-    const RenderedPdf page = render(read());
+    // A caption of a total at X 0 would stand at X -4: the page shows 5 cm left of X 0.
+    const RenderedPdf page = render(read(), 5);
+    ASSERT_TRUE(page.ok);
     for (const auto& [field, caption] : fixtureCaptions()) EXPECT_FALSE(page.word(caption)) << caption.toStdString();
     EXPECT_FALSE(page.word("ÖTV:"));
+    for (const PlacedWord& w : page.words) EXPECT_GE(w.x, -kNear) << w.text.toStdString() << " at X " << w.x;
     expectItems(page, {{"8", 11, 19, false}, {"18", 11, 19.5, false}, {"27,00", 19, 0, true}}, "still drawn");
     EXPECT_FALSE(page.word(localeForm("200,08"))) << "no VAT amount without its X";
 }

@@ -52,15 +52,64 @@ TEST(LayoutFile, WaybillHeaderNullsAndTurkishTextInCodePage1254) {
     LayoutFile f;
     f.kind = LayoutKind::Waybill;
     f.texts = {QStringLiteral("Arial"), QStringLiteral("10"), QStringLiteral("A4"), QStringLiteral("0,50"),
-               QStringLiteral("Şükrü Ğİıöç, \"x"), std::nullopt, QStringLiteral(""), QStringLiteral("10,50")};
+               QStringLiteral("Şükrü Ğİıöç, x"), std::nullopt, QStringLiteral(""), QStringLiteral("10,50")};
     f.fields = {{"Unvan", 2.5, 4.25, 8, 1}, {"Miktar", 14, 10.5, std::nullopt, 0.5}};
     const QByteArray bytes = layoutFileBytes(f);
-    EXPECT_TRUE(bytes.startsWith("\"Arial\"\r\n\"10\"\r\n\"A4\"\r\n\"0,50\"\r\n\"\xDE\xFC\x6B\x72\xFC \xD0\xDD\xFD\xF6\xE7, \"x\"\r\n"
+    EXPECT_TRUE(bytes.startsWith("\"Arial\"\r\n\"10\"\r\n\"A4\"\r\n\"0,50\"\r\n\"\xDE\xFC\x6B\x72\xFC \xD0\xDD\xFD\xF6\xE7, x\"\r\n"
                                  "#NULL#\r\n\"\"\r\n\"10,50\"\r\n"));
     EXPECT_TRUE(bytes.endsWith("\"Unvan\",2.5,4.25,8,1\r\n\"Miktar\",14,10.5,#NULL#,0.5\r\n"));
     // A character code page 1254 lacks is written as '?', the rest of the file intact.
     f.texts[6] = QStringLiteral("a\u4e2db");
     EXPECT_TRUE(layoutFileBytes(f).contains("\"a?b\"\r\n"));
+}
+
+TEST(LayoutFile, EveryTextTheFileCanHoldReadsBackAsItWasAndADoubleQuoteIsRefused) {
+    // Every character of code page 1254 from the blank on, the double quote aside.
+    QString everyCharacter;
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (byte == '"') continue;
+        const QString character = decodeLayoutText(QByteArray(1, char(0x80)) + char(byte)).mid(1);
+        if (character != QChar(QChar::ReplacementCharacter)) everyCharacter += character;  // seven bytes are no character
+    }
+    ASSERT_EQ(everyCharacter.size(), 216);
+    const QString texts[] = {
+        everyCharacter,
+        QStringLiteral("5 vida teslim, 3 adet"),
+        QStringLiteral("5' vida"),
+        QStringLiteral("  boşluklu  "),
+        QStringLiteral(""),
+        QStringLiteral("#NULL#"),
+        QStringLiteral("#TRUE#"),
+        QStringLiteral("-1"),
+        QStringLiteral(","),
+        QStringLiteral("Satır 1\r\nSatır 2"),
+        QStringLiteral("İade 7 gün içinde: € ‰"),
+    };
+    for (const QString& text : texts) {
+        ASSERT_FALSE(layoutTextProblem(text)) << text.toStdString();
+        for (LayoutKind kind : {LayoutKind::Invoice, LayoutKind::Waybill}) {
+            LayoutFile f;
+            f.kind = kind;
+            for (int i = 0; i < layoutConfiguration(kind).textFields.size(); ++i) f.texts << text;
+            f.fields = {{"Unvan", 2.5, 4, 8, 0.5}};
+            const QByteArray bytes = layoutFileBytes(f);
+            EXPECT_FALSE(layoutFileProblem(bytes, kind)) << text.toStdString();
+            const LayoutFile back = parseLayoutFile(bytes, kind);
+            EXPECT_EQ(back.texts, f.texts) << text.toStdString();
+            ASSERT_EQ(back.fields.size(), 1) << text.toStdString();
+            EXPECT_EQ(back.fields[0].key, "Unvan");
+        }
+    }
+
+    // What the file cannot hold is named; a double quote is never written.
+    EXPECT_EQ(layoutTextProblem(QStringLiteral("5\" vida, 3 adet")), QStringLiteral("çift tırnak (\")"));
+    EXPECT_EQ(layoutTextProblem(QStringLiteral("10 ₺")), QStringLiteral("\"₺\" karakteri"));  // the lira sign came later
+    LayoutFile f = smallInvoiceLayout();
+    f.texts[4] = QStringLiteral("5\" vida, 3 adet");
+    EXPECT_THROW(layoutFileBytes(f), LayoutFileError);
+    f = smallInvoiceLayout();
+    f.fields[0].key = QStringLiteral("Un\"van");
+    EXPECT_THROW(layoutFileBytes(f), LayoutFileError);
 }
 
 TEST(LayoutFile, NumbersArePlainWithoutTrailingZerosAndSingleValuesKeepSevenDigits) {

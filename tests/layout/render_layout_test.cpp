@@ -291,3 +291,47 @@ TEST(LineRows, WithoutStoredRowsOnlyTheClosingFieldsAreDrawn) {
     expectAt(page.word("Toplam:"), 6, 20, "caption");
     EXPECT_EQ(page.words.size(), 3);
 }
+
+TEST(LineRows, TheRowsThatReachThePaperAreCountedWithTheRenderersOwnPlacement) {
+    // Rows from Y 20 at 0,5 on A4 (29,7 high): row k (from 0) stands at 20 + 0,5 k.
+    const QList<LayoutFieldRecord> layout = {layoutRow(1, "Miktar", 2, 20), layoutRow(2, "Aciklama", 5, 20, 3)};
+    const QString wraps = QStringLiteral("Uzunaciklamasatiri ikiyebolunur");
+    struct Case {
+        int rows;
+        int wrapped;  // the row (from 0) whose description wraps; -1: none
+        int onPaper;
+    } cases[] = {
+        {10, -1, 10},  // all on the page
+        {19, -1, 19},  // the last one at 29: its line ends above 29,7
+        {60, -1, 19},  // the 20th at 29,5 would be cut
+        {60, 2, 18},   // a wrapped description takes a row's place
+        {60, 18, 18},  // the second line of the 19th falls off: that row does not reach the paper whole
+        {0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.rows << " rows, row " << c.wrapped << " wrapped");
+        QList<QVariantList> rows;
+        for (int k = 0; k < c.rows; ++k)
+            rows << row(k + 1, {{"miktar", QStringLiteral("M%1").arg(k + 1)},
+                                {"aciklama", k == c.wrapped ? wraps : QStringLiteral("Kalem")}});
+        const DocumentSnapshot s = snapshot(layout, rows);
+        TempFolder folder;
+        auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
+        measure->setFont(QStringLiteral("Arial"), 10);
+        const LinesOnPaper count = linesOnPaper(*measure, s, testConfiguration());
+        EXPECT_EQ(count.lines, c.rows);
+        EXPECT_EQ(count.onPaper, c.onPaper);
+        EXPECT_EQ(count.left(), c.rows - c.onPaper);
+
+        // The drawing agrees: the rows counted stand whole on the page, the others do not.
+        const RenderedPdf page(s, testConfiguration());
+        auto whole = [&](const QString& text) {
+            const auto w = page.word(text);
+            return w && w->y + page.lineHeight <= 29.7;
+        };
+        for (int k = 0; k < c.rows; ++k) {
+            const bool rowWhole = whole(QStringLiteral("M%1").arg(k + 1)) && (k != c.wrapped || whole("ikiyebolunur"));
+            EXPECT_EQ(rowWhole, k < c.onPaper) << "M" << k + 1;
+        }
+    }
+}

@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include <QPageSize>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cmath>
@@ -30,16 +31,22 @@ struct PlacedWord {
 
 class RenderedPdf {
 public:
+    // With `leftMarginCm` the page is an A4 widened by a margin left of the
+    // origin, so that what is drawn left of X 0 is on the paper and read back
+    // (at negative X).
     RenderedPdf(const DocumentSnapshot& data, const RenderConfiguration& config,
-                const QString& font = QStringLiteral("Arial"), double points = 10) {
+                const QString& font = QStringLiteral("Arial"), double points = 10, double leftMarginCm = 0) {
         ensureApplication();
         const QString path = folder_.file(QStringLiteral("page.pdf"));
-        auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+        const QPageSize paper = leftMarginCm > 0 ? QPageSize(QSizeF(210 + 10 * leftMarginCm, 297), QPageSize::Millimeter)
+                                                 : QPageSize(QPageSize::A4);
+        auto page = PageTarget::forPdf(path, paper, QMarginsF(leftMarginCm, 0, 0, 0));
         page->setFont(font, points);
         lineHeight = page->textHeight();
         render_layout(*page, data, config);
         ok = page->endDocument();
-        for (const PdfWord& w : pdfWords(path)) words.append({w.text, w.xMin / kPt, w.yMin / kPt, w.xMax / kPt});
+        for (const PdfWord& w : pdfWords(path))
+            words.append({w.text, w.xMin / kPt - leftMarginCm, w.yMin / kPt, w.xMax / kPt - leftMarginCm});
     }
 
     // Every word of that text, in the order the page holds them.
@@ -106,6 +113,23 @@ inline void replaceLayout(const QString& path, const QString& table, const QList
 inline RecordSet storedRows(const QStringList& columns, const QList<QVariantList>& rows) {
     std::vector<QVariantList> values(rows.begin(), rows.end());
     return RecordSet(columns, std::move(values));
+}
+
+// The rows that fit and the rows left off that a question about rows beyond
+// the paper names after `lead` (a regular expression ending where "N satırından"
+// begins), each document of `lines` rows; nothing when it does not read so.
+struct RowsNamed {
+    int fit = 0, left = 0;
+};
+inline std::optional<RowsNamed> rowsNamed(const QString& question, const QString& lead, int lines) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^%1%2 satırından (\\d+) tanesi kağıda sığıyor; kalan (\\d+) satır "
+                                          "yazdırılmayacak\\.\\s*Yine de yazdırılsın mı\\?$")
+                               .arg(lead)
+                               .arg(lines))
+            .match(question);
+    if (!m.hasMatch()) return std::nullopt;
+    return RowsNamed{m.captured(1).toInt(), m.captured(2).toInt()};
 }
 
 }  // namespace belgeon::test

@@ -20,7 +20,38 @@ const QString kTitle = QStringLiteral("Belgeon");
 
 QString printedSoFar(int jobs) { return QStringLiteral("Yazdırılan fatura sayısı: %1").arg(jobs); }
 
+// The drawing of a stored invoice with the totals the sales invoice screen shows
+// of it (that screen stays as it is); nothing when it is gone. Throws DbError.
+std::optional<InvoicePrintData> storedInvoiceDrawing(const QString& path, const QString& series, qint64 number) {
+    const std::optional<LoadedInvoice> loaded = InvoiceStore(path).readAndTotal(
+        series, QString::number(number), invoiceSettings(settings(), NumberFormat::current()));
+    if (!loaded) return std::nullopt;
+    return invoicePrintData(loaded->screen);
+}
+
 }  // namespace
+
+bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
+    // Measured on the chosen printer and paper form; without them the run tells why itself.
+    QList<InvoiceLinesLeftOff> over;
+    try {
+        const PrintSettings print = currentInvoicePrintSettings();
+        if (kagit_formu_sec(print.form_adi).result == 0) return true;
+        const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
+        const QString path = ProgramSettings::instance().workingDatabasePath();
+        forms::LongRun hold;
+        for (const qint64 number : BulkPrintStore(path).invoiceNumbers(range)) {
+            hold.paintNow();
+            const std::optional<InvoicePrintData> data = storedInvoiceDrawing(path, range.series, number);
+            if (!data) continue;
+            const LinesOnPaper lines = bulkLinesOnPaper(*page, *data);
+            if (lines.left() > 0) over << InvoiceLinesLeftOff{number, lines};
+        }
+    } catch (const DbError&) {
+        return true;  // the run meets it again and tells it
+    }
+    return over.isEmpty() || messages_.askYesNo(bulkLinesLeftOffQuestion(range.series, over), kTitle, true);
+}
 
 BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     using End = BulkPrintOutcome::End;
@@ -52,6 +83,10 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     }
     const QString printer = choice.printerName;
     selectPrinter(printer);
+    if (!rowsLeftOffAccepted(range)) {
+        outcome.end = End::Declined;
+        return outcome;
+    }
 
     // Why the run stopped, told once it is over; empty: it did not.
     QString stop;
@@ -61,11 +96,9 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
             const QList<qint64> numbers = BulkPrintStore(path).invoiceNumbers(range);
             for (const qint64 number : numbers) {
                 const QString invoice = QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));
-                // The invoice with the totals the sales invoice screen shows of it; that screen stays as it is.
-                const std::optional<LoadedInvoice> loaded = InvoiceStore(path).readAndTotal(
-                    range.series, QString::number(number), invoiceSettings(settings(), NumberFormat::current()));
-                if (!loaded) continue;  // deleted since the numbers were read
-                const InvoicePrintData data = invoicePrintData(loaded->screen);
+                const std::optional<InvoicePrintData> drawing = storedInvoiceDrawing(path, range.series, number);
+                if (!drawing) continue;  // deleted since the numbers were read
+                const InvoicePrintData& data = *drawing;
                 // The chosen printer, as long as it is there, with the paper form of the settings.
                 if (!selectPrinter(printer) || kagit_formu_sec(data.print.form_adi).result == 0) {
                     showPaperFormFailure(messages_);

@@ -18,8 +18,14 @@ InvoicePrintOutcome InvoicePrintJob::yazdir() {
         applyPrintFont(page, drawn->print);
         render_layout(page, documentSnapshot(*drawn), invoiceRenderConfiguration());
     };
+    job.linesOnPaper = [](PageTarget& page) {
+        const InvoicePrintData data = currentInvoicePrintData();
+        applyPrintFont(page, data.print);
+        return linesOnPaper(page, documentSnapshot(data), invoiceRenderConfiguration());
+    };
     job.copyPrinted = [&] { lastCopy = std::move(drawn); };
     const InvoicePrintOutcome outcome = printCopies(job, messages_);
+    if (outcome.heldBack) return outcome;
 
     const InvoicePrintHooks& hooks = invoicePrintHooks();
     if (lastCopy && lastCopy->eposta_gonder && hooks.mailPicture) hooks.mailPicture(*lastCopy, messages_);

@@ -15,7 +15,7 @@ public:
     explicit InvoicePrintJob(MessageSink& messages) : messages_(messages) {}
 
     // `yazdir`: the copies of the invoice print settings (printCopies), each a
-    // fresh snapshot of the invoice in the print font. Then, always, the end
+    // fresh snapshot of the invoice in the print font. Then, unless held back, the end
     // steps of invoicePrintHooks(): the picture mail (after a printed copy, when
     // the last copy's settings row asks for it), yenifatura, the main window,
     // the preview.

@@ -19,9 +19,11 @@ public:
     // Asks for a secret (a password); empty when cancelled or when no one answers.
     virtual QString askSecret(const QString& title, const QString& label) = 0;
     // Asks a question with Yes and No; true for Yes. No one to answer: No.
-    virtual bool askYesNo(const QString& text, const QString& title) {
+    // With `noByDefault` No is the button Enter presses.
+    virtual bool askYesNo(const QString& text, const QString& title, bool noByDefault = false) {
         (void)text;
         (void)title;
+        (void)noByDefault;
         return false;
     }
 };
@@ -38,13 +40,15 @@ public:
         messages.append({title, text, icon});
     }
     QString askSecret(const QString&, const QString&) override { return {}; }
-    // A question is kept as a message and answered No.
-    bool askYesNo(const QString& text, const QString& title) override {
+    // A question is kept as a message and answered by `yes`.
+    bool askYesNo(const QString& text, const QString& title, bool noByDefault = false) override {
+        (void)noByDefault;
         messages.append({title, text, MsgIcon::Question});
-        return false;
+        return yes;
     }
 
     QList<Message> messages;
+    bool yes = false;
 };
 
 }  // namespace belgeon

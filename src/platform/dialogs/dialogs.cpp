@@ -60,6 +60,7 @@ public:
         for (const B& b : buttons) all |= b.b;
         box.setStandardButtons(all);
         for (const B& b : buttons) box.button(b.b)->setText(QString::fromUtf8(b.text));
+        if (r.noByDefault && (all & QMessageBox::No)) box.setDefaultButton(QMessageBox::No);
         const int answer = box.exec();
         for (const B& b : buttons) {
             if (answer == b.b) return b.result;
@@ -124,8 +125,9 @@ QString DialogMessageSink::askSecret(const QString& title, const QString& label)
     return dialogs().askSecret(title, label);
 }
 
-bool DialogMessageSink::askYesNo(const QString& text, const QString& title) {
-    return msgBox(text, MsgButtons::YesNo, MsgIcon::Question, title) == MsgResult::Yes;
+bool DialogMessageSink::askYesNo(const QString& text, const QString& title, bool noByDefault) {
+    return dialogs().message(MessageRequest{title, text, MsgIcon::Question, MsgButtons::YesNo, noByDefault}) ==
+           MsgResult::Yes;
 }
 
 }  // namespace belgeon

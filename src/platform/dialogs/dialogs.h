@@ -20,6 +20,7 @@ struct MessageRequest {
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
+    bool noByDefault = false;  // Yes and No: No is the default button
 };
 
 // The printer and the number of copies of a print dialog.
@@ -65,7 +66,7 @@ class DialogMessageSink : public MessageSink {
 public:
     void tell(const QString& text, MsgIcon icon, const QString& title) override;
     QString askSecret(const QString& title, const QString& label) override;
-    bool askYesNo(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title, bool noByDefault = false) override;
 };
 
 }  // namespace belgeon

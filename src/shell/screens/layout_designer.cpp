@@ -226,6 +226,9 @@ LayoutDesigner::LayoutDesigner(LivePrintSettings& live, LayoutDesignerSpec spec,
 
 LayoutDesigner::~LayoutDesigner() {
     if (listener_) live_.unsubscribe(listener_);
+    // The boxes outlive this part of the window: one losing the focus as it goes
+    // must not reach it (nor the live settings).
+    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
 }
 
 void LayoutDesigner::buildToolbar() {
@@ -556,14 +559,8 @@ void LayoutDesigner::connectBoxes() {
     text(text11_, &PrintSettings::dipnot1);
     text(text12_, &PrintSettings::dipnot2);
     text(text13_, &PrintSettings::genelnot);
-    connect(text19_, &QLineEdit::textChanged, this, [this](const QString& t) {
-        // Copies are a number or nothing.
-        if (!t.isEmpty() && !commaReading(t)) {
-            text19_->clear();
-            return;
-        }
-        if (!updating_) live_.edit().kopya_adeti = t;
-    });
+    // Copies are kept as typed; the save reads their leading number.
+    text(text19_, &PrintSettings::kopya_adeti);
     connect(text14_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!updating_) live_.edit().hareketleri_ust = t;
         lineStartChanged();
@@ -748,7 +745,11 @@ int LayoutDesigner::labelIndexOf(QObject* object) const {
 }
 
 void LayoutDesigner::clearLabels() {
-    for (const QPointer<QLabel>& w : labelWidgets_) delete w.data();
+    for (const QPointer<QLabel>& w : labelWidgets_) {
+        if (!w) continue;
+        w->removeEventFilter(this);  // a label going is no label of the canvas any more
+        delete w.data();
+    }
     labelWidgets_.clear();
     labels_.clear();
     selection_ = 0;
@@ -887,6 +888,13 @@ bool LayoutDesigner::eventFilter(QObject* watched, QEvent* event) {
     }
     const int index = labelIndexOf(watched);
     if (index == 0) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: break;
+    default: return QWidget::eventFilter(watched, event);  // a tool tip, a paint: not the pointer's
+    }
     const auto* me = static_cast<QMouseEvent*>(event);
     QLabel* label = fieldLabel(index);
     // Pointer positions are taken in the window, from the label's own.
@@ -926,8 +934,7 @@ bool LayoutDesigner::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    case QEvent::MouseButtonDblClick: return true;
-    default: return QWidget::eventFilter(watched, event);
+    default: return true;  // a double click
     }
 }
 

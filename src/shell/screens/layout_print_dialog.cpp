@@ -14,6 +14,8 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 
+#include <memory>
+
 namespace belgeon {
 
 LayoutPrintDialog::LayoutPrintDialog(PrintDialogConfiguration configuration, MainWindow* mainWindow, QWidget* parent)
@@ -81,8 +83,22 @@ void LayoutPrintDialog::preview() {
     if (mainWindow_) mainWindow_->showMinimized();
     // Before the preview loads: its load and its drawing read the kind.
     appContext().previewDocumentKind = configuration_.previewKind;
-    if (mainWindow_) mainWindow_->openScreen(configuration_.previewForm);
+    if (mainWindow_ && mainWindow_->openScreen(configuration_.previewForm)) handOverToPreview();
     forms::closeWindow(this);
+}
+
+void LayoutPrintDialog::handOverToPreview() {
+    // The preview draws and prints with the print settings as this dialog leaves
+    // them (the layout file chosen here); they are dropped when it closes.
+    handedOver_ = true;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(mainWindow_, &MainWindow::screenClosed, mainWindow_,
+                          [connection, form = configuration_.previewForm,
+                           unload = configuration_.unloadPrintSettings](const QString& closed) {
+                              if (closed != form) return;
+                              QObject::disconnect(*connection);
+                              if (unload) unload();
+                          });
 }
 
 void LayoutPrintDialog::print() {
@@ -129,7 +145,7 @@ void LayoutPrintDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 void LayoutPrintDialog::closeEvent(QCloseEvent* event) {
-    if (configuration_.unloadPrintSettings) configuration_.unloadPrintSettings();
+    if (!handedOver_ && configuration_.unloadPrintSettings) configuration_.unloadPrintSettings();
     event->accept();
 }
 

@@ -30,7 +30,8 @@ struct PrintDialogConfiguration {
     // settings and the layout table; false, told to `messages`, with nothing
     // changed, when it cannot be applied.
     std::function<bool(const QString& fileName, MessageSink& messages)> applyLayoutFile;
-    // Drops the live print settings: the next reader loads them afresh.
+    // Drops the live print settings: the next reader loads them afresh. Run
+    // when the dialog closes, or, after "Önizleme", when that preview closes.
     std::function<void()> unloadPrintSettings;
     // The print job.
     std::function<void()> print;
@@ -56,6 +57,8 @@ private:
     void choose(int index);
     void preview();
     void print();
+    // The live print settings stay loaded for the preview just opened, until it closes.
+    void handOverToPreview();
 
     PrintDialogConfiguration configuration_;
     QPointer<MainWindow> mainWindow_;
@@ -63,6 +66,7 @@ private:
     QPushButton* printButton_ = nullptr;
     int chosen_ = -1;
     bool shown_ = false;
+    bool handedOver_ = false;
 };
 
 }  // namespace belgeon

@@ -323,6 +323,7 @@ LivePrintSettings::SaveOutcome LivePrintSettings::save(const designer::Labels& l
     if (!lineStart) {
         return refuse(QStringLiteral("Hareket başlangıcı (cm) bir sayı olmalıdır: \"%1\"").arg(v.hareketleri_ust));
     }
+    if (const auto problem = v.saveProblem()) return refuse(*problem);
 
     const QString problemTitle = QStringLiteral("Ayarlar kaydedilemedi.");
     try {

@@ -96,6 +96,18 @@ QString* headerText(PrintSettings& s, const QString& field) {
     return nullptr;
 }
 
+// The caption of the designer's box of a header text.
+QString boxCaption(const QString& field) {
+    if (field == QLatin1String("yazitipi")) return QStringLiteral("Yazı Tipi");
+    if (field == QLatin1String("yaziboyutu")) return QStringLiteral("Yazı Büyk");
+    if (field == QLatin1String("form_adi")) return QStringLiteral("Kağıt");
+    if (field == QLatin1String("satirarasi")) return QStringLiteral("Satırlar Arası Boşluk (cm)");
+    if (field == QLatin1String("dipnot1")) return QStringLiteral("Dipnot 1");
+    if (field == QLatin1String("dipnot2")) return QStringLiteral("Dipnot 2");
+    if (field == QLatin1String("genelnot")) return QStringLiteral("Genel Not");
+    return QStringLiteral("Hareket Başlangıç (cm)");
+}
+
 bool* headerFlag(PrintSettings& s, const QString& field) {
     if (field == QLatin1String("iskontobas")) return &s.iskontobas;
     if (field == QLatin1String("kdvbas")) return &s.kdvbas;
@@ -126,9 +138,26 @@ NamedValues PrintSettings::storedValues() const {
     if (document == Document::Invoice) v.append({QStringLiteral("masrafbas"), masrafbas});
     v.append({QStringLiteral("arkaplan"), arkaplan});
     v.append({QStringLiteral("yazici"), yazici});
-    v.append({QStringLiteral("kopya_adeti"), leadingNumber(kopya_adeti)});
+    v.append({QStringLiteral("kopya_adeti"), kopya_adeti.isEmpty() ? QVariant() : QVariant(leadingNumber(kopya_adeti))});
     v.append({QStringLiteral("dizaynadi"), dizaynadi});
     return v;
+}
+
+std::optional<QString> PrintSettings::saveProblem() const {
+    PrintSettings self = *this;
+    for (const QString& field : layoutConfiguration(layoutKind()).textFields) {
+        const QString& text = *headerText(self, field);
+        if (const auto problem = layoutTextProblem(text)) {
+            return QStringLiteral("%1 kutusundaki metin %2 içeremez; dizayn dosyası onu saklayamaz: \"%3\"")
+                .arg(boxCaption(field), *problem, text);
+        }
+    }
+    if (copyCount() < 1) {
+        return QStringLiteral("Kopya Ad. 1 ya da daha büyük bir sayı olmalıdır (boş bırakılırsa 1 kopya "
+                              "yazdırılır): \"%1\"")
+            .arg(kopya_adeti);
+    }
+    return std::nullopt;
 }
 
 int PrintSettings::copyCount() const {

@@ -49,8 +49,12 @@ struct PrintSettings {
     void takeLayoutHeader(const LayoutFile& file);
     // The fields of the settings row a designer's save writes, from these values:
     // texts as they stand, flags as yes/no, `kopya_adeti` as the leading number
-    // of its text ("." as the decimal point; empty or not a number: 0).
+    // of its text ("." as the decimal point; empty: Null).
     NamedValues storedValues() const;
+    // Why a designer's save refuses these values, naming the box: a text the
+    // layout file cannot hold, or copies that give no copy ("0", "abc"; empty
+    // is one copy). Nothing when they can be saved.
+    std::optional<QString> saveProblem() const;
 
     // The number of copies: the leading number of `kopya_adeti` ("." as the
     // decimal point, the whole part counts: "2,5" and "2.5" give 2), 0 when it

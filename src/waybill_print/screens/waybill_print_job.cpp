@@ -15,7 +15,13 @@ PrintOutcome WaybillPrintJob::yazdir() {
         applyPrintFont(page, data.print);
         render_layout(page, documentSnapshot(data), waybillRenderConfiguration());
     };
+    job.linesOnPaper = [](PageTarget& page) {
+        const WaybillPrintData data = currentWaybillPrintData();
+        applyPrintFont(page, data.print);
+        return linesOnPaper(page, documentSnapshot(data), waybillRenderConfiguration());
+    };
     const PrintOutcome outcome = printCopies(job, messages_);
+    if (outcome.heldBack) return outcome;
 
     if (const auto& yeni = waybillScreenAccess().yeni) yeni();
     const WaybillPrintHooks& hooks = waybillPrintHooks();

@@ -14,7 +14,7 @@ public:
 
     // `yazdir`: the copies of the waybill print settings (printCopies), each a
     // fresh snapshot of the waybill in the print font, its time that of its
-    // drawing. Then, always: a new waybill on the waybill screen (yeni), the
+    // drawing. Then, unless held back: a new waybill on the waybill screen (yeni), the
     // main window maximised and activated, the preview closed.
     PrintOutcome yazdir();
 

@@ -263,3 +263,34 @@ TEST_F(BulkPrintJobTest, AJobThePrintSystemRefusesEndsTheRunSayingWhichInvoiceAn
     EXPECT_FALSE(dialogs.texts().contains(bulktext::completed));
     EXPECT_EQ(completedJobs("Fatura"), seenJobs);
 }
+
+TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunAndNoPrintsNothing) {
+    // A 8 has 30 rows from Y 7 at 0,5 cm: the "Fatura" paper holds only some of them.
+    for (int k = 1; k <= 30; ++k) {
+        const QByteArray code = "K" + QByteArray::number(k);
+        storeLine("A", 8, {code.constData(), "18", "Kalem", "1", "Adet", "1,00", std::nullopt, "1,00", "0,18"});
+    }
+    dialogs.printChoice = PrintChoice{"Fatura", 1};
+    dialogs.answer(MsgResult::Yes);  // the confirmation
+    dialogs.answer(MsgResult::No);
+    EXPECT_EQ(run({"A", "5", "9"}).jobs, 0);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    const MessageRequest asked = dialogs.messages()[1];
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(asked.noByDefault);
+    const auto named = rowsNamed(asked.text, "Bazı faturaların satırları kağıda sığmıyor:\\nA seri 8 numaralı faturanın ", 30);
+    ASSERT_TRUE(named) << asked.text.toStdString();
+    EXPECT_EQ(named->fit + named->left, 30);
+    EXPECT_GT(named->left, 0);
+
+    // Yes: the whole range, asked once.
+    dialogs.clear();
+    dialogs.answer(MsgResult::Yes);
+    dialogs.answer(MsgResult::Yes);
+    const Printed printed = run({"A", "5", "9"});
+    EXPECT_EQ(printed.jobs, 5);
+    EXPECT_EQ(printed.lastNumber, "9");
+    ASSERT_EQ(dialogs.messages().size(), 3);
+    EXPECT_EQ(dialogs.messages()[1].text, asked.text);
+    EXPECT_EQ(dialogs.messages()[2].text, bulktext::completed);
+}

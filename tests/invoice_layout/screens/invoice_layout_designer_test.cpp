@@ -10,6 +10,8 @@
 #include "shell/designer_fixture.h"
 #include "shell/screens/main_window.h"
 #include "shell/screens/paper_form_chooser.h"
+#include "invoice_print/invoice_print_hooks.h"
+#include "invoice_print/screens/invoice_print_job.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -334,6 +336,17 @@ TEST_F(DesignerTest, F2SavesAndClosesEscClosesWithoutSaving) {
     EXPECT_EQ(stored(programDb, QStringLiteral("SELECT yazitipi FROM AYARLAR WHERE id = 1")).toString(),
               QStringLiteral("Liberation Sans"));
     EXPECT_EQ(bytesOf(layoutPath(QStringLiteral("YENI.TXT"))), storedLayoutBytes());
+}
+
+TEST_F(DesignerTest, ADoubleQuoteIsRefusedAtSaveNamingItsBox) { expectQuotesRefusedNamingTheBox(LayoutKind::Invoice); }
+
+TEST_F(DesignerTest, CopiesAreStoredAsTheirLeadingNumberAndReachTheJobCount) {
+    int resets = 0;
+    invoicePrintHooks().yenifatura = [&resets] { ++resets; };
+    expectCopiesReachTheJobCount(
+        LayoutKind::Invoice, [](MessageSink& messages) { return InvoicePrintJob(messages).yazdir(); },
+        [&resets] { return resets; });
+    invoicePrintHooks() = InvoicePrintHooks{};
 }
 
 TEST_F(DesignerTest, AnImportedLayoutSavedGivesTheSameBytesBack) {

@@ -227,6 +227,20 @@ TEST_F(PrintDialogTest, ThePreviewFromTheDialogStandsAloneWithTheMainWindowMinim
     EXPECT_EQ(resets, 0) << "the invoice stays until the preview ends";
 }
 
+TEST_F(PrintDialogTest, ThePreviewPrintsThePagesOfTheLayoutFileChosenInTheDialog) {
+    // The layout file says "Fatura", 10 points, 0,50; the settings row says otherwise.
+    exec("UPDATE AYARLAR SET form_adi = 'A4', yaziboyutu = '12', satirarasi = '0,70', dizaynadi = 'DIZAYN.TXT' "
+         "WHERE id = 1");
+    const QString pdf = cups->pdfOutputPath(QStringLiteral("Fatura"));
+    EXPECT_EQ(expectThePreviewPrintsAsTheDialog(*window, "Form43", "Form7", &completedJobs, pdf).pageSize,
+              "595 x 425 pts");
+    EXPECT_FALSE(LivePrintSettings::invoice().isLoaded()) << "dropped when the preview closed";
+    // No file chosen: the settings row serves both ways.
+    exec("UPDATE AYARLAR SET dizaynadi = NULL WHERE id = 1");
+    EXPECT_EQ(expectThePreviewPrintsAsTheDialog(*window, "Form43", "Form7", &completedJobs, pdf).pageSize,
+              "595 x 842 pts (A4)");
+}
+
 TEST_F(PrintDialogTest, EachWayOfClosingThePreviewStartsANewInvoice) {
     expectEachWayOfClosingThePreview(*window, "Form43", "Form7", "Button5", resets, completedJobs);
 }

@@ -5,6 +5,7 @@
 #include "invoice_print/invoice_print_fixture.h"
 #include "platform/printing/cups_suite.h"
 #include "platform/printing/printers.h"
+#include "shell/screens/print_outcome_checks.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -63,10 +64,8 @@ TEST_F(InvoicePrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaper) {
         print.kopya_adeti = c.copies;
         const int before = completedJobs("Fatura");
         const InvoicePrintOutcome outcome = runJob();
-        EXPECT_EQ(outcome.copiesPrinted, c.jobs) << c.copies;
         EXPECT_EQ(completedJobs("Fatura") - before, c.jobs) << c.copies;
-        EXPECT_EQ(steps, endSteps) << c.copies;
-        EXPECT_TRUE(messages.messages.isEmpty()) << c.copies;
+        expectPrintOutcome(outcome, c.jobs, steps, endSteps, messages, c.copies);
         if (c.jobs > 0) {
             const QString info = lastJobInfo();
             EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
@@ -180,7 +179,7 @@ TEST_F(InvoicePrintJobTest, TheInvoicePictureIsMailedOnceAfterAllCopies) {
         bool mailSetting;
         const char* copies;
         int mails;
-    } cases[] = {{true, "2", 1}, {false, "2", 0}, {true, "0", 0}};
+    } cases[] = {{true, "2", 1}, {false, "2", 0}, {true, "0", 0}};  // no copy: held back, no end steps
     for (const Case& c : cases) {
         exec("UPDATE AYARLAR SET eposta_gonder = ? WHERE id = 1", {c.mailSetting});
         print.kopya_adeti = c.copies;
@@ -193,7 +192,7 @@ TEST_F(InvoicePrintJobTest, TheInvoicePictureIsMailedOnceAfterAllCopies) {
             EXPECT_EQ(jobsWhenMailed, before + 2);
             EXPECT_EQ(steps, QStringList({"mail"}) + endSteps);
         } else {
-            EXPECT_EQ(steps, endSteps);
+            EXPECT_EQ(steps, QString(c.copies) == "0" ? QStringList() : endSteps);
         }
     }
 }

@@ -5,6 +5,7 @@
 // the closing paths of a preview.
 
 #include "layout/layout_file.h"
+#include "platform/printing/pdf_words.h"
 #include "platform/database/database.h"
 #include "shell/screens/document_preview_window.h"
 #include "shell/screens/main_window.h"
@@ -17,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -106,6 +108,55 @@ inline void expectEachWayOfClosingThePreview(MainWindow& window, const QString& 
         if (c.printed) EXPECT_TRUE(QTest::qWaitForWindowActive(&window)) << c.way;
         window.showNormal();
     }
+}
+
+// What a printout put on paper: the page size and every word with its box, in points.
+struct PrintedPage {
+    QString pageSize;  // as pdfinfo gives it ("595 x 425 pts")
+    QList<PdfWord> words;
+};
+inline PrintedPage printedPage(const QString& pdf) {
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("Page size:\\s+(.*)\\n")).match(runTool(QStringLiteral("pdfinfo"), {pdf}));
+    return {size.captured(1).trimmed(), pdfWords(pdf)};
+}
+
+// The document printed once by the dialog's "Yazdır" and once by its
+// "Önizleme" then the preview's "&Yazdır": both printouts have the same page
+// size and every word at the same place (within 0.01 cm). Gives the first.
+inline PrintedPage expectThePreviewPrintsAsTheDialog(MainWindow& window, const QString& dialogForm,
+                                                    const QString& previewForm,
+                                                    const std::function<int()>& completedJobs,
+                                                    const QString& pdf) {
+    const int before = completedJobs();
+    control<QPushButton>(window.openScreen(dialogForm), "Command9")->click();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(completedJobs(), before + 1);
+    const PrintedPage direct = printedPage(pdf);
+
+    control<QPushButton>(window.openScreen(dialogForm), "Command1")->click();
+    QCoreApplication::processEvents();
+    QPointer<QWidget> shown = window.screen(previewForm);
+    EXPECT_TRUE(shown);
+    if (!shown) return direct;
+    shown->resize(shown->size() + QSize(40, 30));  // a drawing more, as a user's window gives
+    QCoreApplication::processEvents();
+    shown->findChild<QAction*>(QStringLiteral("Button1"))->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(completedJobs(), before + 2);
+    const PrintedPage previewed = printedPage(pdf);
+
+    EXPECT_EQ(previewed.pageSize, direct.pageSize);
+    EXPECT_EQ(previewed.words.size(), direct.words.size());
+    constexpr double kSamePlacePt = 0.01 * 72 / 2.54;
+    for (int i = 0; i < std::min(direct.words.size(), previewed.words.size()); ++i) {
+        const PdfWord &a = direct.words[i], &b = previewed.words[i];
+        EXPECT_EQ(b.text, a.text);
+        EXPECT_NEAR(b.xMin, a.xMin, kSamePlacePt) << a.text.toStdString();
+        EXPECT_NEAR(b.yMin, a.yMin, kSamePlacePt) << a.text.toStdString();
+        EXPECT_NEAR(b.xMax, a.xMax, kSamePlacePt) << a.text.toStdString();
+    }
+    return direct;
 }
 
 }  // namespace belgeon::test

@@ -177,6 +177,49 @@ TEST_F(LivePrintSettingsTest, SaveChecksInOrderAndWritesNothingWhenOneFails) {
     EXPECT_EQ(QDir(layoutDir()).entryList(QDir::Files), files);
 }
 
+TEST_F(LivePrintSettingsTest, ATextTheLayoutFileCannotHoldOrCopiesOfNoCopyAreRefusedNamingTheirBox) {
+    const struct {
+        QString PrintSettings::*field;
+        const char* value;
+        const char* says;
+    } cases[] = {
+        {&PrintSettings::dipnot1, "5\" vida teslim", "Dipnot 1 kutusundaki metin çift tırnak (\") içeremez"},
+        {&PrintSettings::dipnot2, "5\" vida, 3 adet", "Dipnot 2 kutusundaki metin çift tırnak"},
+        {&PrintSettings::genelnot, "Teslim \"hemen\"", "Genel Not kutusundaki metin çift tırnak"},
+        {&PrintSettings::yazitipi, "Arial \"Dar\"", "Yazı Tipi kutusundaki metin çift tırnak"},
+        {&PrintSettings::form_adi, "Fatura\"", "Kağıt kutusundaki metin çift tırnak"},
+        {&PrintSettings::satirarasi, "0,5\"", "Satırlar Arası Boşluk (cm) kutusundaki metin çift tırnak"},
+        {&PrintSettings::genelnot, "a\u4e2db", "Genel Not kutusundaki metin \"\u4e2d\" karakteri içeremez"},
+        {&PrintSettings::kopya_adeti, "0", "Kopya Ad. 1 ya da daha büyük bir sayı olmalıdır"},
+        {&PrintSettings::kopya_adeti, "abc", "Kopya Ad. 1 ya da daha büyük bir sayı olmalıdır"},
+        {&PrintSettings::kopya_adeti, "0,9", "Kopya Ad. 1 ya da daha büyük bir sayı olmalıdır"},
+    };
+    for (LivePrintSettings* settings : {&LivePrintSettings::invoice(), &LivePrintSettings::waybill()}) {
+        ASSERT_TRUE(settings->load(printers, boxes));
+        const LayoutKind kind = settings->kind();
+        const QStringList row = settingsRow(kind);
+        const QStringList files = QDir(layoutDir()).entryList(QDir::Files);
+        for (const auto& c : cases) {
+            dialogs.clear();
+            PrintSettings& v = settings->edit();
+            v.dizaynadi = QStringLiteral("YENİ.TXT");
+            v.yazitipi = QStringLiteral("Arial");
+            v.yaziboyutu = QStringLiteral("10");
+            v.hareketleri_ust = QStringLiteral("10,5");
+            const QString before = v.*c.field;
+            v.*c.field = QString::fromUtf8(c.value);
+            EXPECT_EQ(settings->save({}, boxes), LivePrintSettings::SaveOutcome::Refused) << c.value;
+            ASSERT_EQ(dialogs.messages().size(), 1) << c.value;
+            EXPECT_TRUE(dialogs.texts()[0].startsWith(QString::fromUtf8(c.says))) << dialogs.texts()[0].toStdString();
+            EXPECT_TRUE(dialogs.texts()[0].endsWith(QStringLiteral("\"%1\"").arg(QString::fromUtf8(c.value))))
+                << dialogs.texts()[0].toStdString();
+            v.*c.field = before;
+        }
+        EXPECT_EQ(settingsRow(kind), row);
+        EXPECT_EQ(QDir(layoutDir()).entryList(QDir::Files), files);
+    }
+}
+
 TEST_F(LivePrintSettingsTest, SaveStoresRowTableAndFileTogether) {
     ASSERT_TRUE(live().load(printers, boxes));
     PrintSettings& v = live().edit();
@@ -187,7 +230,7 @@ TEST_F(LivePrintSettingsTest, SaveStoresRowTableAndFileTogether) {
     v.satirarasi = QStringLiteral("0,6");
     v.hareketleri_ust = QStringLiteral("11,25");
     v.dipnot1 = QStringLiteral("İade 7 gün");
-    v.kopya_adeti = QString();  // an empty copies box stores 0
+    v.kopya_adeti = QString();  // an empty copies box stores Null: one copy
     v.kdvbas = false;           // the subtotal caption
     v.aratoplambas = true;      // the VAT caption
     v.masrafbas = false;
@@ -206,7 +249,7 @@ TEST_F(LivePrintSettingsTest, SaveStoresRowTableAndFileTogether) {
     EXPECT_EQ(*r.dizaynadi, QStringLiteral("YENİ.TXT"));
     EXPECT_EQ(*r.yazitipi, QStringLiteral("Liberation Serif"));
     EXPECT_EQ(*r.faturahareketleri_ust, QStringLiteral("11,25"));
-    EXPECT_EQ(*r.kopya_adeti, 0);
+    EXPECT_FALSE(r.kopya_adeti.has_value());
     EXPECT_FALSE(*r.kdvbas);
     EXPECT_TRUE(*r.aratoplambas);
     EXPECT_FALSE(*r.masrafbas);

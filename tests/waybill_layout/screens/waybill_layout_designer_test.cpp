@@ -7,6 +7,8 @@
 #include "shell/designer_fixture.h"
 #include "shell/screens/main_window.h"
 #include "shell/screens/paper_form_chooser.h"
+#include "waybill/waybill_screen.h"
+#include "waybill_print/screens/waybill_print_job.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,13 +193,26 @@ TEST_F(WaybillDesignerTest, SaveChecksNameFontAndSizeAndStoresWhatTheWindowShows
     EXPECT_EQ(file, stored());
     EXPECT_FALSE(file.contains("\"Adres1\""));
 
-    // An empty copies box stores 0; the next load shows the saved layout.
+    // An empty copies box stores Null (one copy); the next load shows the saved layout.
     open();
     EXPECT_EQ(box<QComboBox>("Combo3")->currentText(), QStringLiteral("YENİ.TXT"));
     EXPECT_EQ(labelOf(QStringLiteral("Adres1")), 0);
     box("Text19")->clear();
     designer->kaydet();
-    EXPECT_EQ(storedSetting("kopya_adeti").toInt(), 0);
+    EXPECT_TRUE(storedSetting("kopya_adeti").isNull());
+}
+
+TEST_F(WaybillDesignerTest, ADoubleQuoteIsRefusedAtSaveNamingItsBox) {
+    expectQuotesRefusedNamingTheBox(LayoutKind::Waybill);
+}
+
+TEST_F(WaybillDesignerTest, CopiesAreStoredAsTheirLeadingNumberAndReachTheJobCount) {
+    int resets = 0;
+    waybillScreenAccess().yeni = [&resets] { ++resets; };
+    expectCopiesReachTheJobCount(
+        LayoutKind::Waybill, [](MessageSink& messages) { return WaybillPrintJob(messages).yazdir(); },
+        [&resets] { return resets; });
+    waybillScreenAccess() = WaybillScreenAccess{};
 }
 
 TEST_F(WaybillDesignerTest, AnImportedWaybillLayoutSavedGivesTheSameBytesBack) {

@@ -199,6 +199,19 @@ TEST_F(WaybillPrintDialogTest, ThePreviewStandsAloneOverTheDesignersCanvas) {
     EXPECT_EQ(resets, 0) << "the waybill stays until the preview ends";
 }
 
+TEST_F(WaybillPrintDialogTest, ThePreviewPrintsThePagesOfTheLayoutFileChosenInTheDialog) {
+    // The layout file says "Fatura", 10 points, 0,50; the settings row says otherwise.
+    exec("UPDATE IRSALIYE_AYARLAR SET form_adi = 'A4', yaziboyutu = '12', satirarasi = '0,70' WHERE id = 1");
+    const QString pdf = cups->pdfOutputPath(QStringLiteral("Fatura"));
+    EXPECT_EQ(expectThePreviewPrintsAsTheDialog(*window, "Form45", "Form77", &completedJobs, pdf).pageSize,
+              "595 x 425 pts");
+    EXPECT_FALSE(LivePrintSettings::waybill().isLoaded()) << "dropped when the preview closed";
+    // No file chosen: the settings row serves both ways.
+    exec("UPDATE IRSALIYE_AYARLAR SET dizaynadi = NULL WHERE id = 1");
+    EXPECT_EQ(expectThePreviewPrintsAsTheDialog(*window, "Form45", "Form77", &completedJobs, pdf).pageSize,
+              "595 x 842 pts (A4)");
+}
+
 TEST_F(WaybillPrintDialogTest, EachWayOfClosingThePreviewStartsANewWaybill) {
     expectEachWayOfClosingThePreview(*window, "Form45", "Form77", "Button3", resets, completedJobs);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'|').toStdString();

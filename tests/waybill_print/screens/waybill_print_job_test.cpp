@@ -4,7 +4,9 @@
 #include "waybill_print/screens/waybill_print_job.h"
 
 #include "platform/printing/cups_suite.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/printing/printers.h"
+#include "shell/screens/print_outcome_checks.h"
 #include "waybill_print/waybill_print_fixture.h"
 
 #include <QRegularExpression>
@@ -59,10 +61,8 @@ TEST_F(WaybillPrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaperAndTheScreenSt
         print.kopya_adeti = c.copies;
         const int before = completedJobs("Fatura");
         const PrintOutcome outcome = runJob();
-        EXPECT_EQ(outcome.copiesPrinted, c.jobs) << c.copies;
         EXPECT_EQ(completedJobs("Fatura") - before, c.jobs) << c.copies;
-        EXPECT_EQ(steps, endSteps) << c.copies;
-        EXPECT_TRUE(messages.messages.isEmpty()) << c.copies;
+        expectPrintOutcome(outcome, c.jobs, steps, endSteps, messages, c.copies);
         if (c.jobs > 0) {
             const QString info = runTool("pdfinfo", {cups->pdfOutputPath("Fatura")});
             EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
@@ -157,4 +157,70 @@ TEST_F(WaybillPrintJobTest, AJobThePrintSystemRefusesOrDataThatCannotBeReadIsTol
             << messages.messages.first().text.toStdString();
         EXPECT_EQ(steps, endSteps) << c.what;
     }
+}
+
+TEST_F(WaybillPrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrintsNothing) {
+    // Rows from line start 10,5 at 0,5 on A4.
+    exec("UPDATE IRSALIYE_DIZAYN SET yatay = 10.5 WHERE alan_adi IN ('UrunKodu', 'UrunAciklamasi', 'Miktar', "
+         "'Birim', 'Tutar')");
+    for (int k = 1; k <= 60; ++k) {
+        const QByteArray code = "K" + QByteArray::number(k);
+        storeLine("C", "9", {code.constData(), "Kalem", "1", "Adet"});
+        if (k <= 20) storeLine("D", "9", {code.constData(), "Kalem", "1", "Adet"});
+    }
+    print.form_adi = QStringLiteral("A4");
+    WaybillScreen screen = fixtureScreen();
+    screen.series = QStringLiteral("C");
+    screen.number = QStringLiteral("9");
+    showOnScreen(screen);
+    waybillScreenAccess().yeni = [this] { steps << "yeni"; };
+    ScriptedDialogs dialogs;
+    DialogMessageSink boxes;
+
+    // No: nothing reaches the print system, the waybill stays on its screen.
+    const int before = completedJobs("Fatura");
+    dialogs.answer(MsgResult::No);
+    PrintOutcome outcome = WaybillPrintJob(boxes).yazdir();
+    EXPECT_TRUE(outcome.heldBack);
+    EXPECT_EQ(completedJobs("Fatura"), before);
+    EXPECT_TRUE(steps.isEmpty());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const MessageRequest asked = dialogs.messages()[0];
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(asked.noByDefault);
+    const auto named = rowsNamed(asked.text, "Bu belgenin ", 60);
+    ASSERT_TRUE(named) << asked.text.toStdString();
+    const int fit = named->fit;
+    EXPECT_EQ(fit + named->left, 60);
+    EXPECT_GT(named->left, 0);
+
+    // Yes: one page with the rows that fit, whole, in their order.
+    dialogs.clear();
+    dialogs.answer(MsgResult::Yes);
+    outcome = WaybillPrintJob(boxes).yazdir();
+    EXPECT_EQ(outcome.copiesPrinted, 1);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(steps, endSteps);
+    ASSERT_TRUE(cups->waitUntilIdle("Fatura"));
+    QList<PdfPage> pages;
+    const QList<PdfWord> words = pdfWords(cups->pdfOutputPath("Fatura"), &pages);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList printed;
+    for (const PdfWord& w : words) {
+        if (QRegularExpression("^K\\d+$").match(w.text).hasMatch() && w.yMax <= pages[0].height) printed << w.text;
+    }
+    QStringList expected;
+    for (int k = 1; k <= fit; ++k) expected << "K" + QString::number(k);
+    EXPECT_EQ(printed, expected);
+
+    // A waybill whose rows all fit asks nothing.
+    dialogs.clear();
+    steps.clear();
+    screen.series = QStringLiteral("D");
+    showOnScreen(screen);
+    waybillScreenAccess().yeni = [this] { steps << "yeni"; };
+    outcome = WaybillPrintJob(boxes).yazdir();
+    EXPECT_EQ(outcome.copiesPrinted, 1);
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(steps, endSteps);
 }
