@@ -96,7 +96,7 @@ BulkIssueScreen::BulkIssueScreen(QWidget* parent) : QWidget(parent) {
 
 BulkIssueScreen::~BulkIssueScreen() {
     ++quiet_;
-    catalogui::dropFieldEntries(this);
+    forms::detachChildren(this);
     for (int token : handoverTokens_) PickerHandover::unregisterTarget(token);
 }
 

@@ -102,7 +102,7 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
 }
 
 CustomerCard::~CustomerCard() {
-    catalogui::dropFieldEntries(this);
+    forms::detachChildren(this);
     PickerHandover::unregisterTarget(handoverToken_);
 }
 

@@ -79,7 +79,7 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
 }
 
 ProductCard::~ProductCard() {
-    catalogui::dropFieldEntries(this);
+    forms::detachChildren(this);
     PickerHandover::unregisterTarget(handoverToken_);
 }
 

@@ -129,15 +129,13 @@ void LongRun::step(int done, int total) {
 
 namespace {
 
-const QString kLeaveName = QStringLiteral("belgeon_field_leave");
-
 // Runs a look-up when the field is left for another field of the window; a
 // drop-down list opening or another window (a message box) taking the focus
 // does not leave the field.
 class LeaveFilter : public QObject {
 public:
     LeaveFilter(QWidget* field, std::function<void()> left) : QObject(field), left_(std::move(left)) {
-        setObjectName(kLeaveName);
+        setObjectName(QLatin1String(forms::kCallsScreen));
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusOut) {
@@ -183,15 +181,6 @@ void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Pr
         msgBox(QStringLiteral("Excel dosyası yazıldı (%1), ancak açacak bir program bulunamadı.")
                    .arg(QDir::toNativeSeparators(result.path)),
                MsgButtons::Ok, MsgIcon::Exclamation);
-    }
-}
-
-void dropFieldEntries(QWidget* screen) {
-    for (QWidget* w : screen->findChildren<QWidget*>()) {
-        for (QObject* f : w->findChildren<QObject*>(kLeaveName, Qt::FindDirectChildrenOnly)) {
-            w->removeEventFilter(f);
-            delete f;
-        }
     }
 }
 

@@ -87,11 +87,8 @@ struct FieldEntry {
 void setFieldEntry(QWidget* field, FieldEntry entry);
 // Runs `left` when the field is left for another field of the window (a
 // drop-down list opening or another window taking the focus does not leave it).
+// The screen's destructor removes it with forms::detachChildren().
 void onLeave(QWidget* field, std::function<void()> left);
-// Removes the field entry of every field of `screen` (a screen's destructor
-// calls it, so that no field, losing the focus while it is destroyed, calls
-// back into the screen).
-void dropFieldEntries(QWidget* screen);
 
 // A multi-line box that keeps at most `maxLength` characters (typed or pasted).
 void limitLength(QPlainTextEdit* box, int maxLength);

@@ -136,6 +136,8 @@ InvoiceWizard::InvoiceWizard(HandOver handOver, QWidget* parent) : QWidget(paren
     load();
 }
 
+InvoiceWizard::~InvoiceWizard() { forms::detachChildren(this); }
+
 QWidget* InvoiceWizard::makePage(int index, const QString& heading, const QString& text) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Picture%1").arg(index));

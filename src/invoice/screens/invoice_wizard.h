@@ -35,6 +35,7 @@ public:
     // number) and shows it; false when it could not.
     using HandOver = std::function<bool(const InvoiceScreen& header)>;
     explicit InvoiceWizard(HandOver handOver, QWidget* parent = nullptr);
+    ~InvoiceWizard() override;
 
     // Fill the customer list (Combo1) / the product code and name lists (Combo3, Combo4).
     void musteriload();

@@ -159,7 +159,7 @@ SalesInvoiceScreen::SalesInvoiceScreen(QWidget* parent) : QWidget(parent) {
 
 SalesInvoiceScreen::~SalesInvoiceScreen() {
     ++quiet_;
-    catalogui::dropFieldEntries(this);
+    forms::detachChildren(this);
     for (int token : handoverTokens_) PickerHandover::unregisterTarget(token);
 }
 

@@ -235,6 +235,16 @@ void placeOnFirstShow(QWidget* screen, const QWidget* mainWindow, int liftTwips)
     screen->installEventFilter(new FirstShowPlacer(screen, mainWindow, liftTwips));
 }
 
+void detachChildren(QWidget* screen) {
+    for (QObject* child : screen->findChildren<QObject*>()) {
+        QObject::disconnect(child, nullptr, screen, nullptr);
+        if (child->objectName() == QLatin1String(kCallsScreen)) {
+            if (auto* watched = qobject_cast<QWidget*>(child->parent())) watched->removeEventFilter(child);
+            delete child;
+        }
+    }
+}
+
 bool closeWindow(QWidget* screen) {
     if (!screen) return true;
     if (auto* sub = qobject_cast<QMdiSubWindow*>(screen->parentWidget())) return sub->close();

@@ -57,6 +57,19 @@ void placeOnFirstShow(QWidget* screen, const QWidget* mainWindow, int liftTwips)
 // Returns false when the close was refused.
 bool closeWindow(QWidget* screen);
 
+// ---- a screen's end
+
+// A screen's destructor calls this first. Once the screen's own part is gone,
+// Qt still hides and deletes its controls, and the one that loses the focus
+// then speaks (an editable combo box's `activated`, a line box's
+// `editingFinished`, a field's leave handler): nothing of that may reach the
+// screen. Cuts every connection from the screen's controls to the screen and
+// removes the screen's leave handlers (`kCallsScreen`) from its controls.
+void detachChildren(QWidget* screen);
+// The object name of an event filter installed on a control that calls back
+// into its screen; detachChildren() removes it.
+inline const char* const kCallsScreen = "belgeon_calls_screen";
+
 // ---- focus
 
 enum class FocusSelect { None, All };

@@ -226,9 +226,7 @@ LayoutDesigner::LayoutDesigner(LivePrintSettings& live, LayoutDesignerSpec spec,
 
 LayoutDesigner::~LayoutDesigner() {
     if (listener_) live_.unsubscribe(listener_);
-    // The boxes outlive this part of the window: one losing the focus as it goes
-    // must not reach it (nor the live settings).
-    for (QObject* child : findChildren<QObject*>()) disconnect(child, nullptr, this, nullptr);
+    forms::detachChildren(this);
 }
 
 void LayoutDesigner::buildToolbar() {

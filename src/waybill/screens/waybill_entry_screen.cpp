@@ -165,7 +165,7 @@ WaybillEntryScreen::WaybillEntryScreen(QWidget* parent) : QWidget(parent) {
 }
 
 WaybillEntryScreen::~WaybillEntryScreen() {
-    catalogui::dropFieldEntries(this);
+    forms::detachChildren(this);
     PickerHandover::unregisterTarget(handoverCustomer_);
     PickerHandover::unregisterTarget(handoverProduct_);
 }
