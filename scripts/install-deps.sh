@@ -12,7 +12,7 @@ PACKAGES=(
   qtkeychain-qt6-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # run
-  fonts-liberation2 locales-all
+  fonts-liberation2 locales-all qt6-translations-l10n
   # tests
   xvfb xauth openbox imagemagick poppler-utils
   python3 python3-aiosmtpd python3-openpyxl python3-xlwt openssl gnumeric

@@ -1,3 +1,4 @@
+#include "app/qt_language.h"
 #include "app/register_screens.h"
 #include "db/stored_values.h"
 #include "platform/context/app_context.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Belgeon"));
+    belgeon::loadQtTurkish(app);
     belgeon::AppContext context;
     belgeon::AppContextScope contextInUse(context);
     belgeon::initDecimalSeparator();

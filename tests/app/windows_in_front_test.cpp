@@ -13,14 +13,34 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 
 #include <functional>
+#include <utility>
 
 using namespace belgeon;
 using namespace belgeon::test;
 
 namespace {
+
+// Reports the first widget each key press reaches.
+class KeyWatch : public QObject {
+public:
+    explicit KeyWatch(std::function<void(QWidget*)> reached) : reached_(std::move(reached)) {
+        QApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            if (auto* w = qobject_cast<QWidget*>(o)) reached_(w);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> reached_;
+};
 
 class WindowsInFront : public CupsSuite<InvoiceInMainWindow> {
 protected:
@@ -103,15 +123,20 @@ protected:
         EXPECT_TRUE(before->window()->isActiveWindow()) << qPrintable(name);
     }
 
-    // The next message box, answered in the real box: by Enter, or by a click on `button`.
+    // The next question, answered in the real box: by Enter, or by a click on `button`.
     QString answerRealBox(const std::function<void()>& ask, const QString& button = QString()) {
         setDialogBackend(nullptr);
         QString text;
         QTimer poll;
+        bool answered = false;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isActiveWindow()) return;
-            poll.stop();
+            // A notice on the way, or a later box, is taken with Enter.
+            if (box->buttons().size() == 1 || std::exchange(answered, true)) {
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+                return;
+            }
             text = box->text();
             if (button.isEmpty()) {
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
@@ -132,6 +157,20 @@ protected:
         box->setFocus(Qt::TabFocusReason);
         if (auto* e = qobject_cast<QLineEdit*>(box)) e->selectAll();
         QTest::keyClicks(box, text);
+        settle();
+    }
+
+    // The customer, a line of the product, and the line added.
+    void fillDocument(QWidget* doc) {
+        control<QComboBox>(doc, "Combo2")->setEditText("Müşteri Bir");
+        control<QComboBox>(doc, "Combo4")->setEditText("Kalem");
+        control<QLineEdit>(doc, "Text20")->setText("P1");
+        type(control<QWidget>(doc, "Text9"), "1");
+        if (auto* amount = doc->findChild<QLineEdit*>(QStringLiteral("Text28"))) type(amount, "10");
+        if (auto* unit = doc->findChild<QLineEdit*>(QStringLiteral("Text3"))) type(unit, "Adet");
+        control<QPushButton>(doc, "Command2")->click();
+        settle();
+        control<QWidget>(doc, "Text9")->setFocus(Qt::MouseFocusReason);
         settle();
     }
     static int completedJobs() { return CupsSuite::completedJobs(QStringLiteral("Fatura")); }
@@ -287,6 +326,161 @@ TEST_F(WindowsInFront, ThePrintDialogGoesWithItsDocument) {
         settle();
         EXPECT_FALSE(window->screen(QLatin1String(dialog)));
     }
+}
+
+// ---------------------------------------------------------------- back to the screen worked in
+
+// The waybill and the invoice both open, the user working in one of them: each
+// way a window opened from it ends leaves that screen the active one, and the
+// next key typed into the main window lands in it.
+TEST_F(WindowsInFront, AfterEveryDialogTheNextKeyLandsInTheScreenWorkedIn) {
+    enum class Path { PrintByEnter, PrintCancelled, RowsQuestionNo, PreviewClosed, PreviewPrinted, ReportInvoiceEsc,
+                      BulkPrintingClosed };
+    struct Case {
+        const char* name;
+        const char* worked;  // the screen worked in
+        const char* other;   // the document opened before it
+        Path path;
+    };
+    const Case cases[] = {
+        {"invoice printed by Enter", "Form3", "Form27", Path::PrintByEnter},
+        {"invoice print cancelled", "Form3", "Form27", Path::PrintCancelled},
+        {"waybill printed by Enter", "Form27", "Form3", Path::PrintByEnter},
+        {"waybill print cancelled", "Form27", "Form3", Path::PrintCancelled},
+        {"waybill rows question answered Hayır", "Form27", "Form3", Path::RowsQuestionNo},
+        {"invoice preview closed", "Form3", "Form27", Path::PreviewClosed},
+        {"invoice preview printed", "Form3", "Form27", Path::PreviewPrinted},
+        {"waybill preview closed", "Form27", "Form3", Path::PreviewClosed},
+        {"report's invoice closed by Esc", "Form12", "Form27", Path::ReportInvoiceEsc},
+        {"bulk printing closed", "Form3", "Form27", Path::BulkPrintingClosed},
+    };
+    const auto menuOf = [](const QString& form) {
+        return form == "Form3" ? "satfat" : form == "Form27" ? "irsaliye" : "fatura_raporlari";
+    };
+    // Lines that do not fit on the waybill's paper.
+    sql("UPDATE IRSALIYE_DIZAYN SET yatay = 100 WHERE alan_adi IN ('UrunKodu', 'UrunAciklamasi', 'Miktar', "
+        "'Birim', 'Tutar')");
+    // An invoice for the report to list.
+    {
+        QWidget* doc = openDocument("satfat", "Form3");
+        ASSERT_TRUE(doc);
+        fillDocument(doc);
+        dialogs.answer(MsgResult::No);
+        QTest::keyClick(focused(), Qt::Key_F2);
+        settle();
+        ASSERT_TRUE(window->unloadScreen(QStringLiteral("Form3")));
+        settle();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString worked = QLatin1String(c.worked);
+        ASSERT_TRUE(openDocument(menuOf(QLatin1String(c.other)), c.other));
+        QWidget* doc = openDocument(menuOf(worked), c.worked);
+        ASSERT_TRUE(doc);
+        const bool invoice = worked == "Form3";
+        const QString dialog = invoice ? QStringLiteral("Form43") : QStringLiteral("Form45");
+        const QString preview = invoice ? QStringLiteral("Form7") : QStringLiteral("Form77");
+        const int jobs = completedJobs();
+        int printed = 0;
+
+        if (c.path == Path::ReportInvoiceEsc) {
+            QTest::mouseClick(control<QPushButton>(doc, "Command3"), Qt::LeftButton);
+            settle();
+            auto* grid = control<QTableView>(doc, "DBGrid1");
+            ASSERT_GT(grid->model()->rowCount(), 0);
+            const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QWidget* opened = window->screen(QStringLiteral("Form3"));
+            ASSERT_TRUE(opened);
+            ASSERT_TRUE(waitFor([&] { return opened->isAncestorOf(focused()); }));
+            dialogs.answer(MsgResult::Yes);
+            QTest::keyClick(focused(), Qt::Key_Escape);
+            settle();
+            ASSERT_FALSE(window->screen(QStringLiteral("Form3")));
+        } else if (c.path == Path::BulkPrintingClosed) {
+            window->menuItem(QStringLiteral("topfat_yazdir"))->trigger();
+            QWidget* bulk = window->screen(QStringLiteral("Form31"));
+            ASSERT_TRUE(bulk);
+            ASSERT_TRUE(waitFor([&] { return bulk->isAncestorOf(focused()); }));
+            frameOf(bulk)->close();
+        } else {
+            fillDocument(doc);
+            answerRealBox([&] { QTest::keyClick(focused(), Qt::Key_F2); settle(); });
+            QWidget* printDialog = window->screen(dialog);
+            ASSERT_TRUE(printDialog);
+            ASSERT_TRUE(waitFor([&] { return printDialog->isAncestorOf(focused()); }));
+            switch (c.path) {
+            case Path::PrintByEnter:
+                QTest::keyClick(focused(), Qt::Key_Return);
+                printed = 1;
+                break;
+            case Path::PrintCancelled:
+                QTest::mouseClick(control<QPushButton>(printDialog, "Command2"), Qt::LeftButton);
+                break;
+            case Path::RowsQuestionNo: {
+                const QString asked = answerRealBox([&] { QTest::keyClick(focused(), Qt::Key_Return); settle(); },
+                                                    QStringLiteral("Hayır"));
+                EXPECT_TRUE(asked.contains(QStringLiteral("Yine de yazdırılsın mı?"))) << qPrintable(asked);
+                break;
+            }
+            case Path::PreviewClosed:
+            case Path::PreviewPrinted: {
+                QTest::mouseClick(control<QPushButton>(printDialog, "Command1"), Qt::LeftButton);
+                QWidget* shown = window->screen(preview);
+                ASSERT_TRUE(shown);
+                ASSERT_TRUE(waitFor([&] { return shown->isActiveWindow(); }));
+                const QString button = c.path == Path::PreviewClosed ? QStringLiteral("Kapat") : QStringLiteral("&Yazdır");
+                auto* bar = control<QToolBar>(shown, "Toolbar1");
+                QAction* action = nullptr;
+                for (QAction* a : bar->actions())
+                    if (a->text() == button) action = a;
+                ASSERT_TRUE(action) << qPrintable(button);
+                QTest::mouseClick(bar->widgetForAction(action), Qt::LeftButton);
+                printed = c.path == Path::PreviewPrinted ? 1 : 0;
+                break;
+            }
+            default:
+                break;
+            }
+            settle();
+            ASSERT_FALSE(window->screen(dialog));
+        }
+
+        // The screen worked in is the active child, maximised, the main window active.
+        QMdiSubWindow* frame = frameOf(doc);
+        waitFor([&] {
+            return area()->activeSubWindow() == frame && doc->isAncestorOf(focused()) && window->isActiveWindow();
+        });
+        EXPECT_EQ(area()->activeSubWindow(), frame)
+            << "active: " << qPrintable(area()->activeSubWindow() ? area()->activeSubWindow()->widget()->objectName() : "none");
+        EXPECT_TRUE(frame->isMaximized());
+        EXPECT_TRUE(window->isActiveWindow());
+        // A key typed into the main window goes to a control of that screen.
+        QPointer<QWidget> reached;
+        KeyWatch watch([&](QWidget* w) {
+            if (!reached) reached = w;
+        });
+        QTest::keyClick(window->windowHandle(), Qt::Key_7, Qt::NoModifier);
+        settle();
+        EXPECT_TRUE(reached && doc->isAncestorOf(reached))
+            << "typed into: " << qPrintable(reached ? reached->objectName() + " of " + reached->window()->objectName() : "nothing");
+        EXPECT_EQ(completedJobs(), jobs + printed);
+
+        dialogs.answer(MsgResult::Yes);
+        dialogs.answer(MsgResult::Yes);
+        window->unloadScreen(worked);
+        window->unloadScreen(QLatin1String(c.other));
+        settle();
+        dialogs.clear();
+    }
+    // No child open: the caption is the program's name alone.
+    ASSERT_TRUE(openDocument("topfat_olustur", "Form30"));
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Toplu Duvaze Raviz"))) << qPrintable(window->windowTitle());
+    ASSERT_TRUE(window->unloadScreen(QStringLiteral("Form30")));
+    waitFor([&] { return area()->subWindowList().isEmpty(); });
+    EXPECT_TRUE(area()->subWindowList().isEmpty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Belgeon"));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <QPrinterInfo>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QTimer>
 
 namespace belgeon {
 
@@ -95,6 +96,14 @@ void focusFirstField(QWidget* screen) {
     screen->setFocus(Qt::OtherFocusReason);
 }
 
+// The child window of `area` that holds `w`, or nullptr.
+QMdiSubWindow* childHolding(const QMdiArea* area, QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(p); sub && sub->mdiArea() == area) return sub;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 MainWindow* MainWindow::instance() { return currentMainWindow(); }
@@ -109,6 +118,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), mdiArea_(new Back
     // the document screens then maximise themselves again, which activates and
     // raises them over the window just opened.
     mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
+    // A child closed without a window to go back to hands over to the one
+    // active before it, not to the first one opened.
+    mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
     setMinimumSize(forms::twips(kMinWidthTwips), forms::twips(kMinHeightTwips));
     resize(minimumSize());
@@ -244,7 +256,7 @@ QWidget* MainWindow::loadScreen(const QString& formName) {
         // A closed screen is unloaded at once, before Qt deletes it.
         auto e = screens_.find(formName);
         if (e != screens_.end() && e->widget == w) e->widget = nullptr;
-        if (e != screens_.end()) giveFocusBack(w, e->openedFrom);
+        screenClosing(formName, w);
         emit screenClosed(formName);
     }));
     if (it->kind != ScreenKind::Window) {
@@ -267,7 +279,13 @@ QWidget* MainWindow::openScreen(const QString& formName) {
     QWidget* w = loadScreen(formName);
     if (!w) return nullptr;
     Entry& e = screens_[formName];
-    if (!from || (from != w && !w->isAncestorOf(from))) e.openedFrom = e.activate ? from : nullptr;
+    if (!from || (from != w && !w->isAncestorOf(from))) {
+        e.openedFrom = e.activate ? from : nullptr;
+        // The child it is opened from: the one holding the focus, or the one the
+        // user worked in last when a closed question left the focus nowhere.
+        QMdiSubWindow* opener = from ? childHolding(mdiArea_, from) : mdiArea_->currentSubWindow();
+        e.openerWindow = e.activate && opener != subWindowOf(w) ? opener : nullptr;
+    }
     if (QMdiSubWindow* sub = subWindowOf(w)) {
         if (e.kind == ScreenKind::MaximisedChild)
             sub->showMaximized();
@@ -297,19 +315,46 @@ QWidget* MainWindow::openScreen(const QString& formName) {
     return w;
 }
 
-void MainWindow::giveFocusBack(QWidget* closing, QWidget* to) {
-    // Only a window closed while it held the focus: whatever it handed over may
-    // have put the focus elsewhere already (a loaded invoice, a picked customer).
-    const QWidget* focus = QApplication::focusWidget();
-    if (!to || !to->isVisible() || !to->isEnabled() || !focus || (focus != closing && !closing->isAncestorOf(focus)))
-        return;
-    for (QWidget* p = to->parentWidget(); p; p = p->parentWidget()) {
-        if (auto* holder = qobject_cast<QMdiSubWindow*>(p)) {
-            mdiArea_->setActiveSubWindow(holder);
-            break;
+void MainWindow::screenClosing(const QString& formName, QWidget* closing) {
+    auto e = screens_.find(formName);
+    if (e == screens_.end()) return;
+    QMdiSubWindow* own = subWindowOf(closing);
+    QMdiSubWindow* back = e->openerWindow;
+    if (back && (back == own || back->isHidden() || !back->widget())) back = nullptr;
+    // Windows opened from this one go back where it came from.
+    if (own) {
+        for (Entry& other : screens_) {
+            if (other.openerWindow == own) other.openerWindow = back;
         }
     }
-    to->setFocus(Qt::OtherFocusReason);
+    if (e->activate) giveFocusBack(closing, back, e->openedFrom);
+    QTimer::singleShot(0, this, [this] { captionWithoutChild(); });
+}
+
+void MainWindow::giveFocusBack(QWidget* closing, QMdiSubWindow* back, QWidget* field) {
+    if (field && (!field->isVisible() || !field->isEnabled() || (back && !back->isAncestorOf(field)))) field = nullptr;
+    if (!back && !field) return;
+    // A hand-over may have put the focus where it belongs already (a loaded
+    // invoice, a picked customer), or a window opened from this one holds it
+    // (a preview). The focus left nowhere, in the closing window or in another
+    // child goes back.
+    QWidget* focus = QApplication::focusWidget();
+    QMdiSubWindow* focusChild = focus ? childHolding(mdiArea_, focus) : nullptr;
+    const bool astray = !focus || focus == closing || closing->isAncestorOf(focus) || (focusChild && focusChild != back);
+    if (back && mdiArea_->activeSubWindow() != back) mdiArea_->setActiveSubWindow(back);
+    if (!astray) return;
+    if (!field && back) field = back->widget()->focusWidget();
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
+    else if (back)
+        focusFirstField(back->widget());
+}
+
+void MainWindow::captionWithoutChild() {
+    for (QMdiSubWindow* sub : mdiArea_->subWindowList()) {
+        if (!sub->isHidden()) return;
+    }
+    setWindowTitle(QStringLiteral("Belgeon"));
 }
 
 bool MainWindow::unloadScreen(const QString& formName) {

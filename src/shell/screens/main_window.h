@@ -35,8 +35,11 @@ enum class ScreenKind {
 // is present but disabled.
 //
 // A screen opened with the focus stands in front of every other child, the
-// maximised document screens included (they stay maximised behind it); once it
-// is closed, the focus goes back to the field it was opened from.
+// maximised document screens included (they stay maximised behind it). Once a
+// screen closes, the child it was opened from is the active one again, with the
+// focus on the field it was opened from, however the focus was moved meanwhile
+// (a question, a print dialog, another document). Once no child is open the
+// caption is the program's name alone.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -101,15 +104,22 @@ private:
         bool activate = true;
         QPointer<QWidget> widget;
         QPointer<QWidget> openedFrom;  // the focus when it was last opened
+        QPointer<QMdiSubWindow> openerWindow;  // the child it was last opened from
     };
 
     void buildMenus();
     void addItem(QMenu* menu, const QString& name, const QString& caption, const QString& formName);
     QMdiSubWindow* subWindowOf(QWidget* w) const;
     bool closeChildWindows();
-    // `closing` accepted its close: when it held the focus, the focus goes back
-    // to `to`, whose child window becomes the active one.
-    void giveFocusBack(QWidget* closing, QWidget* to);
+    // The screen `formName` accepted its close: the child it was opened from
+    // becomes the active one again, and windows opened from it go back there too.
+    void screenClosing(const QString& formName, QWidget* closing);
+    // Makes `back` the active child and, unless the focus already stands in it
+    // or in another window, gives the focus to `field` (or back to where `back`
+    // had it).
+    void giveFocusBack(QWidget* closing, QMdiSubWindow* back, QWidget* field);
+    // The program's name alone once no child is open.
+    void captionWithoutChild();
 
     QMdiArea* mdiArea_;
     QHash<QString, Entry> screens_;
