@@ -413,19 +413,38 @@ TEST_F(Keyboard, TabFromACellBeingEditedLeavesTheGrid) {
     EXPECT_TRUE(!editor || !editor->isVisible()) << "the editor is closed";
 }
 
-// On the wizard's product pages Tab goes from "Ürünü Ekle" past the grid to "Bitir".
+// On the wizard's product pages, with a line added, Tab goes from "Ürünü
+// Ekle" past the grid to "Bitir", and Shift+Tab back.
 TEST_F(Keyboard, TabFromTheWizardsAddButtonReachesFinish) {
-    for (const char* add : {"Command4", "Command5"}) {
-        SCOPED_TRACE(add);
+    struct Case {
+        const char* add;
+        const char* grid;
+        QList<std::pair<const char*, const char*>> boxes;
+    };
+    const Case cases[] = {
+        {"Command4", "DBGrid1", {{"Text8", "P1"}, {"Text9", "Kalem"}, {"Text10", "1"}, {"Text12", "18"}, {"Text13", "10"}}},
+        {"Command5", "DBGrid2", {{"Combo3", "P1"}, {"Combo4", "Kalem"}, {"Text16", "1"}, {"Text18", "18"}, {"Text19", "10"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.add);
         auto* wizard = qobject_cast<InvoiceWizard*>(openFromMenuItem("sihirbaz", "Form13"));
         ASSERT_TRUE(wizard);
-        if (QLatin1String(add) == QLatin1String("Command5")) {
-            wizard->findChild<QRadioButton*>(QStringLiteral("Option4"))->setChecked(true);
-        }
-        auto* button = control<QPushButton>(wizard, add);
+        control<QLineEdit>(wizard, "Text2")->setText("Müşteri Bir");
+        if (QLatin1String(c.add) == QLatin1String("Command5"))
+            control<QRadioButton>(wizard, "Option4")->setChecked(true);
+        auto* button = control<QPushButton>(wizard, c.add);
         for (int i = 0; i < 12 && !button->isVisible(); ++i) wizard->next();
         settle();
         ASSERT_TRUE(button->isVisible());
+        for (int i = 0; i < 3; ++i) {
+            for (const auto& [name, text] : c.boxes) {
+                if (auto* e = wizard->findChild<QLineEdit*>(QLatin1String(name))) e->setText(QString::fromUtf8(text));
+                else control<QComboBox>(wizard, name)->setEditText(QString::fromUtf8(text));
+            }
+            QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+        }
+        ASSERT_GE(linesOn(wizard, c.grid), 3) << qPrintable(dialogs.texts().join(" | "));
         button->setFocus(Qt::TabFocusReason);
         settle();
         QStringList passed;
@@ -434,6 +453,7 @@ TEST_F(Keyboard, TabFromTheWizardsAddButtonReachesFinish) {
             passed << nameOf(focused());
         }
         EXPECT_EQ(focused(), control<QWidget>(wizard, "Command6")) << qPrintable(passed.join(", "));
+        EXPECT_EQ(passed.count(QLatin1String(c.grid)), 1) << qPrintable(passed.join(", "));
         // As many steps back lead back to the button.
         for (int i = 0; i < passed.size(); ++i) press(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(focused(), button) << qPrintable(nameOf(focused()));
