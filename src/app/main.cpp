@@ -3,6 +3,7 @@
 #include "db/stored_values.h"
 #include "platform/context/app_context.h"
 #include "platform/database/database_lock.h"
+#include "platform/forms/program_keys.h"
 #include "shell/screens/main_window.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     belgeon::AppContext context;
     belgeon::AppContextScope contextInUse(context);
     belgeon::initDecimalSeparator();
+    belgeon::forms::installProgramKeys();
     belgeon::MainWindow window;
     QObject::connect(&window, &belgeon::MainWindow::programEnding, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);

@@ -48,8 +48,9 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     chooseButton_->setDefault(true);
 
     connect(searchBox_, &QLineEdit::textChanged, this, &CatalogPicker::search);
-    // Enter in the search box (or on the grid) chooses, as the default button does.
+    // Enter in the search box or on the grid chooses, as the default button does.
     connect(searchBox_, &QLineEdit::returnPressed, this, &CatalogPicker::yukle);
+    forms::onEnter(grid_, [this] { yukle(); });
     connect(chooseButton_, &QPushButton::clicked, this, &CatalogPicker::yukle);
     connect(grid_, &QTableView::doubleClicked, this, &CatalogPicker::yukle);
     connect(newButton_, &QPushButton::clicked, this, &CatalogPicker::openCard);
@@ -91,7 +92,10 @@ void CatalogPicker::yukle() {
 
 void CatalogPicker::openCard() {
     const auto& open = kind_ == PickerKind::Customer ? catalogHooks().openCustomerCard : catalogHooks().openProductCard;
-    if (open) open();
+    if (!open) return;
+    // The card hands the focus back to where it was opened from: the search box.
+    searchBox_->setFocus(Qt::OtherFocusReason);
+    open();
 }
 
 }  // namespace belgeon

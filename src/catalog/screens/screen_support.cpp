@@ -131,22 +131,29 @@ namespace {
 
 // Runs a look-up when the field is left for another field of the window; a
 // drop-down list opening or another window (a message box) taking the focus
-// does not leave the field.
+// does not leave the field. Nor does a field that took the focus while its
+// window was hidden: the window system passes the focus on that way while it
+// maximises a window, and gives it back at once.
 class LeaveFilter : public QObject {
 public:
-    LeaveFilter(QWidget* field, std::function<void()> left) : QObject(field), left_(std::move(left)) {
+    LeaveFilter(QWidget* field, std::function<void()> left)
+        : QObject(field), field_(field), left_(std::move(left)) {
         setObjectName(QLatin1String(forms::kCallsScreen));
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut) {
+        if (event->type() == QEvent::FocusIn) {
+            entered_ = field_->isVisible();
+        } else if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) left_();
+            if (entered_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) left_();
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QWidget* field_;
     std::function<void()> left_;
+    bool entered_ = true;
 };
 
 }  // namespace

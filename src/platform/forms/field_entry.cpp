@@ -1,5 +1,7 @@
 #include "platform/forms/field_entry.h"
 
+#include "platform/forms/program_keys.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -262,6 +264,7 @@ void focusColour(const QList<QWidget*>& boxes, FocusSelect select, FocusLeave le
 
 void onEnter(QWidget* from, std::function<void()> next) {
     if (!from) return;
+    handlesEnterItself(from);
     watch(from, new EnterFilter(from, std::move(next)));
 }
 

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <cmath>
 
@@ -103,7 +104,16 @@ void DocumentPreviewWindow::buildToolbar() {
 
 void DocumentPreviewWindow::numberButtons() {
     int n = 0;
-    for (QAction* action : toolbar_->actions()) action->setObjectName(QStringLiteral("Button%1").arg(++n));
+    QWidget* previous = nullptr;
+    for (QAction* action : toolbar_->actions()) {
+        action->setObjectName(QStringLiteral("Button%1").arg(++n));
+        // Tab reaches the buttons in the toolbar's order (a toolbar's own buttons take no focus).
+        auto* button = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
+        if (!button) continue;
+        button->setFocusPolicy(Qt::TabFocus);
+        if (previous) setTabOrder(previous, button);
+        previous = button;
+    }
 }
 
 const QImage& DocumentPreviewWindow::canvasImage() const { return canvas_->image(); }

@@ -72,7 +72,8 @@ protected:
     QToolBar* toolbar() const { return toolbar_; }
     // "Kapat": further buttons go before it.
     QAction* closeButton() const { return closeButton_; }
-    // Names the toolbar's buttons and separators "Button1", "Button2", ... in order.
+    // Names the toolbar's buttons and separators "Button1", "Button2", ... in
+    // order, and puts the buttons in the tab order in that order.
     void numberButtons();
     QWidget* mainWindow() const { return mainWindow_; }
 
