@@ -340,5 +340,5 @@ TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunA
         if (QRegularExpression("^K\\d+$").match(w.text).hasMatch()) codes << w.text;
     }
     for (int k = 1; k <= named->fit; ++k) expected << "K" + QString::number(k);
-    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
 }

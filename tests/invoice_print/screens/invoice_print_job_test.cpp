@@ -171,7 +171,7 @@ TEST_F(InvoicePrintJobTest, YesToTheRowsQuestionPrintsExactlyTheRowsItCounted) {
                 << w.text.toStdString() << " below the printable area";
         }
         for (int k = 1; k <= c.fit; ++k) expected << "K" + QString::number(k);
-        EXPECT_EQ(codes, expected);
+        EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
         EXPECT_EQ(findWord(words, "ikiyebolunur").has_value(), c.wrapped && c.wrapped <= c.fit);
     }
 }

@@ -224,7 +224,7 @@ TEST_F(WaybillPrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrin
     }
     QStringList expected;
     for (int k = 1; k <= fit; ++k) expected << "K" + QString::number(k);
-    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(printed.join(u' ').toStdString(), expected.join(u' ').toStdString());
 
     // A waybill whose rows all fit asks nothing.
     dialogs.clear();
