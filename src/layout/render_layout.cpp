@@ -30,7 +30,8 @@ public:
     void run() {
         if (!order_.empty()) {
             header(order_.front());
-            lineRows(true);
+            // Only the rows that reach the paper whole: nothing is cut or drawn beyond it.
+            lineRows(rowsOnPaper(lineRows(0)));
         }
         captions();
         vatRows();
@@ -42,10 +43,7 @@ public:
         LinesOnPaper count;
         count.lines = int(order_.size());
         if (order_.empty()) return count;
-        const double height = target_.scaleHeight(), line = target_.textHeight();
-        for (const RowExtent& row : lineRows(false)) {
-            if (row.top >= 0 && row.lastLineTop + line <= height + kEdgeTolerance) ++count.onPaper;
-        }
+        count.onPaper = rowsOnPaper(lineRows(0));
         return count;
     }
 
@@ -144,8 +142,19 @@ private:
         double top = 0, lastLineTop = 0;
     };
 
-    // Places the line rows (drawing them with `draw`) and gives where each stands.
-    std::vector<RowExtent> lineRows(bool draw) {
+    // How many rows, from the first on, lie wholly on the printable area.
+    int rowsOnPaper(const std::vector<RowExtent>& rows) const {
+        const double height = target_.scaleHeight(), line = target_.textHeight();
+        int fit = 0;
+        for (const RowExtent& row : rows) {
+            if (row.top < 0 || row.lastLineTop + line > height + kEdgeTolerance) break;
+            ++fit;
+        }
+        return fit;
+    }
+
+    // Places the line rows, drawing the first `drawn` of them, and gives where each stands.
+    std::vector<RowExtent> lineRows(int drawn) {
         std::vector<RowExtent> extents;
         extents.reserve(order_.size());
         std::vector<Column> columns;
@@ -157,6 +166,7 @@ private:
                   quantity = column(config_.net.quantity);
         double offset = 0;
         for (int row : order_) {
+            const bool draw = int(extents.size()) < drawn;
             std::optional<std::pair<FieldPosition, QString>> secondLine;
             RowExtent extent;
             bool first = true;

@@ -126,7 +126,9 @@ struct RenderConfiguration {
 
 // Draws the document in its target's current font: the header fields, the
 // line rows, the total captions, the VAT rows and the closing fields, in this
-// order. A value that is Null or does not read draws nothing in its place; a
+// order. Of the line rows only those linesOnPaper counts are drawn: a row that
+// would not stand whole on the printable area, and every row after it, is left
+// off. A value that is Null or does not read draws nothing in its place; a
 // snapshot without stored rows draws the captions, VAT rows and closing fields
 // only. Nothing is thrown and the page is not ended.
 void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
@@ -134,7 +136,7 @@ void render_layout(PageTarget& target, const DocumentSnapshot& data, const Rende
 // The line rows of a document and how many of them reach the paper.
 struct LinesOnPaper {
     int lines = 0;    // the document's line rows
-    int onPaper = 0;  // those whose every text line lies within the printable area
+    int onPaper = 0;  // those, from the first on, whose every text line lies within the printable area
     int left() const { return lines - onPaper; }
 };
 // Counts the line rows as render_layout would place them on `target` in its

@@ -323,15 +323,17 @@ TEST(LineRows, TheRowsThatReachThePaperAreCountedWithTheRenderersOwnPlacement) {
         EXPECT_EQ(count.onPaper, c.onPaper);
         EXPECT_EQ(count.left(), c.rows - c.onPaper);
 
-        // The drawing agrees: the rows counted stand whole on the page, the others do not.
+        // The drawing agrees: the rows counted stand whole on the page, the others are not drawn at all.
         const RenderedPdf page(s, testConfiguration());
         auto whole = [&](const QString& text) {
             const auto w = page.word(text);
             return w && w->y + page.lineHeight <= 29.7;
         };
         for (int k = 0; k < c.rows; ++k) {
-            const bool rowWhole = whole(QStringLiteral("M%1").arg(k + 1)) && (k != c.wrapped || whole("ikiyebolunur"));
-            EXPECT_EQ(rowWhole, k < c.onPaper) << "M" << k + 1;
+            const QString code = QStringLiteral("M%1").arg(k + 1);
+            EXPECT_EQ(page.word(code).has_value(), k < c.onPaper) << "M" << k + 1;
+            if (k < c.onPaper) EXPECT_TRUE(whole(code) && (k != c.wrapped || whole("ikiyebolunur"))) << "M" << k + 1;
         }
+        EXPECT_EQ(page.word("ikiyebolunur").has_value(), c.wrapped >= 0 && c.wrapped < c.onPaper);
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/printing/printer_target.h"
 
+#include <QPageLayout>
 #include <QPrinter>
 
 #include <cups/cups.h>
@@ -22,6 +23,11 @@ PrinterTarget::PrinterTarget(const QString& deviceName, const QPageSize& paper)
         return;
     }
     if (paper.isValid()) printer_->setPageSize(paper);
+    // The origin is the corner of what this printer can reach on this paper,
+    // whatever edge it declares: Qt would keep its own default margins, or those
+    // of the printer it started with.
+    const QPageLayout layout = printer_->pageLayout();
+    printer_->setPageMargins(layout.minimumMargins(), layout.units());
 }
 
 PrinterTarget::~PrinterTarget() { abandon(); }

@@ -297,7 +297,11 @@ QWidget* LayoutDesigner::buildSettingsPanel() {
     for (QLineEdit* b : {text15_, text16_}) {
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setMaximumWidth(forms::twips(600));
+        // Room for a size such as "29,700" whole: the frame, the text margins and Qt's own 2 px each side.
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        const QMargins margins = b->textMargins();
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("29,700")) + 2 * frame + margins.left() +
+                         margins.right() + 2 * 2 + 2);
     }
     forms::nameBy(text15_, QStringLiteral("Kağıt genişliği (cm)"));
     forms::nameBy(text16_, QStringLiteral("Kağıt yüksekliği (cm)"));

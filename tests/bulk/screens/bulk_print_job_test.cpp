@@ -40,12 +40,22 @@ public:
     }
 };
 
+// A queue the run prints on, its paper and the corner of its printable area.
+struct Sheet {
+    QString queue = QStringLiteral("Fatura");
+    QString pageSize = QStringLiteral("595 x 425 pts");
+    QPointF corner{PrivateCups::kFaturaLeftPt, PrivateCups::kFaturaTopPt};
+};
+
 class BulkPrintJobTest : public CupsSuite<InvoicePrintFixture<>> {
 protected:
     static void SetUpTestSuite() {
         startScheduler([](PrivateCups& c) {
             c.addPdfFilePrinter(QStringLiteral("Fatura"));
             c.addFilePrinter(QStringLiteral("Diger"));
+            // A4 printable over the whole sheet and from 5 pt.
+            c.addPdfFilePrinter(QStringLiteral("Tam"));
+            c.addPdfFilePrinter(QStringLiteral("Bes"), "5 5 590 837");
             c.setDefault(QStringLiteral("Diger"));
         });
     }
@@ -87,42 +97,42 @@ protected:
     }
 
     // The word starting (or with `rightEnd` ending) at (x, y) cm of the printable area.
-    static std::optional<QString> wordAt(const QList<PdfWord>& words, double x, double y, bool rightEnd = false) {
+    static std::optional<QString> wordAt(const QList<PdfWord>& words, const Sheet& sheet, double x, double y,
+                                         bool rightEnd = false) {
         for (const PdfWord& w : words) {
-            const double at = rightEnd ? w.xMax : w.xMin;
-            if (std::abs(at - PrivateCups::kFaturaLeftPt - x * kPt) < kNear * kPt &&
-                std::abs(w.yMin - PrivateCups::kFaturaTopPt - y * kPt) < kNear * kPt)
-                return w.text;
+            if (hasWordAt({w}, w.text, x, y, sheet.corner, kExact, rightEnd)) return w.text;
         }
         return std::nullopt;
     }
 
-    // What a run left on the "Fatura" queue: how many jobs it completed, and
-    // the last one's invoice number and grand total (a page of the "Fatura"
+    // What a run left on the sheet's queue: how many jobs it completed, and
+    // the last one's invoice number and grand total (a page of the sheet's
     // paper each).
     struct Printed {
         int jobs = 0;
         QString lastNumber, lastGrandTotal;
     };
-    Printed run(const BulkPrintRequest& request) {
+    Printed run(const BulkPrintRequest& request, const Sheet& sheet = {}) {
         auto* screen = qobject_cast<BulkPrintScreen*>(window->openScreen(QStringLiteral("Form31")));
         EXPECT_TRUE(screen);
         if (!screen) return {};
+        const bool fatura = sheet.queue == QStringLiteral("Fatura");
+        const int before = fatura ? seenJobs : completedJobs(sheet.queue);
         screen->setRequest(request);
         QTest::mouseClick(screen->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
         EXPECT_EQ(screen->request(), request) << "the boxes stay as they were";
         Printed out;
-        const int done = completedJobs("Fatura");
-        out.jobs = done - seenJobs;
-        seenJobs = done;
+        const int done = completedJobs(sheet.queue);
+        out.jobs = done - before;
+        if (fatura) seenJobs = done;
         if (out.jobs == 0) return out;
-        const QString pdf = cups->pdfOutputPath("Fatura");
+        const QString pdf = cups->pdfOutputPath(sheet.queue);
         const QString info = runTool("pdfinfo", {pdf});
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
-        EXPECT_TRUE(info.contains("595 x 425 pts")) << info.toStdString();
+        EXPECT_TRUE(info.contains(sheet.pageSize)) << info.toStdString();
         const QList<PdfWord> words = pdfWords(pdf);
-        out.lastNumber = wordAt(words, 18, 1).value_or("?");
-        out.lastGrandTotal = wordAt(words, 19, 12, true).value_or("?");
+        out.lastNumber = wordAt(words, sheet, 18, 1).value_or("?");
+        out.lastGrandTotal = wordAt(words, sheet, 19, 12, true).value_or("?");
         return out;
     }
 
@@ -166,6 +176,32 @@ TEST_F(BulkPrintJobTest, EveryStoredInvoiceOfTheRangeIsAJobOfOnePageAndTheRangeI
     }
     EXPECT_EQ(completedJobs("Diger"), otherJobs) << "nothing on the printer of the print settings";
     EXPECT_FALSE(invoiceScreen()) << "the sales invoice screen is not needed";
+}
+
+// Whatever edge the queue declares, none included.
+TEST_F(BulkPrintJobTest, ThePageLandsAtItsLayoutFromTheCornerOfThePrintableAreaOfTheChosenQueue) {
+    const struct Case {
+        const char* paper;
+        Sheet sheet;
+    } cases[] = {
+        {"Fatura", {}},
+        {"A4", {"Tam", "595 x 842 pts", {0, 0}}},
+        {"A4", {"Bes", "595 x 842 pts", {5, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet.queue.toStdString());
+        exec("UPDATE AYARLAR SET form_adi = ? WHERE id = 1", {c.paper});
+        LivePrintSettings::invoice().unload();
+        dialogs.printChoice = PrintChoice{c.sheet.queue, 1};
+        const Printed printed = run({"A", "6", "6"}, c.sheet);
+        ASSERT_EQ(printed.jobs, 1);
+        // The invoice number at (18, 1) and the grand total ending at 19 on 12.
+        EXPECT_EQ(printed.lastNumber, "6");
+        EXPECT_NE(printed.lastGrandTotal, "?");
+        const QList<PdfWord> words = pdfWords(cups->pdfOutputPath(c.sheet.queue));
+        EXPECT_TRUE(hasWordAt(words, "Kalem", 3.2, 7, c.sheet.corner, kExact))
+            << placesOf(words, "Kalem", c.sheet.corner).toStdString();
+    }
 }
 
 // The page's totals are those the sales invoice screen shows of the invoice.
@@ -293,4 +329,16 @@ TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunA
     ASSERT_EQ(dialogs.messages().size(), 3);
     EXPECT_EQ(dialogs.messages()[1].text, asked.text);
     EXPECT_EQ(dialogs.messages()[2].text, bulktext::completed);
+
+    // A 8's page holds exactly the rows the question counted, and nothing below them.
+    dialogs.clear();
+    dialogs.answer(MsgResult::Yes);
+    dialogs.answer(MsgResult::Yes);
+    ASSERT_EQ(run({"A", "8", "8"}).jobs, 1);
+    QStringList codes, expected;
+    for (const PdfWord& w : pdfWordsBelowThePage(cups->pdfOutputPath("Fatura"))) {
+        if (QRegularExpression("^K\\d+$").match(w.text).hasMatch()) codes << w.text;
+    }
+    for (int k = 1; k <= named->fit; ++k) expected << "K" + QString::number(k);
+    EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
 }

@@ -109,6 +109,17 @@ TEST_F(DesignerTest, ThePaperFormIsLookedUpOnTheCurrentPrinter) {
     EXPECT_NEAR(fatura.height(), 425 / 72.0 * 2.54, 0.01);
     EXPECT_EQ(paper->text(), QStringLiteral("Fatura"));
     EXPECT_EQ(designer->canvas()->height(), qRound(designer::cmToPixels(fatura.height())));
+    // The paper's size boxes show a size whole: nothing scrolled out at their left edge.
+    for (const char* name : {"Text15", "Text16"}) {
+        for (const QString& size : {box("Text16")->text(), localeForm("29,700")}) {
+            QLineEdit* sizeBox = box(name);
+            sizeBox->setText(size);
+            sizeBox->setCursorPosition(int(size.size()));
+            sizeBox->grab();
+            EXPECT_EQ(sizeBox->cursorPositionAt(QPoint(0, sizeBox->height() / 2)), 0) << name << " " << size.toStdString();
+        }
+    }
+    designer->takePaperForm(QStringLiteral("Fatura"));
 
     // From A4 to A5 (21 cm high): a field at 25 cm goes up to 4 cm, one at 20 cm stays.
     designer->takePaperForm(QStringLiteral("A4"));

@@ -3,6 +3,7 @@
 #include "invoice_print/screens/invoice_print_job.h"
 
 #include "invoice_print/invoice_print_fixture.h"
+#include "platform/dialogs/dialogs.h"
 #include "platform/printing/cups_suite.h"
 #include "platform/printing/printers.h"
 #include "shell/screens/print_outcome_checks.h"
@@ -21,11 +22,16 @@ protected:
         startScheduler([](PrivateCups& c) {
             c.addPdfFilePrinter(QStringLiteral("Fatura"));
             c.addFilePrinter(QStringLiteral("Diger"));
+            // A4 printable over the whole sheet, from 5 pt, and from 1 cm (this one a default only).
+            c.addPdfFilePrinter(QStringLiteral("Tam"));
+            c.addPdfFilePrinter(QStringLiteral("Bes"), "5 5 590 837");
+            c.addPdfFilePrinter(QStringLiteral("Genis"), "28.35 28.35 566.65 813.65");
             c.setDefault(QStringLiteral("Diger"));
         });
     }
     void SetUp() override {
         CupsSuite::SetUp();
+        ASSERT_TRUE(cups->setDefault(QStringLiteral("Diger")));
         storeFixtureInvoice();
         print = fixturePrint();
         print.yazici = QStringLiteral("Fatura");
@@ -75,26 +81,99 @@ TEST_F(InvoicePrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaper) {
     EXPECT_EQ(currentPrinterName(), "Fatura") << "the printer of the settings stays current";
 }
 
-TEST_F(InvoicePrintJobTest, TheInvoiceLandsAtItsLayoutFromTheCornerOfThePrintableArea) {
+// Whatever edge the queue declares (none included), and whichever queue is the default.
+TEST_F(InvoicePrintJobTest, TheInvoiceLandsAtItsLayoutFromTheCornerOfThePrintableAreaOfItsQueue) {
     exec("UPDATE DIZAYN SET dikey = 17, yatay = 12 WHERE alan_adi = 'GenelToplam'");
-    ASSERT_EQ(runJob().copiesPrinted, 1);
-    ASSERT_TRUE(cups->waitUntilIdle("Fatura"));
-    const QList<PdfWord> words = pdfWords(cups->pdfOutputPath("Fatura"));
-    auto has = [&](const QString& text, double x, double y, bool rightEnd = false) {
-        const double left = PrivateCups::kFaturaLeftPt, top = PrivateCups::kFaturaTopPt;
-        for (const PdfWord& w : words) {
-            const double at = rightEnd ? w.xMax : w.xMin;
-            if (w.text == text && std::abs(at - left - x * kPt) < kNear * kPt && std::abs(w.yMin - top - y * kPt) < kNear * kPt)
-                return true;
-        }
-        return false;
+    const struct Case {
+        const char *queue, *paper, *byDefault;
+        QPointF corner;  // pt
+    } cases[] = {
+        {"Fatura", "Fatura", "Diger", {PrivateCups::kFaturaLeftPt, PrivateCups::kFaturaTopPt}},
+        {"Tam", "A4", "Diger", {0, 0}},
+        {"Bes", "A4", "Diger", {5, 5}},
+        {"Fatura", "Fatura", "Genis", {PrivateCups::kFaturaLeftPt, PrivateCups::kFaturaTopPt}},
     };
-    EXPECT_TRUE(has("M001", 2, 1));
-    EXPECT_TRUE(has("AAAAAAAAAAAAAAAAAAAA", 2, 2));
-    EXPECT_TRUE(has("BBBBBBBB", 2, 2.5));
-    EXPECT_TRUE(has("14:30", 18, 3));
-    EXPECT_TRUE(has("Kalem", 3.2, 7));
-    EXPECT_TRUE(has(localeForm("3.125,98"), 19, 12, true));
+    const struct Field {
+        QString text;
+        double x, y;
+        bool rightEnd;
+    } fields[] = {
+        {"M001", 2, 1, false},  {"AAAAAAAAAAAAAAAAAAAA", 2, 2, false}, {"BBBBBBBB", 2, 2.5, false},
+        {"14:30", 18, 3, false}, {"Kalem", 3.2, 7, false}, {localeForm("3.125,98"), 19, 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.queue << " (default " << c.byDefault << ")");
+        ASSERT_TRUE(cups->setDefault(c.byDefault));
+        print.yazici = c.queue;
+        print.form_adi = c.paper;
+        ASSERT_EQ(runJob().copiesPrinted, 1);
+        ASSERT_TRUE(cups->waitUntilIdle(c.queue));
+        const QList<PdfWord> words = pdfWords(cups->pdfOutputPath(c.queue));
+        for (const Field& f : fields)
+            EXPECT_TRUE(hasWordAt(words, f.text, f.x, f.y, c.corner, kExact, f.rightEnd))
+                << placesOf(words, f.text, c.corner, f.rightEnd).toStdString();
+    }
+}
+
+// Rows from line start 6,00 at 0,50 on the "Fatura" paper (14,14 cm printable):
+// 16 reach it whole. Yes prints those and nothing beyond them, in every copy.
+TEST_F(InvoicePrintJobTest, YesToTheRowsQuestionPrintsExactlyTheRowsItCounted) {
+    setLayout(numberedLayout({{"MusteriKodu", 2, 1, {}}, {"UrunKodu", 0.5, 6, {}}, {"UrunAciklamasi", 3.2, 6, 3},
+                              {"Miktar", 8, 6, {}}}));
+    const QString wraps = QStringLiteral("Uzunaciklamasatiri ikiyebolunur");
+    const struct Case {
+        int lines;
+        int wrapped;  // the row (from 1) whose description takes two lines; 0: none
+        const char* copies;
+        const char* byDefault;
+        int fit;  // the rows the question counts; the lines: no question
+    } cases[] = {
+        {25, 0, "1", "Diger", 16},
+        {16, 16, "2", "Diger", 15},  // the second line of the last row falls off: the row is left off whole
+        {16, 0, "1", "Genis", 16},   // the default queue's wider edges count for nothing
+    };
+    ScriptedDialogs dialogs;  // answers Yes
+    DialogMessageSink boxes;
+    qint64 number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lines << " lines, row " << c.wrapped << " wrapped, default " << c.byDefault);
+        ASSERT_TRUE(cups->setDefault(c.byDefault));
+        ++number;
+        for (int k = 1; k <= c.lines; ++k) {
+            const QByteArray code = "K" + QByteArray::number(k), description = (k == c.wrapped ? wraps : "Kalem").toUtf8();
+            storeLine("C", number, {code.constData(), "18", description.constData(), "1", "Adet", "1,00", std::nullopt,
+                                    "1,00", "0,18"});
+        }
+        invoicePrintHooks().invoiceScreen = [number] {
+            InvoiceScreen s = fixtureScreen();
+            s.series = QStringLiteral("C");
+            s.number = QString::number(number);
+            return s;
+        };
+        print.kopya_adeti = c.copies;
+        dialogs.clear();
+        const int before = completedJobs("Fatura");
+        EXPECT_EQ(InvoicePrintJob(boxes).yazdir().copiesPrinted, QString(c.copies).toInt());
+        EXPECT_EQ(completedJobs("Fatura") - before, QString(c.copies).toInt());
+        if (c.fit < c.lines) {
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            const auto named = rowsNamed(dialogs.messages()[0].text, "Bu belgenin ", c.lines);
+            ASSERT_TRUE(named) << dialogs.messages()[0].text.toStdString();
+            EXPECT_EQ(named->fit, c.fit);
+        } else {
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+        }
+        const QList<PdfWord> words = pdfWordsBelowThePage(cups->pdfOutputPath("Fatura"));
+        QStringList codes, expected;
+        for (const PdfWord& w : words) {
+            if (QRegularExpression("^K\\d+$").match(w.text).hasMatch()) codes << w.text;
+            EXPECT_LE(w.yMax, PrivateCups::kFaturaHeightPt - PrivateCups::kFaturaBottomPt)
+                << w.text.toStdString() << " below the printable area";
+        }
+        for (int k = 1; k <= c.fit; ++k) expected << "K" + QString::number(k);
+        EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
+        EXPECT_EQ(findWord(words, "ikiyebolunur").has_value(), c.wrapped && c.wrapped <= c.fit);
+    }
 }
 
 TEST_F(InvoicePrintJobTest, ThePrintFontReachesThePageAndASizeThatIsNoNumberKeepsThePrintersOwn) {

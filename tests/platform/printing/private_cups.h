@@ -27,7 +27,7 @@ public:
     // (595 x 425 points) whose printable area leaves 18 pt left, 13 pt right,
     // 12 pt top and 12 pt bottom.
     static constexpr double kFaturaWidthPt = 595, kFaturaHeightPt = 425;
-    static constexpr double kFaturaLeftPt = 18, kFaturaTopPt = 12;
+    static constexpr double kFaturaLeftPt = 18, kFaturaTopPt = 12, kFaturaBottomPt = 12;
 
     PrivateCups() : dir_(QStringLiteral("/tmp/belgeon-cups-XXXXXX")) {
         if (geteuid() != 0) {
@@ -101,9 +101,11 @@ public:
     bool addFilePrinter(const QString& name) { return addPrinter(name, "file://" + outputPath(name)); }
     // A queue with the same driver that keeps each job as the PDF the print system
     // made of it, in pdfOutputPath(name): pdftotext reads its words and places.
-    bool addPdfFilePrinter(const QString& name) {
-        const QString ppd = root_ + QStringLiteral("/fatura-pdf.ppd");
-        writeFile(ppd, faturaPpd() + "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n");
+    // `a4Area` replaces the A4 printable area of the driver ("0 0 595 842": the
+    // whole sheet), as "left bottom right top" in points.
+    bool addPdfFilePrinter(const QString& name, const QByteArray& a4Area = {}) {
+        const QString ppd = root_ + "/" + name + "-pdf.ppd";
+        writeFile(ppd, faturaPpd(a4Area) + "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n");
         return lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                         "file://" + pdfOutputPath(name), QStringLiteral("-P"), ppd});
     }
@@ -160,12 +162,15 @@ private:
             chownTree(child.filePath(), gid);
     }
     // The cups-pdf driver file with "Fatura" added beside A4 in every size table.
-    static QByteArray faturaPpd() {
+    static QByteArray faturaPpd(const QByteArray& a4Area = {}) {
         QFile f(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
         if (!f.open(QIODevice::ReadOnly)) return {};
         QByteArray out;
         for (const QByteArray& line : f.readAll().split('\n')) {
-            out += line + '\n';
+            if (!a4Area.isEmpty() && line.startsWith("*ImageableArea A4/A4:"))
+                out += "*ImageableArea A4/A4: \"" + a4Area + "\"\n";
+            else
+                out += line + '\n';
             if (line.startsWith("*PageSize A4/A4:"))
                 out += "*PageSize Fatura/Fatura: \"<</PageSize[595 425]/ImagingBBox null>>setpagedevice\"\n";
             else if (line.startsWith("*PageRegion A4/A4:"))

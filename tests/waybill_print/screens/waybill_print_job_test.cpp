@@ -23,6 +23,9 @@ protected:
         startScheduler([](PrivateCups& c) {
             c.addPdfFilePrinter(QStringLiteral("Fatura"));
             c.addFilePrinter(QStringLiteral("Diger"));
+            // A4 printable over the whole sheet and from 5 pt.
+            c.addPdfFilePrinter(QStringLiteral("Tam"));
+            c.addPdfFilePrinter(QStringLiteral("Bes"), "5 5 590 837");
             c.setDefault(QStringLiteral("Diger"));
         });
     }
@@ -72,33 +75,43 @@ TEST_F(WaybillPrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaperAndTheScreenSt
     EXPECT_EQ(currentPrinterName(), "Fatura") << "the printer of the settings stays current";
 }
 
-TEST_F(WaybillPrintJobTest, TheWaybillLandsAtItsLayoutFromTheCornerOfThePrintableArea) {
+// Whatever edge the queue declares, none included.
+TEST_F(WaybillPrintJobTest, TheWaybillLandsAtItsLayoutFromTheCornerOfThePrintableAreaOfItsQueue) {
     exec("UPDATE IRSALIYE_DIZAYN SET yatay = 12 WHERE alan_adi = 'Ozelkod'");
-    const QTime before = QTime::currentTime();
-    ASSERT_EQ(runJob().copiesPrinted, 1);
-    ASSERT_TRUE(cups->waitUntilIdle("Fatura"));
-    const QList<PdfWord> words = pdfWords(cups->pdfOutputPath("Fatura"));
-    auto at = [&](const QString& text, double x, std::optional<double> y, bool rightEnd = false) {
-        const double left = PrivateCups::kFaturaLeftPt, top = PrivateCups::kFaturaTopPt;
-        for (const PdfWord& w : words) {
-            const double edge = rightEnd ? w.xMax : w.xMin;
-            if (w.text == text && std::abs(edge - left - x * kPt) < kNear * kPt &&
-                (!y || std::abs(w.yMin - top - *y * kPt) < kNear * kPt))
-                return true;
-        }
-        return false;
+    const struct Case {
+        const char *queue, *paper;
+        QPointF corner;  // pt
+    } cases[] = {
+        {"Fatura", "Fatura", {PrivateCups::kFaturaLeftPt, PrivateCups::kFaturaTopPt}},
+        {"Tam", "A4", {0, 0}},
+        {"Bes", "A4", {5, 5}},
     };
-    EXPECT_TRUE(at("M001", 2, 1));
-    EXPECT_TRUE(at("BBBBBBBB", 2, 2.5));
-    EXPECT_TRUE(at("PK34710", 8, std::nullopt)) << "what follows the last line break of the address";
-    EXPECT_TRUE(at("1.250,5", 12, 7, true));
-    EXPECT_TRUE(at("YENİKOD", 2, 12));
-    const auto clock = std::find_if(words.begin(), words.end(), [](const PdfWord& w) {
-        return QRegularExpression("^\\d\\d:\\d\\d$").match(w.text).hasMatch();
-    });
-    ASSERT_NE(clock, words.end());
-    EXPECT_TRUE(at(clock->text, 18, 3));
-    EXPECT_GE(QTime::fromString(clock->text, "hh:mm"), QTime(before.hour(), before.minute()));
+    const struct Field {
+        QString text;
+        double x, y;
+        bool rightEnd;
+    } fields[] = {{"M001", 2, 1, false}, {"BBBBBBBB", 2, 2.5, false}, {"1.250,5", 12, 7, true}, {"YENİKOD", 2, 12, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        print.yazici = c.queue;
+        print.form_adi = c.paper;
+        const QTime before = QTime::currentTime();
+        ASSERT_EQ(runJob().copiesPrinted, 1);
+        ASSERT_TRUE(cups->waitUntilIdle(c.queue));
+        const QList<PdfWord> words = pdfWords(cups->pdfOutputPath(c.queue));
+        for (const Field& f : fields)
+            EXPECT_TRUE(hasWordAt(words, f.text, f.x, f.y, c.corner, kExact, f.rightEnd))
+                << placesOf(words, f.text, c.corner, f.rightEnd).toStdString();
+        const auto address = findWord(words, "PK34710");
+        ASSERT_TRUE(address) << "what follows the last line break of the address";
+        EXPECT_NEAR(address->xMin - c.corner.x(), 8 * kPt, kExact * kPt);
+        const auto clock = std::find_if(words.begin(), words.end(), [](const PdfWord& w) {
+            return QRegularExpression("^\\d\\d:\\d\\d$").match(w.text).hasMatch();
+        });
+        ASSERT_NE(clock, words.end());
+        EXPECT_TRUE(hasWordAt(words, clock->text, 18, 3, c.corner, kExact)) << placesOf(words, clock->text, c.corner).toStdString();
+        EXPECT_GE(QTime::fromString(clock->text, "hh:mm"), QTime(before.hour(), before.minute()));
+    }
 }
 
 TEST_F(WaybillPrintJobTest, APrinterNameInOtherLetterCaseLeavesTheCurrentPrinter) {
@@ -194,7 +207,7 @@ TEST_F(WaybillPrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrin
     EXPECT_EQ(fit + named->left, 60);
     EXPECT_GT(named->left, 0);
 
-    // Yes: one page with the rows that fit, whole, in their order.
+    // Yes: one page with the rows that fit, whole, in their order, and nothing drawn below them.
     dialogs.clear();
     dialogs.answer(MsgResult::Yes);
     outcome = WaybillPrintJob(boxes).yazdir();
@@ -203,15 +216,15 @@ TEST_F(WaybillPrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrin
     EXPECT_EQ(steps, endSteps);
     ASSERT_TRUE(cups->waitUntilIdle("Fatura"));
     QList<PdfPage> pages;
-    const QList<PdfWord> words = pdfWords(cups->pdfOutputPath("Fatura"), &pages);
+    pdfWords(cups->pdfOutputPath("Fatura"), &pages);
     ASSERT_EQ(pages.size(), 1);
     QStringList printed;
-    for (const PdfWord& w : words) {
-        if (QRegularExpression("^K\\d+$").match(w.text).hasMatch() && w.yMax <= pages[0].height) printed << w.text;
+    for (const PdfWord& w : pdfWordsBelowThePage(cups->pdfOutputPath("Fatura"))) {
+        if (QRegularExpression("^K\\d+$").match(w.text).hasMatch()) printed << w.text;
     }
     QStringList expected;
     for (int k = 1; k <= fit; ++k) expected << "K" + QString::number(k);
-    EXPECT_EQ(printed, expected);
+    EXPECT_EQ(printed.join(u' ').toStdString(), expected.join(u' ').toStdString());
 
     // A waybill whose rows all fit asks nothing.
     dialogs.clear();
