@@ -38,7 +38,12 @@ inline CappedRun runCapped(qint64 extraBytes, unsigned seconds, const std::funct
         const rlimit limit{cap, cap};
         if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
         alarm(seconds);
-        const QByteArray bytes = work();
+        QByteArray bytes;
+        try {
+            bytes = work();
+        } catch (...) {
+            _exit(5);  // an allocation refused by the cap: the child's own end, never the test's
+        }
         for (qsizetype at = 0; at < bytes.size();) {
             const ssize_t n = write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
             if (n <= 0) _exit(4);
