@@ -799,20 +799,19 @@ public:
                 quint8 type = 0;
                 if (!in.get(column) || !in.get(type)) break;
                 WorkbookCell c = cellOf(in, type);
-                if (column >= columns) {
-                } else if (const qsizetype declared = declaredLength(next, column);
-                           c.type == WorkbookCell::Type::Text && c.text.size() < declared) {
-                    // freexl gives some long texts cut: such a text is refused, never taken cut.
+                pending = in.get(row);
+                if (column >= columns) continue;
+                // freexl gives some long texts cut: such a text is refused, never taken cut.
+                const qsizetype declared = declaredLength(next, column);
+                if (c.type == WorkbookCell::Type::Text && c.text.size() < declared) {
                     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
                     failure = {WorkbookError::Unreadable,
                                QStringLiteral("%1 hücresindeki metin %2 karakter, yalnızca %3 karakteri okunabildi")
                                    .arg(cellReference(next + 1, column + 1), turkish.toString(declared),
                                         turkish.toString(c.text.size()))};
                     return false;
-                } else {
-                    putCell(cells, columns, column + 1, std::move(c));
                 }
-                pending = in.get(row);
+                putCell(cells, columns, column + 1, std::move(c));
             }
             for (; extra != extra_.end() && extra->first.first == next; ++extra) {
                 const int column = extra->first.second + 1;
