@@ -23,7 +23,7 @@ import sys
 ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
 big_sheet(sys.argv[1], '<worksheet %s><sheetData>' % ns, '<row><c><v>1</v></c></row>' * 40000, 1000,
           '</sheetData></worksheet>')
-)PY"), {bomb});
+)PY"), {bomb}, 480000);
     const CappedRun run = runCapped(qint64(1) << 30, 30, [&]() {
         const ImportResult r = runImport(invoiceLineImport(), {bomb, dbPath, 1, kLastSheetRow});
         return (QString::number(int(r.outcome)) + u'\x1f' + r.error).toUtf8();

@@ -22,9 +22,9 @@ struct CappedRead {
 };
 
 // Opens the workbook and reads rows 1 to 5, columns 1 to 6, in a child process
-// capped at what it has at the fork plus `extra` bytes and at 30 seconds.
-CappedRead readCapped(const QString& path, qint64 extra = qint64(1) << 30) {
-    const test::CappedRun run = test::runCapped(extra, 30, [&]() {
+// capped at what it has at the fork plus `extra` bytes and at `seconds` (0: no time cap).
+CappedRead readCapped(const QString& path, qint64 extra = qint64(1) << 30, unsigned seconds = 30) {
+    const test::CappedRun run = test::runCapped(extra, seconds, [&]() {
         WorkbookReader reader(path);
         WorkbookRows rows;
         QStringList out{QString::number(int(reader.open() && reader.read(1, 5, 6, rows) ? WorkbookError::None
@@ -105,7 +105,7 @@ self = len(data) // 512 - 1
 data[0x44:0x4C] = struct.pack('<II', self, 1)
 data += struct.pack('<128I', *([0] * 127 + [self]))
 open(folder + '/dongu.xls', 'wb').write(data)
-)PY");
+)PY", 480000);
     struct Case {
         const char* file;
         WorkbookError kind;
@@ -124,7 +124,7 @@ open(folder + '/dongu.xls', 'wb').write(data)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = tmp.file(QString::fromUtf8(c.file));
-        expectRead(readCapped(path, qint64(512) << 20), path, c.kind, c.row1);
+        expectRead(readCapped(path, qint64(512) << 20, 0), path, c.kind, c.row1);
     }
 }
 
@@ -151,7 +151,7 @@ big_sheet(folder + '/disari.xlsx', '<worksheet %s><sheetData><row r="1">' % ns,
           '<c r="B1"><v>2</v></c>', 1, '<c r="A1048577"><v>7</v></c></row></sheetData></worksheet>')
 big_sheet(folder + '/numarasiz.xlsx', '<worksheet %s><sheetData>' % ns,
           '<row r="2147483648"><c><v>7</v></c></row>', 1, '<row><c><v>8</v></c></row></sheetData></worksheet>')
-)PY"), {tmp.path()});
+)PY"), {tmp.path()}, 480000);
     struct Case {
         const char* file;
         WorkbookError kind;

@@ -93,8 +93,9 @@ xlwt.Cell.FormulaCell.get_biff_data = formula_biff
 folder = sys.argv[1]
 )PY";
 
-inline QString makeWorkbooks(const QString& folder, const char* script) {
-    runPython(QString::fromUtf8(kPythonHelpers) + QString::fromUtf8(script), {folder});
+// `waitMs`: how long the script may take (files of hundreds of megabytes take minutes on a loaded machine).
+inline QString makeWorkbooks(const QString& folder, const char* script, int waitMs = 120000) {
+    runPython(QString::fromUtf8(kPythonHelpers) + QString::fromUtf8(script), {folder}, waitMs);
     return folder;
 }
 
