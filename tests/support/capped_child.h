@@ -3,7 +3,7 @@
 // Runs a piece of the test in a forked child whose address space is capped at
 // what it has at the fork plus a given amount and whose time is capped by an
 // alarm (none for 0 seconds), so that a file taking the memory or the time ends the child, not the
-// test. A test using it carries the CTest label address_space_cap: the cap
+// test. A test using it carries the CTest label memory_cap: the cap
 // cannot run under the sanitizers' shadow memory.
 
 #include <QByteArray>
