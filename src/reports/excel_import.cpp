@@ -213,21 +213,15 @@ void ImportRun::refuse(ImportResult& result, const RefusedRow& r) const {
 ImportResult ImportRun::run(const ImportRequest& request) {
     ImportResult result;
     WorkbookReader reader(request.workbookPath);
-    WorkbookRows rows;
-    if (!reader.open() ||
-        !reader.read(request.firstRow, request.lastRow, d_.lastColumn(), rows)) {
+    auto unreadable = [&]() {
+        result = ImportResult();
         result.outcome = ImportResult::Outcome::WorkbookUnreadable;
         result.error = reader.error() + QStringLiteral("\nHiçbir satır aktarılmadı.");
         return result;
-    }
+    };
+    if (!reader.open()) return unreadable();
     result.sheetName = reader.sheetName();
     result.sheetFallback = reader.sheetFallback();
-    if (request.firstRow <= request.lastRow && rows.isEmpty()) {
-        result.outcome = ImportResult::Outcome::NoData;
-        result.error = QStringLiteral("'%1' sayfasının seçilen satırlarında (%2-%3) veri yok; hiçbir satır aktarılmadı.")
-                           .arg(result.sheetName, QString::number(request.firstRow), QString::number(request.lastRow));
-        return result;
-    }
 
     QString failure = QStringLiteral("Veritabanı açılamadı; hiçbir satır aktarılmadı:\n%1");
     try {
@@ -235,11 +229,14 @@ ImportResult ImportRun::run(const ImportRequest& request) {
         if (!plan(db, result)) return result;
         loadCodes(db);
 
-        // Every row read and checked before anything is written.
-        std::vector<QVariantList> accepted;
+        // Each row is checked as it is read and an accepted one written at
+        // once, within one transaction: a failure stores none of them.
+        failure = QStringLiteral("Veritabanına yazılamadı; hiçbir satır aktarılmadı:\n%1");
+        Database::Transaction tx(db);
+        const QString insert = insertSql();
+        int stored = 0;
         std::optional<StagedRow> emptyRow;  // every empty row stages alike
-        for (int r = request.firstRow; r <= request.lastRow; ++r) {
-            const std::vector<WorkbookCell>* cells = rows.row(r);
+        auto take = [&](int r, const std::vector<WorkbookCell>* cells) {
             StagedRow staged;
             if (!cells) {
                 if (!emptyRow) emptyRow = stage(nullptr, r);
@@ -261,22 +258,42 @@ ImportResult ImportRun::run(const ImportRequest& request) {
                                  : QStringLiteral("%1 %2. satırda da var (%3)").arg(d_.uniqueName).arg(*it).arg(staged.code)};
                 }
             }
-            if (staged.refusal) refuse(result, *staged.refusal);
-            else accepted.push_back(std::move(staged.values));
+            if (staged.refusal) {
+                refuse(result, *staged.refusal);
+                return;
+            }
+            db.execute(insert, staged.values);
+            ++stored;
+            if (progress_ && stored % 256 == 0) progress_->rowsWritten(stored, stored);
+        };
+        int next = request.firstRow;  // the first row not yet taken
+        bool anyValue = false;
+        std::optional<DbError> writeFailure;
+        const bool read = reader.readRows(request.firstRow, request.lastRow, d_.lastColumn(),
+                                          [&](int row, const std::vector<WorkbookCell>& cells) {
+            try {
+                for (; next < row; ++next) take(next, nullptr);
+                take(row, &cells);
+            } catch (const DbError& e) {
+                writeFailure = e;
+                return false;
+            }
+            anyValue = true;
+            next = row + 1;
+            return true;
+        });
+        if (writeFailure) throw *writeFailure;
+        if (!read) return unreadable();
+        if (request.firstRow <= request.lastRow && !anyValue) {
+            result.outcome = ImportResult::Outcome::NoData;
+            result.error = QStringLiteral("'%1' sayfasının seçilen satırlarında (%2-%3) veri yok; hiçbir satır aktarılmadı.")
+                               .arg(result.sheetName, QString::number(request.firstRow), QString::number(request.lastRow));
+            return result;
         }
-        rows = WorkbookRows();
-
-        // One transaction: a failure stores none of them.
-        failure = QStringLiteral("Veritabanına yazılamadı; hiçbir satır aktarılmadı:\n%1");
-        Database::Transaction tx(db);
-        const QString insert = insertSql();
-        const int total = int(accepted.size());
-        for (int i = 0; i < total; ++i) {
-            db.execute(insert, accepted[size_t(i)]);
-            if (progress_ && (i % 256 == 255 || i + 1 == total)) progress_->rowsWritten(i + 1, total);
-        }
+        for (; next <= request.lastRow; ++next) take(next, nullptr);
+        if (progress_) progress_->rowsWritten(stored, stored);
         tx.commit();
-        result.stored = total;
+        result.stored = stored;
     } catch (const DbError& e) {
         result.outcome = ImportResult::Outcome::DatabaseFailed;
         result.stored = 0;

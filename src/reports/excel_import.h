@@ -1,7 +1,7 @@
 #pragma once
 
 // The Excel import frame: the rows of a range of a workbook's sheet, read by an
-// ImportDefinition, checked whole and stored in one transaction.
+// ImportDefinition, checked and stored row by row in one transaction.
 //
 //   ImportResult r = runImport(customerImport(), {workbook, database, 2, 40}, &progress);
 //   msgBox(importClosingMessage(customerImport(), r));
@@ -77,7 +77,8 @@ public:
 // stages every row (each cell's text, cut to its box), checks each row against
 // the table's fields as the database declares them (length of text, whole
 // numbers for number fields), refuses an error cell and a code already stored
-// or earlier in the range, then writes the accepted rows in one transaction.
+// or earlier in the range, and writes each accepted row as it is read, all in
+// one transaction: nothing is stored unless the whole range was read.
 ImportResult runImport(const ImportDefinition& definition, const ImportRequest& request,
                        ImportProgress* progress = nullptr);
 

@@ -4,6 +4,7 @@
 #include "maintenance/summary_rebuild.h"
 
 #include <QFile>
+#include <QProcess>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -94,6 +95,48 @@ TEST_F(ExcelImport, AHundredThousandCharacterTextIsTakenWhole) {
     EXPECT_EQ(r.refused[0].text(), QStringLiteral("Satır 2, sütun 1: Müşteri Kodu en çok 50 karakter olabilir (100000 karakter)"));
     const QString title = rows("SELECT ADI_SOYADI FROM MUSTERI").text(0, "ADI_SOYADI");
     EXPECT_TRUE(title == QString(100000, u'Ğ')) << title.size();
+}
+
+// freexl gives some long .xls texts cut and cannot open a file with longer
+// ones: the row's cell is named or the file called unreadable, never stored cut
+// or called sheetless.
+TEST_F(ExcelImport, LongXlsTextsAreTakenWholeOrReported) {
+    struct Case {
+        const char* name;
+        QString title;
+        bool secondRow;  // a short title in row 2
+    };
+    const Case cases[] = {
+        {"baslik", QString(8300, u'ş'), false},
+        {"iki_satir", QString(8300, u'ş'), true},
+        {"yirmibin", QString(20000, u'ğ'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM MUSTERI"));
+        const QString xlsx = file(QString::fromUtf8(c.name) + QStringLiteral(".xlsx"));
+        const QString xls = file(QString::fromUtf8(c.name) + QStringLiteral(".xls"));
+        Cells cells{{"A1", "'K01'"}, {"B1", py(c.title)}};
+        if (c.secondRow) cells += Cells{{"A2", "'K02'"}, {"B2", "'Kısa Ünvan'"}};
+        writeWorkbook(xlsx, cells);
+        QProcess convert;
+        convert.start(QStringLiteral("ssconvert"), {xlsx, xls});
+        ASSERT_TRUE(convert.waitForFinished(60000) && convert.exitCode() == 0) << convert.readAllStandardError().constData();
+        const ImportResult r = run(customerImport(), xls, 1, 2);
+        if (r.outcome == ImportResult::Outcome::Done) {
+            EXPECT_EQ(r.stored, c.secondRow ? 2 : 1);
+            EXPECT_TRUE(rows("SELECT ADI_SOYADI FROM MUSTERI WHERE KODU = 'K01'").text(0, "ADI_SOYADI") == c.title);
+        } else {
+            EXPECT_EQ(r.outcome, ImportResult::Outcome::WorkbookUnreadable);
+            EXPECT_TRUE(r.error.contains(QStringLiteral("dosyası okunamadı: "))) << r.error.toStdString();
+            EXPECT_FALSE(r.error.contains(QStringLiteral("çalışma sayfası yok"))) << r.error.toStdString();
+            EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM MUSTERI").value(0, 0).toInt(), 0);
+        }
+    }
+    // freexl 1.0.6 gives this one cut: the cell is named.
+    const ImportResult r = run(customerImport(), file("baslik.xls"), 1, 1);
+    if (r.outcome != ImportResult::Outcome::Done)
+        EXPECT_TRUE(r.error.contains(QStringLiteral("B1 hücresindeki metin 8.300 karakter"))) << r.error.toStdString();
 }
 
 TEST_F(ExcelImport, RowBoxesReadTheirLeadingWholeNumber) {

@@ -16,10 +16,10 @@ namespace belgeon::test {
 
 // Runs a script with the given arguments and returns what it printed; a failing
 // script fails the test.
-inline QByteArray runPython(const QString& script, const QStringList& args = {}) {
+inline QByteArray runPython(const QString& script, const QStringList& args = {}, int waitMs = 120000) {
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    py.waitForFinished(120000);
+    py.waitForFinished(waitMs);
     if (py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
         ADD_FAILURE() << py.readAllStandardError().constData();
     return py.readAllStandardOutput();

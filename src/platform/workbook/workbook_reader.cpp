@@ -64,6 +64,7 @@ void WorkbookReader::fail(WorkbookError kind, const QString& detail) {
         error_ = QStringLiteral("'%1' dosyasında çalışma sayfası yok.").arg(file);
         return;
     case WorkbookError::TooLarge:
+    case WorkbookError::Unreadable:
         error_ = QStringLiteral("'%1' dosyası okunamadı: %2.").arg(file, detail);
         return;
     }
@@ -103,15 +104,24 @@ bool WorkbookReader::read(int firstRow, int lastRow, int columns, WorkbookRows& 
     rows.first_ = firstRow;
     rows.last_ = lastRow;
     rows.columns_ = std::clamp(columns, 0, kMaxColumns);
+    const bool ok = readRows(firstRow, lastRow, columns, [&](int row, const std::vector<WorkbookCell>& cells) {
+        rows.rows_.emplace(row, cells);
+        return true;
+    });
+    if (!ok) rows.rows_.clear();
+    return ok;
+}
+
+bool WorkbookReader::readRows(int firstRow, int lastRow, int columns, const RowSink& row) {
+    columns = std::clamp(columns, 0, kMaxColumns);
     if (!source_) {
         if (errorKind_ == WorkbookError::None) fail(WorkbookError::Damaged, QStringLiteral("açılmadı"));
         return false;
     }
     if (firstRow < 1) firstRow = 1;
-    if (lastRow < firstRow || rows.columns_ == 0) return true;
+    if (lastRow < firstRow || columns == 0) return true;
     SourceFailure failure;
-    if (!source_->read(firstRow, lastRow, rows.columns_, rows.rows_, failure)) {
-        rows.rows_.clear();
+    if (!source_->read(firstRow, lastRow, columns, row, failure)) {
         fail(failure.kind == WorkbookError::None ? WorkbookError::Damaged : failure.kind, failure.detail);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -69,6 +70,7 @@ enum class WorkbookError {
     Encrypted,      // saved with a password
     NotAWorksheet,  // no sheet of the workbook is a worksheet
     TooLarge,       // the rows asked for need more text than a read may keep
+    Unreadable,     // a sound file whose records this reader cannot read whole
 };
 
 // Reads one sheet of an .xls or .xlsx workbook, told apart by content, not by name:
@@ -76,7 +78,10 @@ enum class WorkbookError {
 // when the workbook records none or a chart sheet was active. Cells are addressed
 // from 1. The .xlsx sheet is streamed and only the shared strings and formats of
 // the rows asked for are kept, so memory grows with those rows, not with the file;
-// an .xls sheet (65,536 rows at most) is read whole by open() and kept compact.
+// an .xls sheet (65,536 rows at most) is read whole by open() and kept compact, its
+// compound file read a sector at a time. A sheet breaking the grid (a row of more
+// than 16,384 cells, a cell outside its row, rows out of order or past 1,048,576)
+// is damaged where the read reaches it.
 class WorkbookReader {
 public:
     explicit WorkbookReader(const QString& path);
@@ -91,6 +96,13 @@ public:
     // Reads rows firstRow..lastRow (from 1), columns 1..columns, of the sheet found by
     // open(). An empty range (lastRow < firstRow) reads nothing. False with error() set.
     bool read(int firstRow, int lastRow, int columns, WorkbookRows& rows);
+    // The same rows handed to `row` one at a time, in order, as the sheet is read,
+    // each that holds a value with its cells (columns 1..columns at [0..columns-1]);
+    // none is kept, so memory does not grow with the rows. `row` returns false to
+    // stop the read (which then succeeds). False with error() set, perhaps after
+    // some rows were handed over.
+    using RowSink = std::function<bool(int row, const std::vector<WorkbookCell>& cells)>;
+    bool readRows(int firstRow, int lastRow, int columns, const RowSink& row);
 
     // After open(): the name of the sheet read, and whether dates count from 1904.
     const QString& sheetName() const;

@@ -11,13 +11,13 @@ struct SourceFailure {
     QString detail;
 };
 
-using WorkbookRowMap = std::map<int, std::vector<WorkbookCell>>;
-
 class WorkbookReader::Source {
 public:
     virtual ~Source() = default;
-    // Adds the cells holding a value within rows first..last, columns 1..columns.
-    virtual bool read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure& failure) = 0;
+    // Hands over, in row order, each row within first..last holding a value,
+    // columns 1..columns; stops when `sink` returns false.
+    virtual bool read(int first, int last, int columns, const WorkbookReader::RowSink& sink,
+                      SourceFailure& failure) = 0;
 
     QString sheetName;
     // The workbook records no active tab, or one that is no worksheet: the first worksheet is read.
@@ -25,13 +25,12 @@ public:
     bool dates1904 = false;
 };
 
-// Stores a cell that holds a value (an empty text holds none); a row gets its
-// cells on its first value.
-inline void putCell(WorkbookRowMap& rows, int columns, int row, int column, WorkbookCell&& cell) {
+// Stores a cell that holds a value (an empty text holds none) in its row; a row
+// gets its cells on its first value.
+inline void putCell(std::vector<WorkbookCell>& row, int columns, int column, WorkbookCell&& cell) {
     if (cell.isEmpty() || (cell.type == WorkbookCell::Type::Text && cell.text.isEmpty())) return;
-    std::vector<WorkbookCell>& cells = rows[row];
-    if (cells.empty()) cells.resize(size_t(columns));
-    cells[size_t(column - 1)] = std::move(cell);
+    if (row.empty()) row.resize(size_t(columns));
+    row[size_t(column - 1)] = std::move(cell);
 }
 
 // A cell showing a serial day under the given number format.

@@ -10,6 +10,7 @@
 #include "platform/workbook/workbook_source.h"
 
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QFile>
 #include <QtEndian>
 
@@ -40,43 +41,103 @@ quint32 u32(const QByteArray& b, qsizetype at) {
     return at + 4 <= b.size() ? qFromLittleEndian<quint32>(b.constData() + at) : 0;
 }
 
-// The directory and streams of a compound file, read from its bytes.
+// A stream of a compound file. A small one is held whole; a large one is read
+// from the file sector by sector as it is walked, a window at a time.
+class CompoundStream {
+public:
+    qint64 size() const { return size_; }
+    // `length` bytes from `at`; false past the end or when the file gives less.
+    bool read(qint64 at, qint64 length, QByteArray& out) const {
+        out.clear();
+        if (at < 0 || length < 0 || at + length > size_) return false;
+        if (!file_) {
+            out = whole_.mid(qsizetype(at), qsizetype(length));
+            return true;
+        }
+        out.reserve(qsizetype(length));
+        while (length > 0) {
+            const qint64 block = at / kWindow;
+            if (block != windowAt_ && !load(block)) return false;
+            const qint64 from = at - block * kWindow;
+            const qint64 n = std::min<qint64>(length, window_.size() - from);
+            if (n <= 0) return false;
+            out.append(window_.constData() + from, qsizetype(n));
+            at += n;
+            length -= n;
+        }
+        return true;
+    }
+
+private:
+    friend class CompoundFile;
+    static constexpr qint64 kWindow = 64 * 1024;
+
+    bool load(qint64 block) const {
+        window_.clear();
+        windowAt_ = -1;
+        const qint64 first = block * kWindow / sectorSize_;
+        const qint64 end = std::min<qint64>((block + 1) * kWindow / sectorSize_, qint64(sectors_.size()));
+        window_.resize(qsizetype((end - first) * sectorSize_));
+        for (qint64 i = first; i < end; ++i) {
+            if (!file_->seek((qint64(sectors_[size_t(i)]) + 1) * sectorSize_) ||
+                file_->read(window_.data() + (i - first) * sectorSize_, sectorSize_) != sectorSize_)
+                return false;
+        }
+        window_.truncate(qsizetype(std::min<qint64>(window_.size(), size_ - block * kWindow)));
+        windowAt_ = block;
+        return true;
+    }
+
+    QFile* file_ = nullptr;
+    int sectorSize_ = 512;
+    std::vector<quint32> sectors_;
+    QByteArray whole_;
+    qint64 size_ = 0;
+    mutable QByteArray window_;
+    mutable qint64 windowAt_ = -1;
+};
+
+// The directory and streams of a compound file, read from the file a sector at
+// a time: the allocation tables and the directory are kept, never the file.
 class CompoundFile {
 public:
-    bool parse(const QByteArray& bytes) {
-        bytes_ = bytes;
-        const quint16 shift = u16(bytes_, 0x1E);
-        const quint16 miniShift = u16(bytes_, 0x20);
-        if (bytes_.size() < 512 || (shift != 9 && shift != 12) || miniShift != 6) return false;
+    bool parse(QFile& file) {
+        file_ = &file;
+        fileSize_ = file.size();
+        if (!file.seek(0)) return false;
+        header_ = file.read(512);
+        const quint16 shift = u16(header_, 0x1E);
+        const quint16 miniShift = u16(header_, 0x20);
+        if (header_.size() < 512 || (shift != 9 && shift != 12) || miniShift != 6) return false;
         sectorSize_ = 1 << shift;
-        miniCutoff_ = u32(bytes_, 0x38);
+        miniCutoff_ = u32(header_, 0x38);
         // The allocation table's own sectors: 109 listed in the header, the rest in
         // a chain. Each is a sector of the file, used once: a chain that comes back
         // on itself or a sector listed twice is damage, so the table can never
         // outgrow the file.
-        const qsizetype sectors = bytes_.size() / sectorSize_ - 1;
+        const qint64 sectors = fileSize_ / sectorSize_ - 1;
+        if (sectors <= 0) return false;
         std::vector<bool> used(size_t(sectors), false);
         auto take = [&](quint32 sector) {
-            if (qsizetype(sector) >= sectors || used[sector]) return false;
+            if (qint64(sector) >= sectors || used[sector]) return false;
             used[sector] = true;
             return true;
         };
         std::vector<quint32> fatSectors;
-        for (int i = 0; i < 109; ++i) fatSectors.push_back(u32(bytes_, 0x4C + 4 * i));
-        for (quint32 difat = u32(bytes_, 0x44); difat < kMaxSector;) {
-            if (!take(difat)) return false;
-            const qsizetype at = offset(difat);
-            for (int i = 0; i < sectorSize_ / 4 - 1; ++i) fatSectors.push_back(u32(bytes_, at + 4 * i));
-            difat = u32(bytes_, at + sectorSize_ - 4);
+        for (int i = 0; i < 109; ++i) fatSectors.push_back(u32(header_, 0x4C + 4 * i));
+        QByteArray sector;
+        for (quint32 difat = u32(header_, 0x44); difat < kMaxSector;) {
+            if (!take(difat) || !readSector(difat, sector)) return false;
+            for (int i = 0; i < sectorSize_ / 4 - 1; ++i) fatSectors.push_back(u32(sector, 4 * i));
+            difat = u32(sector, sectorSize_ - 4);
         }
         for (quint32 s : fatSectors) {
             if (s >= kMaxSector) continue;
-            if (!take(s)) return false;
-            const qsizetype at = offset(s);
-            for (int i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(u32(bytes_, at + 4 * i));
+            if (!take(s) || !readSector(s, sector)) return false;
+            for (int i = 0; i < sectorSize_ / 4; ++i) fat_.push_back(u32(sector, 4 * i));
         }
         QByteArray directory;
-        if (!chain(fat_, u32(bytes_, 0x30), -1, directory, false)) return false;
+        if (!chainBytes(u32(header_, 0x30), -1, directory)) return false;
         for (qsizetype at = 0; at + 128 <= directory.size(); at += 128) {
             Entry e;
             const int nameBytes = std::min<int>(u16(directory, at + 64), 64);
@@ -89,18 +150,25 @@ public:
         }
         if (entries_.empty() || entries_.front().type != 5) return false;
         // Small streams live in the root entry's mini stream.
-        if (!chain(fat_, entries_.front().start, entries_.front().size, miniStream_, false)) return false;
+        if (!chainBytes(entries_.front().start, entries_.front().size, miniStream_)) return false;
         QByteArray miniFat;
-        if (!chain(fat_, u32(bytes_, 0x3C), -1, miniFat, false)) return false;
+        if (!chainBytes(u32(header_, 0x3C), -1, miniFat)) return false;
         for (qsizetype at = 0; at + 4 <= miniFat.size(); at += 4) miniFat_.push_back(u32(miniFat, at));
         return true;
     }
 
     bool hasStream(const QString& name) const { return find(name) != nullptr; }
 
-    bool stream(const QString& name, QByteArray& out) const {
+    // The named stream, read from the file as it is walked; the file must stay open.
+    bool stream(const QString& name, CompoundStream& out) const {
         const Entry* e = find(name);
-        return e && chain(e->size < miniCutoff_ ? miniFat_ : fat_, e->start, e->size, out, e->size < miniCutoff_);
+        if (!e) return false;
+        out = CompoundStream();
+        out.size_ = e->size;
+        if (e->size < miniCutoff_) return miniChain(e->start, e->size, out.whole_);
+        out.file_ = file_;
+        out.sectorSize_ = sectorSize_;
+        return chain(e->start, e->size, out.sectors_);
     }
 
 private:
@@ -119,34 +187,59 @@ private:
         return nullptr;
     }
 
-    qsizetype offset(quint32 sector) const {
+    bool readSector(quint32 sector, QByteArray& out) const {
         const qint64 at = (qint64(sector) + 1) * sectorSize_;
-        return at + sectorSize_ <= bytes_.size() ? qsizetype(at) : -1;
+        if (at + sectorSize_ > fileSize_ || !file_->seek(at)) return false;
+        out = file_->read(sectorSize_);
+        return out.size() == sectorSize_;
     }
 
-    // Follows a sector chain; `size` -1 takes every sector of it. A sector met
+    // The sectors of a chain; `size` -1 takes every sector of it. A sector met
     // twice is a loop: a stream is never longer than what it is read from.
-    bool chain(const std::vector<quint32>& table, quint32 sector, qint64 size, QByteArray& out, bool mini) const {
+    bool chain(quint32 sector, qint64 size, std::vector<quint32>& out) const {
         out.clear();
-        const int unit = mini ? 64 : sectorSize_;
-        const QByteArray& from = mini ? miniStream_ : bytes_;
-        std::vector<bool> seen(table.size(), false);
+        std::vector<bool> seen(fat_.size(), false);
         while (sector < kMaxSector) {
-            if (size >= 0 && out.size() >= size) break;
-            const qint64 at = mini ? qint64(sector) * unit : (qint64(sector) + 1) * unit;
-            if (at + unit > from.size() || sector >= table.size() || seen[sector]) return false;
+            if (size >= 0 && qint64(out.size()) * sectorSize_ >= size) break;
+            if ((qint64(sector) + 2) * sectorSize_ > fileSize_ || sector >= fat_.size() || seen[sector]) return false;
             seen[sector] = true;
-            out.append(from.constData() + at, unit);
-            sector = table[sector];
+            out.push_back(sector);
+            sector = fat_[sector];
         }
-        if (size >= 0) {
-            if (out.size() < size) return false;
-            out.truncate(qsizetype(size));
+        return size < 0 || qint64(out.size()) * sectorSize_ >= size;
+    }
+
+    bool chainBytes(quint32 first, qint64 size, QByteArray& out) const {
+        out.clear();
+        std::vector<quint32> sectors;
+        if (!chain(first, size, sectors)) return false;
+        QByteArray sector;
+        for (quint32 s : sectors) {
+            if (!readSector(s, sector)) return false;
+            out.append(sector);
         }
+        if (size >= 0) out.truncate(qsizetype(size));
         return true;
     }
 
-    QByteArray bytes_;
+    bool miniChain(quint32 sector, qint64 size, QByteArray& out) const {
+        out.clear();
+        std::vector<bool> seen(miniFat_.size(), false);
+        while (sector < kMaxSector && out.size() < size) {
+            const qint64 at = qint64(sector) * 64;
+            if (at + 64 > miniStream_.size() || sector >= miniFat_.size() || seen[sector]) return false;
+            seen[sector] = true;
+            out.append(miniStream_.constData() + at, 64);
+            sector = miniFat_[sector];
+        }
+        if (out.size() < size) return false;
+        out.truncate(qsizetype(size));
+        return true;
+    }
+
+    QFile* file_ = nullptr;
+    qint64 fileSize_ = 0;
+    QByteArray header_;
     int sectorSize_ = 512;
     quint32 miniCutoff_ = 4096;
     std::vector<quint32> fat_;
@@ -158,13 +251,13 @@ private:
 // One BIFF record after another: type, length, data.
 class Records {
 public:
-    Records(const QByteArray& stream, qsizetype at) : s_(stream), at_(at) {}
+    Records(const CompoundStream& stream, qint64 at) : s_(stream), at_(at) {}
     bool next() {
-        if (at_ + 4 > s_.size()) return false;
-        type = u16(s_, at_);
-        const quint16 length = u16(s_, at_ + 2);
-        if (at_ + 4 + length > s_.size()) return false;
-        data = QByteArray::fromRawData(s_.constData() + at_ + 4, length);
+        QByteArray head;
+        if (!s_.read(at_, 4, head)) return false;
+        type = u16(head, 0);
+        const quint16 length = u16(head, 2);
+        if (!s_.read(at_ + 4, length, data)) return false;
         at_ += 4 + length;
         return true;
     }
@@ -172,12 +265,13 @@ public:
     QByteArray data;
 
 private:
-    const QByteArray& s_;
-    qsizetype at_;
+    const CompoundStream& s_;
+    qint64 at_;
 };
 
 constexpr quint16 kBof = 0x0809, kEof = 0x000A, kFilePass = 0x002F, kBoundSheet = 0x0085, kFormat = 0x041E, kXf = 0x00E0,
-                  kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C, kWindow1 = 0x003D;
+                  kBoolErr = 0x0205, kFormula = 0x0006, kString = 0x0207, kContinue = 0x003C, kWindow1 = 0x003D,
+                  kSst = 0x00FC, kLabelSst = 0x00FD, kLabel = 0x0204;
 
 // An unformatted string: 16-bit length, a flags byte (bit 0: two bytes a
 // character) and the characters; `more` gives CONTINUE records for the rest.
@@ -223,18 +317,25 @@ struct BiffScan {
     bool encrypted = false;
     int sheet = -1;  // the sheet to read, by index among all sheets
     qsizetype sheetAt = -1;
+    QString sheetName;
     // No active tab recorded, or the active one is no worksheet: the first worksheet is read.
     bool sheetFallback = false;
     std::vector<bool> dateStyles;  // per cell format
     // Boolean, error and formula cells of the sheet read, by (row, column) from 0.
     std::map<std::pair<int, int>, WorkbookCell> cells;
+    // The length of each shared string as the file declares it, in UTF-16 units.
+    std::vector<quint32> sstLengths;
+    // The declared length of each text cell of the sheet read, by row << 8 | column
+    // (a BIFF8 sheet has 256 columns), in that order.
+    std::vector<std::pair<quint32, quint32>> textLengths;
 
     // The workbook globals: encryption, sheets, the active tab, number formats.
-    void scanGlobals(const QByteArray& stream) {
+    void scanGlobals(const CompoundStream& stream) {
         std::vector<int> formatOfStyle;
         std::map<int, QString> formatCodes;
         // Each sheet's start in the stream, -1 for one that is no worksheet.
         std::vector<qsizetype> sheets;
+        std::vector<QString> names;
         int activeTab = -1;
         Records r(stream, 0);
         if (!r.next() || r.type != kBof || u16(r.data, 0) != 0x0600) return;
@@ -245,10 +346,14 @@ struct BiffScan {
                 return;
             } else if (r.type == kBoundSheet) {
                 sheets.push_back(u8(r.data, 5) == 0 ? qsizetype(u32(r.data, 0)) : -1);  // 0: a worksheet
+                names.push_back(biffString(r.data, 6, 1, {}));
             } else if (r.type == kWindow1 && activeTab < 0 && r.data.size() >= 12) {
                 activeTab = u16(r.data, 10);  // the first window's itabCur
             } else if (r.type == kXf) {
                 formatOfStyle.push_back(u16(r.data, 2));
+            } else if (r.type == kSst) {
+                readSstLengths(r);
+                if (r.type == kEof) break;
             } else if (r.type == kFormat) {
                 formatCodes[u16(r.data, 0)] = biffString(r.data, 2, 2, {});
             }
@@ -264,10 +369,13 @@ struct BiffScan {
             const auto first = std::find_if(sheets.begin(), sheets.end(), [](qsizetype at) { return at >= 0; });
             if (first != sheets.end()) sheet = int(first - sheets.begin());
         }
-        if (sheet >= 0) sheetAt = sheets[size_t(sheet)];
+        if (sheet >= 0) {
+            sheetAt = sheets[size_t(sheet)];
+            sheetName = names[size_t(sheet)];
+        }
     }
 
-    void scanSheet(const QByteArray& stream, bool dates1904) {
+    void scanSheet(const CompoundStream& stream, bool dates1904) {
         if (sheetAt < 0) return;
         Records r(stream, sheetAt);
         if (!r.next() || r.type != kBof) return;
@@ -275,6 +383,16 @@ struct BiffScan {
         while (r.next() && r.type != kEof) {
             if (r.data.size() < 8 && r.type != kString) continue;
             const std::pair<int, int> at{u16(r.data, 0), u16(r.data, 2)};
+            if (r.type == kLabelSst && r.data.size() >= 10) {
+                const quint32 index = u32(r.data, 6);
+                if (index < sstLengths.size())
+                    textLengths.emplace_back(quint32(at.first) << 8 | quint32(at.second & 0xFF), sstLengths[index]);
+                continue;
+            }
+            if (r.type == kLabel) {
+                textLengths.emplace_back(quint32(at.first) << 8 | quint32(at.second & 0xFF), u16(r.data, 6));
+                continue;
+            }
             if (r.type == kBoolErr) {
                 WorkbookCell c;
                 if (r.data.at(7)) {
@@ -300,6 +418,64 @@ struct BiffScan {
         // A text result whose STRING record was missing reads as an empty text.
         for (auto& [key, cell] : cells) {
             if (cell.type == WorkbookCell::Type::Text && cell.text.isNull()) cell.text = QLatin1String("");
+        }
+    }
+
+    // Walks the shared strings of an SST record and the CONTINUE records after
+    // it, keeping each one's declared length. Leaves `r` on the last record read.
+    void readSstLengths(Records& r) {
+        sstLengths.clear();
+        QByteArray part = r.data;
+        qsizetype at = 8;
+        bool ended = false;
+        auto more = [&]() {
+            if (ended || !r.next() || r.type != kContinue) {
+                ended = true;
+                return false;
+            }
+            part = r.data;
+            at = 0;
+            return true;
+        };
+        // Bytes that run on into the next record as they are.
+        auto skip = [&](qint64 n) {
+            while (n > 0) {
+                if (at >= part.size() && !more()) return false;
+                const qint64 k = std::min<qint64>(n, part.size() - at);
+                at += k;
+                n -= k;
+            }
+            return true;
+        };
+        auto take = [&](int n, quint32& value) {
+            value = 0;
+            for (int i = 0; i < n; ++i) {
+                if (at >= part.size() && !more()) return false;
+                value |= quint32(quint8(part.at(at++))) << (8 * i);
+            }
+            return true;
+        };
+        const quint32 count = u32(part, 4);
+        for (quint32 i = 0; i < count; ++i) {
+            quint32 length = 0, flags = 0, runs = 0, extra = 0;
+            if (!take(2, length) || !take(1, flags)) return;
+            if ((flags & 8) && !take(2, runs)) return;
+            if ((flags & 4) && !take(4, extra)) return;
+            // Characters: a record that continues them starts with its own flags byte.
+            bool wide = flags & 1;
+            for (qint64 remaining = length; remaining > 0;) {
+                if (at >= part.size()) {
+                    if (!more() || part.isEmpty()) return;
+                    wide = quint8(part.at(0)) & 1;
+                    at = 1;
+                }
+                const qint64 fits = std::min<qint64>(remaining, (part.size() - at) / (wide ? 2 : 1));
+                if (fits <= 0) return;
+                at += fits * (wide ? 2 : 1);
+                remaining -= fits;
+            }
+            if (!skip(4 * qint64(runs) + qint64(extra))) return;
+            sstLengths.push_back(length);
         }
     }
 
@@ -527,17 +703,16 @@ public:
             return false;
         }
         CompoundFile compound;
-        if (!compound.parse(file.readAll())) {
+        if (!compound.parse(file)) {
             failure = {WorkbookError::Damaged, QStringLiteral("bileşik dosya yapısı hasarlı")};
             return false;
         }
-        file.close();
         // An .xlsx saved with a password is a compound file holding the encrypted package.
         if (compound.hasStream(QStringLiteral("EncryptedPackage"))) {
             failure = {WorkbookError::Encrypted, {}};
             return false;
         }
-        QByteArray stream;
+        CompoundStream stream;
         if (!compound.stream(QStringLiteral("Workbook"), stream) && !compound.stream(QStringLiteral("Book"), stream)) {
             failure = {compound.hasStream(QStringLiteral("Workbook")) || compound.hasStream(QStringLiteral("Book"))
                            ? WorkbookError::Damaged
@@ -577,13 +752,19 @@ public:
             return false;
         }
         if (rc != FREEXL_OK) {
-            failure = rc == FREEXL_BIFF_ILLEGAL_SHEET_INDEX ? SourceFailure{WorkbookError::NotAWorksheet, {}}
-                                                            : SourceFailure{WorkbookError::Damaged, freexlProblem(rc)};
+            // The sheet was found above: freexl failing on it is no missing sheet.
+            failure = !extra.biff8 && rc == FREEXL_BIFF_ILLEGAL_SHEET_INDEX
+                          ? SourceFailure{WorkbookError::NotAWorksheet, {}}
+                          : SourceFailure{extra.biff8 ? WorkbookError::Unreadable : WorkbookError::Damaged,
+                                          extra.biff8 && rc == FREEXL_BIFF_ILLEGAL_SHEET_INDEX
+                                              ? QStringLiteral("Excel kayıtları okunamadı: '%1' sayfası alınamadı")
+                                                    .arg(extra.sheetName)
+                                              : freexlProblem(rc)};
             return false;
         }
         dates1904 = mac;
         extra.scanSheet(stream, dates1904);
-        stream.clear();
+        file.close();
 
         // Kept as they came, a few bytes a cell; decoded by the rows asked for.
         cells_ = bytes.mid(bytes.size() - in.remaining(), in.remaining() - 4);
@@ -596,35 +777,64 @@ public:
             lastRow = int(row);
         }
         extra_ = std::move(extra.cells);
+        textLengths_ = std::move(extra.textLengths);
+        std::sort(textLengths_.begin(), textLengths_.end());
         return true;
     }
 
-    bool read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure&) override {
+    bool read(int first, int last, int columns, const WorkbookReader::RowSink& sink, SourceFailure& failure) override {
+        // freexl's cells and the ones read here, merged row by row (rows from 0 here).
         const auto start = rowAt_.lower_bound(first - 1);
-        if (start != rowAt_.end()) {
-            SheetBytesReader in(cells_, start->second);
-            quint32 row = 0;
-            quint16 column = 0;
-            quint8 type = 0;
-            while (in.get(row) && int(row) < last && in.get(column) && in.get(type)) {
+        SheetBytesReader in(cells_, start == rowAt_.end() ? cells_.size() : start->second);
+        quint32 row = 0;
+        bool pending = in.get(row);
+        auto extra = extra_.lower_bound({first - 1, 0});
+        std::vector<WorkbookCell> cells;
+        for (;;) {
+            const int next = std::min(pending ? int(row) : last, extra != extra_.end() ? extra->first.first : last);
+            if (next >= last) return true;
+            cells.clear();
+            while (pending && int(row) == next) {
+                quint16 column = 0;
+                quint8 type = 0;
+                if (!in.get(column) || !in.get(type)) break;
                 WorkbookCell c = cellOf(in, type);
-                if (column < columns) putCell(rows, columns, int(row) + 1, column + 1, std::move(c));
+                pending = in.get(row);
+                if (column >= columns) continue;
+                // freexl gives some long texts cut: such a text is refused, never taken cut.
+                const qsizetype declared = declaredLength(next, column);
+                if (c.type == WorkbookCell::Type::Text && c.text.size() < declared) {
+                    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+                    failure = {WorkbookError::Unreadable,
+                               QStringLiteral("%1 hücresindeki metin %2 karakter, yalnızca %3 karakteri okunabildi")
+                                   .arg(cellReference(next + 1, column + 1), turkish.toString(declared),
+                                        turkish.toString(c.text.size()))};
+                    return false;
+                }
+                putCell(cells, columns, column + 1, std::move(c));
             }
-        }
-        for (auto it = extra_.lower_bound({first - 1, 0}); it != extra_.end() && it->first.first < last; ++it) {
-            const int column = it->first.second + 1;
-            if (column > columns) continue;
-            if (it->second.isEmpty()) {  // a formula with no result: nothing, whatever freexl saw
-                auto r = rows.find(it->first.first + 1);
-                if (r != rows.end()) r->second[size_t(column - 1)] = WorkbookCell();
-            } else {
-                putCell(rows, columns, it->first.first + 1, column, WorkbookCell(it->second));
+            for (; extra != extra_.end() && extra->first.first == next; ++extra) {
+                const int column = extra->first.second + 1;
+                if (column > columns) continue;
+                if (extra->second.isEmpty()) {  // a formula with no result: nothing, whatever freexl saw
+                    if (!cells.empty()) cells[size_t(column - 1)] = WorkbookCell();
+                } else {
+                    putCell(cells, columns, column, WorkbookCell(extra->second));
+                }
             }
+            if (!cells.empty() && !sink(next + 1, cells)) return true;
+            if (pending && int(row) == next) pending = false;  // a cell cut short
         }
-        return true;
     }
 
 private:
+    // The length the file declares for the text at (row, column) from 0; -1 when unknown.
+    qsizetype declaredLength(int row, int column) const {
+        const quint32 key = quint32(row) << 8 | quint32(column & 0xFF);
+        const auto it = std::lower_bound(textLengths_.begin(), textLengths_.end(), std::make_pair(key, quint32(0)));
+        return it != textLengths_.end() && it->first == key ? qsizetype(it->second) : -1;
+    }
+
     static bool skipCell(SheetBytesReader& in) {
         quint16 column = 0;
         quint8 type = 0;
@@ -682,6 +892,7 @@ private:
     std::map<int, qsizetype> rowAt_;
     // The cells freexl cannot read, by (row, column) from 0.
     std::map<std::pair<int, int>, WorkbookCell> extra_;
+    std::vector<std::pair<quint32, quint32>> textLengths_;
 };
 
 }  // namespace

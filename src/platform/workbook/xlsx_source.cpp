@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -173,6 +174,9 @@ QString decodeEscapes(QString text) {
 // shared strings they use counted once): what a read keeps of the file beyond
 // its cells. More is refused rather than taking the memory.
 constexpr qsizetype kMaxRowsText = 64 << 20;
+// The grid a sheet has: XFD1048576.
+constexpr int kSheetRows = 1048576;
+constexpr int kSheetColumns = 16384;
 // Sheets a workbook may list.
 constexpr int kMaxSheets = 1 << 16;
 
@@ -238,16 +242,19 @@ public:
     }
 
     bool open(const QString& path, SourceFailure& failure);
-    bool read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure& failure) override;
+    bool read(int first, int last, int columns, const WorkbookReader::RowSink& sink, SourceFailure& failure) override;
 
 private:
-    // A cell of the requested rows whose value waits for another part: the
-    // shared string it names, or the cell format of a number.
-    struct Pending {
-        qint64 sharedString = -1;
-        int style = -1;
+    // One cell of the rows asked for, as the sheet gives it.
+    struct RawCell {
+        int row = 0;
+        int column = 0;
+        QStringView type;
+        QString value;
+        int style = 0;
     };
-    using PendingCells = std::map<std::pair<int, int>, Pending>;  // by row, column
+    using CellVisit = std::function<bool(const RawCell&)>;
+    using RowEnd = std::function<bool(int row)>;
 
     // Parses one part; `body` walks it and may stop early. False when the part
     // is missing (with `optional` false), its XML is bad or the zip cannot give it.
@@ -257,9 +264,14 @@ private:
     using Keep = std::function<bool(const QString& id, const Relationship&)>;
     std::unordered_map<QString, Relationship> relationships(const QString& part, SourceFailure& failure,
                                                             const Keep& keep);
-    bool readSharedStrings(const PendingCells& pending, WorkbookRowMap& rows, int columns, qsizetype& room,
-                           SourceFailure& failure);
-    bool readDateStyles(const PendingCells& pending, WorkbookRowMap& rows, SourceFailure& failure);
+    // Walks the sheet's rows up to `last`, checking each against the grid, and
+    // gives the cells of rows first..last within the columns, then each row's end.
+    bool walkSheet(int first, int last, int columns, SourceFailure& failure, const CellVisit& cell,
+                   const RowEnd& rowEnd);
+    // The texts of the shared strings `needed` (sorted, unique) names, at the same places.
+    bool readSharedStrings(const std::vector<qint64>& needed, std::vector<QString>& texts, SourceFailure& failure);
+    // Of the cell formats `styles`, those whose number format shows a date or a time.
+    bool readDateStyles(const std::set<int>& styles, std::set<int>& dateStyles, SourceFailure& failure);
 
     zip_t* zip_ = nullptr;
     QString sheetPart_;
@@ -432,17 +444,12 @@ bool XlsxSource::open(const QString& path, SourceFailure& failure) {
     return true;
 }
 
-// Reads the shared strings that `pending` names, and only those, into their cells.
-bool XlsxSource::readSharedStrings(const PendingCells& pending, WorkbookRowMap& rows, int columns, qsizetype& room,
+// Reads the shared strings that `needed` names, and only those.
+bool XlsxSource::readSharedStrings(const std::vector<qint64>& needed, std::vector<QString>& texts,
                                    SourceFailure& failure) {
-    std::vector<qint64> needed;
-    for (const auto& [at, p] : pending) {
-        if (p.sharedString >= 0) needed.push_back(p.sharedString);
-    }
+    texts.assign(needed.size(), QString());
     if (needed.empty()) return true;
-    std::sort(needed.begin(), needed.end());
-    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
-    std::vector<QString> texts(needed.size());
+    qsizetype room = kMaxRowsText;
     size_t found = 0;
     QString refusal;
     if (!sharedStringsPart_.isEmpty() &&
@@ -471,32 +478,20 @@ bool XlsxSource::readSharedStrings(const PendingCells& pending, WorkbookRowMap& 
         failure = {WorkbookError::TooLarge, refusal};
         return false;
     }
-    for (const auto& [at, p] : pending) {
-        if (p.sharedString < 0) continue;
-        const auto it = std::lower_bound(needed.begin(), needed.end(), p.sharedString);
-        const size_t i = size_t(it - needed.begin());
-        if (i >= found) {
-            failure = {WorkbookError::Damaged, QStringLiteral("%1, %2 hücresi: ortak metin %3 yok")
-                                                   .arg(sheetPart_, cellReference(at.first, at.second))
-                                                   .arg(p.sharedString)};
-            return false;
-        }
-        WorkbookCell c;
-        c.type = WorkbookCell::Type::Text;
-        c.text = texts[i];
-        putCell(rows, columns, at.first, at.second, std::move(c));
+    if (found < needed.size()) {
+        failure = {WorkbookError::Damaged, QStringLiteral("%1: ortak metin %2 yok").arg(sheetPart_).arg(needed[found])};
+        return false;
     }
     return true;
 }
 
-// Marks the numbers of `pending` whose cell format shows a date or a time,
-// reading only the formats they use.
-bool XlsxSource::readDateStyles(const PendingCells& pending, WorkbookRowMap& rows, SourceFailure& failure) {
+// Of the cell formats used, those showing a date or a time, reading only the
+// formats they use.
+bool XlsxSource::readDateStyles(const std::set<int>& styles, std::set<int>& dateStyles, SourceFailure& failure) {
+    dateStyles.clear();
+    if (styles.empty() || stylesPart_.isEmpty()) return true;
     std::map<int, int> formatOfStyle;  // the cell formats used, to their number formats
-    for (const auto& [at, p] : pending) {
-        if (p.style >= 0) formatOfStyle[p.style] = -1;
-    }
-    if (formatOfStyle.empty() || stylesPart_.isEmpty()) return true;
+    for (int style : styles) formatOfStyle[style] = -1;
     std::map<int, bool> dateFormat;  // the number formats used, custom ones read below
     const bool ok = parse(stylesPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice&) {
         while (!xml.atEnd()) {
@@ -529,41 +524,155 @@ bool XlsxSource::readDateStyles(const PendingCells& pending, WorkbookRowMap& row
         }
     });
     if (!ok) return false;
-    for (const auto& [at, p] : pending) {
-        if (p.style < 0) continue;
-        const int format = formatOfStyle[p.style];
-        if (format < 0 || !dateFormat[format]) continue;
-        const auto row = rows.find(at.first);
-        if (row == rows.end()) continue;
-        WorkbookCell& c = row->second[size_t(at.second - 1)];
-        if (c.type == WorkbookCell::Type::Number) c = numberCell(c.number, true, dates1904);
+    for (const auto& [style, format] : formatOfStyle) {
+        if (format >= 0 && dateFormat[format]) dateStyles.insert(style);
     }
     return true;
 }
 
-bool XlsxSource::read(int first, int last, int columns, WorkbookRowMap& rows, SourceFailure& failure) {
+bool XlsxSource::walkSheet(int first, int last, int columns, SourceFailure& failure, const CellVisit& visit,
+                           const RowEnd& rowEnd) {
     QString damage;
     QString refusal;
-    qsizetype room = kMaxRowsText;
-    PendingCells pending;
-    auto cellFrom = [&](QStringView type, const QString& value, std::pair<int, int> at, int style) {
-        WorkbookCell c;
-        pending.erase(at);
-        if (type == u"s") {
-            bool ok = false;
-            const uint index = value.toUInt(&ok);
-            if (!ok) {
-                damage = QStringLiteral("ortak metin %1 yok").arg(value);
-                return c;
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    const bool ok = parse(sheetPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice& device) {
+        // Straight to the cells.
+        while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")) {
+        }
+        int row = 0;
+        while (xml.readNextStartElement()) {  // <row>
+            if (xml.name() != u"row") {
+                xml.skipCurrentElement();
+                continue;
             }
-            pending[at].sharedString = index;
-            // An earlier cell of the same place gives way.
-            const auto row = rows.find(at.first);
-            if (row != rows.end()) row->second[size_t(at.second - 1)] = WorkbookCell();
+            const auto r = xml.attributes().value(QLatin1String("r"));
+            if (r.isEmpty()) {
+                ++row;
+            } else {
+                bool number = false;
+                const qint64 n = r.toLongLong(&number);
+                if (!number || n <= row) {
+                    damage = QStringLiteral("satır numarası %1, %2. satırdan sonra").arg(r.toString()).arg(row);
+                } else {
+                    row = int(std::min<qint64>(n, kSheetRows + 1));
+                }
+            }
+            if (damage.isEmpty() && row > kSheetRows)
+                damage = QStringLiteral("%1. satırdan sonra bir satır daha var").arg(turkish.toString(kSheetRows));
+            if (!damage.isEmpty()) {
+                xml.raiseError();
+                return;
+            }
+            if (row > last) return;  // rows come in order: the rest is not needed
+            const bool wanted = row >= first;
+            int column = 0;
+            int count = 0;
+            while (xml.readNextStartElement()) {  // <c>
+                if (xml.name() != u"c") {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                const QXmlStreamAttributes a = xml.attributes();
+                const auto ref = a.value(QLatin1String("r"));
+                if (++count > kSheetColumns) {
+                    damage = QStringLiteral("%1. satırda %2 hücreden çok hücre var").arg(row).arg(turkish.toString(kSheetColumns));
+                } else if (ref.isEmpty()) {
+                    ++column;
+                } else {
+                    int refRow = 0;
+                    splitReference(ref, column, refRow);
+                    if (column < 1 || column > kSheetColumns || refRow != row)
+                        damage = QStringLiteral("%1. satırda %2 hücresi").arg(row).arg(ref.toString());
+                }
+                if (!damage.isEmpty()) {
+                    xml.raiseError();
+                    return;
+                }
+                if (!wanted || column > columns) {
+                    xml.skipCurrentElement();
+                    continue;
+                }
+                RawCell c;
+                c.row = row;
+                c.column = column;
+                c.type = a.value(QLatin1String("t"));
+                const auto s = a.value(QLatin1String("s"));
+                c.style = s.isEmpty() ? 0 : s.toInt();
+                const int cuts = device.cuts();
+                bool over = false;
+                while (xml.readNextStartElement()) {
+                    if (xml.name() == u"v") c.value = xml.readElementText();
+                    else if (xml.name() == u"is") c.value = readRichText(xml, kMaxRowsText, over);
+                    else xml.skipCurrentElement();
+                }
+                if (over || device.cuts() != cuts) {
+                    refusal = over ? tooMuchText() : tooLongText(QStringLiteral("%1 hücresi").arg(cellReference(row, column)));
+                    xml.raiseError();
+                    return;
+                }
+                if (!visit(c)) {
+                    xml.raiseError();
+                    return;
+                }
+            }
+            if (wanted && !rowEnd(row)) return;
+        }
+    });
+    if (!ok) return false;
+    if (!damage.isEmpty()) {
+        failure = {WorkbookError::Damaged, QStringLiteral("%1, %2").arg(sheetPart_, damage)};
+        return false;
+    }
+    if (!refusal.isEmpty()) {
+        failure = {WorkbookError::TooLarge, refusal};
+        return false;
+    }
+    return failure.kind == WorkbookError::None;
+}
+
+bool XlsxSource::read(int first, int last, int columns, const WorkbookReader::RowSink& sink, SourceFailure& failure) {
+    // First the sheet is walked for the shared strings and cell formats the rows
+    // use; then again, handing each row over as it is read.
+    std::vector<qint64> needed;
+    std::set<int> styles;
+    QString damage;
+    auto cellDamage = [&](const RawCell& c, const QString& what) {
+        failure = {WorkbookError::Damaged, QStringLiteral("%1, %2 hücresi: %3").arg(sheetPart_, cellReference(c.row, c.column), what)};
+        return false;
+    };
+    const bool scanned = walkSheet(first, last, columns, failure, [&](const RawCell& c) {
+        if (c.type == u"s") {
+            bool ok = false;
+            const uint index = c.value.toUInt(&ok);
+            if (!ok) return cellDamage(c, QStringLiteral("ortak metin %1 yok").arg(c.value));
+            needed.push_back(index);
+            if (needed.size() > (size_t(1) << 20) && needed.size() % (size_t(1) << 20) == 0) {
+                std::sort(needed.begin(), needed.end());
+                needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+            }
+        } else if (c.type.isEmpty() || c.type == u"n") {
+            if (!c.value.isEmpty()) styles.insert(c.style);
+        }
+        return true;
+    }, [](int) { return true; });
+    if (!scanned) return false;
+    std::sort(needed.begin(), needed.end());
+    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    std::vector<QString> texts;
+    std::set<int> dateStyles;
+    if (!readSharedStrings(needed, texts, failure) || !readDateStyles(styles, dateStyles, failure)) return false;
+
+    std::vector<WorkbookCell> cells;
+    auto cellFrom = [&](const RawCell& raw, WorkbookCell& c) {
+        const QStringView type = raw.type;
+        const QString& value = raw.value;
+        if (type == u"s") {
+            const auto it = std::lower_bound(needed.begin(), needed.end(), qint64(value.toUInt()));
+            c.type = WorkbookCell::Type::Text;
+            c.text = texts[size_t(it - needed.begin())];
         } else if (type == u"inlineStr" || type == u"str") {
             c.type = WorkbookCell::Type::Text;
             c.text = type == u"str" ? decodeEscapes(value) : value;
-            room -= c.text.size();
         } else if (type == u"b") {
             c.type = WorkbookCell::Type::Boolean;
             c.number = value == u"1" || value == u"true" ? 1 : 0;
@@ -578,88 +687,24 @@ bool XlsxSource::read(int first, int last, int columns, WorkbookRowMap& rows, So
         } else if (!value.isEmpty()) {
             bool ok = false;
             const double number = value.toDouble(&ok);
-            if (!ok) {
-                damage = QStringLiteral("sayı okunamadı: %1").arg(value);
-                return c;
-            }
-            c = numberCell(number, false, dates1904);
-            pending[at].style = style;
+            if (!ok) return cellDamage(raw, QStringLiteral("sayı okunamadı: %1").arg(value));
+            c = numberCell(number, dateStyles.count(raw.style) > 0, dates1904);
         }
-        return c;
+        return true;
     };
-
-    const bool ok = parse(sheetPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice& device) {
-        // Straight to the cells.
-        while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")) {
-        }
-        int row = 0;
-        while (xml.readNextStartElement()) {  // <row>
-            if (xml.name() != u"row") {
-                xml.skipCurrentElement();
-                continue;
-            }
-            const auto r = xml.attributes().value(QLatin1String("r"));
-            row = r.isEmpty() ? row + 1 : r.toInt();
-            if (row < first) {
-                xml.skipCurrentElement();
-                continue;
-            }
-            if (row > last) return;  // rows come in order: the rest is not needed
-            int column = 0;
-            while (xml.readNextStartElement()) {  // <c>
-                if (xml.name() != u"c") {
-                    xml.skipCurrentElement();
-                    continue;
-                }
-                const QXmlStreamAttributes a = xml.attributes();
-                const auto ref = a.value(QLatin1String("r"));
-                int refRow = row;
-                if (ref.isEmpty()) ++column;
-                else splitReference(ref, column, refRow);
-                if (column < 1 || column > columns) {
-                    xml.skipCurrentElement();
-                    continue;
-                }
-                const QStringView type = a.value(QLatin1String("t"));
-                const auto s = a.value(QLatin1String("s"));
-                const int style = s.isEmpty() ? 0 : s.toInt();
-                const int cuts = device.cuts();
-                bool over = false;
-                QString value;
-                while (xml.readNextStartElement()) {
-                    if (xml.name() == u"v") value = xml.readElementText();
-                    else if (xml.name() == u"is") value = readRichText(xml, room, over);
-                    else xml.skipCurrentElement();
-                }
-                if (over || device.cuts() != cuts) {
-                    refusal = over ? tooMuchText() : tooLongText(QStringLiteral("%1 hücresi").arg(cellReference(row, column)));
-                    xml.raiseError();
-                    return;
-                }
-                putCell(rows, columns, row, column, cellFrom(type, value, {row, column}, style));
-                if (room < 0) {
-                    refusal = tooMuchText();
-                    xml.raiseError();
-                    return;
-                }
-                if (!damage.isEmpty()) {
-                    damage = QStringLiteral("%1 hücresi: %2").arg(cellReference(row, column), damage);
-                    xml.raiseError();
-                    return;
-                }
-            }
-        }
+    return walkSheet(first, last, columns, failure, [&](const RawCell& raw) {
+        WorkbookCell c;
+        if (!cellFrom(raw, c)) return false;
+        // A later cell of the same place takes it.
+        if (!cells.empty()) cells[size_t(raw.column - 1)] = WorkbookCell();
+        putCell(cells, columns, raw.column, std::move(c));
+        return true;
+    }, [&](int row) {
+        if (cells.empty()) return true;
+        const bool more = sink(row, cells);
+        cells.clear();
+        return more;
     });
-    if (!ok) return false;
-    if (!damage.isEmpty()) {
-        failure = {WorkbookError::Damaged, QStringLiteral("%1, %2").arg(sheetPart_, damage)};
-        return false;
-    }
-    if (!refusal.isEmpty()) {
-        failure = {WorkbookError::TooLarge, refusal};
-        return false;
-    }
-    return readSharedStrings(pending, rows, columns, room, failure) && readDateStyles(pending, rows, failure);
 }
 
 }  // namespace

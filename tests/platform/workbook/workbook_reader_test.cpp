@@ -1,113 +1,20 @@
 #include "platform/workbook/workbook_reader.h"
 #include "test_support.h"
 #include "workbook_reader.h"
+#include "workbook_scripts.h"
 
 #include <QFile>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-
 #include <optional>
 
 using namespace belgeon;
+using test::makeWorkbooks;
 using Type = WorkbookCell::Type;
 
 namespace {
-
-// Helpers for the workbook scripts: rewriting parts of a saved .xlsx, moving
-// cells into a shared string table, and a compound file with given streams.
-const char* const kPythonHelpers = R"PY(
-import datetime, re, struct, sys, zipfile
-import openpyxl, xlwt
-
-def rewrite(path, edits):
-    with zipfile.ZipFile(path) as z:
-        items = [(i, z.read(i.filename)) for i in z.infolist()]
-    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
-        for info, data in items:
-            f = edits.pop(info.filename, None)
-            z.writestr(info, f(data.decode()).encode() if f else data)
-        for name, f in edits.items():
-            z.writestr(name, f('').encode())
-
-def replace_cells(path, sheet, cells):
-    def edit(x):
-        for ref, xml in cells.items():
-            x = re.sub(r'<c r="%s"[^>]*?(/>|>.*?</c>)' % ref, lambda m: xml, x)
-        return x
-    rewrite(path, {'xl/worksheets/%s.xml' % sheet: edit})
-
-def share(path, sheet, cells):
-    replace_cells(path, sheet, {ref: '<c r="%s" t="s"><v>%d</v></c>' % (ref, i) for i, ref in enumerate(cells)})
-    sst = ''.join('<si>%s</si>' % si for si in cells.values())
-    rewrite(path, {
-        'xl/sharedStrings.xml': lambda _: '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
-            + sst + '</sst>',
-        'xl/_rels/workbook.xml.rels': lambda x: x.replace('</Relationships>',
-            '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
-            'sharedStrings" Target="sharedStrings.xml"/></Relationships>'),
-        '[Content_Types].xml': lambda x: x.replace('</Types>', '<Override PartName="/xl/sharedStrings.xml" '
-            'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>'),
-    })
-
-def compound(path, streams):
-    # Sector 0 holds the allocation table, sector 1 the directory, then the
-    # streams (each at least 4096 bytes, so none goes to the mini stream).
-    fat, starts, sector = [0xFFFFFFFD, 0xFFFFFFFE], [], 2
-    for data in streams.values():
-        count = (len(data) + 511) // 512
-        starts.append(sector)
-        fat += [sector + i + 1 for i in range(count - 1)] + [0xFFFFFFFE]
-        sector += count
-    fat += [0xFFFFFFFF] * (128 - len(fat))
-    def entry(name, kind, start, size, child, right):
-        n = (name + '\0').encode('utf-16-le')
-        return struct.pack('<64sHBBIII16sIQQIQ', n, len(n), kind, 1, 0xFFFFFFFF, right, child,
-                           bytes(16), 0, 0, 0, start, size)
-    names = list(streams)
-    directory = entry('Root Entry', 5, 0xFFFFFFFE, 0, 1, 0xFFFFFFFF)
-    for i, name in enumerate(names):
-        directory += entry(name, 2, starts[i], len(streams[name]), 0xFFFFFFFF,
-                           i + 2 if i + 1 < len(names) else 0xFFFFFFFF)
-    directory = directory.ljust(512, b'\0')
-    header = struct.pack('<8s16sHHHHH6sIIIIIIIII', bytes.fromhex('D0CF11E0A1B11AE1'), bytes(16), 0x3E, 3,
-                         0xFFFE, 9, 6, bytes(6), 0, 1, 1, 0, 4096, 0xFFFFFFFE, 0, 0xFFFFFFFE, 0)
-    header += struct.pack('<109I', 0, *([0xFFFFFFFF] * 108))
-    body = b''.join(d.ljust(((len(d) + 511) // 512) * 512, b'\0') for d in streams.values())
-    with open(path, 'wb') as f:
-        f.write(header + struct.pack('<128I', *fat) + directory + body)
-
-# xlwt stores no formula results: these give the result of the formula at (row, column).
-formula_results = {}
-def formula_biff(cell):
-    result = formula_results.get((cell.rowx, cell.colx), ('empty',))
-    text = b''
-    if result[0] == 'number':
-        value = struct.pack('<d', result[1])
-    elif result[0] == 'text':
-        value = struct.pack('<BBHI', 0, 0, 0, 0xFFFF0000)
-        chars = result[1].encode('utf-16-le')
-        text = struct.pack('<HHHB', 0x0207, 3 + len(chars), len(result[1]), 1) + chars
-    else:
-        code = {'bool': 1, 'error': 2, 'empty': 3}[result[0]]
-        value = struct.pack('<BBBBHH', code, 0, result[1] if len(result) > 1 else 0, 0, 0, 0xFFFF)
-    data = struct.pack('<3H', cell.rowx, cell.colx, cell.xf_idx) + value + struct.pack('<HI', 0, 0) + cell.frmla.rpn()
-    return struct.pack('<HH', 0x0006, len(data)) + data + text
-xlwt.Cell.FormulaCell.get_biff_data = formula_biff
-
-folder = sys.argv[1]
-)PY";
-
-QString makeWorkbooks(const QString& folder, const char* script) {
-    test::runPython(QString::fromUtf8(kPythonHelpers) + QString::fromUtf8(script), {folder});
-    return folder;
-}
 
 const QString kLongText = QString(50000, u'ğ') + QString(50000, u'Ş');
 
@@ -535,139 +442,6 @@ rewrite(folder + '/chart.xlsx', {'xl/workbook.xml': lambda x: re.sub(r'<sheet [^
         EXPECT_EQ(reader.errorKind(), kind) << reader.error().toStdString();
         EXPECT_TRUE(reader.error().contains(file(QString::fromUtf8(name)))) << reader.error().toStdString();
         EXPECT_TRUE(rows.isEmpty());
-    }
-}
-
-// What a read in a child process came to.
-struct CappedRead {
-    bool finished = false;  // the child ended by itself, not by a signal
-    WorkbookError kind = WorkbookError::None;
-    QString error;
-    QStringList row1;  // the texts of row 1, columns 1..6
-};
-
-// Opens the workbook and reads rows 1 to 5, columns 1 to 6, in a child process
-// whose address space is capped at what it has at the fork plus 512 MB.
-CappedRead readCapped(const QString& path) {
-    int ends[2];
-    if (pipe(ends) != 0) return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(ends[0]);
-        long pages = 0;
-        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
-            std::fclose(f);
-        }
-        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(512) << 20);
-        const rlimit limit{cap, cap};
-        if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
-        WorkbookReader reader(path);
-        WorkbookRows rows;
-        QStringList out{QString::number(int(reader.open() && reader.read(1, 5, 6, rows) ? WorkbookError::None
-                                                                                          : reader.errorKind())),
-                        reader.error()};
-        for (int c = 1; c <= 6; ++c) out << rows.cell(1, c).text.left(20) + QString::number(rows.cell(1, c).text.size());
-        const QByteArray bytes = out.join(u'\x1f').toUtf8();
-        for (qsizetype at = 0; at < bytes.size();) {
-            const ssize_t n = write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
-            if (n <= 0) _exit(4);
-            at += n;
-        }
-        _exit(0);
-    }
-    close(ends[1]);
-    QByteArray bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    close(ends[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    CappedRead result;
-    result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    const QStringList parts = QString::fromUtf8(bytes).split(u'\x1f');
-    if (!result.finished || parts.size() != 8) return result;
-    result.kind = WorkbookError(parts[0].toInt());
-    result.error = parts[1];
-    result.row1 = parts.mid(2);
-    return result;
-}
-
-// Small files that unpack to far more than their rows need: read, or refused
-// by name, within a memory cap, never ended by it.
-TEST(WorkbookReader, HostileFilesAreReadOrRefusedWithinBoundedMemory) {
-    test::TempFolder tmp;
-    makeWorkbooks(tmp.path(), R"PY(
-def shared(name, strings, cells):
-    # `strings` the shared-string part's items, `cells` row 1's cells by their string index.
-    path = folder + '/' + name
-    wb = openpyxl.Workbook()
-    wb.active['A1'] = 0
-    wb.save(path)
-    row = ''.join('<c r="%s1" t="s"><v>%d</v></c>' % ('ABCDEF'[i], index) for i, index in enumerate(cells))
-    rewrite(path, {
-        'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<sheetData>.*</sheetData>',
-            '<sheetData><row r="1">%s</row></sheetData>' % row, x),
-        'xl/sharedStrings.xml': lambda _: '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
-            + strings + '</sst>',
-        'xl/_rels/workbook.xml.rels': lambda x: x.replace('</Relationships>',
-            '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/'
-            'sharedStrings" Target="sharedStrings.xml"/></Relationships>'),
-    })
-
-shared('tekharf.xlsx', '<si><t>a</t></si>' * 8000000 + '<si><t>son</t></si>', [8000000])
-shared('kullanilmayan.xlsx', '<si><t>' + 'a' * 100000000 + '</t></si><si><t>son</t></si>', [1])
-shared('uzun.xlsx', '<si><t>' + 'a' * 100000000 + '</t></si>', [0])
-shared('toplam.xlsx', ''.join('<si><t>%s</t></si>' % (c * 12000000) for c in 'bcdefg'), range(6))
-
-path = folder + '/derin.xlsx'
-wb = openpyxl.Workbook()
-wb.active['A1'] = 0
-wb.save(path)
-rewrite(path, {'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<sheetData>.*</sheetData>',
-    '<sheetData><row r="1"><c r="A1"><v>1</v></c>' + '<x>' * 10000000 + '</row></sheetData>', x)})
-
-# A compound file whose allocation-table chain names itself, each of its
-# entries the first sector again.
-xl = xlwt.Workbook()
-for r in range(300):
-    xl.add_sheet('S') if r == 0 else None
-    xl.get_sheet(0).write(r, 0, 'satır %d' % r)
-compound(folder + '/dongu.xls', {'Workbook': xl.get_biff_data()})
-data = bytearray(open(folder + '/dongu.xls', 'rb').read())
-self = len(data) // 512 - 1
-data[0x44:0x4C] = struct.pack('<II', self, 1)
-data += struct.pack('<128I', *([0] * 127 + [self]))
-open(folder + '/dongu.xls', 'wb').write(data)
-)PY");
-    struct Case {
-        const char* file;
-        WorkbookError kind;
-        QStringList row1;  // when read
-    };
-    const QStringList last{QStringLiteral("son3"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                           QStringLiteral("0"), QStringLiteral("0")};
-    const Case cases[] = {
-        {"tekharf.xlsx", WorkbookError::None, last},       // eight million strings, one used
-        {"kullanilmayan.xlsx", WorkbookError::None, last},  // a text of 100 million characters, unused
-        {"uzun.xlsx", WorkbookError::TooLarge, {}},         // that text used
-        {"toplam.xlsx", WorkbookError::TooLarge, {}},       // six texts of 12 million characters used
-        {"derin.xlsx", WorkbookError::Damaged, {}},         // ten million nested elements
-        {"dongu.xls", WorkbookError::Damaged, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const QString path = tmp.file(QString::fromUtf8(c.file));
-        const CappedRead r = readCapped(path);
-        ASSERT_TRUE(r.finished);
-        EXPECT_EQ(r.kind, c.kind) << r.error.toStdString();
-        if (c.kind == WorkbookError::None) {
-            EXPECT_EQ(r.row1, c.row1);
-        } else {
-            EXPECT_TRUE(r.error.contains(path)) << r.error.toStdString();
-            if (c.kind == WorkbookError::Damaged)
-                EXPECT_TRUE(r.error.contains(QStringLiteral("dosyası bozuk, okunamadı"))) << r.error.toStdString();
-        }
     }
 }
 

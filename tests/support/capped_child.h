@@ -1,0 +1,106 @@
+#pragma once
+
+// Runs a piece of the test in a forked child whose address space is capped at
+// what it has at the fork plus a given amount and whose time is capped by an
+// alarm (none for 0 seconds), so that a file taking the memory or the time ends the child, not the
+// test. A test using it carries the CTest label memory_cap: the cap
+// cannot run under the sanitizers' shadow memory.
+
+#include <QByteArray>
+#include <QString>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
+
+namespace belgeon::test {
+
+struct CappedRun {
+    bool finished = false;  // the child ended by itself, not by a signal or the cap
+    QByteArray output;      // what the child's function returned
+};
+
+inline CappedRun runCapped(qint64 extraBytes, unsigned seconds, const std::function<QByteArray()>& work) {
+    int ends[2];
+    if (pipe(ends) != 0) return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(ends[0]);
+        long pages = 0;
+        if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+            std::fclose(f);
+        }
+        const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(extraBytes);
+        const rlimit limit{cap, cap};
+        if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        alarm(seconds);
+        QByteArray bytes;
+        try {
+            bytes = work();
+        } catch (...) {
+            _exit(5);  // an allocation refused by the cap: the child's own end, never the test's
+        }
+        for (qsizetype at = 0; at < bytes.size();) {
+            const ssize_t n = write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
+            if (n <= 0) _exit(4);
+            at += n;
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    CappedRun result;
+    char buffer[4096];
+    for (ssize_t n; (n = read(ends[0], buffer, sizeof buffer)) > 0;) result.output.append(buffer, n);
+    close(ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+// Python for the test scripts: big_sheet(path, head, chunk, count, tail) saves a
+// one-sheet .xlsx whose sheet part is head + chunk * count + tail, deflated as
+// it is written (one block repeated), so that gigabytes of rows take a few
+// megabytes and seconds.
+inline const char* const kBigSheetPython = R"PY(
+import struct, zlib, openpyxl
+
+def big_sheet(path, head, chunk, count, tail):
+    wb = openpyxl.Workbook()
+    wb.active['A1'] = 0
+    wb.save(path)
+    import zipfile
+    with zipfile.ZipFile(path) as z:
+        parts = [(i.filename, z.read(i.filename)) for i in z.infolist()]
+    def deflate(pieces):
+        c = zlib.compressobj(6, zlib.DEFLATED, -15)
+        out, crc, size = [], 0, 0
+        for data, times in pieces:
+            block = c.compress(data) + c.flush(zlib.Z_FULL_FLUSH)
+            out.append(block * times)
+            for _ in range(times):
+                crc = zlib.crc32(data, crc)
+            size += len(data) * times
+        out.append(c.flush(zlib.Z_FINISH))
+        return b''.join(out), crc, size
+    entries, body = [], b''
+    for name, data in parts:
+        pieces = [(head.encode(), 1), (chunk.encode(), count), (tail.encode(), 1)] \
+            if name == 'xl/worksheets/sheet1.xml' else [(data, 1)]
+        packed, crc, size = deflate(pieces)
+        entries.append((name.encode(), crc, len(packed), size, len(body)))
+        body += struct.pack('<IHHHHHIIIHH', 0x04034b50, 20, 0, 8, 0, 0, crc, len(packed), size,
+                            len(name.encode()), 0) + name.encode() + packed
+    directory = b''.join(struct.pack('<IHHHHHHIIIHHHHHII', 0x02014b50, 20, 20, 0, 8, 0, 0, crc, packed, size,
+                                     len(name), 0, 0, 0, 0, 0, offset) + name
+                         for name, crc, packed, size, offset in entries)
+    with open(path, 'wb') as f:
+        f.write(body + directory + struct.pack('<IHHHHIIH', 0x06054b50, 0, 0, len(entries), len(entries),
+                                               len(directory), len(body), 0))
+)PY";
+
+}  // namespace belgeon::test
