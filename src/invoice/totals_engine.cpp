@@ -124,6 +124,23 @@ TotalsResult hesapla(const TotalsInput& input, const InvoiceSettings& settings) 
     return Run(input, settings).result();
 }
 
+QString issuedSpecialTaxRate(const QString& storedRate, const InvoiceSettings& settings) {
+    return readAmount(storedRate, settings.format) ? storedRate : settings.specialTaxRate;
+}
+
+TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsLine> lines,
+                                 const InvoiceSettings& settings) {
+    TotalsInput in;
+    in.lines = std::move(lines);
+    in.withholding = header.withholding;
+    in.specialTax = header.specialTax;
+    in.expense = header.expense;
+    in.boxes.specialTax = header.specialTax ? header.specialTaxAmount : QString();
+    InvoiceSettings issued = settings;
+    issued.specialTaxRate = issuedSpecialTaxRate(header.specialTaxRate, settings);
+    return hesapla(in, issued);
+}
+
 TotalsResult Check1_Click(const TotalsInput& input, const InvoiceSettings& settings) {
     TotalsInput in = input;
     const Run run(in, settings);

@@ -58,6 +58,29 @@ inline TotalsResult Text24_Change(const TotalsInput& input, const InvoiceSetting
     return hesapla(input, settings);
 }
 
+// What the totals of a stored invoice read of it besides its lines (its first
+// line's header fields, as stored).
+struct StoredTotalsHeader {
+    bool withholding = false;  // tevkifatli
+    bool specialTax = false;   // ozelvergili
+    QString expense;           // masraf
+    QString specialTaxAmount;  // ozelvergi_tutar: the box before the run
+    QString specialTaxRate;    // ozelvergi_oran: the rate it was issued with
+};
+
+// The special-tax rate an invoice was issued with: the rate stored on its
+// lines, or the setting where that is empty or no number (lines stored
+// before the rate was kept).
+QString issuedSpecialTaxRate(const QString& storedRate, const InvoiceSettings& settings);
+
+// The totals of a stored invoice, the one computation behind its load, its
+// printouts and its summary row: hesapla on its stored lines with its own
+// switches, expense and issued special-tax rate; the starting boxes are empty
+// but the stored special-tax amount. The settings no table holds (decimals,
+// rounding, VAT on special tax, withholding rate) are the caller's.
+TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsLine> lines,
+                                 const InvoiceSettings& settings);
+
 // The amount in words of a totals box's text, with the settings' currency symbols.
 QString amountWords(const QString& boxText, const InvoiceSettings& settings);
 
