@@ -275,7 +275,7 @@ protected:
     static QString printedRate(const RenderedPdf& page) {
         QStringList out;
         for (const PlacedWord& w : page.words)
-            if (std::abs(w.y - kRateY) < 0.1 && w.x < kAmountsAt - kNear) out << w.text;
+            if (std::abs(w.y - kRateY) < 0.1 && std::abs(w.x - kRateX) < kNear) out << w.text;  // not the caption
         return out.join(' ');
     }
     // The invoice page of the invoice on the sales invoice screen (loaded above).
