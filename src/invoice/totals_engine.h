@@ -29,6 +29,7 @@ struct TotalsInput {
     bool specialTax = false;   // Check2
     QString expense;           // Text24, as typed
     TotalsBoxes boxes;         // the boxes before the run: a step that cannot run leaves its box so
+    bool boxesOnly = false;    // the totals boxes alone: no line VAT texts, no amount in words (the summary rebuild)
 };
 
 struct TotalsResult {
@@ -79,7 +80,7 @@ QString issuedSpecialTaxRate(const QString& storedRate, const InvoiceSettings& s
 // but the stored special-tax amount. The settings no table holds (decimals,
 // rounding, VAT on special tax, withholding rate) are the caller's.
 TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsLine> lines,
-                                 const InvoiceSettings& settings);
+                                 const InvoiceSettings& settings, bool boxesOnly = false);
 
 // The amount in words of a totals box's text, with the settings' currency symbols.
 QString amountWords(const QString& boxText, const InvoiceSettings& settings);

@@ -103,7 +103,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                 inv.lines = {};
                 return;
             }
-            const TotalsResult t = storedInvoiceTotals(inv.header, std::move(inv.lines), totalsSettings);
+            const TotalsResult t = storedInvoiceTotals(inv.header, std::move(inv.lines), totalsSettings, true);
             inv.lines = {};
             const TotalsBoxes& b = t.boxes;
             inv.subtotal = b.subtotal;
