@@ -19,6 +19,16 @@ using namespace belgeon;
 
 namespace {
 
+// Two display decimals, half the VAT withheld.
+RebuildSettings rebuildSettings() {
+    InvoiceSettings s;
+    s.amountDecimals = QStringLiteral("2");
+    s.withholdingNumerator = QStringLiteral("1");
+    s.withholdingDenominator = QStringLiteral("2");
+    s.format = NumberFormat::current();
+    return {s};
+}
+
 constexpr int kInvoices = 20000;
 constexpr int kLinesPerInvoice = 10;
 
@@ -41,6 +51,7 @@ const QString& databaseFile() {
                            {QStringLiteral("fatura_tarihi"), QStringLiteral("05.01.2026")},
                            {QStringLiteral("TUTAR"), formatAmount(amount, 2)},
                            {QStringLiteral("kdv_tutari"), formatAmount(amount * Decimal(18) / Decimal(100), 2)},
+                           {QStringLiteral("vergi_orani"), QStringLiteral("18")},
                            {QStringLiteral("iskonto"), l % 4 == 0 ? QStringLiteral("10") : QStringLiteral("0")},
                            {QStringLiteral("tevkifatli"), n % 5 == 0},
                            {QStringLiteral("alis_satis"), QStringLiteral("S")}});
@@ -59,28 +70,30 @@ void BM_SummaryRebuild(benchmark::State& state) {
     sink.line = [&](const QString&, bool) { ++lines; };
     for (auto _ : state) {
         lines = 0;
-        if (!ozet_tablosu_olustur(Database::open(path), {2, QStringLiteral("1"), QStringLiteral("2")}, sink))
+        if (!ozet_tablosu_olustur(Database::open(path), rebuildSettings(), sink))
             state.SkipWithError("rebuild failed");
     }
     if (lines != kInvoices + 2) state.SkipWithError("progress line count");
 }
 
 // The same rebuild in two statements, with the same writes: the summary
-// emptied, then one row per series and number inserted with the sums of its
-// lines (amounts read with a decimal comma, summed as doubles, written with
-// two decimals), in one transaction.
+// emptied, then one row per series and number inserted with the invoice's
+// totals from its lines (amounts read with a decimal comma, summed as doubles,
+// written with two decimals: the subtotal net of the discount, the VAT on the
+// net amounts, half the VAT withheld), in one transaction.
 const char* const kInsertSelect =
     "INSERT INTO FATURA_OZET (serino, faturano, fatura_tarihi, fatura_tarihi2, musteri_kodu, musteri_adi, "
     "aratoplam, iskonto, kdv, geneltoplam, alis_satis) "
     "SELECT serino, faturano, fatura_tarihi, "
     "  substr(fatura_tarihi, 7, 4) || '-' || substr(fatura_tarihi, 4, 2) || '-' || substr(fatura_tarihi, 1, 2), "
     "  trim(substr(musterikodu, 1, 50)), adi_soyadi, "
-    "  replace(printf('%.2f', sum(t)), '.', ','), replace(printf('%.2f', sum(t * i / 100)), '.', ','), "
-    "  replace(printf('%.2f', sum(k)), '.', ','), "
-    "  replace(printf('%.2f', sum(t) + sum(k) - max(tevkifatli) * sum(k) / 2), '.', ','), alis_satis "
+    "  replace(printf('%.2f', sum(t) - sum(t * i / 100)), '.', ','), replace(printf('%.2f', sum(t * i / 100)), '.', ','), "
+    "  replace(printf('%.2f', sum((t - t * i / 100) * v / 100)), '.', ','), "
+    "  replace(printf('%.2f', round(sum(t) - sum(t * i / 100), 2) + round(sum((t - t * i / 100) * v / 100), 2) "
+    "    - max(tevkifatli) * round(sum((t - t * i / 100) * v / 100), 2) / 2), '.', ','), alis_satis "
     "FROM (SELECT serino, faturano, fatura_tarihi, musterikodu, adi_soyadi, alis_satis, tevkifatli, "
     "        CAST(replace(replace(tutar,'.',''),',','.') AS REAL) AS t, "
-    "        CAST(replace(replace(kdv_tutari,'.',''),',','.') AS REAL) AS k, "
+    "        CAST(replace(replace(vergi_orani,'.',''),',','.') AS REAL) AS v, "
     "        CAST(replace(replace(iskonto,'.',''),',','.') AS REAL) AS i "
     "      FROM faturalar WHERE tutar IS NOT NULL AND tutar<>'') "
     "GROUP BY serino, faturano ORDER BY serino, faturano";
@@ -106,7 +119,7 @@ bool sameResults() {
         "FROM FATURA_OZET ORDER BY rowid");
     rebuildBySql(path);
     const RecordSet bySql = Database::open(path).query(rows);
-    ozet_tablosu_olustur(Database::open(path), {2, QStringLiteral("1"), QStringLiteral("2")}, {});
+    ozet_tablosu_olustur(Database::open(path), rebuildSettings(), {});
     const RecordSet rebuilt = Database::open(path).query(rows);
     if (bySql.rowCount() != kInvoices || rebuilt.rowCount() != kInvoices) return false;
     for (int r = 0; r < kInvoices; ++r) {

@@ -48,8 +48,8 @@ InvoiceSettings templateSettings(const SettingsValues& values, const NumberForma
 
 // `urunekle`: checks the start number, the customer range (both ends) and the
 // quantity, in that order, then adds the strip as a new line of the template
-// (a product already on it makes a line of its own). The price box is read
-// with "." or "," as its decimal mark; in VAT-inclusive mode ("Dahil", or
+// (a product already on it makes a line of its own). The boxes are read as the
+// sales invoice strip reads them; in VAT-inclusive mode ("Dahil", or
 // prices typed with VAT by the settings) it loses its VAT, so the stored
 // lines are net as a sales invoice's are; price and amount are stored as
 // amount texts. The caller then shows the lines, runs the totals and clears the strip.

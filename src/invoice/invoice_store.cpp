@@ -89,7 +89,14 @@ std::optional<StoredInvoice> readStored(Database& db, const QString& series, con
         lines << TotalsLine{rs.text(r, "TUTAR"), rs.text(r, "vergi_orani"),
                             discount.isNull() ? std::nullopt : std::optional<QString>(rs.text(r, "iskonto"))};
     }
-    out.invoice.totals = hesapla(totalsInput(s, std::move(lines)), settings);
+    StoredTotalsHeader header;
+    header.withholding = s.withholding;
+    header.specialTax = s.specialTax;
+    header.expense = s.expense;
+    header.specialTaxAmount = s.totals.specialTax;
+    header.specialTaxRate = rs.columnIndex(QStringLiteral("ozelvergi_oran")) < 0 ? QString() : rs.text(0, "ozelvergi_oran");
+    out.invoice.specialTaxRate = issuedSpecialTaxRate(header.specialTaxRate, settings);
+    out.invoice.totals = storedInvoiceTotals(header, std::move(lines), settings);
     s.totals = out.invoice.totals.boxes;
     out.invoice.lineCount = rs.rowCount();
     return out;

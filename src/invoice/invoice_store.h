@@ -60,6 +60,7 @@ struct SaveRules {
 struct LoadedInvoice {
     InvoiceScreen screen;
     TotalsResult totals;  // the whole totals run: each line's VAT, which boxes show, the grid's decimals
+    QString specialTaxRate;  // the rate it was issued with (issuedSpecialTaxRate)
     int lineCount = 0;
     QString waybillNotice;  // waybill numbers whose series is unclear (StoredWaybills::notice); "" when none
 };
@@ -92,8 +93,8 @@ public:
     // The load and totals of a stored invoice, the one computation behind
     // what the sales invoice screen shows of it and what bulk printing prints:
     // the invoice of this series and number as `faturabul` shows it, its
-    // totals run by `hesapla` on its stored lines (in ID order) with its own
-    // switches, expense and VAT mode. Reads only. Nothing when there is none or
+    // totals by storedInvoiceTotals on its stored lines (in ID order): its own
+    // switches, expense and issued special-tax rate. Reads only. Nothing when there is none or
     // the number is no whole number. Each waybill pair carries the series of
     // the customer's invoiced waybill of that number, or else the settings'
     // waybill series (storedWaybillPairs).

@@ -18,10 +18,8 @@ void setIfFormatted(QString& box, const Decimal& v, const InvoiceSettings& s) {
     if (const auto t = formatted(v, s)) box = *t;
 }
 
-// A quantity box as the settings read it.
-Decimal quantityOf(const QString& box, const InvoiceSettings& s) {
-    return quantityReading(box, s.decimalQuantities, s.format);
-}
+// A quantity, price or amount box.
+Decimal boxAmount(const QString& box, const InvoiceSettings& s) { return amountReading(box, s.format); }
 
 // The grid's columns.
 enum GridColumn { Id, Code, Special, Name, Quantity, Unit, Price, Discount, Vat, Amount };
@@ -35,17 +33,17 @@ void LineStrip::clearAfterAdd() {
 }
 
 void quantityChanged(LineStrip& strip, const InvoiceSettings& settings) {
-    setIfFormatted(strip.amount, plainReading(strip.price) * quantityOf(strip.quantity, settings), settings);
+    setIfFormatted(strip.amount, boxAmount(strip.price, settings) * boxAmount(strip.quantity, settings), settings);
 }
 
 void priceTyped(LineStrip& strip, const InvoiceSettings& settings) {
     if (strip.quantity.isEmpty() || strip.price.isEmpty()) return;
-    setIfFormatted(strip.amount, quantityOf(strip.quantity, settings) * plainReading(strip.price), settings);
+    setIfFormatted(strip.amount, boxAmount(strip.quantity, settings) * boxAmount(strip.price, settings), settings);
 }
 
 void amountTyped(LineStrip& strip, const InvoiceSettings& settings) {
     if (strip.quantity.isEmpty() || strip.amount.isEmpty()) return;
-    const Decimal quantity = quantityOf(strip.quantity, settings);
+    const Decimal quantity = boxAmount(strip.quantity, settings);
     if (quantity.isZero()) return;  // no price from a quantity of 0
     setIfFormatted(strip.price, amountReading(strip.amount, settings.format) / quantity, settings);
 }
@@ -123,13 +121,13 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
     // The quantity box is read one way throughout, so that quantity × price = amount.
     const NumberFormat& fmt = settings.format;
     const bool byAmount = context.pricedBy == PricedBy::Amount;
-    const Decimal quantity = quantityOf(strip.quantity, settings);
+    const Decimal quantity = boxAmount(strip.quantity, settings);
     Decimal price;
     if (byAmount) {
         if (quantity.isZero()) return refuse("Miktar sıfırdan farklı bir sayı olmalıdır!", EntryBox::Quantity);
         price = amountReading(strip.amount, fmt) / quantity;
     } else {
-        price = plainReading(strip.price);
+        price = boxAmount(strip.price, settings);
     }
     if (context.vatInclusive) {
         const auto divisor = vatDivisor(strip.vatRate);
@@ -208,32 +206,29 @@ std::optional<QString> gridRowWarning(const QString& numberText, bool storedInvo
 
 namespace {
 
+// A cell whose quantity was typed, with decimal quantities off, keeps the
+// number text of what it reads ("1.250" -> "1250"), as an added line does.
+void normaliseQuantity(QStringList& cells, int column, const GridEditRules& rules, const NumberFormat& fmt) {
+    if (column == Quantity && !rules.decimalQuantities && !cells[Quantity].isEmpty())
+        cells[Quantity] = numberText(amountReading(cells[Quantity], fmt), fmt);
+}
+
 // The template's rule: a typed price loses its VAT, and the amount follows
-// price × quantity. A cell typed with one mark reads it as the decimal mark
-// ("2.5" and "2,5"); an amount text the program wrote reads by the locale.
+// price × quantity.
 void templateCellEdited(QStringList& cells, int column, const GridEditRules& rules, const NumberFormat& fmt) {
-    auto read = [&](const QString& t) {
-        if (const auto v = commaReading(t)) return v;
-        return readAmount(t, fmt);
-    };
-    auto readQuantity = [&](const QString& t) {
-        return rules.decimalQuantities ? std::optional<Decimal>(amountReading(t, fmt)) : read(t);
-    };
+    auto read = [&](const QString& t) { return amountReading(t, fmt); };
     auto write = [&](const Decimal& v) {
         return rules.decimals ? formatAmount(v, *rules.decimals, fmt) : numberText(v, fmt);
     };
+    normaliseQuantity(cells, column, rules, fmt);
     if (column == Price) {
         if (cells[Price].isEmpty()) cells[Price] = QStringLiteral("0");
         if (rules.vatInclusive) {
-            const auto divisor = vatDivisor(cells[Vat]);
-            const auto price = read(cells[Price]);
-            if (divisor && price) cells[Price] = write(*price / *divisor);
+            if (const auto divisor = vatDivisor(cells[Vat])) cells[Price] = write(read(cells[Price]) / *divisor);
         }
     }
     if (cells[Price].isEmpty() || cells[Quantity].isEmpty()) return;
-    const auto p = read(cells[Price]);
-    const auto q = readQuantity(cells[Quantity]);
-    if (p && q) cells[Amount] = write(*p * *q);
+    cells[Amount] = write(read(cells[Price]) * read(cells[Quantity]));
 }
 
 }  // namespace
@@ -244,35 +239,31 @@ void gridCellEdited(QStringList& cells, int column, const GridEditRules& rules, 
         templateCellEdited(cells, column, rules, fmt);
         return;
     }
-    // The quantity cell: with decimal quantities an amount text, read as one;
-    // without them by the plain reading, and by the comma reading for the amount.
-    auto quantity = [&] { return quantityReading(cells[Quantity], rules.decimalQuantities, fmt); };
+    // Quantity, price and amount cells are read as the strip reads its boxes.
+    auto read = [&](const QString& t) { return amountReading(t, fmt); };
+    normaliseQuantity(cells, column, rules, fmt);
     // A division without a divisor leaves its cell as it was.
     auto setQuotient = [&](QString& cell, const Decimal& value, const Decimal& divisor) {
         if (!divisor.isZero()) cell = numberText(value / divisor, fmt);
     };
     if (column == Amount && !cells[Amount].isEmpty()) {
-        const Decimal a = plainReading(cells[Amount]);
+        const Decimal a = read(cells[Amount]);
         if (rules.vatInclusive) {
-            if (const auto divisor = vatDivisor(cells[Vat])) setQuotient(cells[Price], a, quantity() * *divisor);
+            if (const auto divisor = vatDivisor(cells[Vat])) setQuotient(cells[Price], a, read(cells[Quantity]) * *divisor);
         } else if (cells[Quantity].isEmpty()) {
-            setQuotient(cells[Quantity], a, amountReading(cells[Price], fmt));
+            setQuotient(cells[Quantity], a, read(cells[Price]));
         } else {
-            setQuotient(cells[Price], a, quantity());
+            setQuotient(cells[Price], a, read(cells[Quantity]));
         }
     } else if (column == Price) {
         if (cells[Price].isEmpty()) {
             cells[Price] = QStringLiteral("0");
         } else if (rules.vatInclusive) {
-            if (const auto divisor = vatDivisor(cells[Vat]))
-                setQuotient(cells[Price], amountReading(cells[Price], fmt), *divisor);
+            if (const auto divisor = vatDivisor(cells[Vat])) setQuotient(cells[Price], read(cells[Price]), *divisor);
         }
     }
-    if (!cells[Price].isEmpty() && !cells[Quantity].isEmpty()) {
-        const auto p = commaReading(cells[Price]);
-        const auto q = rules.decimalQuantities ? std::optional<Decimal>(quantity()) : commaReading(cells[Quantity]);
-        if (p && q) cells[Amount] = numberText(*p * *q, fmt);
-    }
+    if (!cells[Price].isEmpty() && !cells[Quantity].isEmpty())
+        cells[Amount] = numberText(read(cells[Price]) * read(cells[Quantity]), fmt);
 }
 
 }  // namespace belgeon

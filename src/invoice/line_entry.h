@@ -136,7 +136,7 @@ std::optional<QString> gridRowWarning(const QString& numberText, bool storedInvo
 // How a grid's after-edit rule reads and writes its cells.
 struct GridEditRules {
     bool vatInclusive = false;       // typed prices include VAT and lose it
-    bool decimalQuantities = false;  // quantity cells read as amounts (miktar_kurus)
+    bool decimalQuantities = false;  // miktar_kurus; off, a typed quantity is rewritten as its number text
     PricedBy pricedBy = PricedBy::Amount;
     std::optional<int> decimals;     // priced by the unit price: places of the amount texts written
 };

@@ -16,10 +16,6 @@ Decimal amountReading(const QString& text, const NumberFormat& fmt) {
     return leadingDecimal(t);
 }
 
-Decimal quantityReading(const QString& text, bool decimalQuantities, const NumberFormat& fmt) {
-    return decimalQuantities ? amountReading(text, fmt) : plainReading(text);
-}
-
 QString twoDecimalNormalForm(const QString& text, const NumberFormat& fmt) {
     const auto v = readAmount(text, fmt);
     if (!v) return text;

@@ -18,15 +18,13 @@ namespace belgeon {
 Decimal plainReading(const QString& text);
 
 // Amount reading: the text read by the separators' rules (grouping marks
-// dropped), or, when that is no number, the leading number of the text so
-// normalised ("1.234,5" -> 1234.5 under a decimal comma, "1,234.5" under a
-// decimal point; "" -> 0).
+// dropped wherever they stand), or, when that is no number, the leading number
+// of the text so normalised ("1.234,5" -> 1234.5 under a decimal comma,
+// "1,234.5" under a decimal point; "12.5" -> 125 under a decimal comma;
+// "" -> 0). The one reading of every price, quantity and line amount typed or
+// carried into a line, whatever the decimal-quantities setting; the number
+// texts and formatted amounts the program writes read back unchanged.
 Decimal amountReading(const QString& text, const NumberFormat& fmt);
-
-// A quantity box or cell. With decimal quantities on the program writes
-// quantities as amounts ("1.250,00"), so they are read by the amount reading;
-// off, by the plain reading ("1.234" -> 1.234).
-Decimal quantityReading(const QString& text, bool decimalQuantities, const NumberFormat& fmt);
 
 // The text read by the separators' rules and written again with exactly two
 // decimals (half away from zero), the decimal separator and no grouping

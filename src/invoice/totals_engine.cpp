@@ -44,12 +44,12 @@ public:
         if (in_.lines.isEmpty()) {
             const bool grandChanged = b.grandTotal != QLatin1String("0");
             b.subtotal = b.discount = b.vat = b.grandTotal = QStringLiteral("0");
-            if (grandChanged) b.words = amountWords(b.grandTotal, s_);
+            if (grandChanged && !in_.boxesOnly) b.words = amountWords(b.grandTotal, s_);
             return out_;
         }
         Decimal subtotal, discountTotal, vatTotal, specialTotal;
         const std::optional<Decimal> specialRate = readAmount(s_.specialTaxRate, fmt_);
-        out_.lineVat.reserve(in_.lines.size());
+        if (!in_.boxesOnly) out_.lineVat.reserve(in_.lines.size());
         for (const TotalsLine& line : in_.lines) {
             const Decimal a = lineAmount(line.amount, fmt_);
             subtotal += a;
@@ -64,7 +64,7 @@ public:
             }
             const Decimal rate = percent(line.vatRate);
             const Decimal vat = (s_.vatOnSpecialTax ? net + special : net) * rate * kHundredth;
-            out_.lineVat << numberText(vat, fmt_);
+            if (!in_.boxesOnly) out_.lineVat << numberText(vat, fmt_);
             vatTotal += vat;
         }
         show(b.subtotal, discountTotal > Decimal(0) ? subtotal - discountTotal : subtotal);
@@ -83,10 +83,10 @@ public:
         if (in_.withholding) {
             show(b.toCollect, rounded(grand - box(b.withheldVat)));
             show(b.grandTotal, rounded(grand));
-            b.words = amountWords(b.toCollect, s_);
+            if (!in_.boxesOnly) b.words = amountWords(b.toCollect, s_);
         } else {
             show(b.grandTotal, rounded(grand));
-            b.words = amountWords(b.grandTotal, s_);
+            if (!in_.boxesOnly) b.words = amountWords(b.grandTotal, s_);
         }
         return out_;
     }
@@ -122,6 +122,24 @@ QString amountWords(const QString& boxText, const InvoiceSettings& settings) {
 
 TotalsResult hesapla(const TotalsInput& input, const InvoiceSettings& settings) {
     return Run(input, settings).result();
+}
+
+QString issuedSpecialTaxRate(const QString& storedRate, const InvoiceSettings& settings) {
+    return readAmount(storedRate, settings.format) ? storedRate : settings.specialTaxRate;
+}
+
+TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsLine> lines,
+                                 const InvoiceSettings& settings, bool boxesOnly) {
+    TotalsInput in;
+    in.boxesOnly = boxesOnly;
+    in.lines = std::move(lines);
+    in.withholding = header.withholding;
+    in.specialTax = header.specialTax;
+    in.expense = header.expense;
+    in.boxes.specialTax = header.specialTax ? header.specialTaxAmount : QString();
+    InvoiceSettings issued = settings;
+    issued.specialTaxRate = issuedSpecialTaxRate(header.specialTaxRate, settings);
+    return hesapla(in, issued);
 }
 
 TotalsResult Check1_Click(const TotalsInput& input, const InvoiceSettings& settings) {

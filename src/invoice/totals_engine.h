@@ -29,6 +29,7 @@ struct TotalsInput {
     bool specialTax = false;   // Check2
     QString expense;           // Text24, as typed
     TotalsBoxes boxes;         // the boxes before the run: a step that cannot run leaves its box so
+    bool boxesOnly = false;    // the totals boxes alone: no line VAT texts, no amount in words (the summary rebuild)
 };
 
 struct TotalsResult {
@@ -57,6 +58,29 @@ TotalsResult Check2_Click(const TotalsInput& input, const InvoiceSettings& setti
 inline TotalsResult Text24_Change(const TotalsInput& input, const InvoiceSettings& settings) {
     return hesapla(input, settings);
 }
+
+// What the totals of a stored invoice read of it besides its lines (its first
+// line's header fields, as stored).
+struct StoredTotalsHeader {
+    bool withholding = false;  // tevkifatli
+    bool specialTax = false;   // ozelvergili
+    QString expense;           // masraf
+    QString specialTaxAmount;  // ozelvergi_tutar: the box before the run
+    QString specialTaxRate;    // ozelvergi_oran: the rate it was issued with
+};
+
+// The special-tax rate an invoice was issued with: the rate stored on its
+// lines, or the setting where that is empty or no number (lines stored
+// before the rate was kept).
+QString issuedSpecialTaxRate(const QString& storedRate, const InvoiceSettings& settings);
+
+// The totals of a stored invoice, the one computation behind its load, its
+// printouts and its summary row: hesapla on its stored lines with its own
+// switches, expense and issued special-tax rate; the starting boxes are empty
+// but the stored special-tax amount. The settings no table holds (decimals,
+// rounding, VAT on special tax, withholding rate) are the caller's.
+TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsLine> lines,
+                                 const InvoiceSettings& settings, bool boxesOnly = false);
 
 // The amount in words of a totals box's text, with the settings' currency symbols.
 QString amountWords(const QString& boxText, const InvoiceSettings& settings);

@@ -48,8 +48,8 @@ WizardLinePlan planWizardLine(const WizardLineBoxes& boxes, const WizardLineCont
     if (!rate) return refuse("K.D.V oranını sayı olarak giriniz!", EntryBox::VatRate);
 
     const NumberFormat& fmt = settings.format;
-    const Decimal quantity = quantityReading(boxes.quantity, settings.decimalQuantities, fmt);
-    Decimal price = plainReading(boxes.price);
+    const Decimal quantity = amountReading(boxes.quantity, fmt);
+    Decimal price = amountReading(boxes.price, fmt);
     if (context.vatInclusive) {
         const auto divisor = vatDivisor(boxes.vatRate);
         if (!divisor) return refuse("KDV oranı geçerli değil!", EntryBox::VatRate);

@@ -1,6 +1,8 @@
 #include "invoice_print/invoice_print_data.h"
 
 #include "db/schema.h"
+#include "invoice/invoice_settings.h"
+#include "invoice/totals_engine.h"
 #include "layout/layout_records.h"
 #include "platform/database/database.h"
 #include "shell/total_captions.h"
@@ -162,6 +164,10 @@ InvoicePrintData InvoicePrintStore::read(const InvoiceScreen& screen, const Prin
         d.rows = db.query(
             QStringLiteral("SELECT * FROM %1 WHERE %2 AND FATURANO = ? ORDER BY ID").arg(tables::FATURALAR, series), p);
     }
+    // The rate field prints the rate the invoice was issued with.
+    if (!d.rows.isEmpty() && d.rows.columnIndex(QStringLiteral("ozelvergi_oran")) >= 0)
+        d.specialTaxRate = issuedSpecialTaxRate(d.rows.text(0, "ozelvergi_oran"),
+                                                invoiceSettings(settings, NumberFormat::current()));
     d.layout = readRecords<LayoutFieldRecord>(db.query(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(tables::DIZAYN)));
     const RecordSet row = db.query(QStringLiteral("SELECT * FROM %1 WHERE id = 1").arg(tables::AYARLAR));
     for (const TotalCaption& caption : totalCaptions()) {

@@ -26,7 +26,7 @@ struct InvoicePrintData {
     PrintSettings print;              // the live invoice print settings
     QString amountDecimals;           // ProgramSettings, as typed
     QString specialTaxCaption;
-    QString specialTaxRate;
+    QString specialTaxRate;           // the rate the invoice was issued with; the setting without stored lines
     InvoiceScreen screen;             // the invoice as the sales invoice screen shows it
 };
 

@@ -4,6 +4,7 @@
 #include "db/records.h"
 #include "db/schema.h"
 #include "platform/database/database.h"
+#include "shell/settings_store.h"
 
 namespace belgeon {
 
@@ -22,6 +23,7 @@ MaintenanceSettings readProgramSettings() {
     if (ok) s.decimals = decimals;
     s.withholdingNumerator = text("tevkifat_pay");
     s.withholdingDenominator = text("tevkifat_payda");
+    s.invoice = invoiceSettings(readSettingsValues(), NumberFormat::current());
     return s;
 }
 

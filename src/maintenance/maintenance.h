@@ -3,6 +3,8 @@
 // What the maintenance runs share: where their progress goes, and the settings
 // they read at the moment of use.
 
+#include "invoice/invoice_settings.h"
+
 #include <QString>
 
 #include <functional>
@@ -36,6 +38,7 @@ struct MaintenanceSettings {
     std::optional<int> decimals;        // kurus; nullopt when not a number
     QString withholdingNumerator;       // tevkifat_pay
     QString withholdingDenominator;     // tevkifat_payda
+    InvoiceSettings invoice;            // what the summary rebuild totals stored invoices with
 };
 
 // Reads them from row 1 of AYARLAR in the program folder's database.

@@ -106,8 +106,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
     bool rebuilt = false;
     try {
         MaintenanceSettings fresh = settings();
-        RebuildSettings rs{fresh.decimals, fresh.withholdingNumerator, fresh.withholdingDenominator};
-        rebuilt = ozet_tablosu_olustur(Database::open(path), rs, sink);
+        rebuilt = ozet_tablosu_olustur(Database::open(path), {fresh.invoice}, sink);
     } catch (const DbError& e) {
         sink.add(QStringLiteral("Fatura özet tablosu oluşturulamadı: %1").arg(e.description()));
         sink.invalidateSettings();

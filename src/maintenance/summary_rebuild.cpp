@@ -2,6 +2,7 @@
 
 #include "db/schema.h"
 #include "db/stored_values.h"
+#include "invoice/totals_engine.h"
 #include "layout/layout_file.h"
 #include "platform/database/turkish_text.h"
 
@@ -10,7 +11,6 @@
 #include <QPair>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace belgeon {
@@ -18,10 +18,14 @@ namespace belgeon {
 namespace {
 
 // The columns the rebuild reads from the invoice lines, in select order.
-enum Column { Serino, Faturano, Tarih, Adi, Kodu, AlisSatis, Tutar, Kdv, Iskonto, Tevkifatli, ColumnCount };
-const char* const kColumns[ColumnCount] = {"serino",     "faturano",   "fatura_tarihi", "adi_soyadi",
-                                           "musterikodu", "alis_satis", "tutar",         "kdv_tutari",
-                                           "iskonto",     "tevkifatli"};
+enum Column {
+    Serino, Faturano, Tarih, Adi, Kodu, AlisSatis, Tutar, VergiOrani, Iskonto, Tevkifatli, Ozelvergili, Masraf,
+    OzelvergiTutar, OzelvergiOran, ColumnCount
+};
+const char* const kColumns[ColumnCount] = {"serino",      "faturano",       "fatura_tarihi",  "adi_soyadi",
+                                           "musterikodu", "alis_satis",     "tutar",          "vergi_orani",
+                                           "iskonto",     "tevkifatli",     "ozelvergili",    "masraf",
+                                           "ozelvergi_tutar", "ozelvergi_oran"};
 
 bool isTrue(const QVariant& v) {
     if (v.isNull()) return false;
@@ -33,56 +37,25 @@ bool isTrue(const QVariant& v) {
     return v.toLongLong() != 0;
 }
 
-// A running sum of amounts, exact: whole units of 10^-scale while they fit in
-// 64 bits, the decimal type for the rest (amounts with more decimals, sums
-// beyond 64 bits).
-class ExactSum {
-public:
-    explicit ExactSum(int scale) : scale_(scale) {}
-    void addUnits(qint64 units) {
-        qint64 sum = 0;
-        if (__builtin_add_overflow(units_, units, &sum)) add(Decimal(units) / pow10());
-        else units_ = sum;
-    }
-    void add(const Decimal& value) { rest() += value; }
-    Decimal value() const {
-        const Decimal whole = Decimal(units_) / pow10();
-        return rest_ ? *rest_ + whole : whole;
-    }
-    QString formatted(int decimals, const NumberFormat& fmt) const {
-        return rest_ ? formatAmount(value(), decimals, fmt) : formatScaledAmount(units_, scale_, decimals, fmt);
-    }
-    bool whole() const { return !rest_; }
-    qint64 units() const { return units_; }
-
-private:
-    Decimal& rest() {
-        if (!rest_) rest_ = std::make_unique<Decimal>();
-        return *rest_;
-    }
-    Decimal pow10() const {
-        Decimal p(1);
-        for (int i = 0; i < scale_; ++i) p = p * Decimal(10);
-        return p;
-    }
-    int scale_;
-    qint64 units_ = 0;
-    std::unique_ptr<Decimal> rest_;
-};
-
+// One invoice: its header from its first line, its lines until it is totalled,
+// then the totals of its summary row.
 struct Invoice {
     QString serino;
     qint64 faturano = 0;
     QVariant tarih, adi, kodu, alisSatis;
-    ExactSum subtotal{2}, vat{2}, discount{6};  // discount: amount x percent in millionths
-    bool withholding = false;
+    StoredTotalsHeader header;
+    QList<TotalsLine> lines;
+    bool totalled = false;
+    QVariant subtotal, discount, vat, specialTax, grand;
     QStringList warnings;  // unreadable amounts, told after the invoice's progress line
 };
 
 }  // namespace
 
 bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const MaintenanceSink& sink) {
-    const NumberFormat fmt = NumberFormat::current();
+    const InvoiceSettings& totalsSettings = settings.invoice;
+    const NumberFormat& fmt = totalsSettings.format;
+    const bool decimalsRead = totalsSettings.displayDecimals().has_value();
     bool ok = true;
     int skippedLines = 0;
     try {
@@ -104,63 +77,42 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
         db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(summary));
         sink.add(QStringLiteral("Fatura özet tablosu oluşturulmaya başladı..."));
 
-        const Decimal numerator = leadingDecimal(settings.withholdingNumerator);
-        const Decimal denominator = leadingDecimal(settings.withholdingDenominator);
-        // An amount as the invoice reads it: whole hundredths when that is
-        // exact, else its leading number; an unreadable one counts 0 and is told.
-        auto amount = [&](Invoice& inv, const QString& text) -> std::optional<Decimal> {
-            const auto v = readLeadingAmount(text, fmt);
-            if (!v && !text.trimmed().isEmpty()) {
+        // A text the totals count as 0 although it is not empty is told.
+        auto warnUnread = [&](Invoice& inv, const QString& text) {
+            if (!text.trimmed().isEmpty() && !readLeadingAmount(text, fmt)) {
                 inv.warnings << QStringLiteral("Uyarı: %1 %2 numaralı faturada okunamayan tutar \"%3\" 0 sayıldı.")
                                     .arg(inv.serino)
                                     .arg(inv.faturano)
                                     .arg(text);
             }
-            return v;
         };
         auto addLine = [&](Invoice& inv, const Cursor& c) {
-            const QString tutar = c.text(Tutar);
-            if (!c.isNull(Tutar) && !tutar.isEmpty()) {
-                const std::optional<qint64> t = readExactHundredths(tutar, fmt);
-                std::optional<Decimal> exactT;
-                if (t) inv.subtotal.addUnits(*t);
-                else inv.subtotal.add(exactT.emplace(amount(inv, tutar).value_or(Decimal())));
-                if (!c.isNull(Kdv)) {
-                    const QString kdv = c.text(Kdv);
-                    if (const auto v = readExactHundredths(kdv, fmt)) inv.vat.addUnits(*v);
-                    else if (const auto d = amount(inv, kdv)) inv.vat.add(*d);
-                }
-                if (!c.isNull(Iskonto)) {
-                    const QString iskonto = c.text(Iskonto);
-                    const std::optional<qint64> p = readExactHundredths(iskonto, fmt);
-                    qint64 product = 0;
-                    if (t && p && !__builtin_mul_overflow(*t, *p, &product)) {
-                        inv.discount.addUnits(product);
-                    } else {
-                        const Decimal percent = p ? Decimal(*p) / Decimal(100) : amount(inv, iskonto).value_or(Decimal());
-                        inv.discount.add((t ? Decimal(*t) / Decimal(100) : *exactT) * percent / Decimal(100));
-                    }
-                }
+            TotalsLine line{c.text(Tutar), c.text(VergiOrani), std::nullopt};
+            warnUnread(inv, line.amount);
+            if (!c.isNull(Iskonto)) {
+                line.discount = c.text(Iskonto);
+                warnUnread(inv, *line.discount);
             }
-            if (isTrue(c.value(Tevkifatli))) inv.withholding = true;
+            inv.lines << std::move(line);
         };
-        auto formatted = [&](const ExactSum& v) -> QVariant {
-            if (!settings.decimals) return {};
-            return v.formatted(*settings.decimals, fmt);
+        // The invoice's totals by the invoice's own engine, as issued; its lines go.
+        auto total = [&](Invoice& inv) {
+            if (inv.totalled) return;
+            inv.totalled = true;
+            if (!decimalsRead) {  // without display decimals no total is written
+                inv.lines = {};
+                return;
+            }
+            const TotalsResult t = storedInvoiceTotals(inv.header, std::move(inv.lines), totalsSettings, true);
+            inv.lines = {};
+            const TotalsBoxes& b = t.boxes;
+            inv.subtotal = b.subtotal;
+            inv.discount = b.discount;
+            inv.vat = b.vat;
+            inv.specialTax = inv.header.specialTax ? QVariant(b.specialTax) : QVariant();
+            inv.grand = inv.header.withholding ? b.toCollect : b.grandTotal;
         };
         auto write = [&](const Invoice& inv) {
-            QVariant grand;
-            if (settings.decimals) {
-                qint64 units = 0;
-                if (!inv.withholding && inv.subtotal.whole() && inv.vat.whole() &&
-                    !__builtin_add_overflow(inv.subtotal.units(), inv.vat.units(), &units)) {
-                    grand = formatScaledAmount(units, 2, *settings.decimals, fmt);
-                } else {
-                    Decimal g = inv.subtotal.value() + inv.vat.value();
-                    if (inv.withholding && !denominator.isZero()) g -= inv.vat.value() / denominator * numerator;
-                    grand = formatAmount(g, *settings.decimals, fmt);
-                }
-            }
             QVariant code = inv.kodu;
             if (!code.isNull()) code = code.toString().left(50).trimmed();
             const NamedValues all = {
@@ -170,10 +122,11 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                 {QStringLiteral("fatura_tarihi2"), summaryDateValue(inv.tarih.toString())},
                 {QStringLiteral("musteri_kodu"), code},
                 {QStringLiteral("musteri_adi"), inv.adi},
-                {QStringLiteral("aratoplam"), formatted(inv.subtotal)},
-                {QStringLiteral("iskonto"), formatted(inv.discount)},
-                {QStringLiteral("kdv"), formatted(inv.vat)},
-                {QStringLiteral("geneltoplam"), grand},
+                {QStringLiteral("aratoplam"), inv.subtotal},
+                {QStringLiteral("iskonto"), inv.discount},
+                {QStringLiteral("kdv"), inv.vat},
+                {QStringLiteral("ozelvergi"), inv.specialTax},
+                {QStringLiteral("geneltoplam"), inv.grand},
                 {QStringLiteral("alis_satis"), inv.alisSatis},
             };
             NamedValues values;
@@ -199,6 +152,11 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             inv.adi = c.value(Adi);
             inv.kodu = c.value(Kodu);
             inv.alisSatis = c.value(AlisSatis);
+            inv.header.withholding = isTrue(c.value(Tevkifatli));
+            inv.header.specialTax = isTrue(c.value(Ozelvergili));
+            inv.header.expense = c.text(Masraf);
+            inv.header.specialTaxAmount = c.text(OzelvergiTutar);
+            inv.header.specialTaxRate = c.text(OzelvergiOran);
             return &inv;
         };
 
@@ -206,15 +164,18 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
         // ("a" and "A" are one series, its first line's spelling kept), then
         // number; each invoice's lines in their stored order, the first giving
         // its header. Whole numbers (as the column holds them) are grouped in
-        // one pass in stored order and the invoices sorted after; any other
-        // number makes the lines come sorted by SQL and grouped as they come.
+        // one pass in stored order, each invoice totalled once its lines end,
+        // and the invoices sorted after; any other number, or an invoice whose
+        // lines are not stored together, makes the lines come sorted by SQL and
+        // grouped as they come.
         std::vector<Invoice> invoices;
-        bool wholeNumbers = true;
+        bool onePass = true;
         {
             QHash<QString, int> seriesIndex;  // Turkish key -> index into `series`
             QStringList series;               // one spelling of each series, to sort them by
             std::vector<int> invoiceSeries;   // each invoice's index into `series`
             QHash<QPair<int, qint64>, size_t> index;
+            Invoice* current = nullptr;
             Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(select.join(u','), lines));
             while (c.next()) {
                 if (c.isNull(Serino) || c.isNull(Faturano)) {
@@ -222,7 +183,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                     continue;
                 }
                 if (c.value(Faturano).typeId() != QMetaType::LongLong) {
-                    wholeNumbers = false;
+                    onePass = false;
                     break;
                 }
                 const QString serino = c.text(Serino);
@@ -235,13 +196,18 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                 }
                 auto at = index.constFind({*s, faturano});
                 if (at == index.constEnd()) {
+                    if (current) total(*current);
                     at = index.insert({*s, faturano}, invoices.size());
-                    begin(invoices, c, serino, faturano);
+                    current = begin(invoices, c, serino, faturano);
                     invoiceSeries.push_back(*s);
+                } else if (current != &invoices[*at]) {
+                    onePass = false;  // a line of an invoice already totalled
+                    break;
                 }
-                addLine(invoices[*at], c);
+                addLine(*current, c);
             }
-            if (wholeNumbers) {
+            if (onePass && current) total(*current);
+            if (onePass) {
                 std::vector<int> bySeries(size_t(series.size()));
                 for (int i = 0; i < series.size(); ++i) bySeries[size_t(i)] = i;
                 std::sort(bySeries.begin(), bySeries.end(),
@@ -260,7 +226,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                 invoices = std::move(inOrder);
             }
         }
-        if (!wholeNumbers) {
+        if (!onePass) {
             invoices.clear();
             skippedLines = 0;
             Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1 COLLATE TURKCE, 2, rowid")
@@ -273,10 +239,13 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                 }
                 const QString serino = c.text(Serino);
                 const qint64 faturano = c.integer(Faturano);
-                if (!current || !turkishEquals(current->serino, serino) || current->faturano != faturano)
+                if (!current || !turkishEquals(current->serino, serino) || current->faturano != faturano) {
+                    if (current) total(*current);
                     current = begin(invoices, c, serino, faturano);
+                }
                 addLine(*current, c);
             }
+            if (current) total(*current);
         }
         for (const Invoice& inv : invoices) {
             sink.add(QStringLiteral("İşlenen fatura no: %1").arg(inv.faturano));

@@ -2,6 +2,7 @@
 
 // Rebuilds the invoice summary table FATURA_OZET from the stored invoice lines.
 
+#include "invoice/invoice_settings.h"
 #include "maintenance/maintenance.h"
 #include "platform/database/database.h"
 
@@ -11,14 +12,18 @@
 
 namespace belgeon {
 
+// The settings no stored invoice holds (display decimals, rounding, VAT on
+// special tax, the withholding rate, the separators) and the special-tax rate
+// for lines stored without one. Display decimals that do not read leave the
+// totals unset.
 struct RebuildSettings {
-    std::optional<int> decimals;     // amount decimals; nullopt leaves the totals unset
-    QString withholdingNumerator;    // tevkifat_pay
-    QString withholdingDenominator;  // tevkifat_payda
+    InvoiceSettings invoice;
 };
 
 // Throws the whole summary table away and writes one row per series and number
-// of FATURALAR, in one transaction (a failure leaves the former rows). Takes the
+// of FATURALAR, in one transaction (a failure leaves the former rows). Each
+// row's totals are the invoice's as issued: storedInvoiceTotals on its lines
+// with its header's switches, expense and special-tax rate. Takes the
 // run's connection and closes it before its closing line; the live settings are
 // invalidated then. Returns false when the rebuild failed (reported as a line).
 bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const MaintenanceSink& sink);

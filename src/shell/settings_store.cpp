@@ -81,16 +81,15 @@ SettingsValues& ProgramSettings::edit() {
     return values_;
 }
 
-void ProgramSettings::load() {
-    values_ = SettingsValues();
-    loaded_ = true;
+SettingsValues readSettingsValues() {
+    SettingsValues values;
     // A missing database or row keeps the built-in values.
     try {
         Database db = Database::open(programDatabasePath());
         const RecordSet rs = db.query(QStringLiteral("select * from AYARLAR where id=1"));
         if (!rs.isEmpty()) {
             const auto s = readRecord<SettingsRecord>(rs, 0);
-            SettingsValues& v = values_;
+            SettingsValues& v = values;
             v.withholdingNumerator = textOr(s.tevkifat_pay, v.withholdingNumerator);
             v.withholdingDenominator = textOr(s.tevkifat_payda, v.withholdingDenominator);
             v.defaultVatRate = textOr(s.kdv_orani, v.defaultVatRate);
@@ -113,10 +112,16 @@ void ProgramSettings::load() {
         const RecordSet ws = db.query(QStringLiteral("select * from IRSALIYE_AYARLAR where id=1"));
         if (!ws.isEmpty()) {
             const auto w = readRecord<WaybillSettingsRecord>(ws, 0);
-            values_.waybillSeries = textOr(w.serino, values_.waybillSeries);
+            values.waybillSeries = textOr(w.serino, values.waybillSeries);
         }
     } catch (const DbError&) {
     }
+    return values;
+}
+
+void ProgramSettings::load() {
+    values_ = readSettingsValues();
+    loaded_ = true;
 }
 
 void ProgramSettings::unload() {

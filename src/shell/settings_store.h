@@ -34,6 +34,10 @@ struct SettingsValues {
     bool operator==(const SettingsValues&) const = default;
 };
 
+// Both settings rows of the program folder's database read afresh; a missing
+// database or row keeps the built-in values.
+SettingsValues readSettingsValues();
+
 // The live settings store. The settings rows are those of the program folder's
 // own database (programDatabasePath()), whatever `databaseLocation` says; that
 // setting names the database all other work uses (workingDatabasePath()).

@@ -18,7 +18,7 @@ protected:
         s.productName = QString::fromUtf8(name);
         s.productCode = "K1";
         s.quantity = localeForm(quantity);
-        s.price = QString::fromUtf8(price);
+        s.price = localeForm(price);
         s.vatRate = QString::fromUtf8(vat);
         s.discount = QString::fromUtf8(discount);
         BulkTemplate t = templateOf(1, 3);
@@ -157,8 +157,8 @@ TEST_F(TemplateLines, StoredFieldsAsATable) {
     const std::vector<Case> cases = {
         {"plain", false, false, "2", "2", "12,5", "18", "", 1, "2", "12,50", "25,00", "0"},
         {"quantity with a comma", false, false, "2", "1,5", "10", "18", "0", 1, "1,5", "10,00", "15,00", "0"},
-        // One reading of the quantity box whatever the setting: "." is a decimal point too.
-        {"quantity with a point", false, false, "2", "1.5", "10", "18", "10", 1, "1,5", "10,00", "15,00", "10"},
+        // One reading of the quantity box whatever the setting: the locale's, grouping marks ignored.
+        {"quantity with a grouping mark", false, false, "2", "1.5", "10", "18", "10", 1, "15", "10,00", "150,00", "10"},
         // Decimal quantities: the quantity box reads as an amount, as the program writes it.
         {"decimal quantities", true, false, "2", "1.000,5", "10", "18", "", 1, "1.000,50", "10,00", "10.005,00", "0"},
         {"decimal quantities, thousands", true, false, "2", "1.250", "2", "18", "", 1, "1.250,00", "2,00", "2.500,00",
@@ -246,7 +246,7 @@ TEST(TemplateGrid, AfterEditRuleAsATable) {
     };
     const std::vector<Case> cases = {
         {"quantity edited", "2", "12,50", "18", "12,50", 4, false, 2, "12,50", "25,00"},
-        {"quantity with a point", "2.5", "12,50", "18", "", 4, false, 2, "12,50", "31,25"},
+        {"quantity with a grouping mark", "2.5", "12,50", "18", "", 4, false, 2, "12,50", "312,50"},
         {"price emptied", "3", "", "18", "9,00", 6, false, 2, "0", "0,00"},
         {"VAT out at 18", "2", "118", "18", "", 6, true, 2, "100,00", "200,00"},
         {"VAT out at 8", "1", "108", "8", "", 6, true, 2, "100,00", "100,00"},
@@ -258,7 +258,7 @@ TEST(TemplateGrid, AfterEditRuleAsATable) {
         // With decimal quantities the quantity cell reads as the program writes it.
         {"thousands, decimal quantities", "1.250", "2,00", "18", "", 4, false, 2, "2,00", "2.500,00", true},
         {"grouped with decimals", "1.000,5", "2,00", "18", "", 4, false, 2, "2,00", "2.001,00", true},
-        {"thousands without them", "1.250", "2,00", "18", "", 4, false, 2, "2,00", "2,50", false},
+        {"thousands without them", "1.250", "2,00", "18", "", 4, false, 2, "2,00", "2.500,00", false},
     };
     const NumberFormat fmt = NumberFormat::current();
     for (const Case& c : cases) {

@@ -67,7 +67,8 @@ TEST_F(LineEntry, AddsALineOrRefusesAsATable) {
         {"VAT-inclusive 108 at 8", strip("P", "1", "108", "8"), context(true), false, nullptr, EntryBox::None, "1",
          "100", "100"},
         {"3 for 10", strip("P", "3", "10"), ok, false, nullptr, EntryBox::None, "3", "3,33333333333333", "10"},
-        {"one quantity reading", strip("P", "1.000", "5.000,00"), ok, false, nullptr, EntryBox::None, "1", "5000",
+        // The amount reading for the quantity too: "1.000" is a thousand.
+        {"one quantity reading", strip("P", "1.000", "5.000,00"), ok, false, nullptr, EntryBox::None, "1000", "5",
          "5000"},
         {"no amount", strip("", "2", ""), ok, false, nullptr, EntryBox::None, "2", "0", "0"},
     };
@@ -199,8 +200,9 @@ TEST_F(LineEntry, QuantityReadingsAsATable) {
         {"on, grouped with decimals", true, "1.000,5", "2.001,00", "2,50", "1.000,50", "2,49875062468766"},
         {"on, comma", true, "2,5", "5,00", "1.000,00", "2,50", "1000"},
         {"on, written by the program", true, "1.250,00", "2.500,00", "2,00", "1.250,00", "2"},
-        // Off: the plain reading, "." a decimal point.
-        {"off, point", false, "1.250", "2,50", "2.000,00", "1,25", "2000"},
+        // Off: the same reading; the quantity is stored as the number text of what it reads.
+        {"off, thousands", false, "1.250", "2.500,00", "2,00", "1250", "2"},
+        {"off, grouped with decimals", false, "1.000,5", "2.001,00", "2,50", "1000,5", "2,49875062468766"},
         {"off, comma", false, "2,5", "5,00", "1.000,00", "2,5", "1000"},
     };
     for (const Case& c : cases) {
@@ -288,7 +290,7 @@ TEST_F(LineEntry, GridRulesAsATable) {
         {"quantity edited", {"3", "2,5", "18", "1"}, 4, false, {"3", "2,5", "18", "7,5"}},
         {"price emptied", {"3", "", "18", "9"}, 6, false, {"3", "0", "18", "0"}},
         {"VAT-inclusive price", {"2", "11,8", "18", "9"}, 6, true, {"2", "10", "18", "20"}},
-        {"price with grouping marks", {"2", "1.000,5", "18", "9"}, 7, false, {"2", "1.000,5", "18", "9"}},
+        {"price with grouping marks", {"2", "1.000,5", "18", "9"}, 7, false, {"2", "1.000,5", "18", "2001"}},
         // With decimal quantities a quantity cell reads as the program writes it.
         {"decimal quantities, quantity edited", {"1.250,00", "2", "18", "1"}, 4, false,
          {"1.250,00", "2", "18", "2500"}, true},
@@ -296,7 +298,9 @@ TEST_F(LineEntry, GridRulesAsATable) {
          true},
         {"decimal quantities, VAT-inclusive amount", {"1.000", "", "18", "1180"}, 9, true,
          {"1.000", "1", "18", "1000"}, true},
-        {"without them, thousands", {"1.250", "2", "18", "1"}, 4, false, {"1.250", "2", "18", "2,5"}},
+        // Without them the same reading; the quantity cell takes the number text of what it reads.
+        {"without them, thousands", {"1.250", "2", "18", "1"}, 4, false, {"1250", "2", "18", "2500"}},
+        {"without them, grouped amount", {"2", "", "18", "2.345,67"}, 9, false, {"2", "1172,835", "18", "2345,67"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

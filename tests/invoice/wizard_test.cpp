@@ -96,11 +96,11 @@ TEST_F(Wizard, LinesAsATable) {
         EXPECT_EQ(str(l.birimi), "Adet");
     }
 
-    // Without decimal quantities the quantity keeps its dots: "1.250,5" reads 1.25.
+    // Without decimal quantities the same reading: "1.250,5" reads 1250.5, stored as its number text.
     settings.decimalQuantities = false;
-    const WizardLinePlan dots = planWizardLine({"", "", "1.250,5", "", "18", "4"}, plain, settings);
-    EXPECT_EQ(str(dots.line.miktar), localeForm("1,25"));
-    EXPECT_EQ(str(dots.line.tutar), localeForm("5,00"));
+    const WizardLinePlan dots = planWizardLine({"", "", localeForm("1.250,5"), "", "18", "4"}, plain, settings);
+    EXPECT_EQ(str(dots.line.miktar), localeForm("1250,5"));
+    EXPECT_EQ(str(dots.line.tutar), localeForm("5.002,00"));
 
     // The same product twice: two lines.
     addWizardLine(InvoiceDraftStore(path), boxes("1", "5"), plain, settings);

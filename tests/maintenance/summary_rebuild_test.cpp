@@ -1,6 +1,7 @@
 #include "maintenance/summary_rebuild.h"
 
 #include "db/stored_values.h"
+#include "invoice/invoice_store.h"
 #include "platform/context/app_context.h"
 
 #include "fixtures.h"
@@ -16,6 +17,17 @@ namespace {
 // Amount texts as this locale stores them ("1.000,00" or "1,000.00").
 QString money(const char* plain) { return formatAmount(*Decimal::fromPlain(QLatin1String(plain)), 2); }
 
+// Display decimals (nothing: a setting that does not read) and the withholding rate.
+RebuildSettings rebuildSettings(std::optional<int> decimals = 2, const QString& numerator = "1",
+                                const QString& denominator = "2") {
+    InvoiceSettings s;
+    s.amountDecimals = decimals ? QString::number(*decimals) : QStringLiteral("x");
+    s.withholdingNumerator = numerator;
+    s.withholdingDenominator = denominator;
+    s.format = NumberFormat::current();
+    return {s};
+}
+
 class SummaryRebuild : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,17 +36,18 @@ protected:
         writeFactoryDatabase(path);
     }
 
-    void line(const QString& serino, int number, const QVariant& tutar, const QVariant& kdv,
+    // `vat`: the line's VAT rate; the totals take the VAT from it.
+    void line(const QString& serino, int number, const QVariant& tutar, const QVariant& vat,
               const QVariant& iskonto = {}, bool tevkifat = false, const QString& code = "K01",
               const QString& date = "05/03/2012") {
         Database db = Database::open(path);
         db.insert("FATURALAR", {{"serino", serino}, {"FATURANO", number}, {"musterikodu", code},
                                 {"ADI_SOYADI", "Müşteri " + code}, {"fatura_tarihi", date}, {"TUTAR", tutar},
-                                {"kdv_tutari", kdv}, {"iskonto", iskonto}, {"tevkifatli", tevkifat},
+                                {"vergi_orani", vat}, {"iskonto", iskonto}, {"tevkifatli", tevkifat},
                                 {"alis_satis", "S"}});
     }
 
-    bool rebuild(const RebuildSettings& s = {2, "1", "2"}) {
+    bool rebuild(const RebuildSettings& s = rebuildSettings()) {
         return ozet_tablosu_olustur(Database::open(path), s, recorder.sink());
     }
 
@@ -71,9 +84,9 @@ TEST_F(SummaryRebuild, WorkedTotalsWithAndWithoutWithholding) {
             Database db = Database::open(path);
             db.execute("DELETE FROM FATURALAR");
         }
-        line("A", 1, money("1000"), money("180"));
-        line("A", 1, money("500"), money("90"), {}, c.withholding);
-        ASSERT_TRUE(rebuild({2, c.numerator, c.denominator}));
+        line("A", 1, money("1000"), "18", {}, c.withholding);  // the first line carries the header
+        line("A", 1, money("500"), "18");
+        ASSERT_TRUE(rebuild(rebuildSettings(2, c.numerator, c.denominator)));
         const RecordSet rs = summary();
         ASSERT_EQ(rs.rowCount(), 1);
         EXPECT_EQ(rs.text(0, "aratoplam"), money("1500"));
@@ -84,26 +97,27 @@ TEST_F(SummaryRebuild, WorkedTotalsWithAndWithoutWithholding) {
     if (appContext().decimalSeparator == u',') EXPECT_EQ(money("1635"), "1.635,00");
 }
 
-TEST_F(SummaryRebuild, DiscountCountsAsideAndEmptyAmountsKeepLinesOut) {
-    line("A", 1, money("1000"), money("180"), "10");
-    line("A", 1, "", money("18"), "50", true);  // does not count, but makes it a withholding invoice
+// As the invoice shows it: the subtotal net of the discount, the VAT on the net.
+TEST_F(SummaryRebuild, DiscountComesOffAndEmptyAmountsAddNothing) {
+    line("A", 1, money("1000"), "18", "10", true);  // a withholding invoice
+    line("A", 1, "", "18", "50");
     line("A", 1, QVariant(), QVariant());
     line("A", 1, money("200"), QVariant(), QVariant());  // Null VAT and discount add nothing
     ASSERT_TRUE(rebuild());
     const RecordSet rs = summary();
     ASSERT_EQ(rs.rowCount(), 1);
-    EXPECT_EQ(rs.text(0, "aratoplam"), money("1200"));
+    EXPECT_EQ(rs.text(0, "aratoplam"), money("1100"));
     EXPECT_EQ(rs.text(0, "iskonto"), money("100"));
-    EXPECT_EQ(rs.text(0, "kdv"), money("180"));
-    EXPECT_EQ(rs.text(0, "geneltoplam"), money("1290"));  // 1380 less half the VAT
+    EXPECT_EQ(rs.text(0, "kdv"), money("162"));
+    EXPECT_EQ(rs.text(0, "geneltoplam"), money("1181"));  // 1262 less half the VAT
 }
 
 TEST_F(SummaryRebuild, OneRowPerSeriesAndNumberInOrderWithProgressLines) {
-    line("B", 7, money("1"), money("0"));
-    line("A", 10, money("1"), money("0"));
-    line("A", 7, money("1"), money("0"));
-    line("A", 2, money("1"), money("0"));
-    line("A", 7, money("1"), money("0"));
+    line("B", 7, money("1"), "0");
+    line("A", 10, money("1"), "0");
+    line("A", 7, money("1"), "0");
+    line("A", 2, money("1"), "0");
+    line("A", 7, money("1"), "0");
     ASSERT_TRUE(rebuild());
     EXPECT_EQ(summaryKeys(), (QStringList{"A2", "A7", "A10", "B7"}));
     EXPECT_EQ(recorder.lines, (QStringList{"Fatura özet tablosu oluşturulmaya başladı...", "İşlenen fatura no: 2",
@@ -122,8 +136,10 @@ TEST_F(SummaryRebuild, AmountTextsCountByTheirLeadingNumber) {
         const char* tutar;  // Turkish form, swapped under a decimal-point locale
         const char* counted;
         bool warned;
+        const char* countedUnderPoint = nullptr;  // where a decimal point locale counts otherwise
     } cases[] = {
-        {"12 TL", "12", false},       {"1.000,00 TL", "1000", false}, {"1.234,5", "1234.5", false},
+        // Under a decimal point the invoice counts an amount that does not read by its leading digits.
+        {"12 TL", "12", false},       {"1.000,00 TL", "1000", false, "1"}, {"1.234,5", "1234.5", false},
         {" -3,25 TL", "-3.25", false}, {"7,5x", "7.5", false},         {"TL 12", "0", true},
         {"on iki", "0", true},
     };
@@ -134,7 +150,9 @@ TEST_F(SummaryRebuild, AmountTextsCountByTheirLeadingNumber) {
     ASSERT_EQ(rs.rowCount(), number);
     QStringList warned;
     for (int r = 0; r < number; ++r) {
-        EXPECT_EQ(rs.text(r, "aratoplam"), money(cases[r].counted)) << cases[r].tutar;
+        const char* counted = !decimalCommaLocale() && cases[r].countedUnderPoint ? cases[r].countedUnderPoint
+                                                                                  : cases[r].counted;
+        EXPECT_EQ(rs.text(r, "aratoplam"), money(counted)) << cases[r].tutar;
         if (cases[r].warned) warned << localeForm(cases[r].tutar);
     }
     const QStringList warnings = recorder.lines.filter("okunamayan tutar");
@@ -149,15 +167,15 @@ TEST_F(SummaryRebuild, SeriesGroupAndSortByTurkishRules) {
         int number;
         const char* tutar;
         const char* kdv;
-    } lines[] = {{"a", 1, "100", "18"}, {"B", 1, "1", "0"}, {"A", 1, "50", "9"}, {"Ç", 1, "1", "0"},
+    } lines[] = {{"a", 1, "100", "18"}, {"B", 1, "1", "0"}, {"A", 1, "50", "18"}, {"Ç", 1, "1", "0"},
                  {"c", 2, "1", "0"},    {"ı", 3, "1", "0"}, {"i", 3, "1", "0"},  {"I", 3, "2", "0"}};
-    for (const auto& l : lines) line(QString::fromUtf8(l.serino), l.number, money(l.tutar), money(l.kdv));
+    for (const auto& l : lines) line(QString::fromUtf8(l.serino), l.number, money(l.tutar), QString::fromLatin1(l.kdv));
     ASSERT_TRUE(rebuild());
     // The first stored line names the series; I pairs with ı, not with i.
     EXPECT_EQ(summaryKeys(), (QStringList{"a1", "B1", "c2", "Ç1", "ı3", "i3"}));
     const RecordSet rs = summary();
     EXPECT_EQ(rs.text(0, "aratoplam"), money("150"));
-    EXPECT_EQ(rs.text(0, "kdv"), money("27"));
+    EXPECT_EQ(rs.text(0, "kdv"), money("27"));  // 18 % of 150
     EXPECT_EQ(rs.text(4, "aratoplam"), money("3"));
 }
 
@@ -166,9 +184,9 @@ TEST_F(SummaryRebuild, HeaderFieldsFromTheFirstLine) {
         Database db = Database::open(path);  // an imported table may hold longer codes
         db.changeFieldType("FATURALAR", "musterikodu", FieldDef::memo("musterikodu"));
     }
-    line("A", 1, money("1"), money("0"), {}, false, QString(60, u'K'), "05/03/2012");
-    line("A", 1, money("1"), money("0"), {}, false, "OTHER", "01/01/2000");
-    line("A", 2, money("1"), money("0"), {}, false, "  K01  ", "bugün");
+    line("A", 1, money("1"), "0", {}, false, QString(60, u'K'), "05/03/2012");
+    line("A", 1, money("1"), "0", {}, false, "OTHER", "01/01/2000");
+    line("A", 2, money("1"), "0", {}, false, "  K01  ", "bugün");
     ASSERT_TRUE(rebuild());
     const RecordSet rs = summary();
     ASSERT_EQ(rs.rowCount(), 2);
@@ -194,8 +212,8 @@ TEST_F(SummaryRebuild, EmptyLinesGiveAnEmptyTableAndOnlyTheOpeningAndClosingLine
 }
 
 TEST_F(SummaryRebuild, UnreadableAmountsAreNamedAndCountAsZeroWithoutTouchingTheLines) {
-    line("A", 1, "on iki", money("18"));
-    line("A", 1, money("100"), "x");
+    line("A", 1, "on iki", "18");
+    line("A", 1, money("100"), "18", "x");
     const QStringList before = dump(path).filter("on iki");
     ASSERT_TRUE(rebuild());
     EXPECT_EQ(summary().text(0, "aratoplam"), money("100"));
@@ -206,8 +224,8 @@ TEST_F(SummaryRebuild, UnreadableAmountsAreNamedAndCountAsZeroWithoutTouchingThe
 }
 
 TEST_F(SummaryRebuild, DecimalsThatAreNoNumberLeaveTheTotalsUnset) {
-    line("A", 1, money("100"), money("18"));
-    ASSERT_TRUE(rebuild({std::nullopt, "1", "2"}));
+    line("A", 1, money("100"), "18");
+    ASSERT_TRUE(rebuild(rebuildSettings(std::nullopt)));
     const RecordSet rs = summary();
     ASSERT_EQ(rs.rowCount(), 1);
     for (const char* f : {"aratoplam", "iskonto", "kdv", "geneltoplam"}) EXPECT_TRUE(rs.value(0, f).isNull()) << f;
@@ -215,8 +233,8 @@ TEST_F(SummaryRebuild, DecimalsThatAreNoNumberLeaveTheTotalsUnset) {
 }
 
 TEST_F(SummaryRebuild, ARefusedRowIsNamedAndTheOthersAreWritten) {
-    line("A", 1, money("100"), money("18"));
-    line("A", 2, money("100"), money("18"));
+    line("A", 1, money("100"), "18");
+    line("A", 2, money("100"), "18");
     {
         Database db = Database::open(path);
         db.execute("CREATE TRIGGER refuse BEFORE INSERT ON FATURA_OZET WHEN NEW.faturano=2 "
@@ -229,16 +247,16 @@ TEST_F(SummaryRebuild, ARefusedRowIsNamedAndTheOthersAreWritten) {
 }
 
 TEST_F(SummaryRebuild, AFullDiskKeepsTheFormerSummaryRows) {
-    line("A", 1, money("100"), money("18"));
+    line("A", 1, money("100"), "18");
     ASSERT_TRUE(rebuild());
     const RecordSet before = summary();
-    for (int n = 2; n < 400; ++n) line("A", n, money("100"), money("18"), {}, false, QString(50, u'K'));
+    for (int n = 2; n < 400; ++n) line("A", n, money("100"), "18", {}, false, QString(50, u'K'));
     recorder = {};
     // The database may not grow: writing the new rows fails as on a full disk.
     Database db = Database::open(path);
     const qint64 pages = db.scalar("PRAGMA page_count").toLongLong();
     db.execute(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
-    EXPECT_FALSE(ozet_tablosu_olustur(std::move(db), {2, "1", "2"}, recorder.sink()));
+    EXPECT_FALSE(ozet_tablosu_olustur(std::move(db), rebuildSettings(), recorder.sink()));
     EXPECT_EQ(recorder.lines.filter("oluşturulamadı").size(), 1);
     EXPECT_FALSE(recorder.lines.contains("Fatura özet tablosu oluşturuldu."));
     const RecordSet after = summary();
@@ -246,63 +264,65 @@ TEST_F(SummaryRebuild, AFullDiskKeepsTheFormerSummaryRows) {
     EXPECT_EQ(after.row(0), before.row(0));
 }
 
-// Sums of plain two-decimal amounts are added as whole hundredths; every other
-// amount must still count exactly as the decimal type reads it: more decimals,
-// signs, zero sums, sums and discounts beyond 64 bits, texts with a unit.
-TEST_F(SummaryRebuild, TotalsAreExactWhateverTheAmountsLookLike) {
+// Whatever the amounts look like (more decimals, signs, zero sums, sums beyond
+// 64 bits, texts with a unit), each rebuilt row is the invoice as its load
+// totals it, at every number of decimals.
+TEST_F(SummaryRebuild, EachRowIsTheInvoiceAsItsLoadTotalsIt) {
     struct Line {
         const char* tutar;  // Turkish form, swapped under a decimal-point locale
-        const char* kdv;
+        const char* vat;
         const char* iskonto;
     };
     const std::vector<std::vector<Line>> invoices = {
-        {{"1,005", "0,18", "10"}, {"2,675", "0,485", "0"}},
-        {{"0,001", "0,001", "0"}, {"-0,001", "0", "0"}},
-        {{"100,00", "18,00", "12,5"}, {"1.234,56", "222,22", "33,333"}},
-        {{"-5,00", "-0,90", "10"}, {"5,00", "0,90", "10"}},
+        {{"1,005", "18", "10"}, {"2,675", "8", "0"}},
+        {{"0,001", "1", "0"}, {"-0,001", "0", "0"}},
+        {{"100,00", "18", "12,5"}, {"1.234,56", "18", "33,333"}},
+        {{"-5,00", "18", "10"}, {"5,00", "18", "10"}},
         {{"-0,004", "0", "0"}},
-        {{"1,2300", "0,1800", "10,00"}, {"1,5", "+0,3", "7,5"}},
-        {{"12 TL", "2,16 TL", "10 %"}, {"7,5x", "1", "5"}},
-        std::vector<Line>(10, {"9.999.999.999.999.999,99", "9.999.999.999.999.999,99", "99,99"}),
+        {{"1,2300", "18,00", "10,00"}, {"1,5", "+8", "7,5"}},
+        {{"12 TL", "18 %", "10 %"}, {"7,5x", "1", "5"}},
+        std::vector<Line>(10, {"9.999.999.999.999.999,99", "18", "99,99"}),
         {{"99.999.999.999.999.999,99", "1", "1"}},  // beyond sixteen whole digits
     };
     int number = 0;
     for (const auto& lines : invoices) {
         ++number;
-        for (const Line& l : lines) line("A", number, localeForm(l.tutar), localeForm(l.kdv), localeForm(l.iskonto));
+        for (const Line& l : lines) line("A", number, localeForm(l.tutar), localeForm(l.vat), localeForm(l.iskonto));
+    }
+    {
+        Database db = Database::open(path);  // special tax on one invoice, withholding on another
+        db.execute("UPDATE FATURALAR SET ozelvergili = 1, ozelvergi_oran = '7', masraf = '3' WHERE FATURANO = 3");
+        db.execute("UPDATE FATURALAR SET tevkifatli = 1 WHERE FATURANO = 6");
     }
     for (const int decimals : {0, 2, 3, 6}) {
-        ASSERT_TRUE(rebuild({decimals, "1", "2"}));
+        const RebuildSettings settings = rebuildSettings(decimals);
+        ASSERT_TRUE(rebuild(settings));
         const RecordSet rs = summary();
         ASSERT_EQ(rs.rowCount(), int(invoices.size()));
         for (int r = 0; r < rs.rowCount(); ++r) {
-            // What the decimal type makes of the same texts.
-            Decimal subtotal, vat, discount;
-            for (const Line& l : invoices[size_t(r)]) {
-                const Decimal t = readLeadingAmount(localeForm(l.tutar)).value_or(Decimal());
-                subtotal += t;
-                vat += readLeadingAmount(localeForm(l.kdv)).value_or(Decimal());
-                discount += t * readLeadingAmount(localeForm(l.iskonto)).value_or(Decimal()) / Decimal(100);
-            }
+            const auto loaded = InvoiceStore(path).readAndTotal("A", QString::number(r + 1), settings.invoice);
+            ASSERT_TRUE(loaded);
+            const TotalsBoxes& b = loaded->screen.totals;
             const QString at = QStringLiteral("invoice %1, %2 decimals").arg(r + 1).arg(decimals);
-            EXPECT_EQ(rs.text(r, "aratoplam"), formatAmount(subtotal, decimals)) << at.toStdString();
-            EXPECT_EQ(rs.text(r, "kdv"), formatAmount(vat, decimals)) << at.toStdString();
-            EXPECT_EQ(rs.text(r, "iskonto"), formatAmount(discount, decimals)) << at.toStdString();
-            EXPECT_EQ(rs.text(r, "geneltoplam"), formatAmount(subtotal + vat, decimals)) << at.toStdString();
+            EXPECT_EQ(rs.text(r, "aratoplam"), b.subtotal) << at.toStdString();
+            EXPECT_EQ(rs.text(r, "kdv"), b.vat) << at.toStdString();
+            EXPECT_EQ(rs.text(r, "iskonto"), b.discount) << at.toStdString();
+            EXPECT_EQ(rs.text(r, "ozelvergi"), b.specialTax) << at.toStdString();
+            EXPECT_EQ(rs.text(r, "geneltoplam"), r + 1 == 6 ? b.toCollect : b.grandTotal) << at.toStdString();
         }
     }
-    // A zero sum of signed amounts shows no sign; a third decimal shows where asked.
-    EXPECT_EQ(summary().text(3, "aratoplam"), localeForm("0,000000"));
-    EXPECT_EQ(summary().text(4, "aratoplam"), localeForm("-0,004000"));
+    // A third decimal shows where asked (a line amount counts at two decimals under a decimal point).
+    EXPECT_EQ(summary().text(4, "aratoplam"), decimalCommaLocale() ? "-0,004000" : "0.000000");
+    EXPECT_EQ(summary().text(2, "ozelvergi").isEmpty(), false);
 }
 
 // Invoices are told apart by series (Turkish case rules, each invoice named by
 // its own first line) and number; a number the column does not hold as a whole
 // number keeps the grouping of the lines in summary order.
 TEST_F(SummaryRebuild, EachInvoiceIsNamedByItsOwnFirstLineAndOddNumbersKeepTheirPlace) {
-    line("a", 1, money("1"), money("0"));
-    line("A", 2, money("2"), money("0"));
-    line("A", 1, money("4"), money("0"));
+    line("a", 1, money("1"), "0");
+    line("A", 2, money("2"), "0");
+    line("A", 1, money("4"), "0");
     ASSERT_TRUE(rebuild());
     EXPECT_EQ(summaryKeys(), (QStringList{"a1", "A2"}));
     EXPECT_EQ(summary().text(0, "aratoplam"), money("5"));
@@ -311,13 +331,13 @@ TEST_F(SummaryRebuild, EachInvoiceIsNamedByItsOwnFirstLineAndOddNumbersKeepTheir
         Database db = Database::open(path);
         db.execute("DELETE FROM FATURALAR");
     }
-    line("B", 12, money("1"), money("0"));
-    line("B", 13, money("2"), money("0"));
+    line("B", 12, money("1"), "0");
+    line("B", 13, money("2"), "0");
     {
         Database db = Database::open(path);  // a number stored as text: it sorts after every whole number
         db.insert("FATURALAR", {{"serino", "B"}, {"FATURANO", "12x"}, {"TUTAR", money("4")}, {"alis_satis", "S"}});
     }
-    line("B", 12, money("8"), money("0"));
+    line("B", 12, money("8"), "0");
     ASSERT_TRUE(rebuild());
     EXPECT_EQ(summaryKeys(), (QStringList{"B12", "B13", "B12"}));
     EXPECT_EQ(summary().text(0, "aratoplam"), money("9"));

@@ -139,7 +139,7 @@ protected:
         ASSERT_TRUE(out.complete()) << out.failure.toStdString();
 
         // The summary rebuild and the report over a date range, in every order.
-        ASSERT_TRUE(ozet_tablosu_olustur(Database::open(path), {2, "1", "2"}, {}));
+        ASSERT_TRUE(ozet_tablosu_olustur(Database::open(path), RebuildSettings{settings}, {}));
         InvoiceReportQuery q;
         q.firstDate = QDate(2024, 3, 1);
         q.lastDate = QDate(2024, 3, 31);

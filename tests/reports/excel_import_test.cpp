@@ -312,7 +312,9 @@ TEST_F(ExcelImport, ImportedInvoicesReachTheSummaryAfterTheRepair) {
     writeWorkbook(file("fatura.xlsx"), cells);
     auto rebuild = [&] {
         MaintenanceSink quiet;
-        ASSERT_TRUE(ozet_tablosu_olustur(Database::open(dbPath), {2, "", ""}, quiet));
+        SettingsValues values;
+        values.amountDecimals = "2";
+        ASSERT_TRUE(ozet_tablosu_olustur(Database::open(dbPath), {invoiceSettings(values, NumberFormat::current())}, quiet));
     };
     EXPECT_EQ(run(invoiceLineImport(), file("fatura.xlsx"), 2, 4).stored, 3);
     EXPECT_EQ(count("FATURA_OZET"), 0);

@@ -516,7 +516,9 @@ void SalesInvoiceScreen::placeTotals() {
 QString SalesInvoiceScreen::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
 
 InvoiceSettings SalesInvoiceScreen::currentSettings() const {
-    return invoiceSettings(settings(), NumberFormat::current());
+    InvoiceSettings s = invoiceSettings(settings(), NumberFormat::current());
+    if (issuedRate_) s.specialTaxRate = *issuedRate_;
+    return s;
 }
 
 InvoiceDraftStore SalesInvoiceScreen::draftStore() const { return InvoiceDraftStore(databasePath()); }
@@ -538,6 +540,7 @@ void SalesInvoiceScreen::reset() {
         const SettingsValues s = settings();
         kaydedildi_ = QStringLiteral("H");
         loadedKey_.reset();
+        issuedRate_.reset();
         linesChangedSinceLoad_ = false;
         musteriload();
         customerCode_->setEditText(QString());
@@ -897,6 +900,7 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
     if (loaded) {
         const docui::Hush quiet(quiet_);
         const InvoiceScreen& s = loaded->screen;
+        issuedRate_ = loaded->specialTaxRate;
         waybills_ = s.waybills;
         productPick_->setEnabled(true);
         kayitliFatura_ = QStringLiteral("E");
@@ -944,7 +948,8 @@ void SalesInvoiceScreen::kaydet() {
     // are those on screen.
     hesapla();
     const InvoiceScreen screen = invoiceScreen();
-    const StoreOutcome r = invoiceStore().save(screen, loadedKey_, settings().specialTaxRate);
+    const QString rate = currentSettings().specialTaxRate;
+    const StoreOutcome r = invoiceStore().save(screen, loadedKey_, rate);
     if (!r.done) {
         msgBox(r.message);
         return;
@@ -952,6 +957,7 @@ void SalesInvoiceScreen::kaydet() {
     kaydedildi_ = QStringLiteral("E");
     const InvoiceKey key = *screen.key();
     loadedKey_ = key;
+    issuedRate_ = rate;
     linesChangedSinceLoad_ = false;
     showLines();
     askToPrint(key);

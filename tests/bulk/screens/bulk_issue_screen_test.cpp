@@ -102,8 +102,9 @@ TEST_F(BulkScreenFixture, LinesAndSwitchesRecomputeTheTotalsOfTheWorkedExample) 
     EXPECT_EQ(text("Text26"), "");
 }
 
-// With decimal quantities the quantity box and cell read as the program writes
-// quantities ("1.250,00"); without them "." is a decimal point.
+// The quantity box and cell read by the locale's amount reading whatever the
+// setting; with decimal quantities MIKTAR is an amount ("1.250,00"), without
+// them the number text of what was read ("1250").
 TEST_F(BulkScreenFixture, QuantitiesReadAsTheProgramWritesThem) {
     struct Case {
         bool decimalQuantities;
@@ -112,7 +113,7 @@ TEST_F(BulkScreenFixture, QuantitiesReadAsTheProgramWritesThem) {
     };
     const Case cases[] = {
         {true, "1.250", "1.250,00", "2.500,00", "1.000,5", "2.001,00"},
-        {false, "1.250", "1,25", "2,50", "2,5", "5,00"},
+        {false, "1.250", "1250", "2.500,00", "1.000,5", "2.001,00"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.decimalQuantities ? "on" : "off");

@@ -2,8 +2,12 @@
 // screen's boxes at the moment of issue are what the summary row stores, what
 // the sales invoice screen shows when it loads the invoice, what the report
 // lists, and what the invoice page and the bulk page print (read back from PDF
-// pages). Each row of the table issues one kind of invoice on a fresh database
-// with the settings it names; runs under tr_TR.UTF-8 and en_US.UTF-8.
+// pages), and what the summary row holds after a repair rebuilt it. Each row of
+// the table issues one kind of invoice on a fresh database with the settings it
+// names, typed key by key as the user types it; a row may change the settings
+// after the issue (the figures issued stay, the special-tax rate printed is the
+// one issued, a loaded invoice saved again keeps it). Runs under tr_TR.UTF-8
+// and en_US.UTF-8.
 #include "bulk/bulk_print_page.h"
 #include "invoice/invoice_store.h"
 #include "invoice/screens/document_screen_fixture.h"
@@ -11,6 +15,8 @@
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "layout/rendered_pdf.h"
+#include "maintenance/maintenance.h"
+#include "maintenance/summary_rebuild.h"
 #include "reports/invoice_report_model.h"
 #include "reports/invoice_report_query.h"
 #include "waybill_picking.h"
@@ -46,6 +52,8 @@ struct Row {
     const char* expense;
     std::vector<Line> lines;
     std::array<const char*, 5> totals;  // what every place shows (Turkish forms)
+    const char* later = "";  // an assignment of the settings row made after the issue
+    bool byPrice = false;    // on the sales invoice screen the value is typed in the price box
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -54,6 +62,7 @@ void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
 struct Issued {
     QString series, number;
     Totals boxes;
+    QString specialTaxRate;  // the setting at the moment of issue
 };
 
 Totals totalsOf(const InvoiceScreen& s) {
@@ -64,6 +73,8 @@ Totals totalsOf(const InvoiceScreen& s) {
 // Where the test layout prints each total (cm): every amount at x 17, each on a line of its own.
 constexpr double kAmountsAt = 17;
 constexpr double kSubtotalY = 17, kDiscountY = 17.5, kVatY = 18, kSpecialY = 19, kGrandY = 20, kCollectY = 20.5;
+// The special-tax rate, left on a line of its own.
+constexpr double kRateX = 3, kRateY = 21.5;
 
 class IssuedTotals : public DocumentScreenFixture<QWidget>, public ::testing::WithParamInterface<Row> {
 protected:
@@ -78,7 +89,8 @@ protected:
                                       {"KDVMatrah", 17, kVatY, {}},
                                       {"OzelVergiTutar", 17, kSpecialY, {}},
                                       {"GenelToplam", 17, kGrandY, {}},
-                                      {"TahsilEdilecekTutar", 17, kCollectY, {}}}));
+                                      {"TahsilEdilecekTutar", 17, kCollectY, {}},
+                                      {"OzelVergiOran", kRateX, kRateY, {}}}));
         customer1 = addCustomer("M1", "Müşteri Bir");
         customer2 = addCustomer("M2", "Müşteri İki");
         openMainWindow();
@@ -115,7 +127,7 @@ protected:
         dialogs.answer(MsgResult::No);
         key(Qt::Key_F2, box("Text12"));
         EXPECT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?")) << dialogs.texts().join('|').toStdString();
-        return {atIssue.series, atIssue.number, totalsOf(atIssue)};
+        return {atIssue.series, atIssue.number, totalsOf(atIssue), settings().specialTaxRate};
     }
 
     QList<Issued> onSalesScreen(const Row& r) {
@@ -126,7 +138,7 @@ protected:
                 type("Text9", localeForm(l.quantity));
                 box("Text14")->setText(localeForm(l.discount));
                 box("Text21")->setText(QString::fromUtf8(l.vat));
-                type("Text28", localeForm(l.value));
+                type(r.byPrice ? "Text10" : "Text28", localeForm(l.value));
                 find<QPushButton>("Command2")->click();
                 settle();
             }
@@ -191,7 +203,7 @@ protected:
         for (const Line& l : r.lines) {
             combo("Combo4")->setEditText(QString::fromUtf8(l.name));
             box("Text20")->setText(QString::fromUtf8(l.name).left(3));
-            box("Text9")->setText(localeForm(l.quantity));
+            type("Text9", localeForm(l.quantity));
             box("Text14")->setText(localeForm(l.discount));
             box("Text21")->setText(QString::fromUtf8(l.vat));
             type("Text10", localeForm(l.value));
@@ -206,7 +218,8 @@ protected:
         settle();
         EXPECT_TRUE(dialogs.texts().contains("Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?"))
             << dialogs.texts().join('|').toStdString();
-        return {{series, QString::number(first), atIssue}, {series, QString::number(first + 1), atIssue}};
+        const QString rate = settings().specialTaxRate;
+        return {{series, QString::number(first), atIssue, rate}, {series, QString::number(first + 1), atIssue, rate}};
     }
 
     QList<Issued> issue(const Row& r) {
@@ -253,24 +266,34 @@ protected:
             if (std::abs(w.y - y) < 0.1 && w.x > kAmountsAt - kNear) out << w.text;
         return out.join(' ');
     }
+    // The totals, and the special-tax rate in place of the special tax when the
+    // invoice has special tax (both are on the page only then).
     static Totals printed(const RenderedPdf& page, bool withholding) {
         return {printedAt(page, kSubtotalY), printedAt(page, kDiscountY), printedAt(page, kVatY),
                 printedAt(page, kSpecialY), printedAt(page, withholding ? kCollectY : kGrandY)};
     }
+    static QString printedRate(const RenderedPdf& page) {
+        QStringList out;
+        for (const PlacedWord& w : page.words)
+            if (std::abs(w.y - kRateY) < 0.1 && std::abs(w.x - kRateX) < kNear) out << w.text;  // not the caption
+        return out.join(' ');
+    }
     // The invoice page of the invoice on the sales invoice screen (loaded above).
-    Totals invoicePage(bool withholding) {
+    Totals invoicePage(bool withholding, QString* rate = nullptr) {
         const RenderedPdf page(documentSnapshot(currentInvoicePrintData()), invoiceRenderConfiguration());
         EXPECT_TRUE(page.ok);
+        if (rate) *rate = printedRate(page);
         return printed(page, withholding);
     }
     // The bulk page, of the invoice as bulk printing reads and totals it.
-    Totals bulkPage(const Issued& i, bool withholding) {
+    Totals bulkPage(const Issued& i, bool withholding, QString* rate = nullptr) {
         const auto invoice = InvoiceStore(db).readAndTotal(i.series, i.number,
                                                            invoiceSettings(settings(), NumberFormat::current()));
         EXPECT_TRUE(invoice);
         if (!invoice) return {};
         const RenderedPdf page(documentSnapshot(invoicePrintData(invoice->screen)), bulkRenderConfiguration());
         EXPECT_TRUE(page.ok);
+        if (rate) *rate = printedRate(page);
         return printed(page, withholding);
     }
 
@@ -285,15 +308,34 @@ TEST_P(IssuedTotals, OneSetOfTotalsFromIssueToPrint) {
     ASSERT_FALSE(HasFailure());
     Totals expected;
     for (size_t k = 0; k < expected.size(); ++k) expected[k] = localeForm(r.totals[k]);
+    if (r.later[0]) setting(QString::fromUtf8(r.later));
     for (const Issued& i : issued) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(i.series, i.number).toStdString());
         EXPECT_EQ(i.boxes, expected) << "the issuing screen's boxes";
         EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row";
         EXPECT_EQ(reportRow(i), i.boxes) << "the report's row";
         EXPECT_EQ(loaded(i), i.boxes) << "the sales invoice screen after loading";
-        EXPECT_EQ(invoicePage(r.withholding), i.boxes) << "the invoice page";
-        EXPECT_EQ(bulkPage(i, r.withholding), i.boxes) << "the bulk page";
+        QString rate;
+        EXPECT_EQ(invoicePage(r.withholding, &rate), i.boxes) << "the invoice page";
+        if (r.specialTax) EXPECT_EQ(rate, i.specialTaxRate) << "the invoice page's special-tax rate";
+        EXPECT_EQ(bulkPage(i, r.withholding, &rate), i.boxes) << "the bulk page";
+        if (r.specialTax) EXPECT_EQ(rate, i.specialTaxRate) << "the bulk page's special-tax rate";
+        if (r.later[0]) {
+            // The loaded invoice saved again (F2, no printing) keeps its figures and its rate.
+            dialogs.answer(MsgResult::No);
+            key(Qt::Key_F2, box("Text24"));
+            EXPECT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?"));
+            EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row after saving the loaded invoice";
+            EXPECT_EQ(Database::open(db)
+                          .scalar("SELECT ozelvergi_oran FROM FATURALAR WHERE serino = ? AND faturano = ? LIMIT 1",
+                                  {i.series, i.number.toLongLong()})
+                          .toString(),
+                      i.specialTaxRate);
+        }
     }
+    // A repair rebuilds the summary with the settings as it reads them.
+    ASSERT_TRUE(ozet_tablosu_olustur(Database::open(db), {readProgramSettings().invoice}, {}));
+    for (const Issued& i : issued) EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row after a repair, " << i.number.toStdString();
 }
 
 // Two lines: 100 less 10 % at VAT 18, 50 at VAT 8 (the worked example's).
@@ -340,6 +382,23 @@ const Row kRows[] = {
      {{"Kalem", "1.250", "", "18", "2"}}, {"2.500,00", "0,00", "450,00", "", "2.950,00"}},
     {"bulk, three lines of 3,33 at 10 %", Way::Bulk, "", 1, false, false, "", kThreeDiscounted,
      {"8,99", "1,00", "0,00", "", "8,99"}},
+    // Thousands marks in a quantity and a price, whatever the decimal-quantities setting.
+    {"sales screen, thousands in the quantity, price typed", Way::SalesScreen, "", 1, false, false, "",
+     {{"Kalem", "1.250", "", "10", "0,80"}}, {"1.000,00", "0,00", "100,00", "", "1.100,00"}, "", true},
+    {"sales screen, decimal quantities, price typed", Way::SalesScreen, "miktar_kurus = 1", 1, false, false, "",
+     {{"Kalem", "1.000,5", "", "18", "2"}}, {"2.001,00", "0,00", "360,18", "", "2.361,18"}, "", true},
+    {"wizard, grouped price", Way::Wizard, "", 1, false, false, "", {{"Kalem", "1", "", "18", "1.234,56"}},
+     {"1.234,56", "0,00", "222,22", "", "1.456,78"}},
+    {"bulk, thousands in the quantity", Way::Bulk, "", 1, false, false, "", {{"Kalem", "1.250", "", "10", "0,80"}},
+     {"1.000,00", "0,00", "100,00", "", "1.100,00"}},
+    // Special tax at 7 % with a discount, expenses and rounding; then the setting goes to 10 %.
+    {"sales screen, special tax at 7 %, then 10", Way::SalesScreen, "ozelvergi_oran = 7, yuvarla = 1", 1, true,
+     false, "5,5", kExample, {"140,00", "10,00", "20,20", "9,80", "176,00"}, "ozelvergi_oran = 10"},
+    {"bulk, special tax at 7 %, then 10", Way::Bulk, "ozelvergi_oran = 7, yuvarla = 1", 1, true, false, "5,5",
+     kExample, {"140,00", "10,00", "20,20", "9,80", "176,00"}, "ozelvergi_oran = 10"},
+    {"sales screen, withholding and VAT on the special tax at 7 %, then 10", Way::SalesScreen,
+     "ozelvergi_oran = 7, otvlikdv = 1, tevkifat_pay = '1', tevkifat_payda = '2'", 1, true, true, "5", kExample,
+     {"140,00", "10,00", "21,61", "9,80", "165,60"}, "ozelvergi_oran = 10"},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, IssuedTotals, ::testing::ValuesIn(kRows),

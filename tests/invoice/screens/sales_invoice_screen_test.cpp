@@ -419,7 +419,7 @@ TEST_F(SalesInvoiceScreenTest, FocusColours) {
 // The strip's arithmetic, a product look-up, the merge question, the grid's own rules.
 TEST_F(SalesInvoiceScreenTest, LinesComeFromTheStripAndTheGrid) {
     addProduct("P1", "Kalem", localeForm("2,50"), "8");
-    addProduct("P2", "Kağıt", "100", "18");
+    addProduct("P2", "Kağıt", localeForm("2.345,67"), "18");  // a card price as typed, grouped
     open();
     combo("Combo2")->setEditText("Müşteri");
     // A name chosen from the list fills the strip; quantity 1 gives the amount.
@@ -440,6 +440,7 @@ TEST_F(SalesInvoiceScreenTest, LinesComeFromTheStripAndTheGrid) {
     focus("Text20");
     EXPECT_EQ(text("Text20"), "P2");
     EXPECT_EQ(text("Combo4"), "Kağıt");
+    EXPECT_EQ(text("Text28"), localeForm("2.345,67"));
     type("Combo4", "Kal*");
     focus("Text20");
     EXPECT_EQ(text("Text20"), "P1");
@@ -491,8 +492,9 @@ TEST_F(SalesInvoiceScreenTest, LinesComeFromTheStripAndTheGrid) {
     EXPECT_EQ(dialogs.texts().last(), "Fatura No giriniz!");
 }
 
-// With decimal quantities the quantity box and cell read as the program writes
-// quantities ("1.250,00"); without them "." is a decimal point.
+// The quantity box and cell read by the locale's amount reading whatever the
+// setting; with decimal quantities MIKTAR is an amount ("1.250,00"), without
+// them the number text of what was read ("1250").
 TEST_F(SalesInvoiceScreenTest, QuantitiesReadAsTheProgramWritesThem) {
     struct Case {
         bool decimalQuantities;
@@ -501,7 +503,7 @@ TEST_F(SalesInvoiceScreenTest, QuantitiesReadAsTheProgramWritesThem) {
     };
     const Case cases[] = {
         {true, "1.250", "2.500,00", "1.250,00", "1.000,5", "2001"},
-        {false, "1.250", "2,50", "1,25", "2,5", "5"},
+        {false, "1.250", "2.500,00", "1250", "1.000,5", "2001"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.decimalQuantities ? "on" : "off");
