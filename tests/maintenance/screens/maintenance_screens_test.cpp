@@ -7,7 +7,6 @@
 #include "db/stored_values.h"
 
 #include "maintenance/fixtures.h"
-#include "db/schema.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -16,7 +15,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
