@@ -1,13 +1,15 @@
 // 50,000 stored waybills of two lines each: the next number of their series,
 // the save of a 500-line waybill and the waybill list, each beside the same
 // work through the raw SQLite C API (on a connection of our layer, for the
-// Turkish collation) in the same run; prints the ratios.
+// Turkish collation) in the same run; the next number also beside the same
+// over an empty table; prints the ratios.
 #include "bench_support.h"
 #include "raw_sqlite.h"
 
 #include "catalog/record_table_model.h"
 #include "db/records.h"
 #include "db/schema.h"
+#include "platform/database/turkish_text.h"
 #include "waybill/waybill_store.h"
 
 #include <QCoreApplication>
@@ -73,22 +75,36 @@ void BM_NextNumber(benchmark::State& state) {
     }
 }
 
+// The same over a database without waybills.
+void BM_NextNumberEmpty(benchmark::State& state) {
+    static const QString empty = bench::factoryDatabase([](Database&) {});
+    const WaybillStore store(empty);
+    for (auto _ : state) {
+        const QString next = store.serino_getir(QStringLiteral("A"));
+        if (next != QStringLiteral("1")) state.SkipWithError("next number");
+        benchmark::DoNotOptimize(next);
+    }
+}
+
+// The indexed query alone: for each spelling of the series, the first outgoing
+// row walking the numbering index down, read as a number.
 void BM_RawNextNumber(benchmark::State& state) {
+    const QByteArray sql = QStringLiteral("SELECT irsaliye_no FROM irsaliyeler WHERE Serino = ? AND %1 AND "
+                                          "giris_cikis = 'C' COLLATE NOCASE ORDER BY length(%2) DESC, %2 DESC LIMIT 1")
+                               .arg(waybillNumberIsDigits(), waybillNumberDigits())
+                               .toUtf8();
     for (auto _ : state) {
         Database db = Database::open(benchDatabase());
-        QVariantList p;  // the store's condition, so that the same index serves both
-        const QByteArray sql = QStringLiteral("SELECT irsaliye_no FROM irsaliyeler WHERE giris_cikis = 'C' COLLATE "
-                                              "NOCASE AND %1")
-                                   .arg(turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p))
-                                   .toUtf8();
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &st, nullptr);
-        bindAll(st, p);
         long long greatest = 0;
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-            if (!t || !*t || std::strspn(t, "0123456789") != std::strlen(t)) continue;
-            greatest = std::max(greatest, std::strtoll(t, nullptr, 10));
+        for (const QString& spelling : turkishSpellings(QStringLiteral("A"), 256)) {
+            bindText(st, 1, spelling);
+            if (sqlite3_step(st) == SQLITE_ROW) {
+                const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                if (t) greatest = std::max(greatest, std::strtoll(t, nullptr, 10));
+            }
+            sqlite3_reset(st);
         }
         sqlite3_finalize(st);
         if (greatest + 1 != kWaybills + 1) state.SkipWithError("next number");
@@ -226,6 +242,7 @@ void BM_RawList(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_NextNumber)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NextNumberEmpty)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawNextNumber)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save500Lines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawSave500Lines)->Unit(benchmark::kMillisecond);
@@ -236,7 +253,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchDatabase();  // made before any timing
     return belgeon::bench::runWithRatios(argc, argv,
-                                         {{"BM_NextNumber", "BM_RawNextNumber"},
+                                         {{"BM_NextNumber", "BM_NextNumberEmpty", 1.3},
+                                          {"BM_NextNumber", "BM_RawNextNumber"},
                                           {"BM_Save500Lines", "BM_RawSave500Lines"},
                                           {"BM_List", "BM_RawList"}});
 }

@@ -164,6 +164,22 @@ void createSchema(Database& db) {
     tx.commit();
 }
 
+namespace {
+
+// irsaliye_no without the blanks at either end (every character that Qt's
+// trimming takes for a blank).
+QString trimmedWaybillNumber() {
+    return QStringLiteral(
+        "trim(irsaliye_no, char(9, 10, 11, 12, 13, 32, 133, 160, 5760, 8192, 8193, 8194, 8195, 8196, 8197, "
+        "8198, 8199, 8200, 8201, 8202, 8232, 8233, 8239, 8287, 12288))");
+}
+
+}  // namespace
+
+QString waybillNumberIsDigits() { return trimmedWaybillNumber() + QStringLiteral(" NOT GLOB '*[^0-9]*'"); }
+
+QString waybillNumberDigits() { return QStringLiteral("ltrim(%1, '0')").arg(trimmedWaybillNumber()); }
+
 const QList<IndexDef>& schemaIndexes() {
     auto index = [](const char* name, const QString& table, std::initializer_list<const char*> fields) {
         IndexDef i{QLatin1String(name), table, {}};
@@ -180,6 +196,11 @@ const QList<IndexDef>& schemaIndexes() {
         index("FATURA_OZET_tarih", tables::FATURA_OZET, {"fatura_tarihi2"}),
         index("irsaliyeler_seri_no", tables::irsaliyeler, {"Serino", "irsaliye_no"}),
         index("irsaliyeler_musteri", tables::irsaliyeler, {"musterikodu"}),
+        IndexDef{QStringLiteral("irsaliyeler_numara"), tables::irsaliyeler,
+                 {QStringLiteral("Serino"), QStringLiteral("irsaliye_no")},
+                 {QStringLiteral("Serino"), QStringLiteral("length(%1)").arg(waybillNumberDigits()),
+                  waybillNumberDigits()},
+                 waybillNumberIsDigits()},
     };
     return indexes;
 }
@@ -196,8 +217,13 @@ void createSchemaIndexes(Database& db) {
             fields << quoted(f);
         }
         if (fields.size() != i.fields.size()) continue;
-        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
-                       .arg(quoted(i.name), quoted(table), fields.join(u',')));
+        if (!i.terms.isEmpty()) {
+            fields.clear();
+            for (const QString& t : i.terms) fields << (i.fields.contains(t) ? quoted(t) : t);
+        }
+        db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)%4")
+                       .arg(quoted(i.name), quoted(table), fields.join(u','),
+                            i.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + i.where));
     }
     tx.commit();
 }

@@ -21,16 +21,25 @@ const TableDef& schemaTable(const QString& name);
 // Creates every table of the schema in an empty database.
 void createSchema(Database& db);
 
-// The indexes of the schema (plain, without collation).
+// The indexes of the schema (without collation, built-in functions only).
 struct IndexDef {
     QString name;
     QString table;
-    QStringList fields;
+    QStringList fields;       // the fields it needs; its columns when `terms` is empty
+    QStringList terms = {};   // otherwise its columns: field names or expressions over the fields
+    QString where = {};       // the condition of a partial index
 };
 const QList<IndexDef>& schemaIndexes();
 // Creates the indexes that the database lacks, in one transaction; a missing
 // table or field is passed over.
 void createSchemaIndexes(Database& db);
+
+// A waybill number as the numbering reads it (irsaliyeler.irsaliye_no): the
+// rows whose text, blanks at either end dropped, is digits only; their digits
+// without leading zeros. An index orders each series by the length of those
+// digits, then by the digits, so the greatest number comes first walking down.
+QString waybillNumberIsDigits();   // SQL condition
+QString waybillNumberDigits();     // SQL expression
 
 // Names of the tables, as the program writes them.
 namespace tables {

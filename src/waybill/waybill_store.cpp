@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "db/text_limits.h"
 #include "platform/database/database.h"
+#include "platform/database/turkish_text.h"
 #include "waybill/waybill_lines.h"
 
 namespace belgeon {
@@ -109,11 +110,27 @@ QString nextWaybillNumber(const QStringList& stored) {
 
 QString WaybillStore::serino_getir(const QString& series) const {
     Database db = Database::open(path_);
+    NextWaybillNumber n;
+    // Each spelling of the series walks the numbering index down to its first
+    // outgoing row: the greatest number of that spelling.
+    constexpr int kMostSpellings = 256;
+    const QStringList spellings = turkishSpellings(series, kMostSpellings);
+    if (!spellings.isEmpty()) {
+        const QString greatest =
+            QStringLiteral("SELECT irsaliye_no FROM irsaliyeler WHERE Serino = ? AND %1 AND %2 "
+                           "ORDER BY length(%3) DESC, %3 DESC LIMIT 1")
+                .arg(waybillNumberIsDigits(), kOutgoing, waybillNumberDigits());
+        for (const QString& s : spellings) {
+            const QVariant v = db.scalar(greatest, {s});
+            if (!v.isNull()) n.see(v.toString());
+        }
+        return n.next();
+    }
+    // A series with very many spellings: every outgoing row of it.
     QVariantList p;
     const QString ofSeries = turkishEquality(QStringLiteral("Serino"), series, p);
     Cursor c = db.cursor(
         QStringLiteral("SELECT irsaliye_no FROM irsaliyeler WHERE %1 AND %2").arg(kOutgoing, ofSeries), p);
-    NextWaybillNumber n;
     while (c.next()) {
         if (!c.isNull(0)) n.see(c.text(0));
     }

@@ -79,7 +79,11 @@ QStringList indexesOf(Database& db) {
 QStringList schemaIndexNames() {
     QStringList out;
     for (const IndexDef& i : schemaIndexes()) {
-        out << QStringLiteral("%1(%2: %3)").arg(i.name, i.table, i.fields.join(", ")).toLower();
+        QStringList columns = i.terms.isEmpty() ? i.fields : i.terms;
+        for (QString& c : columns) {
+            if (!i.fields.contains(c)) c.clear();  // an expression: no field name
+        }
+        out << QStringLiteral("%1(%2: %3)").arg(i.name, i.table, columns.join(", ")).toLower();
     }
     out.sort();
     return out;

@@ -65,6 +65,55 @@ TEST_F(WaybillStoreTest, NextNumberCountsTheOutgoingRowsOfTheSeries) {
     EXPECT_THROW(WaybillStore(tmp.file(QStringLiteral("yok.mdb"))).serino_getir(QStringLiteral("A")), DbError);
 }
 
+// The next number read from the numbering index is the one that reading every
+// outgoing row of the series gives: series in every Turkish spelling, numbers
+// with blanks, zeros, letters, "9" beside "10", rows without a number.
+TEST_F(WaybillStoreTest, NextNumberIsTheOneEveryRowOfTheSeriesGives) {
+    const QString nbsp = QString(QChar(0x00A0)), ideographic = QString(QChar(0x3000));
+    const struct {
+        const char* series;
+        QString number;
+        const char* direction;
+    } rows[] = {
+        {"A", "9", "C"},         {"A", "10", "C"},     {"A", "099", "c"},          {"A", " 0100\t", "C"},
+        {"a", "98", "C"},        {"â", "12a", "C"},    {"Â", "1 000", "C"},        {"A", "2000", "G"},
+        {"ab", "7", "C"},        {"AB", "08", "C"},    {"aB", "", "C"},            {"İ", "5", "C"},
+        {"i", nbsp + "41" + nbsp, "C"},                {"i", "9", "C"},            {"I", "3", "C"},
+        {"ı", ideographic + "0031", "C"},              {"ı", "-40", "C"},          {"B", "000", "C"},
+        {"C", "x", "C"},         {"D", "99999999999999999999", "C"}, {"D", "100000000000000000000 ", "G"},
+        {"E", "0099", "C"},      {"E", "0100", "G"},   {"E", "99", "C"},
+    };
+    for (const auto& r : rows) storeSimple(QString::fromUtf8(r.series), r.number, 1, QLatin1String(r.direction));
+    {
+        Database db = Database::open(path);
+        db.execute("INSERT INTO irsaliyeler (Serino, irsaliye_no, giris_cikis) VALUES ('F', NULL, 'C')");
+        db.execute("INSERT INTO irsaliyeler (Serino, irsaliye_no, giris_cikis) VALUES (NULL, '77', 'C')");
+    }
+    // Every outgoing row of the series, read as the screen reads its number.
+    auto everyRow = [&](const QString& series) {
+        Database db = Database::open(path);
+        QStringList stored;
+        const RecordSet rs = db.query("SELECT irsaliye_no FROM irsaliyeler WHERE giris_cikis = 'C' COLLATE NOCASE "
+                                      "AND Serino = ? COLLATE TURKCE AND irsaliye_no IS NOT NULL",
+                                      {series});
+        for (int r = 0; r < rs.rowCount(); ++r) stored << rs.text(r, "irsaliye_no");
+        return nextWaybillNumber(stored);
+    };
+    const struct {
+        const char* series;
+        const char* next;
+    } cases[] = {
+        {"A", "101"}, {"a", "101"}, {"Â", "101"}, {"ab", "9"}, {"Ab", "9"}, {"i", "42"}, {"İ", "42"},
+        {"I", "32"},  {"ı", "32"},  {"B", "1"},   {"C", "1"},  {"D", "100000000000000000000"},
+        {"E", "100"}, {"F", "1"},   {"G", "1"},   {"", "1"},
+    };
+    for (const auto& c : cases) {
+        const QString series = QString::fromUtf8(c.series);
+        EXPECT_EQ(store().serino_getir(series), QLatin1String(c.next)) << c.series;
+        EXPECT_EQ(store().serino_getir(series), everyRow(series)) << c.series;
+    }
+}
+
 // The save replaces the outgoing rows of its key by the lines of that key, each
 // with the whole header; rows of other keys and directions stay; the work table
 // is emptied whole.

@@ -4,10 +4,10 @@
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/progress_list.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QPrinterInfo>
 #include <QPushButton>
 
@@ -22,7 +22,7 @@ RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
     setFixedSize(forms::twips(7800), forms::twips(5475));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
-    list_ = new QListWidget(this);
+    list_ = new forms::ProgressList(this);
     list_->setObjectName(QStringLiteral("List1"));
     list_->setAccessibleName(QStringLiteral("Onarım adımları"));
     forms::setTwipsGeometry(list_, 150, 180, 5355, 5130);
@@ -52,12 +52,13 @@ bool RepairScreen::Command1_Click() {
 
     MaintenanceSink sink;
     sink.line = [this](const QString& text, bool select) {
-        list_->addItem(text);
-        if (select) list_->setCurrentRow(list_->count() - 1);
-        // Keep the window painted; input waits until the run ends.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The lines show a few times a second; then the window is painted, input waits until the run ends.
+        if (list_->append(text, select)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    sink.error = [](const QString& text) { msgBox(text, MsgButtons::Ok, MsgIcon::Critical); };
+    sink.error = [this](const QString& text) {
+        list_->flush();
+        msgBox(text, MsgButtons::Ok, MsgIcon::Critical);
+    };
     sink.settingsInvalidated = [this] {
         if (settingsInvalidated) settingsInvalidated();
     };
@@ -68,6 +69,7 @@ bool RepairScreen::Command1_Click() {
     options.installedPrinters = installedPrinters ? installedPrinters() : QStringList();
 
     const bool ok = runRepair(options, settingsSource, sink);
+    list_->flush();
 
     QApplication::restoreOverrideCursor();
     if (busyChanged) busyChanged(false);

@@ -6,7 +6,10 @@
 
 #include <functional>
 
-class QListWidget;
+namespace belgeon::forms {
+class ProgressList;
+}
+
 class QPushButton;
 
 namespace belgeon {
@@ -31,14 +34,13 @@ public:
     // Told when a run starts and ends, so the other windows can be held still.
     std::function<void(bool busy)> busyChanged;
 
-    QListWidget* progressList() const { return list_; }
-
+    forms::ProgressList* progressList() const { return list_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QListWidget* list_;
+    forms::ProgressList* list_;
     QPushButton* start_;
 };
 

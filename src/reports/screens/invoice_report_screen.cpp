@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QToolBar>
 
@@ -40,6 +41,16 @@ constexpr int kRowSelectorTwips = 180;
 // right edge, Text6 1515 left of Text5, and so on (Text2, Text3, Text4, Text6, Text5).
 constexpr int kTotalsFromRight[5] = {1530, 1545, 1515, 1515, 2115};
 constexpr int kTotalBoxTwips = 1455;
+
+// The width of a totals box that shows the greatest total whole
+// (99.999.999.999,99): the text, the box's frame and its margins; the boxes'
+// steps grow by as much as the boxes.
+int totalBoxTwips(const QLineEdit* box) {
+    constexpr int kMarginsPx = 8;
+    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+    const int text = box->fontMetrics().horizontalAdvance(QStringLiteral("99.999.999.999,99"));
+    return std::max(kTotalBoxTwips, forms::toTwips(text + 2 * frame + kMarginsPx));
+}
 
 QFrame* panel(QWidget* parent, const char* name) {
     auto* f = new QFrame(parent);
@@ -263,11 +274,12 @@ void InvoiceReportScreen::resizeEvent(QResizeEvent* e) {
     forms::setTwipsGeometry(totalsPanel_, 0, gridHeight + 2350, gridWidth, 900);
     grid_->setColumnWidth(InvoiceReportModel::kTitleColumn, px(std::max(gridWidth - 10400, 300)));
     // The totals from the right, each label above its box.
+    const int box = totalBoxTwips(totals_[0]);
     int left = gridWidth;
     for (int i = 4; i >= 0; --i) {
-        left -= kTotalsFromRight[i];
-        forms::setTwipsGeometry(totals_[i], left, 420, kTotalBoxTwips, 315);
-        forms::setTwipsGeometry(totalLabels_[i], left, 120, kTotalBoxTwips, 255);
+        left -= kTotalsFromRight[i] + box - kTotalBoxTwips;
+        forms::setTwipsGeometry(totals_[i], left, 420, box, 315);
+        forms::setTwipsGeometry(totalLabels_[i], left, 120, box, 255);
     }
     forms::setTwipsGeometry(totalsCaption_, left - 2310, 450, 2250, 255);
 }

@@ -10,10 +10,11 @@
 #include "test_support.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
@@ -43,10 +44,16 @@ protected:
     ScriptedDialogs dialogs;
 };
 
-QStringList items(QListWidget* list) {
+// The lines of the progress list as its model holds them.
+QStringList items(const QAbstractItemView* list) {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    const QAbstractItemModel* m = list->model();
+    for (int i = 0; i < m->rowCount(); ++i) out << m->index(i, 0).data().toString();
     return out;
+}
+
+QAbstractItemView* progressListOf(const RepairScreen& screen) {
+    return screen.findChild<QAbstractItemView*>(QStringLiteral("List1"));
 }
 
 }  // namespace
@@ -64,7 +71,7 @@ TEST_F(Screens, RepairScreenShowsTheRunAndInvalidatesTheSettings) {
     screen.busyChanged = [&](bool busy) { busySeen |= busy; };
     screen.show();
 
-    auto* list = screen.findChild<QListWidget*>("List1");
+    auto* list = progressListOf(screen);
     auto* start = screen.findChild<QPushButton*>("Command1");
     ASSERT_TRUE(list && start);
     EXPECT_EQ(start->text(), "Başlat");
@@ -72,16 +79,16 @@ TEST_F(Screens, RepairScreenShowsTheRunAndInvalidatesTheSettings) {
     QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_EQ(items(list).first(), "Fatura tablosuna güncel alanlar ekleniyor...");
     EXPECT_EQ(items(list).last(), "Veritabanı onarımı tamamlandı.");
-    EXPECT_EQ(list->currentRow(), list->count() - 1);
+    EXPECT_EQ(list->currentIndex().row(), list->model()->rowCount() - 1);
     EXPECT_GE(invalidations, 2);
     EXPECT_TRUE(busySeen);
     EXPECT_TRUE(start->isEnabled());
     EXPECT_TRUE(dialogs.messages().isEmpty());
 
     // A second press empties the list first.
-    const int count = list->count();
+    const int count = list->model()->rowCount();
     QTest::mouseClick(start, Qt::LeftButton);
-    EXPECT_EQ(list->count(), count);
+    EXPECT_EQ(list->model()->rowCount(), count);
 
     // Esc closes the screen whichever control has the focus.
     list->setFocus();
@@ -99,8 +106,60 @@ TEST_F(Screens, RepairScreenReportsADatabaseThatDoesNotOpen) {
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith("Veritabanı açılamadı"));
-    EXPECT_EQ(items(screen.progressList()).size(), 1);
-    EXPECT_FALSE(items(screen.progressList()).contains("Veritabanı onarımı tamamlandı."));
+    EXPECT_EQ(items(progressListOf(screen)).size(), 1);
+    EXPECT_FALSE(items(progressListOf(screen)).contains("Veritabanı onarımı tamamlandı."));
+}
+
+// An older database with invoices the rebuild warns about: the list shows every
+// line of the run, in order, warnings included, and the selection ends on the last.
+TEST_F(Screens, RepairScreenListsEveryLineOfTheRunInOrder) {
+    const QString path = program.file("FATURA.MDB");
+    QFile::remove(path);
+    writeOldestDatabase(path);
+    {
+        Database db = Database::open(path);
+        for (int n = 2; n <= 40; ++n) {
+            db.insert("FATURALAR", {{"FATURANO", n}, {"musterikodu", "M2"}, {"ADI_SOYADI", "İkinci Müşteri"},
+                                    {"fatura_tarihi", "06.03.2012"}, {"TUTAR", n == 7 ? "on iki" : "12,50"},
+                                    {"kdv_tutari", "2,25"}, {"alis_satis", "S"}});
+        }
+        db.insert("FATURALAR", {{"musterikodu", "M2"}, {"TUTAR", "1,00"}, {"alis_satis", "S"}});
+    }
+    RepairScreen screen;
+    screen.currentPrinter = [] { return QString(); };
+    screen.installedPrinters = [] { return QStringList(); };
+    screen.show();
+    QAbstractItemView* list = progressListOf(screen);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(screen.Command1_Click());
+
+    // The lines as the run gave them before the list showed them in batches.
+    QStringList expected = {
+        "Fatura tablosuna güncel alanlar ekleniyor...",
+        "DIZAYN.TXT: ölçüsü boş alanlar #NULL# olarak yazıldı: Unvan, Adres1, Adres2, VergiDairesi, VergiNo, "
+        "MusteriKodu, FaturaNo, IrsaliyeNo, IrsaliyeTarihi, FaturaTarihi, FaturaSaati, UrunAciklamasi, Miktar, Birim, "
+        "BirimFiyat, Tutar, UrunKodu, KDVOrani(Kalem), AraToplam, IskontoToplam, KDVOrani, KDVTutari, GenelToplam, "
+        "Yaziyla, Dipnot1, Dipnot2, GenelNot, FaturaNotlari",
+        "Fatura Dizayn tablosuna güncel alanlar ekleniyor...",
+        "Fatura Dizayn tablosuna güncel alanlar eklendi.",
+        "IRSALIYE_DIZAYN.TXT: ölçüsü boş alanlar #NULL# olarak yazıldı: Unvan, Adres1, Adres2, VergiDairesi, "
+        "VergiNo, MusteriKodu, IrsaliyeNo, IrsaliyeTarihi, IrsaliyeSaati, SevkTarihi, FaturaNo, UrunAciklamasi, "
+        "Miktar, Birim, UrunKodu, Dipnot1, Dipnot2, GenelNot, IrsaliyeNotlari",
+        "İrsaliye tablosuna güncel alanlar ekleniyor...",
+        "Fatura tablosuna güncel alanlar eklendi.",
+        "İrsaliye tablosuna güncel alanlar eklendi.",
+        "Fatura özet tablosu oluşturulmaya başladı...",
+    };
+    for (int n = 1; n <= 40; ++n) {
+        expected << QStringLiteral("İşlenen fatura no: %1").arg(n);
+        if (n == 7) expected << "Uyarı:  7 numaralı faturada okunamayan tutar \"on iki\" 0 sayıldı.";
+    }
+    expected << "Uyarı: seri ya da fatura numarası boş 1 fatura satırı özete alınmadı."
+             << "Fatura özet tablosu oluşturuldu." << "Veritabanı onarılmaya başladı..."
+             << "Veritabanı onarımı tamamlandı.";
+    EXPECT_EQ(items(list), expected);
+    EXPECT_EQ(list->currentIndex().row(), list->model()->rowCount() - 1);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(Screens, BackupScreenChoosesAFolderAndBacksUp) {

@@ -20,6 +20,7 @@
 #include <QPageSize>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QUrl>
@@ -234,9 +235,39 @@ TEST_F(ReportScreen, TheLayoutFollowsTheWindowDownToItsMinimum) {
     EXPECT_EQ(grid->columnWidth(4), forms::twips(w - 250 - 10400));
     auto* panel = control<QWidget>(s, "Picture1");
     EXPECT_EQ(panel->y(), forms::twips(h - 3900 + 2350));
-    EXPECT_EQ(control<QLineEdit>(s, "Text5")->x(), forms::twips(w - 250 - 2115));
-    EXPECT_EQ(control<QLineEdit>(s, "Text2")->x(), forms::twips(w - 250 - 2115 - 1515 - 1515 - 1545 - 1530));
+    // The totals from the right, their right edges and gaps as placed, however
+    // wide the boxes are for their figures.
+    const char* boxes[5] = {"Text2", "Text3", "Text4", "Text6", "Text5"};
+    const int gaps[4] = {1530 - 1455, 1545 - 1455, 1515 - 1455, 1515 - 1455};  // after each box, twips
+    EXPECT_NEAR(control<QLineEdit>(s, "Text5")->geometry().right() + 1, forms::twips(w - 250 - 2115 + 1455), 1);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(control<QLineEdit>(s, boxes[i + 1])->x() - control<QLineEdit>(s, boxes[i])->geometry().right() - 1,
+                    forms::twips(gaps[i]), 1)
+            << boxes[i];
+    }
+    EXPECT_GE(control<QWidget>(s, "Label10")->x(), 0);
     EXPECT_EQ(control<QWidget>(s, "Picture4")->width(), forms::twips(w - 250 - 9510));
+}
+
+// Ten years of a busy shop: each total shows whole in its box, up to 99.999.999.999,99.
+TEST_F(ReportScreen, TheTotalsBoxesShowTheWholeFigure) {
+    addSummary("C", 9, "15.06.2005", QStringLiteral("K3"), QStringLiteral("ÇAM"),
+               {localeForm("9.371.509.995,69"), localeForm("0"), localeForm("0"), std::nullopt,
+                localeForm("99.999.996.464,98")});
+    InvoiceReportScreen* s = openReport();
+    ASSERT_TRUE(s);
+    auto* sub = qobject_cast<QMdiSubWindow*>(s->parentWidget());
+    sub->showNormal();
+    sub->resize(200, 150);  // the smallest window
+    EXPECT_EQ(totals(s)[4], localeForm("99.999.999.999,99"));
+    for (const char* name : {"Text2", "Text3", "Text4", "Text6", "Text5"}) {
+        auto* box = control<QLineEdit>(s, name);
+        const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
+        // Qt draws a box's text 2 pixels in from its frame on either side.
+        EXPECT_LE(box->fontMetrics().horizontalAdvance(localeForm("99.999.999.999,99")), box->width() - 2 * frame - 4)
+            << name;
+    }
+    EXPECT_GE(control<QWidget>(s, "Label10")->x(), 0);
 }
 
 // The export writes RAPOR.xlsx in the program folder from the rows and totals
