@@ -9,7 +9,7 @@ namespace belgeon {
 
 MaintenanceSettings readProgramSettings() {
     MaintenanceSettings s;
-    Database db = Database::open(programDatabasePath());
+    Database db = Database::openOther(programDatabasePath());
     const RecordSet rs = db.query(QStringLiteral("SELECT * FROM AYARLAR WHERE id=1"));
     if (rs.isEmpty()) return s;
     auto text = [&](const char* field) {
@@ -23,10 +23,6 @@ MaintenanceSettings readProgramSettings() {
     s.withholdingNumerator = text("tevkifat_pay");
     s.withholdingDenominator = text("tevkifat_payda");
     return s;
-}
-
-QString configuredDatabasePath(const MaintenanceSettings& settings) {
-    return resolveDatabasePath(settings.databaseLocation);
 }
 
 }  // namespace belgeon

@@ -71,7 +71,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         return false;
     }
     sink.invalidateSettings();
-    const QString path = configuredDatabasePath(current);
+    const QString path = workingDatabasePath(current.databaseLocation);
 
     // The probe: the file must open as a sound database that no other
     // connection holds before anything changes.
@@ -91,10 +91,12 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         }
         db.waitForExclusiveAccess();
     } catch (const DbError& e) {
+        const QString untouched = QStringLiteral(" Onarım yapılmadı, dosyaya dokunulmadı.");
         const QString text =
-            e.number() == DbError::Locked
-                ? inUseText(path) + QStringLiteral(" Onarım yapılmadı, dosyaya dokunulmadı. Veritabanını kullanan "
-                                                   "programı kapatıp onarımı yeniden başlatın.")
+            e.number() == DbError::InUse ? e.description() + untouched
+            : e.number() == DbError::Locked
+                ? inUseText(path) + untouched +
+                      QStringLiteral(" Veritabanını kullanan programı kapatıp onarımı yeniden başlatın.")
                 : QStringLiteral("Veritabanı açılamadı, onarım yapılmadı: %1").arg(e.description());
         sink.add(text, true);
         sink.fail(text);
