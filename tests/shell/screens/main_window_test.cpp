@@ -17,6 +17,7 @@
 #include <QTextBrowser>
 
 using namespace belgeon;
+using belgeon::test::ProgramCopy;
 using belgeon::test::ShellTest;
 
 namespace {
