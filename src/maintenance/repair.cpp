@@ -92,12 +92,14 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         db.waitForExclusiveAccess();
     } catch (const DbError& e) {
         const QString untouched = QStringLiteral(" Onarım yapılmadı, dosyaya dokunulmadı.");
-        const QString text =
-            e.number() == DbError::InUse ? e.description() + untouched
-            : e.number() == DbError::Locked
-                ? inUseText(path) + untouched +
-                      QStringLiteral(" Veritabanını kullanan programı kapatıp onarımı yeniden başlatın.")
-                : QStringLiteral("Veritabanı açılamadı, onarım yapılmadı: %1").arg(e.description());
+        QString text;
+        if (e.number() == DbError::InUse)  // another copy of the program works on it: named with its holder
+            text = e.description() + untouched;
+        else if (e.number() == DbError::Locked)
+            text = inUseText(path) + untouched +
+                   QStringLiteral(" Veritabanını kullanan programı kapatıp onarımı yeniden başlatın.");
+        else
+            text = QStringLiteral("Veritabanı açılamadı, onarım yapılmadı: %1").arg(e.description());
         sink.add(text, true);
         sink.fail(text);
         return false;

@@ -185,4 +185,64 @@ TEST_F(OneCopyPerDatabase, EveryDoorToAFreeFileMovesTheLockThere) {
     }
 }
 
+// The settings rows are read from the program folder's own file whatever
+// holds it: another copy that works on that file leaves this copy its settings
+// screen (the values as stored, F2 saves), while the work itself is refused
+// there; reading and saving the settings moves no lock.
+TEST_F(OneCopyPerDatabase, TheSettingsFileOpensAsideWhoeverWorksOnIt) {
+    const QString free = folder.file(QStringLiteral("serbest/Veri.mdb"));
+    QDir().mkpath(QFileInfo(free).absolutePath());
+    writeFactoryDatabase(free);
+    exec(programDb, QStringLiteral("update ayarlar set veritabani=?, yazici='Ofis', kdv_orani='8'"), {free});
+    WorkingDatabaseLock lock;
+    ASSERT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    EXPECT_TRUE(locked(free));
+
+    // Another copy, started from a folder of its own, works on this copy's settings file.
+    const QString factory = folder.file(QStringLiteral("fabrika.mdb"));
+    writeFactoryDatabase(factory);
+    exec(factory, QStringLiteral("update ayarlar set veritabani=?, yazici='Ofis'"), {programDb});
+    ProgramCopy holder(QStringLiteral(BELGEON_PROGRAM), folder.file(QStringLiteral("b")), factory);
+    ASSERT_TRUE(holder.start(programDb)) << holder.errors();
+
+    MainWindow w;
+    registerScreens(w);
+    w.show();
+    auto openSettings = [&] { return w.openScreen(QStringLiteral("Form11")); };
+    auto box = [](QWidget* s, int i) { return s->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i)); };
+    // What the files hold, read aside (no lock of this copy in the way).
+    auto read = [](const QString& path, const char* sql) {
+        return Database::openOther(path).scalar(QString::fromUtf8(sql));
+    };
+    auto saveWithF2 = [&](QWidget* s) {
+        dialogs.clear();
+        QTest::keyClick(box(s, 1), Qt::Key_F2);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Ayarlar Kaydedildi")});
+    };
+
+    // Pointed at the program folder's own file: saved, and the work there is refused.
+    QWidget* s = openSettings();
+    typeInto(box(s, 1), programDb);
+    saveWithF2(s);
+    dialogs.clear();
+    kDoors[0].act(w, folder);
+    EXPECT_TRUE(dialogs.texts().join(u'\n').contains(QStringLiteral("Veritabanı dosyası kullanımda: ") + programDb))
+        << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(read(programDb, "select count(*) from MUSTERI").toInt(), 0);
+
+    // The settings, read afresh, are those stored; pointed back at the free file, saved.
+    ProgramSettings::instance().unload();
+    s = openSettings();
+    EXPECT_EQ(box(s, 0)->text(), QStringLiteral("8"));
+    EXPECT_EQ(box(s, 1)->text(), programDb);
+    typeInto(box(s, 1), free);
+    saveWithF2(s);
+    EXPECT_EQ(read(programDb, "select veritabani from ayarlar").toString(), free);
+    EXPECT_TRUE(locked(free)) << "this copy kept its lock";
+    dialogs.clear();
+    kDoors[0].act(w, folder);
+    EXPECT_TRUE(dialogs.texts().join(u'\n').contains(QStringLiteral("başarıyla"))) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(read(free, "select count(*) from MUSTERI").toInt(), 1);
+}
+
 }  // namespace

@@ -25,8 +25,10 @@ public:
     }
     ~ProgramCopy() { end(); }
 
-    // Starts it and waits until it has locked its database; false when it did not.
-    bool start() {
+    // Starts it and waits until it has locked the database it works on (its own
+    // unless its settings name another, `working`); false when it did not.
+    bool start(const QString& working = {}) {
+        const QString locks = databaseLockPath(working.isEmpty() ? database_ : working);
         if (!copied_) return false;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -34,10 +36,9 @@ public:
         process_.start(program_, {});
         if (!process_.waitForStarted()) return false;
         QDeadlineTimer startedUp(60000);
-        while (!QFileInfo::exists(databaseLockPath(database_)) && process_.state() == QProcess::Running &&
-               !startedUp.hasExpired())
+        while (!QFileInfo::exists(locks) && process_.state() == QProcess::Running && !startedUp.hasExpired())
             QTest::qWait(50);
-        return QFileInfo::exists(databaseLockPath(database_));
+        return QFileInfo::exists(locks);
     }
     void end() {
         if (process_.state() == QProcess::NotRunning) return;
