@@ -210,9 +210,10 @@ TEST_F(OneCopyPerDatabase, TheSettingsFileOpensAsideWhoeverWorksOnIt) {
     w.show();
     auto openSettings = [&] { return w.openScreen(QStringLiteral("Form11")); };
     auto box = [](QWidget* s, int i) { return s->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i)); };
-    // What the files hold, read aside (no lock of this copy in the way).
+    // What the files hold, as another program reads them (no lock of this copy in the way).
     auto read = [](const QString& path, const char* sql) {
-        return Database::openOther(path).scalar(QString::fromUtf8(sql));
+        const WorkingDatabaseLock outside;
+        return Database::open(path).scalar(QString::fromUtf8(sql));
     };
     auto saveWithF2 = [&](QWidget* s) {
         dialogs.clear();
