@@ -14,7 +14,7 @@ QString catalogDatabasePath() {
     const auto& location = catalogHooks().databaseLocation;
     QString& databasePath = appContext().databasePath;
     if (location) databasePath = location();
-    return resolveDatabasePath(databasePath.trimmed());
+    return workingDatabasePath(databasePath.trimmed());
 }
 
 }  // namespace belgeon

@@ -35,7 +35,7 @@ struct CatalogHooks {
 CatalogHooks& catalogHooks();
 
 // Copies the database location of the settings into `databasePath` and returns
-// the file to open (relative paths against the program folder).
+// the working database (workingDatabasePath()).
 QString catalogDatabasePath();
 
 }  // namespace belgeon

@@ -1,5 +1,7 @@
 #include "db/program_folder.h"
 
+#include "platform/database/database_lock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +39,12 @@ QString resolveDatabasePath(const QString& setting) {
     QFileInfo info(trimmed);
     if (info.isRelative()) info = QFileInfo(QDir(programFolder()).filePath(trimmed));
     return findInFolder(info.absolutePath(), info.fileName());
+}
+
+QString workingDatabasePath(const QString& setting) {
+    const QString path = resolveDatabasePath(setting);
+    WorkingDatabaseLock::follow(path);
+    return path;
 }
 
 QString programDatabasePath() { return findInFolder(programFolder(), QStringLiteral("fatura.mdb")); }

@@ -21,6 +21,12 @@ QString findInFolder(const QString& folder, const QString& name);
 // setting names the program's own database.
 QString resolveDatabasePath(const QString& setting);
 
+// The working database: the `veritabani` setting resolved as above. Every screen
+// and run takes the database it works on from here, so the program's lock
+// follows it (WorkingDatabaseLock): the next open of that file takes its lock,
+// or is refused when another copy of the program holds it.
+QString workingDatabasePath(const QString& setting);
+
 // The program folder's own database ("fatura.mdb"), which the settings screen uses.
 QString programDatabasePath();
 

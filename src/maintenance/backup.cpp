@@ -44,7 +44,7 @@ bool isInside(const QString& path, const QString& folder) {
 
 void snapshot(const QString& database, const QString& target) {
     try {
-        Database db = Database::open(database);
+        Database db = Database::openOther(database);
         db.compactInto(target);
     } catch (const DbError& e) {
         QFile::remove(target);
@@ -68,9 +68,18 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
     result.backupFolder = QDir(request.targetFolder).filePath(kBackupFolderPrefix + result.stamp);
     const QString program = canonical(request.programFolder);
     bool created = false;
+    const QString configured = request.databasePath.isEmpty() ? QString() : canonical(request.databasePath);
     try {
         if (isInside(canonical(request.targetFolder), program)) {
             throw Failure(QStringLiteral("Yedekleme yeri program klasörünün içinde olamaz."));
+        }
+        if (!configured.isEmpty()) {
+            // The working database first: a file another copy of the program works on stops the backup here.
+            try {
+                Database::open(request.databasePath);
+            } catch (const DbError& e) {
+                if (e.number() == DbError::InUse) throw Failure(e.description());
+            }
         }
         created = !QFileInfo::exists(result.backupFolder);
         if (!QDir().mkpath(result.backupFolder)) {
@@ -80,7 +89,6 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         // The databases in use are copied as snapshots, without their journals
         // and the lock of the running program.
         QStringList databases{canonical(programDatabasePath())};
-        const QString configured = request.databasePath.isEmpty() ? QString() : canonical(request.databasePath);
         if (!configured.isEmpty() && !databases.contains(configured)) databases << configured;
         QStringList skipped;
         for (const QString& db : databases) {

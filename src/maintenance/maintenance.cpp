@@ -10,7 +10,7 @@ namespace belgeon {
 
 MaintenanceSettings readProgramSettings() {
     MaintenanceSettings s;
-    Database db = Database::open(programDatabasePath());
+    Database db = Database::openOther(programDatabasePath());
     const RecordSet rs = db.query(QStringLiteral("SELECT * FROM AYARLAR WHERE id=1"));
     if (rs.isEmpty()) return s;
     auto text = [&](const char* field) {
@@ -25,10 +25,6 @@ MaintenanceSettings readProgramSettings() {
     s.withholdingDenominator = text("tevkifat_payda");
     s.invoice = invoiceSettings(readSettingsValues(), NumberFormat::current());
     return s;
-}
-
-QString configuredDatabasePath(const MaintenanceSettings& settings) {
-    return resolveDatabasePath(settings.databaseLocation);
 }
 
 }  // namespace belgeon

@@ -44,7 +44,4 @@ struct MaintenanceSettings {
 // Reads them from row 1 of AYARLAR in the program folder's database.
 MaintenanceSettings readProgramSettings();
 
-// The database the settings name (resolved against the program folder).
-QString configuredDatabasePath(const MaintenanceSettings& settings);
-
 }  // namespace belgeon

@@ -71,7 +71,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         return false;
     }
     sink.invalidateSettings();
-    const QString path = configuredDatabasePath(current);
+    const QString path = workingDatabasePath(current.databaseLocation);
 
     // The probe: the file must open as a sound database that no other
     // connection holds before anything changes.
@@ -91,11 +91,15 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         }
         db.waitForExclusiveAccess();
     } catch (const DbError& e) {
-        const QString text =
-            e.number() == DbError::Locked
-                ? inUseText(path) + QStringLiteral(" Onarım yapılmadı, dosyaya dokunulmadı. Veritabanını kullanan "
-                                                   "programı kapatıp onarımı yeniden başlatın.")
-                : QStringLiteral("Veritabanı açılamadı, onarım yapılmadı: %1").arg(e.description());
+        const QString untouched = QStringLiteral(" Onarım yapılmadı, dosyaya dokunulmadı.");
+        QString text;
+        if (e.number() == DbError::InUse)  // another copy of the program works on it: named with its holder
+            text = e.description() + untouched;
+        else if (e.number() == DbError::Locked)
+            text = inUseText(path) + untouched +
+                   QStringLiteral(" Veritabanını kullanan programı kapatıp onarımı yeniden başlatın.");
+        else
+            text = QStringLiteral("Veritabanı açılamadı, onarım yapılmadı: %1").arg(e.description());
         sink.add(text, true);
         sink.fail(text);
         return false;

@@ -7,7 +7,6 @@
 #include "db/text_limits.h"
 #include "platform/context/app_context.h"
 #include "platform/database/database.h"
-#include "platform/database/database_lock.h"
 
 #include <QFileInfo>
 
@@ -85,7 +84,7 @@ SettingsValues readSettingsValues() {
     SettingsValues values;
     // A missing database or row keeps the built-in values.
     try {
-        Database db = Database::open(programDatabasePath());
+        Database db = Database::openOther(programDatabasePath());
         const RecordSet rs = db.query(QStringLiteral("select * from AYARLAR where id=1"));
         if (!rs.isEmpty()) {
             const auto s = readRecord<SettingsRecord>(rs, 0);
@@ -135,8 +134,7 @@ void ProgramSettings::unload() {
 }
 
 QString ProgramSettings::workingDatabasePath() {
-    appContext().databasePath = resolveDatabasePath(values().databaseLocation);
-    WorkingDatabaseLock::follow(appContext().databasePath);
+    appContext().databasePath = belgeon::workingDatabasePath(values().databaseLocation);
     return appContext().databasePath;
 }
 
@@ -147,7 +145,7 @@ std::optional<QString> ProgramSettings::checkStorable(const SettingsValues& v) c
         return QStringLiteral("Özel Vergi (%) bir sayı olmalıdır: \"%1\"").arg(v.specialTaxRate);
     // Text lengths against the columns of the file itself (an older file may differ).
     try {
-        Database db = Database::open(programDatabasePath());
+        Database db = Database::openOther(programDatabasePath());
         if (auto refusal = firstTooLong(TextLimits::of(db, tables::AYARLAR), textColumns(v))) return refusal;
         if (auto refusal = firstTooLong(TextLimits::of(db, tables::IRSALIYE_AYARLAR),
                                         {{QStringLiteral("İrsaliye Seri No"), QStringLiteral("serino"), v.waybillSeries}}))
@@ -162,7 +160,7 @@ std::optional<QString> ProgramSettings::save() {
     const SettingsValues& v = values();
     if (auto refusal = checkStorable(v)) return refusal;
     try {
-        Database db = Database::open(programDatabasePath());
+        Database db = Database::openOther(programDatabasePath());
         Database::Transaction tx(db);
         const NamedValues row = {
             {QStringLiteral("kdv_orani"), v.defaultVatRate},

@@ -63,7 +63,7 @@ BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
 void BackupScreen::Form_Load() {
     lastBackup_->clear();
     try {
-        const BackupRecord record = readBackupRecord(configuredDatabasePath(settingsSource()));
+        const BackupRecord record = readBackupRecord(workingDatabasePath(settingsSource().databaseLocation));
         target_->setText(record.folder);
         lastBackup_->setText(QStringLiteral("Son Yedekleme: ") + record.stamp);
     } catch (const std::exception&) {
@@ -86,7 +86,7 @@ void BackupScreen::Command2_Click() {
 
     QString databasePath;
     try {
-        databasePath = configuredDatabasePath(settingsSource());
+        databasePath = workingDatabasePath(settingsSource().databaseLocation);
     } catch (const std::exception&) {
         databasePath.clear();
     }

@@ -177,15 +177,28 @@ QString turkishEquality(const QString& column, const QString& value, QVariantLis
 
 // ---------------------------------------------------------------- open and close
 
+namespace {
+// A missing file is an error: only create() makes a new one.
+QString existingFile(const QString& path) {
+    const QString named = path.trimmed();
+    const QFileInfo info(named);
+    if (named.isEmpty() || !info.exists() || !info.isFile())
+        throw DbError(DbError::NotFound, QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(named));
+    return named;
+}
+}  // namespace
+
 Database Database::open(const QString& path) {
-    QFileInfo info(path.trimmed());
-    if (path.trimmed().isEmpty() || !info.exists() || !info.isFile()) {
-        throw DbError(DbError::NotFound,
-                      QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(path.trimmed()));
-    }
-    Database db(path.trimmed(), openHandle(path.trimmed(), SQLITE_OPEN_READWRITE));
-    WorkingDatabaseLock::opened(db.path());  // a file in use by another program closes again here
+    const QString named = existingFile(path);
+    WorkingDatabaseLock::Claim claim(named);  // a file in use by another copy is not opened
+    Database db(named, openHandle(named, SQLITE_OPEN_READWRITE));
+    claim.keep();
     return db;
+}
+
+Database Database::openOther(const QString& path) {
+    const QString named = existingFile(path);
+    return Database(named, openHandle(named, SQLITE_OPEN_READWRITE));
 }
 
 Database Database::create(const QString& path) {

@@ -32,7 +32,13 @@ namespace belgeon {
 // (by destruction). A missing file is an error: only create() makes a new file.
 class Database {
 public:
+    // Opens a database; the working database's lock is checked first (see
+    // WorkingDatabaseLock).
     static Database open(const QString& path);
+    // Opens a file that is not opened as the working database (the settings rows
+    // of the program folder's database, a backup snapshot's source): no lock is
+    // taken, moved or asked.
+    static Database openOther(const QString& path);
     // Makes a new, empty database file; fails when the file exists.
     static Database create(const QString& path);
 

@@ -56,20 +56,20 @@ WorkingDatabaseLock::~WorkingDatabaseLock() {
     }
 }
 
+bool WorkingDatabaseLock::holds(const QString& lockPath) const {
+    return held_ && held_->state() == DatabaseLock::State::Held && held_->lockPath() == lockPath;
+}
+
 const DatabaseLock& WorkingDatabaseLock::lock(const QString& path) {
     const QString named = path.trimmed();
     followed_ = named;
-    if (held_ && held_->state() == DatabaseLock::State::Held && databaseLockPath(named) == held_->lockPath()) {
-        heldPath_ = named;  // the same file under another name
-        return *held_;
-    }
+    if (holds(databaseLockPath(named))) return *held_;  // the same file under another name
     auto next = std::make_unique<DatabaseLock>(named);
     if (next->state() == DatabaseLock::State::InUse) {
         refused_ = std::move(next);
         return *refused_;
     }
     held_ = std::move(next);  // the new lock first, then the old one goes
-    heldPath_ = named;
     return *held_;
 }
 
@@ -77,13 +77,21 @@ void WorkingDatabaseLock::follow(const QString& path) {
     if (inUse) inUse->followed_ = path.trimmed();
 }
 
-void WorkingDatabaseLock::opened(const QString& path) {
-    WorkingDatabaseLock* k = inUse;
+WorkingDatabaseLock::Claim::Claim(const QString& path) : path_(path.trimmed()) {
+    const WorkingDatabaseLock* k = inUse;
     if (!k || k->followed_.isEmpty()) return;
-    const QString named = path.trimmed();
-    if (named != k->followed_ || named == k->heldPath_) return;
-    const DatabaseLock& taken = k->lock(named);
-    if (taken.state() == DatabaseLock::State::InUse) throw DbError(DbError::Locked, taken.inUseText(named));
+    const QString lockPath = databaseLockPath(path_);
+    if (k->held_ && k->held_->lockPath() == lockPath) return;  // ours already (or no lock can be had there)
+    if (lockPath != databaseLockPath(k->followed_)) return;     // another file: no lock of ours
+    auto next = std::make_unique<DatabaseLock>(path_);
+    if (next->state() == DatabaseLock::State::InUse) throw DbError(DbError::InUse, next->inUseText(path_));
+    taken_ = std::move(next);
+}
+
+WorkingDatabaseLock::Claim::~Claim() = default;
+
+void WorkingDatabaseLock::Claim::keep() {
+    if (inUse && taken_) inUse->held_ = std::move(taken_);  // the new lock first, then the old one goes
 }
 
 }  // namespace belgeon

@@ -46,12 +46,14 @@ private:
 };
 
 // The lock that follows the database the program works on. The program names
-// that database each time it reads its location (follow()); the first open of a
-// newly named file locks it and only then lets the old lock go. A file that
-// another program holds is not opened: the open throws DbError(Locked) naming
-// the file and that it is in use, and the old lock stays. A path that does not
-// open (missing, not a database) changes no lock. Without a follower in use
-// (tools, tests that do not ask for one) opens take no lock.
+// that database each time it resolves its location (follow()); every open of
+// that file, under whatever name (symbolic links followed), is checked before
+// anything is read or written: the first open of a newly named file locks it
+// and only then lets the old lock go. A file that another program holds is not
+// opened: the open throws DbError(InUse) naming the file and its holder, and the
+// old lock stays. A path that does not open (missing, not a database) changes no
+// lock. Opens of other files take, move and ask no lock. Without a follower in
+// use (tools, tests that do not ask for one) opens take no lock.
 class WorkingDatabaseLock {
 public:
     // Puts this follower in use for its lifetime (the innermost one counts).
@@ -66,15 +68,31 @@ public:
     // The lock held (nothing before the first); state() Held or Unavailable.
     const DatabaseLock* held() const { return held_.get(); }
 
-    // The working database's path as just read from the settings.
+    // The working database's path as just resolved from the settings.
     static void follow(const QString& path);
-    // Called by Database::open once `path` has opened as a database.
-    static void opened(const QString& path);
+
+    // Database::open asks before it opens `path`: for the followed file not yet
+    // held, its lock is taken here (kept by keep() once the file has opened as a
+    // database, let go when the open fails). Throws DbError(InUse) when another
+    // program holds it.
+    class Claim {
+    public:
+        explicit Claim(const QString& path);
+        ~Claim();
+        Claim(const Claim&) = delete;
+        Claim& operator=(const Claim&) = delete;
+        void keep();
+
+    private:
+        QString path_;
+        std::unique_ptr<DatabaseLock> taken_;
+    };
 
 private:
+    bool holds(const QString& lockPath) const;
+
     WorkingDatabaseLock* previous_;
     QString followed_;  // the path as named, trimmed
-    QString heldPath_;  // the path whose lock is held, as named
     std::unique_ptr<DatabaseLock> held_;
     std::unique_ptr<DatabaseLock> refused_;
 };

@@ -18,6 +18,7 @@ public:
         NotFound = 3024,         // database file does not exist
         NotADatabase = 3343,     // file is not a database
         Locked = 3260,           // file is locked by another process
+        InUse = 3045,            // another copy of the program works on the file
         ReadOnly = 3051,         // file or folder cannot be written
         FieldTooSmall = 3163,    // a text longer than its field
         ZeroLength = 3315,       // empty text in a field that refuses it

@@ -48,7 +48,7 @@ void takeCommonFields(PrintSettings& s, const R& r) {
 }  // namespace
 
 PrintSettings PrintSettings::load(Document document, const QString& veritabani) {
-    Database db = Database::open(resolveDatabasePath(veritabani.trimmed()));
+    Database db = Database::open(workingDatabasePath(veritabani));
     return load(document, db);
 }
 

@@ -1,6 +1,7 @@
 #include "shell/screens/main_window.h"
 
 #include "platform/database/database_lock.h"
+#include "program_copy.h"
 #include "shell/shell_fixture.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QTextBrowser>
 
 using namespace belgeon;
+using belgeon::test::ProgramCopy;
 using belgeon::test::ShellTest;
 
 namespace {
@@ -515,22 +517,9 @@ TEST_F(StartUp, TheLockFollowsTheDatabaseInUse) {
 // copy pointed at that file stops there and names the file and the holder,
 // writing nothing; once the other copy has ended, its lock is taken over.
 TEST_F(StartUp, AnotherRunningCopyKeepsItsDatabaseUntilItEnds) {
-    const QString otherFolder = folder.file(QStringLiteral("other"));
-    QDir().mkpath(otherFolder);
-    const QString otherProgram = QDir(otherFolder).filePath(QStringLiteral("belgeon"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(BELGEON_PROGRAM), otherProgram));
-    const QString otherDb = QDir(otherFolder).filePath(QStringLiteral("FATURA.MDB"));
-    writeFactoryDatabase(otherDb);
-    QProcess copy;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    copy.setProcessEnvironment(env);
-    copy.start(otherProgram, {});
-    ASSERT_TRUE(copy.waitForStarted());
-    QDeadlineTimer startedUp(60000);
-    while (!QFileInfo::exists(databaseLockPath(otherDb)) && copy.state() == QProcess::Running && !startedUp.hasExpired())
-        QTest::qWait(50);
-    ASSERT_TRUE(QFileInfo::exists(databaseLockPath(otherDb))) << copy.readAllStandardError().toStdString();
+    ProgramCopy copy(QStringLiteral(BELGEON_PROGRAM), folder.file(QStringLiteral("other")), programDb);
+    ASSERT_TRUE(copy.start()) << copy.errors();
+    const QString otherDb = copy.database();
 
     WorkingDatabaseLock lock;
     ASSERT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
@@ -549,8 +538,7 @@ TEST_F(StartUp, AnotherRunningCopyKeepsItsDatabaseUntilItEnds) {
         EXPECT_NE(stored(otherDb, kCaptionField).toString(), QStringLiteral("Başka"));
     }
 
-    copy.kill();
-    ASSERT_TRUE(copy.waitForFinished());
+    copy.end();
     dialogs.clear();
     saveCaptions(w, QStringLiteral("Başka"));
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
