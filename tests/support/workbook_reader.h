@@ -15,12 +15,12 @@
 namespace belgeon::test {
 
 // Runs a script with the given arguments and returns what it printed; a failing
-// script fails the test.
+// script fails the test. It runs to its end, however busy the machine (large
+// workbooks take minutes there): the test's own time-out bounds it.
 inline QByteArray runPython(const QString& script, const QStringList& args = {}) {
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    py.waitForFinished(120000);
-    if (py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
+    if (!py.waitForFinished(-1) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
         ADD_FAILURE() << py.readAllStandardError().constData();
     return py.readAllStandardOutput();
 }
