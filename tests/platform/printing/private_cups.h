@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
@@ -143,13 +144,17 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
+    // Runs a print system tool; the administration tools (lpadmin, cupsaccept,
+    // cupsreject) are found in /usr/sbin also when an ordinary user's PATH lacks it.
     static QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+        QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) path = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin")});
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(program, args);
-        p.waitForFinished(60000);
-        if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return QString::fromUtf8(p.readAll());
+        p.start(path.isEmpty() ? program : path, args);
+        const bool finished = p.waitForFinished(60000);
+        if (exitCode) *exitCode = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return QString::fromUtf8(p.readAll()) + (finished ? QString() : p.errorString());
     }
 
 private:
