@@ -1,8 +1,18 @@
+# The environment every test has in the checking build. Leaks of the libraries
+# under Qt (fontconfig, the platform plugin) are not ours to mend.
+set(BELGEON_SANITIZER_ENV)
+if(BELGEON_SANITIZE)
+  set(BELGEON_SANITIZER_ENV "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
+endif()
+
 # belgeon_test(NAME <name> SOURCES <files...> LIBS <targets...> [LOCALES <loc...>] [ENV <VAR=value...>] [LABELS ...]
 #              [WINDOW_MANAGER])
 # One test executable run by CTest, on Qt's offscreen platform, or with
 # WINDOW_MANAGER on a private Xvfb server under openbox. With LOCALES the
 # executable is registered once per locale (LANG/LC_ALL set to it).
+# LABELS memory_cap: the test caps its own address space (setrlimit RLIMIT_AS);
+# the checking build's run leaves it out, as the cap and the sanitizer's shadow
+# memory do not go together.
 function(belgeon_test)
   cmake_parse_arguments(T "WINDOW_MANAGER" "NAME;TIMEOUT" "SOURCES;LIBS;LOCALES;ENV;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -12,12 +22,9 @@ function(belgeon_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
-  set(base_env "QT_QPA_PLATFORM=offscreen" "BELGEON_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               "BELGEON_PROGRAM_DIR=${BELGEON_PROGRAM_DIR}" ${T_ENV})
-  if(BELGEON_SANITIZE)
-    # Leaks of the libraries under Qt (fontconfig, the platform plugin) are not ours to mend.
-    list(APPEND base_env "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1")
-  endif()
+  # No test sees the build's program folder: each makes a folder of its own.
+  set(base_env "QT_QPA_PLATFORM=offscreen" "BELGEON_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENV})
+  list(APPEND base_env ${BELGEON_SANITIZER_ENV})
   # WINDOW_MANAGER: the program runs on its own X server under openbox.
   set(command ${T_NAME})
   if(T_WINDOW_MANAGER)

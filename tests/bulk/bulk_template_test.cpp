@@ -50,7 +50,7 @@ TEST_F(TemplateLines, TotalsAreTheSalesInvoicesForTheSameLines) {
         // Vida 2 × 59 at 18 and Somun 1 × 108 at 8, typed with VAT.
         {"Dahil", {{"2", "59", "18", ""}, {"1", "108", "8", ""}}, 0, true, false, "15", "10,00",
          {"200,00", "0,00", "26,00", "30,00", "266,00"}},
-        {"worked example, Hariç", {{"1", "100", "18", "10"}, {"1", "50", "8", ""}}, 1, true, false, "5", "20,00",
+        {"a discounted line and a plain one, Hariç", {{"1", "100", "18", "10"}, {"1", "50", "8", ""}}, 1, true, false, "5", "20,00",
          {"140,00", "10,00", "20,20", "7,00", "187,20"}},
         // The special tax is in the sum that is rounded: 130,50 to the even 130.
         {"Hariç rounded with special tax", {{"1", "100", "18", ""}}, 1, true, true, "12,5", "",

@@ -110,12 +110,36 @@ TEST(ProgramFolder, DatabaseNamesMatchWithoutRegardToCase) {
     setProgramFolder({});
 }
 
-TEST(ProgramFolder, BuildHoldsTheFactoryFolder) {
-    const QString folder = qEnvironmentVariable("BELGEON_PROGRAM_DIR");
-    ASSERT_FALSE(folder.isEmpty());
-    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("belgeon")));
-    EXPECT_TRUE(QFile::exists(QDir(folder).filePath("FATURA.MDB")));
-    EXPECT_TRUE(QDir(QDir(folder).filePath("DIZAYNLAR")).exists());
-    Database db = Database::open(QDir(folder).filePath("FATURA.MDB"));
-    EXPECT_EQ(db.tableNames().size(), 14);
+// The build's factory tool, as the build runs it on its program folder: a new
+// folder gets the factory database and both layout files; on a folder that
+// already holds a database it keeps the database and writes only what is missing.
+TEST(ProgramFolder, FactoryToolWritesTheFolderOnceAndKeepsAnExistingDatabase) {
+    TempFolder tmp;
+    const QString folder = tmp.file("program");
+    bool ok = false;
+    QString out = belgeon::test::runFactoryTool(folder, &ok);
+    ASSERT_TRUE(ok) << out.toStdString();
+    const QString database = QDir(folder).filePath(kFactoryDatabaseName);
+    const QString layouts = QDir(folder).filePath(kLayoutFolderName);
+    EXPECT_EQ(QDir(layouts).entryList(QDir::Files), (QStringList{"DIZAYN.TXT", "IRSALIYE_DIZAYN.TXT"}));
+    {
+        Database db = Database::open(database);
+        EXPECT_EQ(db.tableNames().size(), 14);
+        db.execute("INSERT INTO MUSTERI (KODU, ADI_SOYADI) VALUES ('M1', 'Kullanıcının Müşterisi')");
+    }
+    ASSERT_TRUE(QFile::remove(QDir(layouts).filePath("IRSALIYE_DIZAYN.TXT")));
+    QFile invoiceLayout(QDir(layouts).filePath("DIZAYN.TXT"));
+    ASSERT_TRUE(invoiceLayout.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    invoiceLayout.write("kullanıcının dosyası");
+    invoiceLayout.close();
+
+    out = belgeon::test::runFactoryTool(folder, &ok);
+    ASSERT_TRUE(ok) << out.toStdString();
+    EXPECT_TRUE(out.contains("kept existing database")) << out.toStdString();
+    Database db = Database::open(database);
+    EXPECT_EQ(db.scalar("SELECT ADI_SOYADI FROM MUSTERI WHERE KODU = 'M1'").toString(),
+              "Kullanıcının Müşterisi");
+    EXPECT_TRUE(QFile::exists(QDir(layouts).filePath("IRSALIYE_DIZAYN.TXT")));
+    ASSERT_TRUE(invoiceLayout.open(QIODevice::ReadOnly));
+    EXPECT_EQ(invoiceLayout.readAll(), QByteArray("kullanıcının dosyası"));
 }

@@ -11,7 +11,7 @@ namespace {
 
 class InvoiceStorage : public InvoiceFixture {
 protected:
-    // The worked example's screen: two lines, special tax with VAT on it, withholding 1/2, expenses 5.
+    // A full screen: two lines, special tax with VAT on it, withholding 1/2, expenses 5.
     InvoiceScreen screen(const QString& number = "7") {
         InvoiceScreen s;
         s.series = "A";

@@ -34,7 +34,7 @@ TotalsBoxes untouched() {
     return b;
 }
 
-// The worked example: two lines, special tax with VAT on it, withholding 1/2, expenses 5.
+// Two lines, special tax with VAT on it, withholding 1/2, expenses 5.
 TotalsInput example() {
     TotalsInput in;
     in.lines = {totalsLine("100,00", "18", "10"), totalsLine("50,00", "8")};
@@ -47,7 +47,7 @@ TotalsInput example() {
 
 }  // namespace
 
-TEST(Totals, WorkedExamplesAsATable) {
+TEST(Totals, BoxesOfSmallInvoicesAsATable) {
     struct Case {
         const char* name;
         TotalsInput input;

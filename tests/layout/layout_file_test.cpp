@@ -219,14 +219,86 @@ TEST(LayoutFile, StoredLayoutListsPlacedRowsInIdOrderWithSingleSizes) {
     EXPECT_EQ(nullKeys, QStringList{"Adres1"});
 }
 
-TEST(LayoutFile, FactoryProgramFolderHoldsBothLayoutFiles) {
-    const QString folder = qEnvironmentVariable("BELGEON_PROGRAM_DIR");
-    ASSERT_FALSE(folder.isEmpty());
-    Database db = Database::open(folder + "/FATURA.MDB");
-    for (LayoutKind kind : {LayoutKind::Invoice, LayoutKind::Waybill}) {
-        const QString path = folder + "/DIZAYNLAR/" + layoutConfiguration(kind).defaultFileName;
-        EXPECT_EQ(fileBytes(path), layoutFileBytes(layoutFileFromDatabase(db, kind))) << path.toStdString();
-    }
-    const QByteArray waybill = fileBytes(folder + "/DIZAYNLAR/IRSALIYE_DIZAYN.TXT");
-    EXPECT_TRUE(waybill.contains("\r\n\"Unvan\",2,4,9,0.5\r\n"));
+// The build's factory tool, run as the build runs it on its program folder,
+// writes both layout files of a new installation byte for byte (Windows line
+// ends; the invoice file has six flags, the waybill file none).
+TEST(LayoutFile, FactoryToolWritesBothLayoutFilesByteForByte) {
+    TempFolder dir;
+    bool ok = false;
+    const QString out = belgeon::test::runFactoryTool(dir.path(), &ok);
+    ASSERT_TRUE(ok) << out.toStdString();
+    const char* invoice = R"layout("Arial"
+"10"
+"A4"
+"0,50"
+""
+""
+""
+"10,50"
+#TRUE#
+#TRUE#
+#TRUE#
+#TRUE#
+#TRUE#
+#TRUE#
+"Unvan",2,4,9,0.5
+"Adres1",2,4.6,9,1
+"Adres2",2,5.7,9,0.5
+"VergiDairesi",2,6.3,4.5,0.5
+"VergiNo",7,6.3,4,0.5
+"MusteriKodu",2,3.4,4,0.5
+"FaturaNo",15.5,3.4,4,0.5
+"IrsaliyeNo",15.5,5.2,4,0.5
+"IrsaliyeTarihi",15.5,5.8,4,0.5
+"FaturaTarihi",15.5,4,4,0.5
+"FaturaSaati",15.5,4.6,4,0.5
+"UrunAciklamasi",3.7,10.5,6.5,0.5
+"Miktar",10.4,10.5,1.5,0.5
+"Birim",12,10.5,1.3,0.5
+"BirimFiyat",13.4,10.5,2.2,0.5
+"Tutar",17,10.5,3,0.5
+"UrunKodu",1,10.5,2.5,0.5
+"KDVOrani(Kalem)",15.7,10.5,1,0.5
+"AraToplam",17,22,3,0.5
+"IskontoToplam",17,22.6,3,0.5
+"KDVOrani",14.5,23.2,2,0.5
+"KDVTutari",17,23.2,3,0.5
+"GenelToplam",17,24.4,3,0.5
+"Yaziyla",1,25.2,15,0.5
+"Dipnot1",1,27,15,0.5
+"Dipnot2",1,27.6,15,0.5
+"GenelNot",1,26.2,15,0.5
+"FaturaNotlari",1,22,10,2
+)layout";
+    const char* waybill = R"layout("Arial"
+"10"
+"A4"
+"0,50"
+""
+""
+""
+"10,50"
+"Unvan",2,4,9,0.5
+"Adres1",2,4.6,9,1
+"Adres2",2,5.7,9,0.5
+"VergiDairesi",2,6.3,4.5,0.5
+"VergiNo",7,6.3,4,0.5
+"MusteriKodu",2,3.4,4,0.5
+"IrsaliyeNo",15.5,3.4,4,0.5
+"IrsaliyeTarihi",15.5,4,4,0.5
+"IrsaliyeSaati",15.5,4.6,4,0.5
+"SevkTarihi",15.5,5.2,4,0.5
+"FaturaNo",15.5,5.8,4,0.5
+"UrunAciklamasi",4.2,10.5,9.5,0.5
+"Miktar",14,10.5,2.5,0.5
+"Birim",16.8,10.5,2.5,0.5
+"UrunKodu",1,10.5,3,0.5
+"Dipnot1",1,27,15,0.5
+"Dipnot2",1,27.6,15,0.5
+"GenelNot",1,26.2,15,0.5
+"IrsaliyeNotlari",1,22,10,2
+)layout";
+    const auto windowsLines = [](const char* text) { return QByteArray(text).replace("\n", "\r\n"); };
+    EXPECT_EQ(fileBytes(dir.file("DIZAYNLAR/DIZAYN.TXT")), windowsLines(invoice));
+    EXPECT_EQ(fileBytes(dir.file("DIZAYNLAR/IRSALIYE_DIZAYN.TXT")), windowsLines(waybill));
 }

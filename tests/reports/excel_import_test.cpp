@@ -40,7 +40,7 @@ protected:
 };
 
 
-// The worked example: rows 2 to 4, every kind of cell, in both formats.
+// Rows 2 to 4, every kind of cell, in both formats.
 TEST_F(ExcelImport, CustomersTakeEachCellsTextCutToItsBox) {
     // .xls strings stay within what freexl reads whole (two records).
     const QString longTitle = QString(3000, u'Ğ');

@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QList>
+#include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -47,6 +48,19 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// Runs the build's factory tool (BELGEON_MAKE_FACTORY, set for the tests that
+// need it) on `folder`, as the build does on its program folder; its output, or
+// why it failed. Sets `ok` to whether it ended with exit code 0.
+inline QString runFactoryTool(const QString& folder, bool* ok) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(qEnvironmentVariable("BELGEON_MAKE_FACTORY"), {folder});
+    const bool finished = p.waitForFinished(60000);
+    *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const QString out = QString::fromLocal8Bit(p.readAll());
+    return *ok ? out : out + p.errorString();
+}
 
 // Answers message boxes and choosers from a script and records every message.
 class ScriptedDialogs : public DialogBackend {

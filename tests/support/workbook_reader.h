@@ -15,12 +15,12 @@
 namespace belgeon::test {
 
 // Runs a script with the given arguments and returns what it printed; a failing
-// script fails the test.
-inline QByteArray runPython(const QString& script, const QStringList& args = {}, int waitMs = 120000) {
+// script fails the test. By default it runs to its end, however busy the
+// machine (large workbooks take minutes there): the test's own time-out bounds it.
+inline QByteArray runPython(const QString& script, const QStringList& args = {}, int waitMs = -1) {
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + args);
-    py.waitForFinished(waitMs);
-    if (py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
+    if (!py.waitForFinished(waitMs) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
         ADD_FAILURE() << py.readAllStandardError().constData();
     return py.readAllStandardOutput();
 }

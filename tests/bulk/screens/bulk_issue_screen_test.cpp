@@ -61,7 +61,7 @@ TEST_F(BulkScreenFixture, EnterFollowsTheChainAndOnTheButtonAddsTheLine) {
     EXPECT_EQ(gridRows(), 1);
 }
 
-TEST_F(BulkScreenFixture, LinesAndSwitchesRecomputeTheTotalsOfTheWorkedExample) {
+TEST_F(BulkScreenFixture, LinesAndSwitchesRecomputeTheTotalsOfTwoLines) {
     open();
     exampleTemplate(1, 2);
     ASSERT_EQ(gridRows(), 2);

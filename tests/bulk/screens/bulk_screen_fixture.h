@@ -31,7 +31,7 @@ protected:
         find<QPushButton>("Command2")->click();
         settle();
     }
-    // The range and the two lines of the worked example.
+    // The range and two lines: Kalem 100 less 10 % at VAT 18, Defter 50 at VAT 8.
     void exampleTemplate(qint64 first, qint64 last) {
         type("Text2", QString::number(first));
         type("Text18", QString::number(last));

@@ -338,7 +338,7 @@ TEST_P(IssuedTotals, OneSetOfTotalsFromIssueToPrint) {
     for (const Issued& i : issued) EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row after a repair, " << i.number.toStdString();
 }
 
-// Two lines: 100 less 10 % at VAT 18, 50 at VAT 8 (the worked example's).
+// Two lines: 100 less 10 % at VAT 18, 50 at VAT 8.
 const std::vector<Line> kExample = {{"Kalem", "1", "10", "18", "100"}, {"Defter", "1", "", "8", "50"}};
 // Vida 2 × 59 and Somun 1 × 108, prices with VAT.
 const std::vector<Line> kScrewsPrices = {{"Vida", "2", "", "18", "59"}, {"Somun", "1", "", "8", "108"}};

@@ -119,9 +119,9 @@ TEST_F(SalesInvoiceScreenTest, ResetProposesTheNextNumberOfTheSeriesAndTodaysDat
     EXPECT_EQ(text("Text21"), "8");
 }
 
-// The worked example typed through the screen: every totals box, then F2 and
-// the stored lines and summary row read back.
-TEST_F(SalesInvoiceScreenTest, WorkedExampleTypedThroughTheScreenIsStored) {
+// Two lines with a discount, special tax, withholding and expenses typed through
+// the screen: every totals box, then F2 and the stored lines and summary row read back.
+TEST_F(SalesInvoiceScreenTest, TwoLinesWithEveryTotalTypedThroughTheScreenAreStored) {
     setting("ozelvergi_oran = 10, otvlikdv = 1, ozelvergi_etiket = 'Özel Tüketim Vergisi'");
     addCustomer("M1", "Çankaya Ltd.");
     open();
@@ -288,7 +288,7 @@ TEST_F(SalesInvoiceScreenTest, ClosingAsksOnlyWithUnsavedLines) {
     EXPECT_EQ(dialogs.texts(), QStringList{question});
 }
 
-// Refusals: each the Part's message, nothing changed.
+// Refusals: each with its own message, nothing changed.
 TEST_F(SalesInvoiceScreenTest, BadInputIsRefusedWithItsMessage) {
     storeInvoice("A", 1);
     open();

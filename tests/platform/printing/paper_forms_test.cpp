@@ -22,7 +22,7 @@ class PaperFormsTest : public belgeon::test::CupsSuite<::testing::Test> {
 protected:
     static void SetUpTestSuite() {
         startScheduler([](PrivateCups& c) {
-            c.addPdfPrinter(QStringLiteral("BelgeonPdf"));
+            c.addSilentPrinter(QStringLiteral("BelgeonPdf"));
             c.addFilePrinter(QStringLiteral("BelgeonFile"));
         });
         ensureApplication();

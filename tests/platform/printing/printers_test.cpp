@@ -19,7 +19,7 @@ class PrintersTest : public belgeon::test::CupsSuite<::testing::Test> {
 protected:
     static void SetUpTestSuite() {
         startScheduler([](PrivateCups& c) {
-            c.addPdfPrinter(QStringLiteral("BelgeonPdf"));
+            c.addSilentPrinter(QStringLiteral("BelgeonPdf"));
             c.addFilePrinter(QStringLiteral("BelgeonFile"));
             c.setDefault(QStringLiteral("BelgeonPdf"));
         });

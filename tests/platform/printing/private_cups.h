@@ -7,6 +7,7 @@
 // library keeps the server it first saw).
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 #include <QThread>
@@ -30,14 +32,29 @@ public:
     static constexpr double kFaturaLeftPt = 18, kFaturaTopPt = 12, kFaturaBottomPt = 12;
 
     PrivateCups() : dir_(QStringLiteral("/tmp/belgeon-cups-XXXXXX")) {
-        if (geteuid() != 0) {
-            error_ = QStringLiteral("the scheduler needs to start as root (it runs as user lp)");
-            return;
-        }
-        const group* lp = getgrnam("lp");
-        if (!lp) {
-            error_ = QStringLiteral("no group lp");
-            return;
+        // Started by root, the scheduler drops to user lp (it runs no job as root):
+        // the folders are handed to group lp. Started by anyone else, it runs as
+        // that user on folders the user owns.
+        QByteArray user, group, systemGroup;
+        gid_t lpGroup = 0;
+        if (geteuid() == 0) {
+            const ::group* lp = getgrnam("lp");
+            if (!lp) {
+                error_ = QStringLiteral("no group lp");
+                return;
+            }
+            lpGroup = lp->gr_gid;
+            user = group = "lp";
+            systemGroup = "root";
+        } else {
+            const passwd* me = getpwuid(geteuid());
+            const ::group* mine = getgrgid(getegid());
+            if (!me || !mine) {
+                error_ = QStringLiteral("the user or group of this process has no name");
+                return;
+            }
+            user = me->pw_name;
+            group = systemGroup = mine->gr_name;
         }
         root_ = dir_.path();
         for (const char* sub : {"root/ppd", "spool/tmp", "cache", "state", "log", "out"})
@@ -53,11 +70,10 @@ public:
                   "ServerRoot " + r + "/root\nRequestRoot " + r + "/spool\nTempDir " + r +
                       "/spool/tmp\nCacheDir " + r + "/cache\nStateDir " + r + "/state\nAccessLog " + r +
                       "/log/access_log\nErrorLog " + r + "/log/error_log\nPageLog " + r +
-                      "/log/page_log\nUser lp\nGroup lp\nSystemGroup root\n"
-                      "FileDevice Yes\n");
+                      "/log/page_log\nUser " + user + "\nGroup " + group + "\nSystemGroup " + systemGroup +
+                      "\nFileDevice Yes\n");
         writeFile(ppdPath(), faturaPpd());
-        // The scheduler drops to user lp: the folders must be open to it.
-        chownTree(root_, lp->gr_gid);
+        if (geteuid() == 0) chownTree(root_, lpGroup);
 
         qputenv("CUPS_SERVER", socket().toUtf8());
         cupsd_.setProgram(QStringLiteral("/usr/sbin/cupsd"));
@@ -95,8 +111,9 @@ public:
     // Where a printer added with addFilePrinter writes its jobs (PostScript).
     QString outputPath(const QString& printer) const { return root_ + "/out/" + printer + ".ps"; }
 
-    // A cups-pdf queue with the extended driver file.
-    bool addPdfPrinter(const QString& name) { return addPrinter(name, QStringLiteral("cups-pdf:/")); }
+    // A queue with the extended driver file whose jobs go nowhere: its paper sizes
+    // are what counts.
+    bool addSilentPrinter(const QString& name) { return addPrinter(name, QStringLiteral("file:///dev/null")); }
     // A queue with the same driver whose output lands in outputPath(name).
     bool addFilePrinter(const QString& name) { return addPrinter(name, "file://" + outputPath(name)); }
     // A queue with the same driver that keeps each job as the PDF the print system
@@ -129,13 +146,17 @@ public:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
+    // Runs a print system tool; the administration tools (lpadmin, cupsaccept,
+    // cupsreject) are found in /usr/sbin also when an ordinary user's PATH lacks it.
     static QString run(const QString& program, const QStringList& args, int* exitCode = nullptr) {
+        QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) path = QStandardPaths::findExecutable(program, {QStringLiteral("/usr/sbin")});
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(program, args);
-        p.waitForFinished(60000);
-        if (exitCode) *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        return QString::fromUtf8(p.readAll());
+        p.start(path.isEmpty() ? program : path, args);
+        const bool finished = p.waitForFinished(60000);
+        if (exitCode) *exitCode = finished && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return QString::fromUtf8(p.readAll()) + (finished ? QString() : p.errorString());
     }
 
 private:

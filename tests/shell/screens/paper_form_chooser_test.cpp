@@ -25,7 +25,7 @@ class PaperFormChooserTest : public belgeon::test::CupsSuite<::testing::Test> {
 protected:
     static void SetUpTestSuite() {
         startScheduler([](PrivateCups& c) {
-            c.addPdfPrinter(QStringLiteral("BelgeonPdf"));
+            c.addSilentPrinter(QStringLiteral("BelgeonPdf"));
         });
         ensureApplication();
     }

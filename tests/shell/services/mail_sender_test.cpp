@@ -20,13 +20,16 @@ const QString kTwoLine = QStringLiteral(
     "Gönderen e-posta adresi boş bırakılmamalıdır!\nAyarlar menüsü altındaki E-posta seçeneklerinden "
     "ayarlayabilirsiniz.");
 
+// The attachment: a picture's first bytes, a zero byte among them.
+const QByteArray kPicture = QByteArrayLiteral("\xff\xd8\xff\xe0 resim \x00\x01\x02");
+
 class MailSenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         attachment = tmp.file(QStringLiteral("e-fatura.jpg"));
         QFile f(attachment);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\xff\xd8\xff\xe0 resim \x00\x01\x02", 16));
+        f.write(kPicture);
         useAccount(0);
     }
     void TearDown() override {
@@ -98,7 +101,7 @@ TEST_F(MailSenderTest, AnAcceptedMessageIsTrueAndSilent) {
     EXPECT_EQ(got.first()["html"].toString().trimmed(), QStringLiteral("<p>Sayın müşterimiz</p>"));
     EXPECT_FALSE(got.first()["authenticated"].toBool());
     EXPECT_EQ(got.first()["attachments"].toArray().first().toString(), QStringLiteral("e-fatura.jpg"));
-    EXPECT_EQ(server.firstAttachment(), QByteArray("\xff\xd8\xff\xe0 resim \x00\x01\x02", 16));
+    EXPECT_EQ(server.firstAttachment(), kPicture);
 }
 
 TEST_F(MailSenderTest, EveryFailureIsFalseWithExactlyOneHataBox) {
