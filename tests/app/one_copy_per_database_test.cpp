@@ -11,7 +11,7 @@
 #include "shell/shell_fixture.h"
 
 #include <QComboBox>
-#include <QListWidget>
+#include <QAbstractItemView>
 #include <QPushButton>
 
 #include <functional>
@@ -150,8 +150,11 @@ TEST_F(OneCopyPerDatabase, EveryDoorToAFileAnotherCopyHoldsIsRefused) {
                 EXPECT_FALSE(dialogs.texts().join(u'\n').contains(QString::fromUtf8(success)))
                     << dialogs.texts().join(u'\n').toStdString();
             if (auto* repair = w->screen(QStringLiteral("Form20"))) {
-                auto* steps = repair->findChild<QListWidget*>(QStringLiteral("List1"));
-                EXPECT_EQ(steps->count(), 1) << steps->item(steps->count() - 1)->text().toStdString();
+                const QAbstractItemModel* steps =
+                    repair->findChild<QAbstractItemView*>(QStringLiteral("List1"))->model();
+                ASSERT_GT(steps->rowCount(), 0);
+                EXPECT_EQ(steps->rowCount(), 1)
+                    << steps->index(steps->rowCount() - 1, 0).data().toString().toStdString();
             }
             EXPECT_TRUE(dump(other->database()) == dumped) << "the other copy's data changed";
             EXPECT_TRUE(bytes(other->database()) == before) << "the other copy's file was written";
