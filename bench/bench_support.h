@@ -6,6 +6,8 @@
 // benchmark program.
 
 #include "db/records.h"
+#include "db/schema.h"
+#include "db/stored_values.h"
 #include "layout/factory.h"
 #include "platform/database/database.h"
 
@@ -38,6 +40,35 @@ inline QString factoryDatabase(const std::function<void(Database&)>& fill) {
     fill(db);
     tx.commit();
     return path;
+}
+
+// Sales invoices 1..`invoices` of series A and B, `linesPerInvoice` lines each,
+// with varied amounts, discounts and withholding. `asTyped` also stores the
+// quantity, the unit price and the VAT-inclusive mark the screen writes.
+inline void insertSalesInvoices(Database& db, int invoices, int linesPerInvoice, bool asTyped) {
+    for (int n = 1; n <= invoices; ++n) {
+        for (int l = 0; l < linesPerInvoice; ++l) {
+            const int cents = 100000 + (n * 37 + l * 101) % 900000;
+            const Decimal amount = Decimal(cents) / Decimal(100);
+            NamedValues line{{QStringLiteral("serino"), n % 3 == 0 ? QStringLiteral("B") : QStringLiteral("A")},
+                             {QStringLiteral("FATURANO"), n},
+                             {QStringLiteral("musterikodu"), QStringLiteral("M%1").arg(n % 500)},
+                             {QStringLiteral("ADI_SOYADI"), QStringLiteral("Müşteri Ünvanı %1").arg(n % 500)},
+                             {QStringLiteral("fatura_tarihi"), QStringLiteral("05.01.2026")},
+                             {QStringLiteral("TUTAR"), formatAmount(amount, 2)},
+                             {QStringLiteral("vergi_orani"), QStringLiteral("18")},
+                             {QStringLiteral("kdv_tutari"), formatAmount(amount * Decimal(18) / Decimal(100), 2)},
+                             {QStringLiteral("iskonto"), l % 4 == 0 ? QStringLiteral("10") : QStringLiteral("0")},
+                             {QStringLiteral("tevkifatli"), n % 5 == 0},
+                             {QStringLiteral("alis_satis"), QStringLiteral("S")}};
+            if (asTyped) {
+                line.append({QStringLiteral("MIKTAR"), QStringLiteral("1")});
+                line.append({QStringLiteral("BR_FIYAT"), formatAmount(amount, 2)});
+                line.append({QStringLiteral("kdvdahil"), 1});
+            }
+            db.insert(tables::FATURALAR, line);
+        }
+    }
 }
 
 // A layout row placing `key` at (x, y) cm, with a width when given.

@@ -39,24 +39,7 @@ const QString& databaseFile() {
         writeFactoryDatabase(p);
         Database db = Database::open(p);
         Database::Transaction tx(db);
-        for (int n = 1; n <= kInvoices; ++n) {
-            for (int l = 0; l < kLinesPerInvoice; ++l) {
-                const int cents = 100000 + (n * 37 + l * 101) % 900000;
-                const Decimal amount = Decimal(cents) / Decimal(100);
-                db.insert(tables::FATURALAR,
-                          {{QStringLiteral("serino"), n % 3 == 0 ? QStringLiteral("B") : QStringLiteral("A")},
-                           {QStringLiteral("FATURANO"), n},
-                           {QStringLiteral("musterikodu"), QStringLiteral("M%1").arg(n % 500)},
-                           {QStringLiteral("ADI_SOYADI"), QStringLiteral("Müşteri Ünvanı %1").arg(n % 500)},
-                           {QStringLiteral("fatura_tarihi"), QStringLiteral("05.01.2026")},
-                           {QStringLiteral("TUTAR"), formatAmount(amount, 2)},
-                           {QStringLiteral("kdv_tutari"), formatAmount(amount * Decimal(18) / Decimal(100), 2)},
-                           {QStringLiteral("vergi_orani"), QStringLiteral("18")},
-                           {QStringLiteral("iskonto"), l % 4 == 0 ? QStringLiteral("10") : QStringLiteral("0")},
-                           {QStringLiteral("tevkifatli"), n % 5 == 0},
-                           {QStringLiteral("alis_satis"), QStringLiteral("S")}});
-            }
-        }
+        bench::insertSalesInvoices(db, kInvoices, kLinesPerInvoice, false);
         tx.commit();
         return p;
     }();
