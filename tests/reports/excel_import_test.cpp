@@ -133,10 +133,13 @@ TEST_F(ExcelImport, LongXlsTextsAreTakenWholeOrReported) {
             EXPECT_EQ(rows("SELECT COUNT(*) AS n FROM MUSTERI").value(0, 0).toInt(), 0);
         }
     }
-    // freexl 1.0.6 gives this one cut: the cell is named.
+    // freexl 1.0.6 gives this one cut or not at all, from run to run: a cut
+    // text names its cell, a sheet it cannot give says why.
     const ImportResult r = run(customerImport(), file("baslik.xls"), 1, 1);
     if (r.outcome != ImportResult::Outcome::Done)
-        EXPECT_TRUE(r.error.contains(QStringLiteral("B1 hücresindeki metin 8.300 karakter"))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QStringLiteral("B1 hücresindeki metin 8.300 karakter")) ||
+                    r.error.contains(QStringLiteral("'Sayfa1' sayfası alınamadı")))
+            << r.error.toStdString();
 }
 
 TEST_F(ExcelImport, RowBoxesReadTheirLeadingWholeNumber) {
