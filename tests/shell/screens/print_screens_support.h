@@ -20,6 +20,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTime>
 
 #include <gtest/gtest.h>
 
@@ -151,7 +152,10 @@ inline PrintedPage expectThePreviewPrintsAsTheDialog(MainWindow& window, const Q
     constexpr double kSamePlacePt = 0.01 * 72 / 2.54;
     for (int i = 0; i < std::min(direct.words.size(), previewed.words.size()); ++i) {
         const PdfWord &a = direct.words[i], &b = previewed.words[i];
-        EXPECT_EQ(b.text, a.text);
+        // A clock field prints the time of drawing: the second print may be a minute later.
+        const QTime clockA = QTime::fromString(a.text, QStringLiteral("HH:mm"));
+        const bool nextMinute = clockA.isValid() && b.text == clockA.addSecs(60).toString(QStringLiteral("HH:mm"));
+        if (!nextMinute) EXPECT_EQ(b.text, a.text);
         EXPECT_NEAR(b.xMin, a.xMin, kSamePlacePt) << a.text.toStdString();
         EXPECT_NEAR(b.yMin, a.yMin, kSamePlacePt) << a.text.toStdString();
         EXPECT_NEAR(b.xMax, a.xMax, kSamePlacePt) << a.text.toStdString();
