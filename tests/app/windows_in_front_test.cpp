@@ -123,7 +123,8 @@ protected:
         EXPECT_TRUE(before->window()->isActiveWindow()) << qPrintable(name);
     }
 
-    // The next question, answered in the real box: by Enter, or by a click on `button`.
+    // The next question, answered in the real box: by Enter, or by a click on
+    // `button`. Gives its text.
     QString answerRealBox(const std::function<void()>& ask, const QString& button = QString()) {
         setDialogBackend(nullptr);
         QString text;
@@ -132,8 +133,10 @@ protected:
         QObject::connect(&poll, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isActiveWindow()) return;
-            // A notice on the way, or a later box, is taken with Enter.
+            // A notice on the way, or a later box, is taken with Enter; a notice
+            // alone is what was said.
             if (box->buttons().size() == 1 || std::exchange(answered, true)) {
+                if (text.isEmpty()) text = box->text();
                 QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
                 return;
             }
@@ -150,6 +153,26 @@ protected:
         poll.stop();
         setDialogBackend(&dialogs);
         return text;
+    }
+
+    // `screen` is the active child, the main window active, and a key typed
+    // into the main window goes to a control of that screen.
+    void expectWorkedInAndTakingKeys(QWidget* screen) {
+        QMdiSubWindow* frame = frameOf(screen);
+        waitFor([&] {
+            return area()->activeSubWindow() == frame && screen->isAncestorOf(focused()) && window->isActiveWindow();
+        });
+        EXPECT_EQ(area()->activeSubWindow(), frame)
+            << "active: " << qPrintable(area()->activeSubWindow() ? area()->activeSubWindow()->widget()->objectName() : "none");
+        EXPECT_TRUE(window->isActiveWindow());
+        QPointer<QWidget> reached;
+        KeyWatch watch([&](QWidget* w) {
+            if (!reached) reached = w;
+        });
+        QTest::keyClick(window->windowHandle(), Qt::Key_7, Qt::NoModifier);
+        settle();
+        EXPECT_TRUE(reached && screen->isAncestorOf(reached))
+            << "typed into: " << qPrintable(reached ? reached->objectName() + " of " + reached->window()->objectName() : "nothing");
     }
 
     // Typed into the box as the keyboard does, replacing its text.
@@ -328,6 +351,84 @@ TEST_F(WindowsInFront, ThePrintDialogGoesWithItsDocument) {
     }
 }
 
+// ---------------------------------------------------------------- a screen left behind
+
+// A picker, the wizard or a print dialog left open behind the screen worked in
+// stays behind when the main window becomes active again (after a message box
+// answered by Enter, after a window of its own closed): the screen worked in
+// is still the active child and takes the next key.
+TEST_F(WindowsInFront, AScreenLeftBehindStaysBehindWhenTheMainWindowComesBack) {
+    enum class Path { CardFromPickerSaved, CardOverWizardRefused, CardOverPrintDialogRefused, InvoiceListOverPicker };
+    const std::pair<const char*, Path> cases[] = {
+        {"new customer saved in the card opened from the picker", Path::CardFromPickerSaved},
+        {"customer card in front of the wizard, its save refused", Path::CardOverWizardRefused},
+        {"customer card in front of the print dialog, its save refused", Path::CardOverPrintDialogRefused},
+        {"invoice list closed, the picker behind the invoice", Path::InvoiceListOverPicker},
+    };
+    for (const auto& [name, path] : cases) {
+        SCOPED_TRACE(name);
+        QWidget* worked = nullptr;
+        QString said;
+        if (path == Path::CardOverWizardRefused) {
+            window->menuItem(QStringLiteral("sihirbaz"))->trigger();
+            QWidget* wizard = window->screen(QStringLiteral("Form13"));
+            ASSERT_TRUE(wizard);
+            ASSERT_TRUE(waitFor([&] { return wizard->isAncestorOf(focused()); }));
+        } else {
+            QWidget* doc = openDocument("satfat", "Form3");
+            ASSERT_TRUE(doc);
+            if (path == Path::CardOverPrintDialogRefused) {
+                QWidget* dialog = window->openScreen(QStringLiteral("Form43"));
+                ASSERT_TRUE(dialog);
+                ASSERT_TRUE(waitFor([&] { return dialog->isAncestorOf(focused()); }));
+            } else {
+                QTest::mouseClick(control<QPushButton>(doc, "Command1"), Qt::LeftButton);
+                QWidget* picker = window->screen(QStringLiteral("Form41"));
+                ASSERT_TRUE(picker);
+                ASSERT_TRUE(waitFor([&] { return picker->isAncestorOf(focused()); }));
+                if (path == Path::InvoiceListOverPicker) {
+                    // Back to the invoice by a click on its quantity box, then its list by F5.
+                    QWidget* quantity = control<QWidget>(doc, "Text9");
+                    QTest::mouseClick(quantity, Qt::LeftButton);
+                    ASSERT_TRUE(waitFor([&] { return focused() == quantity; }));
+                    worked = doc;
+                    QTest::keyClick(quantity, Qt::Key_F5);
+                    QWidget* list = window->screen(QStringLiteral("Form10"));
+                    ASSERT_TRUE(list);
+                    ASSERT_TRUE(waitFor([&] { return list->isActiveWindow(); }));
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                    settle();
+                    ASSERT_FALSE(window->screen(QStringLiteral("Form10")));
+                } else {
+                    QTest::mouseClick(control<QPushButton>(picker, "Command2"), Qt::LeftButton);
+                }
+            }
+        }
+        if (!worked) {
+            if (path != Path::CardFromPickerSaved) window->menuItem(QStringLiteral("musteri"))->trigger();
+            worked = window->screen(QStringLiteral("Form2"));
+            ASSERT_TRUE(worked);
+            ASSERT_TRUE(waitFor([&] { return worked->isAncestorOf(focused()) && window->isActiveWindow(); }));
+            if (path == Path::CardFromPickerSaved) {
+                type(control<QComboBox>(worked, "Combo1"), QStringLiteral("K9"));
+                type(control<QComboBox>(worked, "Combo2"), QStringLiteral("Dokuz Ltd"));
+            }
+            said = answerRealBox([&] { QTest::keyClick(focused(), Qt::Key_F2); settle(); });
+            EXPECT_EQ(said, path == Path::CardFromPickerSaved ? QStringLiteral("Müşteri kaydı başarıyla tamamlandı.")
+                                                              : QStringLiteral("Müşteri adı girilmelidir!"));
+        }
+
+        expectWorkedInAndTakingKeys(worked);
+        EXPECT_EQ(area()->subWindowList(QMdiArea::StackingOrder).value(area()->subWindowList().size() - 1),
+                  frameOf(worked));
+
+        dialogs.answer(MsgResult::Yes);
+        for (const char* form : {"Form2", "Form41", "Form43", "Form13", "Form3"}) window->unloadScreen(QLatin1String(form));
+        settle();
+        dialogs.clear();
+    }
+}
+
 // ---------------------------------------------------------------- back to the screen worked in
 
 // The waybill and the invoice both open, the user working in one of them: each
@@ -447,24 +548,9 @@ TEST_F(WindowsInFront, AfterEveryDialogTheNextKeyLandsInTheScreenWorkedIn) {
             ASSERT_FALSE(window->screen(dialog));
         }
 
-        // The screen worked in is the active child, maximised, the main window active.
-        QMdiSubWindow* frame = frameOf(doc);
-        waitFor([&] {
-            return area()->activeSubWindow() == frame && doc->isAncestorOf(focused()) && window->isActiveWindow();
-        });
-        EXPECT_EQ(area()->activeSubWindow(), frame)
-            << "active: " << qPrintable(area()->activeSubWindow() ? area()->activeSubWindow()->widget()->objectName() : "none");
-        EXPECT_TRUE(frame->isMaximized());
-        EXPECT_TRUE(window->isActiveWindow());
-        // A key typed into the main window goes to a control of that screen.
-        QPointer<QWidget> reached;
-        KeyWatch watch([&](QWidget* w) {
-            if (!reached) reached = w;
-        });
-        QTest::keyClick(window->windowHandle(), Qt::Key_7, Qt::NoModifier);
-        settle();
-        EXPECT_TRUE(reached && doc->isAncestorOf(reached))
-            << "typed into: " << qPrintable(reached ? reached->objectName() + " of " + reached->window()->objectName() : "nothing");
+        // The screen worked in is the active child, maximised, and takes the next key.
+        expectWorkedInAndTakingKeys(doc);
+        EXPECT_TRUE(frameOf(doc)->isMaximized());
         EXPECT_EQ(completedJobs(), jobs + printed);
 
         dialogs.answer(MsgResult::Yes);

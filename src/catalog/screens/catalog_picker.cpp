@@ -69,12 +69,8 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     });
 
     model_->setSource(def.firstSource(catalogDatabasePath()));
-}
-
-bool CatalogPicker::event(QEvent* e) {
     // The search box takes the focus each time the picker becomes active.
-    if (e->type() == QEvent::WindowActivate) searchBox_->setFocus(Qt::OtherFocusReason);
-    return QWidget::event(e);
+    forms::onActivated(this, [this] { searchBox_->setFocus(Qt::OtherFocusReason); });
 }
 
 void CatalogPicker::search(const QString& text) {

@@ -29,7 +29,6 @@ public:
     PickerKind kind() const { return kind_; }
 
 protected:
-    bool event(QEvent* e) override;
 
 private:
     void search(const QString& text);

@@ -66,14 +66,10 @@ InvoiceListWindow::InvoiceListWindow(Choose choose, QWidget* parent) : QWidget(p
     connect(model_, &RecordTableModel::failed, this,
             [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
     catalogui::watchKeyUp(this, {Qt::Key_Escape}, [this](int) { catalogui::closeScreen(this); });
+    forms::onActivated(this, [this] { number_->setFocus(Qt::OtherFocusReason); });
 
     model_->setSource(InvoiceStore::listSource(ProgramSettings::instance().workingDatabasePath()));
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
-}
-
-bool InvoiceListWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) number_->setFocus(Qt::OtherFocusReason);
-    return QWidget::event(e);
 }
 
 void InvoiceListWindow::copyRow(int row) {

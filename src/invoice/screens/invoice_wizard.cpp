@@ -132,6 +132,7 @@ InvoiceWizard::InvoiceWizard(HandOver handOver, QWidget* parent) : QWidget(paren
     for (const ProductPage* p : {&typed_, &picked_})
         forms::enterChain({p->code, p->name, p->quantity, p->unit, p->vatRate, p->price, p->add});
     forms::bindKeys(this, {{Qt::Key_Escape, [this] { forms::closeWindow(this); }}}, forms::KeyPhase::Release);
+    forms::onActivated(this, [this] { nextButton_->setFocus(Qt::OtherFocusReason); });
 
     load();
 }
@@ -506,11 +507,6 @@ void InvoiceWizard::cancel() {
         report(QStringLiteral("Fatura satırları silinemedi.\n") + e.description());
     }
     forms::closeWindow(this);
-}
-
-bool InvoiceWizard::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate) nextButton_->setFocus(Qt::OtherFocusReason);
-    return QWidget::event(event);
 }
 
 void InvoiceWizard::showEvent(QShowEvent* event) {

@@ -54,7 +54,6 @@ public:
     WorkTableModel* lineModel() const { return lines_; }
 
 protected:
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -245,6 +246,51 @@ void detachChildren(QWidget* screen) {
             delete child;
         }
     }
+}
+
+namespace {
+
+// Follows the screen into the sub-window it is put in after it is made.
+class ActivationWatch : public QObject {
+public:
+    ActivationWatch(QWidget* screen, std::function<void()> activated)
+        : QObject(screen), screen_(screen), activated_(std::move(activated)) {
+        setObjectName(QLatin1String(kCallsScreen));
+        screen->installEventFilter(this);
+        follow();
+    }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::ParentChange)
+            follow();
+        else if (e->type() == QEvent::ActivationChange && screen_->isWindow() && screen_->isActiveWindow())
+            activated_();
+        return false;
+    }
+
+private:
+    void follow() {
+        auto* sub = qobject_cast<QMdiSubWindow*>(screen_->parentWidget());
+        QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+        if (sub == sub_ && area == area_) return;
+        if (area_) disconnect(area_, nullptr, this, nullptr);
+        sub_ = sub;
+        area_ = area;
+        if (!area_) return;
+        connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+            if (active && active == sub_) activated_();
+        });
+    }
+
+    QWidget* screen_;
+    std::function<void()> activated_;
+    QPointer<QMdiSubWindow> sub_;
+    QPointer<QMdiArea> area_;
+};
+
+}  // namespace
+
+void onActivated(QWidget* screen, std::function<void()> activated) {
+    if (screen) new ActivationWatch(screen, std::move(activated));
 }
 
 bool closeWindow(QWidget* screen) {

@@ -70,6 +70,14 @@ void detachChildren(QWidget* screen);
 // into its screen; detachChildren() removes it.
 inline const char* const kCallsScreen = "belgeon_calls_screen";
 
+// Calls `activated` each time the screen's own window becomes the active one:
+// its sub-window in the main window's MDI area, or the screen itself when it is
+// a window of its own. Every control inside the main window is told when the
+// main window becomes active (after a message box, back from another window);
+// a child screen that took the focus then would come in front of the one the
+// user works in.
+void onActivated(QWidget* screen, std::function<void()> activated);
+
 // ---- focus
 
 enum class FocusSelect { None, All };

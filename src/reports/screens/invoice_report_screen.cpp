@@ -16,8 +16,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableView>
@@ -82,6 +80,7 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Fatura Raporları"));
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(px(kMinWidthTwips - kFrameWidthTwips), px(kMinHeightTwips - kFrameHeightTwips));
+    forms::onActivated(this, [this] { activated(); });
 
     toolbar_ = catalogui::makeListCommands(this, {[this] { excele(); }, [this] { yazdir(); }});
 
@@ -237,29 +236,6 @@ void InvoiceReportScreen::yazdir() {
         this, printTarget() ? printTarget()() : invoicePrinterListTarget(),
         [this](double height) { return layoutInvoiceReport(model_->rows(), shownTotals(), height); },
         QStringLiteral("Rapor yazdırılamadı: %1"));
-}
-
-bool InvoiceReportScreen::event(QEvent* e) {
-    if (e->type() == QEvent::ParentChange) watchSubWindow();
-    return QWidget::event(e);
-}
-
-void InvoiceReportScreen::watchSubWindow() {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    if (sub == subWindow_) return;
-    if (area_) disconnect(area_, nullptr, this, nullptr);
-    subWindow_ = sub;
-    area_ = sub ? sub->mdiArea() : nullptr;
-    if (!area_) return;
-    connect(area_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
-        if (active && active == subWindow_) activated();
-    });
-}
-
-void InvoiceReportScreen::changeEvent(QEvent* e) {
-    // On its own (outside the main window) the screen is a window of its own.
-    if (e->type() == QEvent::ActivationChange && isWindow() && isActiveWindow()) activated();
-    QWidget::changeEvent(e);
 }
 
 void InvoiceReportScreen::resizeEvent(QResizeEvent* e) {

@@ -13,8 +13,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QMdiArea;
-class QMdiSubWindow;
 class QPushButton;
 class QTableView;
 class QToolBar;
@@ -53,8 +51,6 @@ public:
     static std::function<std::unique_ptr<ListPrintTarget>()>& printTarget();
 
 protected:
-    bool event(QEvent* e) override;
-    void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
@@ -66,7 +62,6 @@ private:
     void showTotals();
     void activated();
     void openRow(const QModelIndex& index);
-    void watchSubWindow();
 
     InvoiceReportQuery query_;
     QString lastFailure_;
@@ -84,8 +79,6 @@ private:
     QLineEdit* totals_[5];
     QLabel* totalLabels_[5];
     QLabel* totalsCaption_;
-    QMdiSubWindow* subWindow_ = nullptr;
-    QMdiArea* area_ = nullptr;
 };
 
 }  // namespace belgeon

@@ -48,6 +48,7 @@ LayoutPrintDialog::LayoutPrintDialog(PrintDialogConfiguration configuration, Mai
     connect(printButton_, &QPushButton::clicked, this, &LayoutPrintDialog::print);
     connect(previewButton, &QPushButton::clicked, this, &LayoutPrintDialog::preview);
     connect(cancelButton, &QPushButton::clicked, this, [this] { forms::closeWindow(this); });
+    forms::onActivated(this, [this] { printButton_->setFocus(Qt::ActiveWindowFocusReason); });
 
     // The load: the layout files, the stored current one chosen and applied.
     // A name that is missing or names no file leaves nothing chosen; preview
@@ -122,7 +123,6 @@ bool LayoutPrintDialog::event(QEvent* event) {
             forms::placeOnMainWindow(this, mainWindow_, forms::toTwips(frame->frameGeometry().height()) / 2);
         }
     }
-    if (event->type() == QEvent::WindowActivate) printButton_->setFocus(Qt::ActiveWindowFocusReason);
     return QWidget::event(event);
 }
 

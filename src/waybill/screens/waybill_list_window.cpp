@@ -71,6 +71,8 @@ WaybillListWindow::WaybillListWindow(const QString& databasePath, Chooser choose
     // Once focused, the boxes stay yellow while the list is open.
     forms::focusColour({series_, number_}, forms::FocusSelect::All, forms::FocusLeave::KeepColour);
     forms::bindKeys(this, {{Qt::Key_Escape, [this] { close(); }}}, forms::KeyPhase::Release);
+    // The number box takes the focus each time the list becomes active.
+    forms::onActivated(this, [this] { number_->setFocus(Qt::OtherFocusReason); });
 
     connect(chooseButton_, &QPushButton::clicked, this, [this] {
         if (!currentNumber().isEmpty()) yukle();
@@ -104,12 +106,6 @@ void WaybillListWindow::copyRow(int row) {
 void WaybillListWindow::yukle() {
     if (choose_) choose_(series_->text(), number_->text());
     close();
-}
-
-bool WaybillListWindow::event(QEvent* e) {
-    // The number box takes the focus each time the list becomes active.
-    if (e->type() == QEvent::WindowActivate) number_->setFocus(Qt::OtherFocusReason);
-    return QDialog::event(e);
 }
 
 void WaybillListWindow::keyPressEvent(QKeyEvent* e) {

@@ -30,7 +30,6 @@ public:
     RecordTableModel* model() const { return model_; }
 
 protected:
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
