@@ -2,11 +2,24 @@
 
 #include <boost/multiprecision/number.hpp>
 
+#include <array>
+
 namespace belgeon {
 
 namespace {
 
+// Powers of ten are taken often (every rounding, every text); the usual ones
+// are made once.
+constexpr int kKeptPowers = 41;
+
 Decimal::Backend pow10(int n) {
+    static const auto kept = [] {
+        std::array<Decimal::Backend, kKeptPowers> p;
+        p[0] = 1;
+        for (int i = 1; i < kKeptPowers; ++i) p[size_t(i)] = p[size_t(i - 1)] * 10;
+        return p;
+    }();
+    if (n >= 0 && n < kKeptPowers) return kept[size_t(n)];
     Decimal::Backend p(1);
     for (int i = 0; i < n; ++i) p *= 10;
     return p;
@@ -15,9 +28,29 @@ Decimal::Backend pow10(int n) {
 // 10^-n, exact in a decimal backend: dividing by 10^n is multiplying by it, and cheaper.
 Decimal::Backend pow10Inverse(int n) {
     static const Decimal::Backend tenth("0.1");
+    static const auto kept = [] {
+        std::array<Decimal::Backend, kKeptPowers> p;
+        p[0] = 1;
+        for (int i = 1; i < kKeptPowers; ++i) p[size_t(i)] = p[size_t(i - 1)] * tenth;
+        return p;
+    }();
+    if (n >= 0 && n < kKeptPowers) return kept[size_t(n)];
     Decimal::Backend p(1);
     for (int i = 0; i < n; ++i) p *= tenth;
     return p;
+}
+
+// Whole numbers below this are written and read through a machine integer,
+// far cheaper than the backend's own text.
+constexpr qint64 kMachineWhole = 1000000000000000000LL;  // 10^18
+
+// Digits of a whole number not below zero.
+QString wholeDigits(const Decimal::Backend& whole) {
+    if (whole < Decimal::Backend(kMachineWhole)) return QString::number(whole.convert_to<qint64>());
+    QString digits = QString::fromStdString(whole.str(0, std::ios_base::fixed));
+    const int dot = digits.indexOf(u'.');
+    if (dot >= 0) digits.truncate(dot);
+    return digits;
 }
 
 }  // namespace
@@ -39,6 +72,23 @@ std::optional<Decimal> Decimal::fromPlain(const QString& text) {
         }
     }
     if (!digits) return std::nullopt;
+    // Up to 18 digits: a machine integer scaled down, the same value exactly.
+    if (t.size() - i - (point ? 1 : 0) <= 18) {
+        qint64 whole = 0;
+        int places = 0;
+        bool after = false;
+        for (int k = i; k < t.size(); ++k) {
+            if (t[k] == u'.') {
+                after = true;
+                continue;
+            }
+            whole = whole * 10 + (t[k].unicode() - u'0');
+            if (after) ++places;
+        }
+        Backend v = Backend(whole) * pow10Inverse(places);
+        if (t[0] == u'-' && whole != 0) v = -v;
+        return Decimal(v);
+    }
     try {
         return Decimal(Backend(t.toStdString()));
     } catch (...) {
@@ -85,23 +135,19 @@ Decimal Decimal::roundedHalfEven(int decimals) const {
 }
 
 QString Decimal::integerDigits() const {
-    Backend whole = boost::multiprecision::trunc(boost::multiprecision::abs(v_));
-    return QString::fromStdString(whole.str(0, std::ios_base::fixed));
+    return wholeDigits(boost::multiprecision::trunc(boost::multiprecision::abs(v_)));
 }
 
 QString Decimal::toPlain(int decimals) const {
-    const Decimal r = roundedHalfAwayFromZero(decimals);
-    const Backend p = pow10(decimals);
-    Backend scaled = boost::multiprecision::abs(r.v_) * p;
-    scaled = boost::multiprecision::round(scaled);
-    QString digits = QString::fromStdString(scaled.str(0, std::ios_base::fixed));
-    const int dot = digits.indexOf(u'.');
-    if (dot >= 0) digits.truncate(dot);
+    // Rounded half away from zero, as roundedHalfAwayFromZero(), in whole units of the last place.
+    const Backend scaled = boost::multiprecision::abs(v_) * pow10(decimals);
+    Backend whole = boost::multiprecision::floor(scaled);
+    if (scaled - whole >= Backend(0.5)) whole += 1;
+    QString digits = wholeDigits(whole);
     while (digits.size() <= decimals) digits.prepend(u'0');
     QString out = digits.left(digits.size() - decimals);
     if (decimals > 0) out += u'.' + digits.right(decimals);
-    const bool zero = scaled.is_zero();
-    return (r.isNegative() && !zero) ? u'-' + out : out;
+    return (isNegative() && !whole.is_zero()) ? u'-' + out : out;
 }
 
 QString Decimal::toPlainShort() const {
