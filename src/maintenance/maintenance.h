@@ -20,6 +20,9 @@ struct MaintenanceSink {
     std::function<void(const QString& text)> error;
     // The live settings must be read afresh from the database at their next use.
     std::function<void()> settingsInvalidated;
+    // Called now and then during a step that writes no lines (the integrity
+    // check, the compaction): the screen keeps its window painted.
+    std::function<void()> working;
 
     void add(const QString& text, bool select = false) const {
         if (line) line(text, select);

@@ -30,7 +30,7 @@ QString inUseText(const QString& path) {
 
 }  // namespace
 
-void compactDatabase(const QString& path) {
+void compactDatabase(const QString& path, const std::function<void()>& working) {
     const QFileInfo info(path);
     const QString database = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     try {
@@ -42,6 +42,7 @@ void compactDatabase(const QString& path) {
         }
         Database db = Database::open(database);
         db.setBusyTimeout(kWaitForOthersMs);
+        db.whileRunning(working);
         step(QStringLiteral("check"));
         const QString problems = db.integrityCheck();
         if (!problems.isEmpty()) {
@@ -78,6 +79,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
     try {
         Database db = Database::open(path);
         db.setBusyTimeout(kWaitForOthersMs);
+        db.whileRunning(sink.working);
         const QString problems = db.integrityCheck();
         if (!problems.isEmpty()) {
             const QString text =
@@ -118,7 +120,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
 
     sink.add(QStringLiteral("Veritabanı onarılmaya başladı..."));
     try {
-        compactDatabase(path);
+        compactDatabase(path, sink.working);
     } catch (const RepairError& e) {
         sink.add(QStringLiteral("Veritabanı onarılamadı: %1").arg(e.message()));
         sink.add(QStringLiteral("Veritabanı dosyası olduğu gibi bırakıldı."), true);

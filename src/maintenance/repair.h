@@ -29,8 +29,8 @@ inline const QString kCompactFileName = QStringLiteral("fatura01.mdb");
 // under an exclusive lock, so that connections that other programs hold keep
 // their file. Waits a few seconds for other connections to let the file go.
 // On any failure the database is left as it was; throws RepairError saying
-// what failed.
-void compactDatabase(const QString& path);
+// what failed. `working` is called now and then while it runs.
+void compactDatabase(const QString& path, const std::function<void()>& working = {});
 
 // Test seam: called before each step of the compaction ("check", "compact");
 // throwing from it simulates a failure there.

@@ -59,6 +59,9 @@ bool RepairScreen::Command1_Click() {
         list_->flush();
         msgBox(text, MsgButtons::Ok, MsgIcon::Critical);
     };
+    sink.working = [this] {
+        if (list_->showIfDue()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     sink.settingsInvalidated = [this] {
         if (settingsInvalidated) settingsInvalidated();
     };

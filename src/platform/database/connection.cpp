@@ -240,6 +240,23 @@ bool Database::isReadOnly() const { return sqlite3_db_readonly(handle(), "main")
 
 void Database::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(handle(), milliseconds); }
 
+void Database::whileRunning(std::function<void()> tick) {
+    connection_->tick = std::move(tick);
+    if (!connection_->tick) {
+        sqlite3_progress_handler(handle(), 0, nullptr, nullptr);
+        return;
+    }
+    constexpr int kSteps = 2000;
+    sqlite3_progress_handler(
+        handle(), kSteps,
+        [](void* c) {
+            const auto* connection = static_cast<detail::Connection*>(c);
+            if (connection->tick) connection->tick();
+            return 0;  // go on
+        },
+        connection_.get());
+}
+
 void Database::fail(int rc, const QString& sql) { detail::throwError(handle(), rc, sql); }
 
 // ---------------------------------------------------------------- execution

@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 namespace belgeon::detail {
 
 // Prepared statements kept by their SQL text. A statement taken out belongs to
@@ -50,6 +52,7 @@ struct Connection {
 
     sqlite3* handle;
     StatementCache statements;
+    std::function<void()> tick;  // see Database::whileRunning
 };
 
 // The debug log of the database layer: the statements that failed.

@@ -51,6 +51,11 @@ public:
     // How long a statement waits for another connection's lock before it fails
     // with DbError(Locked). Two seconds unless set.
     void setBusyTimeout(int milliseconds);
+    // Called now and then while a statement of this connection runs (every
+    // two thousand steps of the engine), so that a long one (an integrity
+    // check, a compaction) lets the windows paint. It must not use this
+    // connection. Empty: nothing is called.
+    void whileRunning(std::function<void()> tick);
 
     // SQL with bound values ('?' placeholders). The collation TURKCE and the
     // function JETLIKE(value, pattern) are available to every statement.

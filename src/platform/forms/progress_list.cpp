@@ -58,6 +58,12 @@ bool ProgressList::append(const QString& line, bool select) {
     return true;
 }
 
+bool ProgressList::showIfDue() {
+    if (sinceShown_.isValid() && sinceShown_.elapsed() < kShowEveryMs) return false;
+    flush();
+    return true;
+}
+
 void ProgressList::flush() {
     sinceShown_.start();
     if (queued_.isEmpty()) return;

@@ -26,6 +26,9 @@ public:
     bool append(const QString& line, bool select = false);
     // Shows the queued lines now.
     void flush();
+    // For a run that adds no line for a while: shows the queue when a batch
+    // is due, and returns true then (the window is due a paint).
+    bool showIfDue();
 
     // The lines shown.
     int count() const;

@@ -3,6 +3,7 @@
 #include "maintenance/screens/repair_screen.h"
 
 #include "maintenance/backup.h"
+#include "maintenance/repair.h"
 #include "db/program_folder.h"
 #include "db/stored_values.h"
 
@@ -12,13 +13,17 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sqlite3.h>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -160,6 +165,62 @@ TEST_F(Screens, RepairScreenListsEveryLineOfTheRunInOrder) {
     EXPECT_EQ(items(list), expected);
     EXPECT_EQ(list->currentIndex().row(), list->model()->rowCount() - 1);
     EXPECT_TRUE(dialogs.messages().isEmpty());
+}
+
+// A large file: while the run checks and compacts it, writing no lines, the
+// window is still painted a few times a second (timers run between paints, as
+// they do when the list grows), not frozen until the step ends.
+TEST_F(Screens, RepairScreenStaysPaintedWhileItChecksAndCompacts) {
+    const QString path = program.file("FATURA.MDB");
+    {
+        Database db = Database::open(path);
+        db.execute("CREATE TABLE ek_veri (id INTEGER PRIMARY KEY, metin TEXT)");
+        db.execute("CREATE INDEX ek_veri_metin ON ek_veri (metin)");
+        db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 80000) "
+                   "INSERT INTO ek_veri (metin) SELECT hex(randomblob(400)) FROM n");
+    }
+    RepairScreen screen;
+    screen.currentPrinter = [] { return QString(); };
+    screen.installedPrinters = [] { return QStringList(); };
+    screen.show();
+
+    QString step;
+    QElapsedTimer inStep;
+    QMap<QString, qint64> stepMs;
+    compactionHook() = [&](const QString& name) {
+        if (!step.isEmpty()) stepMs[step] = inStep.elapsed();
+        step = name;
+        inStep.start();
+    };
+    // Another connection of this test tells whether the compaction still holds the file.
+    sqlite3* probe = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path.toUtf8().constData(), &probe, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    auto compacting = [&] {
+        if (sqlite3_exec(probe, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return true;
+        sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    };
+    QMap<QString, int> ticks;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (step == QLatin1String("check") || (step == QLatin1String("compact") && compacting())) ++ticks[step];
+    });
+    timer.start(10);
+    const bool ok = screen.Command1_Click();
+    timer.stop();
+    stepMs[step] = inStep.elapsed();
+    compactionHook() = nullptr;
+    sqlite3_close(probe);
+
+    ASSERT_TRUE(ok);
+    for (const char* name : {"check", "compact"}) {
+        SCOPED_TRACE(name);
+        const qint64 ms = stepMs.value(QLatin1String(name));
+        ASSERT_GT(ms, 300) << "the step was too short to tell";
+        // Painted again and again (a loaded machine stretches the gaps), never once at the end only.
+        EXPECT_GE(ticks.value(QLatin1String(name)), 2) << ms << " ms";
+    }
+    EXPECT_EQ(items(progressListOf(screen)).last(), "Veritabanı onarımı tamamlandı.");
 }
 
 TEST_F(Screens, BackupScreenChoosesAFolderAndBacksUp) {
