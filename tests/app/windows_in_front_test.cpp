@@ -293,17 +293,7 @@ TEST_F(WindowsInFront, ThePrintDialogAfterTheSaveQuestionTakesEnter) {
         SCOPED_TRACE(std::string(c.document) + " " + c.answer);
         QWidget* doc = openDocument(c.documentItem, c.document);
         ASSERT_TRUE(doc);
-        control<QComboBox>(doc, "Combo2")->setEditText("Müşteri Bir");
-        control<QComboBox>(doc, "Combo4")->setEditText("Kalem");
-        control<QLineEdit>(doc, "Text20")->setText("P1");
-        type(control<QWidget>(doc, "Text9"), "1");
-        if (auto* amount = doc->findChild<QLineEdit*>(QStringLiteral("Text28"))) type(amount, "10");
-        if (auto* unit = doc->findChild<QLineEdit*>(QStringLiteral("Text3"))) type(unit, "Adet");
-        control<QPushButton>(doc, "Command2")->click();
-        settle();
-        QWidget* from = control<QWidget>(doc, "Text9");
-        from->setFocus(Qt::MouseFocusReason);
-        settle();
+        fillDocument(doc);
         const QString asked = answerRealBox([&] { QTest::keyClick(focused(), Qt::Key_F2); settle(); },
                                             QString::fromUtf8(c.answer));
         EXPECT_EQ(asked, QString::fromUtf8(c.question));
