@@ -53,6 +53,13 @@ QString wholeDigits(const Decimal::Backend& whole) {
     return digits;
 }
 
+// `scaled` (not below zero) rounded half away from zero to a whole number.
+Decimal::Backend wholeHalfAwayFromZero(const Decimal::Backend& scaled) {
+    Decimal::Backend whole = boost::multiprecision::floor(scaled);
+    if (scaled - whole >= Decimal::Backend(0.5)) whole += 1;
+    return whole;
+}
+
 }  // namespace
 
 std::optional<Decimal> Decimal::fromPlain(const QString& text) {
@@ -112,10 +119,7 @@ Decimal Decimal::truncated(int decimals) const {
 }
 
 Decimal Decimal::roundedHalfAwayFromZero(int decimals) const {
-    const Backend p = pow10(decimals);
-    const Backend scaled = boost::multiprecision::abs(v_) * p;
-    Backend whole = boost::multiprecision::floor(scaled);
-    if (scaled - whole >= Backend(0.5)) whole += 1;
+    Backend whole = wholeHalfAwayFromZero(boost::multiprecision::abs(v_) * pow10(decimals));
     if (v_ < 0) whole = -whole;
     return Decimal(Backend(whole * pow10Inverse(decimals)));
 }
@@ -139,10 +143,8 @@ QString Decimal::integerDigits() const {
 }
 
 QString Decimal::toPlain(int decimals) const {
-    // Rounded half away from zero, as roundedHalfAwayFromZero(), in whole units of the last place.
-    const Backend scaled = boost::multiprecision::abs(v_) * pow10(decimals);
-    Backend whole = boost::multiprecision::floor(scaled);
-    if (scaled - whole >= Backend(0.5)) whole += 1;
+    // Rounded as roundedHalfAwayFromZero() does, in whole units of the last place.
+    const Backend whole = wholeHalfAwayFromZero(boost::multiprecision::abs(v_) * pow10(decimals));
     QString digits = wholeDigits(whole);
     while (digits.size() <= decimals) digits.prepend(u'0');
     QString out = digits.left(digits.size() - decimals);

@@ -56,6 +56,28 @@ std::optional<Decimal> readLeadingAmount(const QString& text, const NumberFormat
     return Decimal::fromPlain(number);
 }
 
+bool hasLeadingAmount(const QString& text, const NumberFormat& fmt) {
+    // The characters readLeadingAmount reads, as it reads them: a digit
+    // before anything that ends the number is a number.
+    bool signed_ = false, point = false;
+    for (QChar c : text) {
+        if (c == fmt.group || c == u' ' || c == QChar(0x00A0) || c == u'\t') continue;
+        if (c == fmt.decimal) c = u'.';
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') return true;
+        if ((u == u'-' || u == u'+') && !signed_ && !point) {
+            signed_ = true;
+            continue;
+        }
+        if (u == u'.' && !point) {
+            point = true;
+            continue;
+        }
+        return false;
+    }
+    return false;
+}
+
 namespace {
 
 // A plain amount text as whole hundredths; `exact`: nothing when a third

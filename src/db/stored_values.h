@@ -35,6 +35,8 @@ std::optional<Decimal> readAmount(const QString& text, const NumberFormat& fmt =
 // ("12 TL" -> 12, "1.000,00 TL" -> 1000 with a decimal comma). Nothing when the
 // text does not begin with a number.
 std::optional<Decimal> readLeadingAmount(const QString& text, const NumberFormat& fmt = NumberFormat::current());
+// Whether readLeadingAmount reads a number from the text, without reading it.
+bool hasLeadingAmount(const QString& text, const NumberFormat& fmt = NumberFormat::current());
 // readAmount rounded to two decimals half away from zero, as a whole number of
 // hundredths, without the decimal type: for plain amount texts (a sign, digits,
 // grouping marks, blanks and one decimal separator; at most 16 whole digits).

@@ -79,9 +79,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
 
         // A text the totals count as 0 although it is not empty is told.
         auto warnUnread = [&](Invoice& inv, const QString& text) {
-            // A text that starts with a digit is read by its leading digits.
-            if (!text.isEmpty() && text[0].unicode() >= u'0' && text[0].unicode() <= u'9') return;
-            if (!text.trimmed().isEmpty() && !readLeadingAmount(text, fmt)) {
+            if (!hasLeadingAmount(text, fmt) && !text.trimmed().isEmpty()) {
                 inv.warnings << QStringLiteral("Uyarı: %1 %2 numaralı faturada okunamayan tutar \"%3\" 0 sayıldı.")
                                     .arg(inv.serino)
                                     .arg(inv.faturano)

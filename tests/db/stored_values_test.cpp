@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "test_support.h"
 
 using namespace belgeon;
@@ -54,6 +56,24 @@ TEST(StoredValues, AmountHundredthsAgreeWithTheAmountReader) {
     const char* other[] = {"99.999.999.999.999.999", "\t5", "", "abc", "12a", "1,2,3", "--1", "-", ",", "12 TL",
                            "1-2", "٣"};
     for (const char* t : other) EXPECT_FALSE(readAmountHundredths(localeForm(t))) << t;
+}
+
+// Whether an amount reads by the leading-number rule is told without reading
+// it, as the reader itself tells it: every short text of signs, separators,
+// blanks, digits and letters.
+TEST(StoredValues, TellingALeadingAmountAgreesWithReadingIt) {
+    initDecimalSeparator();
+    for (const char* t : {"12 TL", "1.000,00 TL", " -5", "\t+,5", "-,", "TL 12", "--1", ",-5", "", " "}) {
+        const QString text = localeForm(t);
+        EXPECT_EQ(hasLeadingAmount(text), readLeadingAmount(text).has_value()) << t;
+    }
+    const QString alphabet = QStringLiteral("07.,-+ \ta\u00A0");
+    std::function<void(const QString&)> every = [&](const QString& text) {
+        EXPECT_EQ(hasLeadingAmount(text), readLeadingAmount(text).has_value()) << text.toStdString();
+        if (text.size() < 4)
+            for (QChar c : alphabet) every(text + c);
+    };
+    every(QString());
 }
 
 // The exact reading gives readAmount's value as hundredths only when nothing

@@ -28,8 +28,6 @@ public:
     RecordTableModel* model() const { return model_; }
     PickerKind kind() const { return kind_; }
 
-protected:
-
 private:
     void search(const QString& text);
     void openCard();

@@ -29,8 +29,6 @@ public:
 
     RecordTableModel* model() const { return model_; }
 
-protected:
-
 private:
     void copyRow(int row);
 
