@@ -61,7 +61,8 @@ std::unique_ptr<ListPrintTarget> invoicePrinterListTarget() {
     // The printer of the live invoice print settings, unsaved as it may be.
     selectPrinter(loadedInvoicePrintSettings().values().yazici);  // no such printer: the current one stays
     if (currentPrinterName().isEmpty()) return nullptr;
-    return pageListTarget(PrinterTarget::forCurrentPrinter());
+    // A list names no paper form: the printer's own paper, not an invoice's form chosen before.
+    return pageListTarget(PrinterTarget::forPrinter(currentPrinterName()));
 }
 
 bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,

@@ -37,6 +37,7 @@ std::unique_ptr<ListPrintTarget> pageListTarget(std::unique_ptr<PageTarget> targ
 // The lists' printer: the printer of the live invoice print settings (loaded
 // when no designer holds them), made the current printer (it stays current
 // afterwards); when no installed printer has that name, the current printer.
+// The page is that printer's default paper.
 std::unique_ptr<ListPrintTarget> invoicePrinterListTarget();
 
 // A screen's printout: laid out by `layout` for the page of `target` and

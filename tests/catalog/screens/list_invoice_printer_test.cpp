@@ -10,6 +10,7 @@
 #include "shell/services/live_print_settings.h"
 #include "shell/settings_store.h"
 #include "platform/printing/pdf_words.h"
+#include "platform/printing/paper_forms.h"
 #include "platform/printing/printers.h"
 #include "platform/printing/cups_suite.h"
 
@@ -93,12 +94,15 @@ TEST_F(InvoicePrinterList, AnUnknownInvoicePrinterLeavesTheCurrentPrinterInUse) 
     EXPECT_EQ(pagesPrintedOn(QStringLiteral("FaturaYazici")), 0);
 }
 
-// With no paper form the list goes out on the paper the queue holds by default,
-// from the corner of its printable area, and each page takes the rows that fit
-// there: A5's 20,99 cm hold rows from 3,7 to 18,7 cm, 31 a page (A4 would take 48).
+// A list names no paper form: it goes out on the paper the queue holds by
+// default, also after an invoice chose its paper form there, from the corner
+// of its printable area, and each page takes the rows that fit there: A5's
+// 20,99 cm hold rows from 3,7 to 18,7 cm, 31 a page (A4 would take 48).
 TEST_F(InvoicePrinterList, TheListGoesOutOnTheQueuesDefaultPaperPagedForIt) {
     for (int i = 0; i < 50; ++i) addCustomer(QStringLiteral("K%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("Işık"));
     setInvoicePrinter(QStringLiteral("A5Yazici"));
+    ASSERT_TRUE(selectPrinter(QStringLiteral("A5Yazici")));
+    ASSERT_TRUE(kagit_formu_sec(QStringLiteral("Fatura")).formFound);
     CatalogListScreen screen(ListKind::Customers);
     screen.yazdir();
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
