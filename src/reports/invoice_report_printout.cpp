@@ -9,7 +9,7 @@ namespace belgeon {
 
 namespace {
 
-// The columns where the page has room for them.
+// The columns as they stand where the page has room for them.
 const QList<PrintColumn>& reportColumns() {
     static const QList<PrintColumn> columns = {
         {1, QStringLiteral("Fat. No"), 2.5, QStringLiteral("faturano")},
@@ -25,7 +25,7 @@ const QList<PrintColumn>& reportColumns() {
 }
 constexpr qsizetype kTitleColumn = 2, kFirstAmount = 3, kAmounts = 5;
 
-// From one column's right edge to the next column's heading, as where there is room.
+// Between a column's right edge and the next column's heading where there is room.
 constexpr double kColumnGap = 0.5;
 // The least room between two texts of one line.
 constexpr double kTextGap = 0.2;
