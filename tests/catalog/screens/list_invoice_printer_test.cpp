@@ -5,14 +5,14 @@
 
 #include <QFile>
 #include <QRegularExpression>
-
-#include <algorithm>
 #include "shell/services/live_print_settings.h"
 #include "shell/settings_store.h"
 #include "platform/printing/pdf_words.h"
 #include "platform/printing/paper_forms.h"
 #include "platform/printing/printers.h"
 #include "platform/printing/cups_suite.h"
+
+#include <algorithm>
 
 using namespace belgeon;
 using belgeon::test::PrivateCups;
