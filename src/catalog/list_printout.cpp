@@ -6,17 +6,12 @@
 
 namespace belgeon {
 
-namespace {
-
-// The first `n` characters of a text (a character outside the basic plane is one).
 QString firstChars(const QString& text, int n) {
     qsizetype end = 0;
     for (int i = 0; i < n && end < text.size(); ++i)
         end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
     return text.left(end);
 }
-
-}  // namespace
 
 ListPager::ListPager(QString title, QList<PrintColumn> columns, double printableHeightCm)
     : title_(std::move(title)),

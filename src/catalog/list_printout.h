@@ -30,6 +30,13 @@ struct ListPrintout {
     QList<PrintedPage> pages;
 };
 
+// The page a list is laid out for: the printable area in centimetres and the
+// width in centimetres of a text in the printout's font as the page measures it.
+struct ListPage {
+    double widthCm = 0, heightCm = 0;
+    std::function<double(const QString& text)> textWidthCm;
+};
+
 using FieldText = std::function<QString(int row, const QString& field)>;
 // Told how far a long run has come (done of total).
 using Progress = std::function<void(int done, int total)>;
@@ -45,6 +52,9 @@ struct PrintColumn {
     bool alignRight = false;
     int maxChars = 0;
 };
+
+// The first `n` characters of a text (a character outside the basic plane is one).
+QString firstChars(const QString& text, int n);
 
 // The geometry of every list printout, in tenths of a millimetre, so that a
 // row that reaches the page's limit exactly turns the page.
@@ -67,6 +77,8 @@ public:
     // Moves to the next row position. When that reaches the printable height
     // less 2 cm and `mayTurn` is set, a new page opens and rows start again at 3.7.
     void nextRow(bool mayTurn = true);
+    // Opens a new page; rows start again at 3.7.
+    void turnPage() { openPage(); }
 
     // The current row position (tenths of a millimetre) and the page being laid out.
     int y() const { return y_; }

@@ -16,7 +16,12 @@ namespace belgeon {
 // the next row's place, a rule from 1 to 20 cm and, 0.5 cm lower, "Rapor
 // Toplamları:" with the five totals. Amounts end at their column's right edge;
 // the title column holds the first 18 characters of the title.
+// Where the page is too narrow for those places or an amount too wide for its
+// column, the columns move left so that every amount stays inside the page and
+// clear of the next (the rule ends with the last column, a title short of its
+// row's first amount); totals that would run into each other take further
+// lines, on a page of their own when the page has no room left for them.
 ListPrintout layoutInvoiceReport(const std::vector<InvoiceSummaryRecord>& rows, const ReportTotals& totals,
-                                 double printableHeightCm);
+                                 const ListPage& page);
 
 }  // namespace belgeon

@@ -106,7 +106,9 @@ void CatalogListScreen::yazdir() {
     if (!model_->fetchAll()) return;
     printFromScreen(
         this, printTarget() ? printTarget()() : invoicePrinterListTarget(),
-        [this](double height) { return layoutListPrintout(def_, model_->rowCount(), fieldText(), height); },
+        [this](const ListPage& page) {
+            return layoutListPrintout(def_, model_->rowCount(), fieldText(), page.heightCm);
+        },
         QStringLiteral("Liste yazdırılamadı: %1"));
 }
 

@@ -34,11 +34,14 @@ namespace {
 class PageListTarget : public ListPrintTarget {
 public:
     explicit PageListTarget(std::unique_ptr<PageTarget> target) : target_(std::move(target)) {}
-    std::optional<double> printableHeightCm() override {
+    std::optional<ListPage> page() override {
         if (!target_ || target_->failed()) return std::nullopt;
-        const double h = target_->scaleHeight();
-        if (h <= 0) return std::nullopt;
-        return h;
+        const double w = target_->scaleWidth(), h = target_->scaleHeight();
+        if (w <= 0 || h <= 0) return std::nullopt;
+        const ListPrintout font;
+        target_->setFont(font.fontName, font.fontPointSize);
+        PageTarget* target = target_.get();
+        return ListPage{w, h, [target](const QString& text) { return target->textWidth(text); }};
     }
     bool print(const ListPrintout& printout, QString& error, const Progress& progress) override {
         return drawListPrintout(printout, *target_, error, progress);
@@ -58,17 +61,18 @@ std::unique_ptr<ListPrintTarget> invoicePrinterListTarget() {
     // The printer of the live invoice print settings, unsaved as it may be.
     selectPrinter(loadedInvoicePrintSettings().values().yazici);  // no such printer: the current one stays
     if (currentPrinterName().isEmpty()) return nullptr;
-    return pageListTarget(PrinterTarget::forCurrentPrinter());
+    // A list names no paper form: the printer's own paper, not an invoice's form chosen before.
+    return pageListTarget(PrinterTarget::forPrinter(currentPrinterName()));
 }
 
 bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
-                     const std::function<ListPrintout(double printableHeightCm)>& layout, const QString& failedText) {
-    const std::optional<double> height = target ? target->printableHeightCm() : std::nullopt;
-    if (!height) {
+                     const std::function<ListPrintout(const ListPage& page)>& layout, const QString& failedText) {
+    const std::optional<ListPage> page = target ? target->page() : std::nullopt;
+    if (!page) {
         msgBox(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı."), MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
-    const ListPrintout printout = layout(*height);
+    const ListPrintout printout = layout(*page);
     QString error;
     bool printed = false;
     {

@@ -18,8 +18,8 @@ class PageTarget;
 class ListPrintTarget {
 public:
     virtual ~ListPrintTarget() = default;
-    // Height of the printable area in centimetres; nothing when there is no printer.
-    virtual std::optional<double> printableHeightCm() = 0;
+    // The page to lay the list out for; nothing when there is no printer.
+    virtual std::optional<ListPage> page() = 0;
     // Draws the pages; false with `error` set when printing failed.
     virtual bool print(const ListPrintout& printout, QString& error, const Progress& progress = {}) = 0;
 };
@@ -37,13 +37,14 @@ std::unique_ptr<ListPrintTarget> pageListTarget(std::unique_ptr<PageTarget> targ
 // The lists' printer: the printer of the live invoice print settings (loaded
 // when no designer holds them), made the current printer (it stays current
 // afterwards); when no installed printer has that name, the current printer.
+// The page is that printer's default paper.
 std::unique_ptr<ListPrintTarget> invoicePrinterListTarget();
 
-// A screen's printout: laid out by `layout` for the printable height of
-// `target` and printed there, with a progress box over `screen`. No target or
-// no printable height: says that there is no printer. A failed print: says
-// `failedText` with the reason in place of %1. True when it was printed.
+// A screen's printout: laid out by `layout` for the page of `target` and
+// printed there, with a progress box over `screen`. No target or no page: says
+// that there is no printer. A failed print: says `failedText` with the reason
+// in place of %1. True when it was printed.
 bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
-                     const std::function<ListPrintout(double printableHeightCm)>& layout, const QString& failedText);
+                     const std::function<ListPrintout(const ListPage& page)>& layout, const QString& failedText);
 
 }  // namespace belgeon

@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <cups/cups.h>
 
@@ -22,7 +23,9 @@ PrinterTarget::PrinterTarget(const QString& deviceName, const QPageSize& paper)
         setError(QStringLiteral("Yazıcı açılamadı: %1").arg(printerName_));
         return;
     }
-    if (paper.isValid()) printer_->setPageSize(paper);
+    // No paper form: the printer's own default paper. Qt would keep the paper of
+    // the printer it started with (A4), whatever this one holds.
+    printer_->setPageSize(paper.isValid() ? paper : QPrinterInfo::printerInfo(printerName_).defaultPageSize());
     // The origin is the corner of what this printer can reach on this paper,
     // whatever edge it declares: Qt would keep its own default margins, or those
     // of the printer it started with.

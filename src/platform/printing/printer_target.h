@@ -15,7 +15,7 @@ class PrinterTarget : public PageTarget {
 public:
     // The program's current printer (see printers.h) with the paper selected for it.
     static std::unique_ptr<PageTarget> forCurrentPrinter();
-    // A printer by device name; an empty paper keeps the printer's own paper.
+    // A printer by device name; an empty paper takes the printer's own default paper.
     static std::unique_ptr<PageTarget> forPrinter(const QString& deviceName, const QPageSize& paper = {});
 
     ~PrinterTarget() override;

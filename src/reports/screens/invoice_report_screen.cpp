@@ -234,7 +234,7 @@ void InvoiceReportScreen::excele() {
 void InvoiceReportScreen::yazdir() {
     printFromScreen(
         this, printTarget() ? printTarget()() : invoicePrinterListTarget(),
-        [this](double height) { return layoutInvoiceReport(model_->rows(), shownTotals(), height); },
+        [this](const ListPage& page) { return layoutInvoiceReport(model_->rows(), shownTotals(), page); },
         QStringLiteral("Rapor yazdırılamadı: %1"));
 }
 

@@ -56,6 +56,9 @@ protected:
             // A4 printable over the whole sheet and from 5 pt.
             c.addPdfFilePrinter(QStringLiteral("Tam"));
             c.addPdfFilePrinter(QStringLiteral("Bes"), "5 5 590 837");
+            // Its default paper Letter, whose printable area is the whole sheet; A4's leaves 18 and 36 pt.
+            c.addPdfFilePrinter(QStringLiteral("Letter"), "18 36 577 806");
+            PrivateCups::run(QStringLiteral("lpadmin"), {"-p", "Letter", "-o", "PageSize=Letter"});
             c.setDefault(QStringLiteral("Diger"));
         });
     }
@@ -187,6 +190,7 @@ TEST_F(BulkPrintJobTest, ThePageLandsAtItsLayoutFromTheCornerOfThePrintableAreaO
         {"Fatura", {}},
         {"A4", {"Tam", "595 x 842 pts", {0, 0}}},
         {"A4", {"Bes", "595 x 842 pts", {5, 5}}},
+        {"YokBoyle", {"Letter", "612 x 792 pts", {0, 0}}},  // a paper the queue lacks: its default paper
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sheet.queue.toStdString());

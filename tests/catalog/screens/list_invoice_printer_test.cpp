@@ -8,8 +8,11 @@
 #include "shell/services/live_print_settings.h"
 #include "shell/settings_store.h"
 #include "platform/printing/pdf_words.h"
+#include "platform/printing/paper_forms.h"
 #include "platform/printing/printers.h"
 #include "platform/printing/cups_suite.h"
+
+#include <algorithm>
 
 using namespace belgeon;
 using belgeon::test::PrivateCups;
@@ -23,6 +26,9 @@ protected:
         startScheduler([](PrivateCups& c) {
             c.addFilePrinter(QStringLiteral("FaturaYazici"));
             c.addFilePrinter(QStringLiteral("Diger"));
+            // Its default paper A5, whose printable area is the whole sheet; A4's leaves 18 and 36 pt.
+            c.addPdfFilePrinter(QStringLiteral("A5Yazici"), "18 36 577 806");
+            PrivateCups::run(QStringLiteral("lpadmin"), {"-p", "A5Yazici", "-o", "PageSize=A5"});
             c.setDefault(QStringLiteral("Diger"));
         });
         belgeon::test::ensureCatalogApplication();
@@ -86,4 +92,35 @@ TEST_F(InvoicePrinterList, AnUnknownInvoicePrinterLeavesTheCurrentPrinterInUse) 
     EXPECT_EQ(currentPrinterName(), QStringLiteral("Diger"));
     EXPECT_EQ(pagesPrintedOn(QStringLiteral("Diger")), 1);
     EXPECT_EQ(pagesPrintedOn(QStringLiteral("FaturaYazici")), 0);
+}
+
+// A list names no paper form: it goes out on the paper the queue holds by
+// default, also after an invoice chose its paper form there, from the corner
+// of its printable area, and each page takes the rows that fit there: A5's
+// 20,99 cm hold rows from 3,7 to 18,7 cm, 31 a page (A4 would take 48).
+TEST_F(InvoicePrinterList, TheListGoesOutOnTheQueuesDefaultPaperPagedForIt) {
+    for (int i = 0; i < 50; ++i) addCustomer(QStringLiteral("K%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("Işık"));
+    setInvoicePrinter(QStringLiteral("A5Yazici"));
+    ASSERT_TRUE(selectPrinter(QStringLiteral("A5Yazici")));
+    ASSERT_TRUE(kagit_formu_sec(QStringLiteral("Fatura")).formFound);
+    CatalogListScreen screen(ListKind::Customers);
+    screen.yazdir();
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(cups->waitUntilIdle(QStringLiteral("A5Yazici"))) << cups->log().toStdString();
+    QList<test::PdfPage> pages;
+    const QList<test::PdfWord> words = test::pdfWords(cups->pdfOutputPath(QStringLiteral("A5Yazici")), &pages);
+    ASSERT_EQ(pages.size(), 2);
+    static const QRegularExpression code(QStringLiteral("^K\\d\\d$"));
+    const int rows[] = {31, 19};
+    for (int p = 0; p < 2; ++p) {
+        EXPECT_NEAR(pages[p].width, 421, 1) << "page " << p + 1 << ": " << pages[p].width;
+        EXPECT_NEAR(pages[p].height, 595, 1) << "page " << p + 1;
+        const QList<test::PdfWord> on = test::wordsOnPage(words, p + 1);
+        // The driver rounds A5 up to 421 pt (A5 is 419,5): the print system centres the page on it.
+        EXPECT_TRUE(test::hasWordAt(on, QStringLiteral("MÜŞTERİ"), 9, 1, {0, 0}, 0.03))
+            << test::placesOf(on, QStringLiteral("MÜŞTERİ"), {0, 0}).toStdString();
+        EXPECT_EQ(std::count_if(on.begin(), on.end(), [](const test::PdfWord& w) { return code.match(w.text).hasMatch(); }),
+                  rows[p])
+            << "page " << p + 1;
+    }
 }

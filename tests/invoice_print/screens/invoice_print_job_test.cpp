@@ -26,6 +26,9 @@ protected:
             c.addPdfFilePrinter(QStringLiteral("Tam"));
             c.addPdfFilePrinter(QStringLiteral("Bes"), "5 5 590 837");
             c.addPdfFilePrinter(QStringLiteral("Genis"), "28.35 28.35 566.65 813.65");
+            // Its default paper A5, whose printable area is the whole sheet; A4's leaves 18 and 36 pt.
+            c.addPdfFilePrinter(QStringLiteral("A5"), "18 36 577 806");
+            PrivateCups::run(QStringLiteral("lpadmin"), {"-p", "A5", "-o", "PageSize=A5"});
             c.setDefault(QStringLiteral("Diger"));
         });
     }
@@ -173,6 +176,50 @@ TEST_F(InvoicePrintJobTest, YesToTheRowsQuestionPrintsExactlyTheRowsItCounted) {
         for (int k = 1; k <= c.fit; ++k) expected << "K" + QString::number(k);
         EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
         EXPECT_EQ(findWord(words, "ikiyebolunur").has_value(), c.wrapped && c.wrapped <= c.fit);
+    }
+}
+
+// A paper form the queue lacks, or none: the invoice goes out on the paper the
+// queue holds by default (A5, 21 cm printable), from the corner of its
+// printable area, and the rows question counts the rows that fit there: of 40
+// from line start 6,00 at 0,50, 30 (on the queue's A4, 27,16 cm, all would).
+TEST_F(InvoicePrintJobTest, WithoutItsPaperFormTheInvoiceGoesOutOnTheQueuesDefaultPaper) {
+    setLayout(numberedLayout({{"MusteriKodu", 2, 1, {}}, {"UrunKodu", 0.5, 6, {}}, {"Miktar", 8, 6, {}}}));
+    for (int k = 1; k <= 40; ++k) {
+        const QByteArray code = "K" + QByteArray::number(k);
+        storeLine("C", 1, {code.constData(), "18", "Kalem", "1", "Adet", "1,00", std::nullopt, "1,00", "0,18"});
+    }
+    invoicePrintHooks().invoiceScreen = [] {
+        InvoiceScreen s = fixtureScreen();
+        s.series = QStringLiteral("C");
+        s.number = QStringLiteral("1");
+        return s;
+    };
+    print.yazici = QStringLiteral("A5");
+    ScriptedDialogs dialogs;  // answers Yes
+    DialogMessageSink boxes;
+    for (const char* form : {"YokBoyle", ""}) {
+        SCOPED_TRACE(testing::Message() << "form \"" << form << "\"");
+        print.form_adi = QString::fromUtf8(form);
+        dialogs.clear();
+        EXPECT_EQ(InvoicePrintJob(boxes).yazdir().copiesPrinted, 1);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const auto named = rowsNamed(dialogs.messages()[0].text, "Bu belgenin ", 40);
+        ASSERT_TRUE(named) << dialogs.messages()[0].text.toStdString();
+        EXPECT_EQ(named->fit, 30);
+        ASSERT_TRUE(cups->waitUntilIdle("A5")) << cups->log().toStdString();
+        const QString pdf = cups->pdfOutputPath("A5");
+        const QString info = runTool("pdfinfo", {pdf});
+        EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+421 x 595 pts"))) << info.toStdString();
+        const QList<PdfWord> words = pdfWords(pdf);
+        // The driver rounds A5 up to 421 pt (A5 is 419,5): the print system centres the page on it.
+        EXPECT_TRUE(hasWordAt(words, "M001", 2, 1, {0, 0}, 0.03)) << placesOf(words, "M001", {0, 0}).toStdString();
+        QStringList codes, expected;
+        for (const PdfWord& w : words) {
+            if (QRegularExpression("^K\\d+$").match(w.text).hasMatch()) codes << w.text;
+        }
+        for (int k = 1; k <= 30; ++k) expected << "K" + QString::number(k);
+        EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
     }
 }
 

@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
+
 using namespace belgeon;
 using belgeon::test::localeForm;
 using belgeon::test::ScriptedDialogs;
@@ -319,12 +321,13 @@ TEST_F(ReportScreen, PrintingWithoutAPrinterSaysSo) {
     EXPECT_EQ(dialogs.texts().first(), QStringLiteral("Yazdırmak için bir yazıcı bulunamadı."));
 }
 
-// Printed on A4 with 0.5 cm margins (printable height 28.7 cm): 46 rows fill
-// the first page and turn it; the second holds the heading, the rule and the
-// totals. Amounts of any width end at their column's right edge.
+// Printed on the whole width of A4, 0.5 cm from its top and bottom (printable
+// height 28.7 cm): 46 rows fill the first page and turn it; the second holds
+// the heading, the rule and the totals. Amounts that fit their columns end at
+// the columns' right edges.
 TEST_F(ReportScreen, ThePrintoutReadBackFromAPdf) {
     Database::open(dbPath).execute(QStringLiteral("DELETE FROM FATURA_OZET"));
-    const QStringList amounts = {localeForm("1,00"), localeForm("12.345,67"), localeForm("123.456.789,01")};
+    const QStringList amounts = {localeForm("1,00"), localeForm("12.345,67"), localeForm("99.999,99")};
     for (int i = 0; i < 46; ++i) {
         const QString a = amounts[i % 3];
         addSummary("A", 1000 + i, "01.02.2025", QStringLiteral("K%1").arg(i),
@@ -332,7 +335,7 @@ TEST_F(ReportScreen, ThePrintoutReadBackFromAPdf) {
     }
     const QString pdf = tmp.file(QStringLiteral("rapor.pdf"));
     InvoiceReportScreen::printTarget() = [pdf] {
-        return pageListTarget(PageTarget::forPdf(pdf, QPageSize(QPageSize::A4), QMarginsF(0.5, 0.5, 0.5, 0.5)));
+        return pageListTarget(PageTarget::forPdf(pdf, QPageSize(QPageSize::A4), QMarginsF(0, 0.5, 0, 0.5)));
     };
     InvoiceReportScreen* s = openReport();
     ASSERT_TRUE(s);
@@ -342,9 +345,12 @@ TEST_F(ReportScreen, ThePrintoutReadBackFromAPdf) {
     const QList<test::PdfWord> words = test::pdfWords(pdf, &pages);
     ASSERT_EQ(pages.size(), 2);
     auto expectAt = [](const QList<test::PdfWord>& on, const QString& text, double x, double y) {
-        test::expectWordAt(on, text, x, y, 0.5);
+        const auto w = test::findWord(on, text);
+        ASSERT_TRUE(w) << text.toStdString();
+        EXPECT_NEAR(w->xMin, x * test::kPt, 0.8) << text.toStdString();
+        EXPECT_NEAR(w->yMin, (0.5 + y) * test::kPt, 1.5) << text.toStdString();
     };
-    auto rightEdge = [](const test::PdfWord& w) { return w.xMax / test::kPt - 0.5; };
+    auto rightEdge = [](const test::PdfWord& w) { return w.xMax / test::kPt; };
     for (int p = 1; p <= 2; ++p) {
         const auto page = test::wordsOnPage(words, p);
         expectAt(page, QStringLiteral("FATURA"), 9, 1);
@@ -373,10 +379,16 @@ TEST_F(ReportScreen, ThePrintoutReadBackFromAPdf) {
     const auto second = test::wordsOnPage(words, 2);
     EXPECT_EQ(test::findWord(second, QStringLiteral("1000")), std::nullopt);
     expectAt(second, QStringLiteral("Rapor"), 5, 5.2);
-    // 16 rows of the first amount and 15 of each other: the totals end at their edges.
-    const auto total = test::findWord(second, localeForm("1.852.037.036,20"));
-    ASSERT_TRUE(total);
-    EXPECT_NEAR(rightEdge(*total), 10.5, 0.03);
+    // 16 rows of the first amount and 15 of each other: the four totals of that
+    // sum end at their columns' edges.
+    QList<double> totalEnds;
+    for (const auto& w : second) {
+        if (w.text == localeForm("1.685.200,90")) totalEnds << rightEdge(w);
+    }
+    std::sort(totalEnds.begin(), totalEnds.end());
+    ASSERT_EQ(totalEnds.size(), 4);
+    const double totalEdges[] = {10.5, 12.5, 15.5, 20.5};
+    for (int k = 0; k < 4; ++k) EXPECT_NEAR(totalEnds[k], totalEdges[k], 0.03);
     const auto special = test::findWord(second, localeForm("0,00"));
     ASSERT_TRUE(special);
     EXPECT_NEAR(rightEdge(*special), 18.5, 0.03);

@@ -26,6 +26,9 @@ protected:
             // A4 printable over the whole sheet and from 5 pt.
             c.addPdfFilePrinter(QStringLiteral("Tam"));
             c.addPdfFilePrinter(QStringLiteral("Bes"), "5 5 590 837");
+            // Its default paper Letter, whose printable area is the whole sheet; A4's leaves 18 and 36 pt.
+            c.addPdfFilePrinter(QStringLiteral("Letter"), "18 36 577 806");
+            PrivateCups::run(QStringLiteral("lpadmin"), {"-p", "Letter", "-o", "PageSize=Letter"});
             c.setDefault(QStringLiteral("Diger"));
         });
     }
@@ -75,16 +78,18 @@ TEST_F(WaybillPrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaperAndTheScreenSt
     EXPECT_EQ(currentPrinterName(), "Fatura") << "the printer of the settings stays current";
 }
 
-// Whatever edge the queue declares, none included.
+// Whatever edge the queue declares, none included; on a paper the queue lacks, its default paper.
 TEST_F(WaybillPrintJobTest, TheWaybillLandsAtItsLayoutFromTheCornerOfThePrintableAreaOfItsQueue) {
     exec("UPDATE IRSALIYE_DIZAYN SET yatay = 12 WHERE alan_adi = 'Ozelkod'");
     const struct Case {
         const char *queue, *paper;
         QPointF corner;  // pt
+        const char* pageSize;
     } cases[] = {
-        {"Fatura", "Fatura", {PrivateCups::kFaturaLeftPt, PrivateCups::kFaturaTopPt}},
-        {"Tam", "A4", {0, 0}},
-        {"Bes", "A4", {5, 5}},
+        {"Fatura", "Fatura", {PrivateCups::kFaturaLeftPt, PrivateCups::kFaturaTopPt}, "595 x 425 pts"},
+        {"Tam", "A4", {0, 0}, "595 x 842 pts"},
+        {"Bes", "A4", {5, 5}, "595 x 842 pts"},
+        {"Letter", "YokBoyle", {0, 0}, "612 x 792 pts"},
     };
     const struct Field {
         QString text;
@@ -98,6 +103,8 @@ TEST_F(WaybillPrintJobTest, TheWaybillLandsAtItsLayoutFromTheCornerOfThePrintabl
         const QTime before = QTime::currentTime();
         ASSERT_EQ(runJob().copiesPrinted, 1);
         ASSERT_TRUE(cups->waitUntilIdle(c.queue));
+        const QString info = runTool("pdfinfo", {cups->pdfOutputPath(c.queue)});
+        EXPECT_TRUE(info.contains(c.pageSize)) << info.toStdString();
         const QList<PdfWord> words = pdfWords(cups->pdfOutputPath(c.queue));
         for (const Field& f : fields)
             EXPECT_TRUE(hasWordAt(words, f.text, f.x, f.y, c.corner, kExact, f.rightEnd))
