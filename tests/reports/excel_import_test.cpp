@@ -83,6 +83,50 @@ TEST_F(ExcelImport, CustomersTakeEachCellsTextCutToItsBox) {
     }
 }
 
+// A cell's text cut to its box keeps whole characters (counted as the database
+// counts them), and the field's size counts characters too: what is stored is
+// read back as bytes, in both formats.
+TEST_F(ExcelImport, TextsAreCutOnWholeCharacters) {
+    const QString emoji = QStringLiteral("\U0001F600"), marked = QStringLiteral("e\u0301"),
+                  flag = QStringLiteral("\U0001F1F9\U0001F1F7"), wave = QStringLiteral("\U0001F44B\U0001F3FD");
+    auto xs = [](int n) { return QString(n, u'x'); };
+    // Column G (telephone) takes 15 characters, F (tax number) 50; the code's field holds 50.
+    const struct {
+        QString code, telephone, taxNumber;  // as the cells hold them
+        QString storedTelephone, storedTaxNumber;
+    } rowsOf[] = {
+        {QStringLiteral("K1"), xs(14) + emoji + "son", xs(49) + emoji + "son", xs(14) + emoji, xs(49) + emoji},
+        {QStringLiteral("K2"), xs(13) + marked + "son", xs(49) + marked, xs(13) + marked, xs(49)},
+        {QStringLiteral("K3"), xs(13) + flag + "y", xs(49) + flag, xs(13) + flag, xs(49)},
+        {QStringLiteral("K4"), xs(13) + wave + wave, xs(48) + wave + "y", xs(13) + wave, xs(48) + wave},
+        {emoji.repeated(50), QStringLiteral("0212"), QString(), QStringLiteral("0212"), QString()},
+    };
+    Cells cells;
+    for (int i = 0; i < int(std::size(rowsOf)); ++i) {
+        const QString row = QString::number(i + 1);
+        cells << std::pair(u'A' + row, py(rowsOf[i].code)) << std::pair(u'B' + row, QStringLiteral("'Ünvan'"))
+              << std::pair(u'G' + row, py(rowsOf[i].telephone));
+        if (!rowsOf[i].taxNumber.isEmpty()) cells << std::pair(u'F' + row, py(rowsOf[i].taxNumber));
+    }
+    for (const QString name : {QStringLiteral("musteri.xlsx"), QStringLiteral("musteri.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        exec(QStringLiteral("DELETE FROM MUSTERI"));
+        writeWorkbook(file(name), cells);
+        const ImportResult r = run(customerImport(), file(name), 1, int(std::size(rowsOf)));
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::Done) << r.error.toStdString();
+        EXPECT_TRUE(r.refused.isEmpty()) << r.refused.value(0).text().toStdString();
+        const RecordSet stored = rows(QStringLiteral(
+            "SELECT CAST(KODU AS BLOB), CAST(telefonu AS BLOB), CAST(vergino AS BLOB) FROM MUSTERI ORDER BY ID"));
+        ASSERT_EQ(stored.rowCount(), int(std::size(rowsOf)));
+        for (int i = 0; i < stored.rowCount(); ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_EQ(stored.value(i, 0).toByteArray(), rowsOf[i].code.toUtf8());
+            EXPECT_EQ(stored.value(i, 1).toByteArray(), rowsOf[i].storedTelephone.toUtf8());
+            EXPECT_EQ(stored.value(i, 2).toByteArray(), rowsOf[i].storedTaxNumber.toUtf8());
+        }
+    }
+}
+
 // Excel keeps at most 32,767 characters in a cell, but the text of a file may
 // be longer: a memo field takes it whole, a text field refuses it.
 TEST_F(ExcelImport, AHundredThousandCharacterTextIsTakenWhole) {
