@@ -449,6 +449,39 @@ TEST_F(ExcelImport, AnUnreadableWorkbookOrAnEmptyRangeStoresNothing) {
     EXPECT_EQ(count("MUSTERI"), 0);
 }
 
+// A number cell holding NaN or an infinity is no number a sheet holds: the file
+// is refused as damaged, naming the cell, and no row is stored, in both formats.
+TEST_F(ExcelImport, ANumberCellThatIsNoNumberRefusesTheFile) {
+    const Cells cells = {{"A1", "'K01'"}, {"B1", "'Bir'"}, {"A2", "'K02'"}, {"B2", "'İki'"},
+                         {"A3", "'K03'"}, {"B3", "'Üç'"},  {"G3", "12345.5"}};
+    const std::pair<const char*, const char*> inXlsx[] = {
+        {"nan.xlsx", "NaN"}, {"kucuknan.xlsx", "nan"}, {"sonsuz.xlsx", "INF"}, {"eksisonsuz.xlsx", "-INF"},
+        {"infinity.xlsx", "Infinity"}, {"tasan.xlsx", "1E+999"}};
+    for (const auto& [name, value] : inXlsx) {
+        writeWorkbook(file(name), cells);
+        editParts(file(name), QStringLiteral("xl/worksheets/"),
+                  QStringLiteral("d.replace(b'<v>12345.5</v>', b'<v>%1</v>')").arg(QLatin1String(value)));
+    }
+    Cells xlsCells = cells;
+    put(xlsCells, QStringLiteral("G3"), QStringLiteral("float('nan')"));
+    writeWorkbook(file("nan.xls"), xlsCells);
+    put(xlsCells, QStringLiteral("G3"), QStringLiteral("float('-inf')"));
+    writeWorkbook(file("sonsuz.xls"), xlsCells);
+
+    QStringList names{QStringLiteral("nan.xls"), QStringLiteral("sonsuz.xls")};
+    for (const auto& [name, value] : inXlsx) names << QString::fromUtf8(name);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const ImportResult r = run(customerImport(), file(name), 1, 3);
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::WorkbookUnreadable);
+        const QString message = importClosingMessage(customerImport(), r);
+        EXPECT_TRUE(message.contains(QStringLiteral("dosyası bozuk"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("G3 hücresi"))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("Hiçbir satır aktarılmadı."))) << message.toStdString();
+        EXPECT_EQ(count("MUSTERI"), 0);
+    }
+}
+
 TEST_F(ExcelImport, AWorkbookIsReadByItsContentWhateverItsName) {
     writeWorkbook(file("gercek.xls"), {{"A1", "'K01'"}, {"B1", "'Eski biçim'"}});
     ASSERT_TRUE(QFile::rename(file("gercek.xls"), file("yeni.xlsx")));
