@@ -20,17 +20,8 @@ if [ "${1:-}" = "--on-private-bus" ]; then
     printf '%s' "belgeon-test" |
         gnome-keyring-daemon --foreground --unlock --components=secrets >"$work/keyring.log" 2>&1 &
     keyring=$!
-    i=0
-    until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; do
-        i=$((i + 1))
-        if [ $i -gt 600 ] || ! kill -0 "$keyring" 2>/dev/null; then
-            echo "the test's keyring did not start:" >&2
-            cat "$work/keyring.log" >&2
-            exit 1
-        fi
-        sleep 0.05
-    done
+    . "$(dirname "$0")/wait_until.sh"
+    wait_until "The test's keyring" "$keyring" "$work/keyring.log" secrets_on_bus
     "$@"
     status=$?
     kill "$keyring" 2>/dev/null

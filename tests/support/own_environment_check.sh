@@ -20,20 +20,15 @@ export PRINTER=Ofis LPDEST=Ofis DISPLAY=:99 XDG_CURRENT_DESKTOP=KDE
 
 # The login keyring of this home, with another password and an item of its own.
 dbus-run-session -- sh -c '
+    . "$0"
     printf "%s" "baska-parola" | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
     keyring=$!
-    i=0
-    until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q "boolean true"; do
-        i=$((i + 1))
-        [ $i -gt 600 ] && exit 1
-        sleep 0.05
-    done
+    wait_until "The home'"'"'s keyring" $keyring /dev/null secrets_on_bus
     printf "%s" "kendi" | secret-tool store --label=Kendi service Kendi key k
     stored=$?
     kill $keyring
     wait $keyring
-    exit $stored' 2>/dev/null || {
+    exit $stored' "$here/wait_until.sh" 2>/dev/null || {
     echo "no keyring could be made in the home" >&2
     exit 1
 }
