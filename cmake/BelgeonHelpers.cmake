@@ -6,42 +6,63 @@ if(BELGEON_SANITIZE)
 endif()
 
 # belgeon_test(NAME <name> SOURCES <files...> LIBS <targets...> [LOCALES <loc...>] [ENV <VAR=value...>] [LABELS ...]
-#              [WINDOW_MANAGER])
+#              [WINDOW_MANAGER] [NO_KEYRING])
 # One test executable run by CTest, on Qt's offscreen platform, or with
 # WINDOW_MANAGER on a private Xvfb server under openbox. With LOCALES the
 # executable is registered once per locale (LANG/LC_ALL set to it).
+# Every run has an environment of its own (tests/support/own_environment.sh): a
+# home, a print client configuration, a session bus and a keyring of its own,
+# no display and no default printer of the developer's; NO_KEYRING: no session
+# bus at all.
 # LABELS memory_cap: the test caps its own address space (setrlimit RLIMIT_AS);
 # the checking build's run leaves it out, as the cap and the sanitizer's shadow
 # memory do not go together.
 function(belgeon_test)
-  cmake_parse_arguments(T "WINDOW_MANAGER" "NAME;TIMEOUT" "SOURCES;LIBS;LOCALES;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "WINDOW_MANAGER;NO_KEYRING" "NAME;TIMEOUT" "SOURCES;LIBS;LOCALES;ENV;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Qt6::Core)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  set(options)
+  foreach(option WINDOW_MANAGER NO_KEYRING)
+    if(T_${option})
+      list(APPEND options ${option})
+    endif()
+  endforeach()
+  if(T_LOCALES)
+    foreach(loc ${T_LOCALES})
+      string(REPLACE "." "_" loc_name ${loc})
+      belgeon_test_run(NAME ${T_NAME}.${loc_name} PROGRAM ${T_NAME} ENV ${T_ENV} LANG=${loc} LC_ALL=${loc}
+                       TIMEOUT ${T_TIMEOUT} LABELS ${T_LABELS} ${options})
+    endforeach()
+  else()
+    belgeon_test_run(NAME ${T_NAME} PROGRAM ${T_NAME} ENV ${T_ENV} TIMEOUT ${T_TIMEOUT} LABELS ${T_LABELS}
+                     ${options})
+  endif()
+endfunction()
+
+# belgeon_test_run(NAME <test> PROGRAM <target> [ENV <VAR=value...>] [TIMEOUT <s>] [LABELS ...]
+#                  [WINDOW_MANAGER] [NO_KEYRING])
+# One run of a test program declared with belgeon_test, in an environment of
+# its own as above (Turkish locale unless ENV names another).
+function(belgeon_test_run)
+  cmake_parse_arguments(T "WINDOW_MANAGER;NO_KEYRING" "NAME;PROGRAM;TIMEOUT" "ENV;LABELS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
   # No test sees the build's program folder: each makes a folder of its own.
-  set(base_env "QT_QPA_PLATFORM=offscreen" "BELGEON_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${T_ENV})
-  list(APPEND base_env ${BELGEON_SANITIZER_ENV})
+  set(env "QT_QPA_PLATFORM=offscreen" "BELGEON_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "LANG=tr_TR.UTF-8"
+          "LC_ALL=tr_TR.UTF-8" ${T_ENV} ${BELGEON_SANITIZER_ENV})
+  set(command ${PROJECT_SOURCE_DIR}/tests/support/own_environment.sh)
+  if(T_NO_KEYRING)
+    list(APPEND command --no-keyring)
+  endif()
   # WINDOW_MANAGER: the program runs on its own X server under openbox.
-  set(command ${T_NAME})
   if(T_WINDOW_MANAGER)
-    set(command ${PROJECT_SOURCE_DIR}/tests/support/with_window_manager.sh $<TARGET_FILE:${T_NAME}>)
+    list(APPEND command ${PROJECT_SOURCE_DIR}/tests/support/with_window_manager.sh)
   endif()
-  if(T_LOCALES)
-    foreach(loc ${T_LOCALES})
-      string(REPLACE "." "_" loc_name ${loc})
-      add_test(NAME ${T_NAME}.${loc_name} COMMAND ${command})
-      set_tests_properties(${T_NAME}.${loc_name} PROPERTIES
-        ENVIRONMENT "${base_env};LANG=${loc};LC_ALL=${loc}" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
-    endforeach()
-  else()
-    add_test(NAME ${T_NAME} COMMAND ${command})
-    set_tests_properties(${T_NAME} PROPERTIES
-      ENVIRONMENT "${base_env};LANG=tr_TR.UTF-8;LC_ALL=tr_TR.UTF-8" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
-  endif()
+  add_test(NAME ${T_NAME} COMMAND ${command} $<TARGET_FILE:${T_PROGRAM}>)
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT} LABELS "${T_LABELS}")
 endfunction()
 
 # belgeon_library(<name> SOURCES <files...> [LIBS <targets...>])

@@ -1,6 +1,7 @@
 #include "catalog/card_checks.h"
 
 #include "db/stored_values.h"
+#include "platform/text/whole_characters.h"
 
 namespace belgeon {
 
@@ -22,8 +23,8 @@ std::optional<QString> checkProductCard(const QString& code, const QString& name
     if (code.isEmpty()) return QStringLiteral("Ürün kodu girilmelidir!");
     if (!readsAsNumber(price)) return QStringLiteral("Birim fiyatı numerik bir değer olmalı!");
     if (!readsAsNumber(vatRate)) return QStringLiteral("Vergi oranı numerik bir değer olmalı!");
-    if (code.size() > 20) return QStringLiteral("Ürün kodu 20 karakteri geçmemeli");
-    if (name.size() > 100) return QStringLiteral("Ürün açıklaması 100 karakteri geçmemeli");
+    if (characterCount(code) > 20) return QStringLiteral("Ürün kodu 20 karakteri geçmemeli");
+    if (characterCount(name) > 100) return QStringLiteral("Ürün açıklaması 100 karakteri geçmemeli");
     return std::nullopt;
 }
 

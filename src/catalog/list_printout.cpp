@@ -1,17 +1,11 @@
 #include "catalog/list_printout.h"
 
 #include "catalog/list_definitions.h"
+#include "platform/text/whole_characters.h"
 
 #include <cmath>
 
 namespace belgeon {
-
-QString firstChars(const QString& text, int n) {
-    qsizetype end = 0;
-    for (int i = 0; i < n && end < text.size(); ++i)
-        end += text[end].isHighSurrogate() && end + 1 < text.size() && text[end + 1].isLowSurrogate() ? 2 : 1;
-    return text.left(end);
-}
 
 ListPager::ListPager(QString title, QList<PrintColumn> columns, double printableHeightCm)
     : title_(std::move(title)),
@@ -34,7 +28,7 @@ void ListPager::placeRow(int row, const FieldText& value) {
     const double y = listprint::cm(y_);
     for (const auto& c : columns_) {
         QString text = value(row, c.field);
-        if (c.maxChars > 0) text = firstChars(text, c.maxChars);
+        if (c.maxChars > 0) text = leftCharacters(text, c.maxChars);
         if (text.isEmpty()) continue;
         page().texts << PrintedText{c.alignRight ? c.lineTo : c.x, y, text, c.alignRight};
     }

@@ -53,9 +53,6 @@ struct PrintColumn {
     int maxChars = 0;
 };
 
-// The first `n` characters of a text (a character outside the basic plane is one).
-QString firstChars(const QString& text, int n);
-
 // The geometry of every list printout, in tenths of a millimetre, so that a
 // row that reaches the page's limit exactly turns the page.
 namespace listprint {

@@ -1,5 +1,7 @@
 #include "db/text_limits.h"
 
+#include "platform/text/whole_characters.h"
+
 namespace belgeon {
 
 TextLimits TextLimits::of(Database& db, const QString& table) {
@@ -19,7 +21,7 @@ std::optional<int> TextLimits::limit(const QString& field) const {
 std::optional<QString> firstTooLong(const TextLimits& limits, const QList<BoxText>& boxes) {
     for (const BoxText& b : boxes) {
         const auto size = limits.limit(b.field);
-        if (size && b.text.size() > *size)
+        if (size && characterCount(b.text) > *size)
             return QStringLiteral("%1 en fazla %2 karakter olabilir.").arg(b.box).arg(*size);
     }
     return std::nullopt;

@@ -5,6 +5,7 @@
 #include "invoice/totals_engine.h"
 #include "layout/layout_file.h"
 #include "platform/database/turkish_text.h"
+#include "platform/text/whole_characters.h"
 
 #include <QDate>
 #include <QHash>
@@ -114,7 +115,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
         };
         auto write = [&](const Invoice& inv) {
             QVariant code = inv.kodu;
-            if (!code.isNull()) code = code.toString().left(50).trimmed();
+            if (!code.isNull()) code = leftCharacters(code.toString(), 50).trimmed();
             const NamedValues all = {
                 {QStringLiteral("serino"), inv.serino},
                 {QStringLiteral("faturano"), inv.faturano},

@@ -3,6 +3,7 @@
 #include "db/stored_values.h"
 #include "platform/database/database.h"
 #include "platform/database/turkish_text.h"
+#include "platform/text/whole_characters.h"
 #include "platform/workbook/workbook_reader.h"
 #include "reports/excel_import_cell_text.h"
 
@@ -34,23 +35,6 @@ QString RefusedRow::text() const {
 }
 
 namespace {
-
-// Characters as the database counts them (a pair of surrogates is one).
-qsizetype characterCount(const QString& text) {
-    qsizetype n = text.size();
-    for (QChar c : text) {
-        if (c.isLowSurrogate()) --n;
-    }
-    return n;
-}
-
-// The first `max` characters, never half a surrogate pair.
-QString cutTo(const QString& text, int max) {
-    if (max <= 0 || text.size() <= max) return text;
-    qsizetype n = max;
-    if (text.at(n - 1).isHighSurrogate()) --n;
-    return text.left(n);
-}
 
 // One field of the table that the sheet fills, with the columns that fill it.
 struct FieldPlan {
@@ -182,7 +166,7 @@ StagedRow ImportRun::stage(const std::vector<WorkbookCell>* cells, int row) cons
         const WorkbookCell& cell = cells ? (*cells)[size_t(c.column - 1)] : none;
         CellText t = importCellText(cell, format_.decimal, locale_);
         if (!t.ok() && !s.refusal) s.refusal = RefusedRow{row, c.column, t.refusal};
-        t.text = cutTo(t.text, c.maxLength);
+        if (c.maxLength > 0) t.text = leftCharacters(t.text, c.maxLength);
         if (!c.box.isEmpty() && progress_) s.boxes << t.text;
         if (!c.suffix.isEmpty()) t.text += c.suffix;
         texts << t.text;

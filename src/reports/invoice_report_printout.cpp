@@ -1,5 +1,7 @@
 #include "reports/invoice_report_printout.h"
 
+#include "platform/text/whole_characters.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -79,7 +81,7 @@ QString titleText(const InvoiceSummaryRecord& r, const QList<PrintColumn>& colum
     const double end = amount.lineTo - page.textWidthCm(fieldText(r, amount.field)) - kTextGap;
     const QString whole = fieldText(r, title.field);
     for (int n = title.maxChars; n > 0; --n) {
-        const QString cut = firstChars(whole, n);
+        const QString cut = leftCharacters(whole, n);
         if (title.x + page.textWidthCm(cut) <= end) return cut;
     }
     return {};

@@ -7,6 +7,7 @@
 #include "db/text_limits.h"
 #include "platform/context/app_context.h"
 #include "platform/database/database.h"
+#include "platform/database/database_lock.h"
 
 #include <QFileInfo>
 
@@ -160,6 +161,8 @@ std::optional<QString> ProgramSettings::save() {
     const SettingsValues& v = values();
     if (auto refusal = checkStorable(v)) return refusal;
     try {
+        // Not while another copy works on that file.
+        const auto aside = WorkingDatabaseLock::lockAside(programDatabasePath());
         Database db = Database::openOther(programDatabasePath());
         Database::Transaction tx(db);
         const NamedValues row = {

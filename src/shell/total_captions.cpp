@@ -2,6 +2,7 @@
 
 #include "db/schema.h"
 #include "platform/database/database.h"
+#include "platform/text/whole_characters.h"
 
 namespace belgeon {
 
@@ -51,7 +52,7 @@ std::optional<QString> writeTotalCaptions(const QString& databasePath, const QSt
         const QString text = texts.value(i);
         const auto f = db.field(tables::AYARLAR, c.field);
         if (!f) return QStringLiteral("Ayarlar tablosunda '%1' alanı yok.").arg(c.field);
-        if (f->type == JetType::Text && f->size > 0 && text.size() > f->size)
+        if (f->type == JetType::Text && f->size > 0 && characterCount(text) > f->size)
             return QStringLiteral("%1 en fazla %2 karakter olabilir.").arg(c.label.chopped(1)).arg(f->size);
         values << qMakePair(c.field, QVariant(text));
     }

@@ -2,6 +2,7 @@
 
 #include "catalog/catalog_stores.h"
 #include "platform/database/turkish_text.h"
+#include "platform/text/whole_characters.h"
 #include "waybill/waybill_store.h"
 
 namespace belgeon {
@@ -11,14 +12,14 @@ namespace {
 WaybillCustomerBoxes customerBoxes(const CustomerRecord& c) {
     return {str(c.KODU),
             str(c.ADI_SOYADI),
-            shownLines(str(c.adresi1)).left(100),
-            str(c.adresi2).left(100),
-            str(c.vergidairesi).left(100),
-            str(c.vergino).left(50)};
+            leftCharacters(shownLines(str(c.adresi1)), 100),
+            leftCharacters(str(c.adresi2), 100),
+            leftCharacters(str(c.vergidairesi), 100),
+            leftCharacters(str(c.vergino), 50)};
 }
 
 WaybillProductBoxes productBoxes(const ProductRecord& p) {
-    return {str(p.STOK_KODU).left(50), str(p.STOK_ADI), str(p.BIRIMI).left(10)};
+    return {leftCharacters(str(p.STOK_KODU), 50), str(p.STOK_ADI), leftCharacters(str(p.BIRIMI), 10)};
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 
+#include <unistd.h>
+
 using namespace belgeon;
 using namespace belgeon::test;
 
@@ -126,12 +128,16 @@ protected:
     static inline bool otherStarted = false;
 };
 
-// Under its own name and through a symbolic link to it, the other copy's file
-// refuses every door; this copy keeps its own lock.
+// Under its own name, through a symbolic link and through a hard link to it
+// (another name in another folder), the other copy's file refuses every door;
+// this copy keeps its own lock.
 TEST_F(OneCopyPerDatabase, EveryDoorToAFileAnotherCopyHoldsIsRefused) {
     const QString link = folder.file(QStringLiteral("baglanti.mdb"));
     ASSERT_TRUE(QFile::link(other->database(), link));
-    for (const QString& name : {other->database(), link}) {
+    const QString hardLink = folder.file(QStringLiteral("kopya/Ikinci.mdb"));
+    QDir().mkpath(QFileInfo(hardLink).absolutePath());
+    ASSERT_EQ(::link(QFile::encodeName(other->database()).constData(), QFile::encodeName(hardLink).constData()), 0);
+    for (const QString& name : {other->database(), link, hardLink}) {
         for (const Door& door : kDoors) {
             SCOPED_TRACE(std::string(door.name) + " via " + name.toStdString());
             WorkingDatabaseLock lock;
@@ -189,10 +195,11 @@ TEST_F(OneCopyPerDatabase, EveryDoorToAFreeFileMovesTheLockThere) {
 }
 
 // The settings rows are read from the program folder's own file whatever
-// holds it: another copy that works on that file leaves this copy its settings
-// screen (the values as stored, F2 saves), while the work itself is refused
-// there; reading and saving the settings moves no lock.
-TEST_F(OneCopyPerDatabase, TheSettingsFileOpensAsideWhoeverWorksOnIt) {
+// holds it, but written there only while no other copy works on that file:
+// the save is refused with the lock message and writes nothing; once the other
+// copy has ended, the same save goes through. Reading and saving the settings
+// moves no lock of this copy.
+TEST_F(OneCopyPerDatabase, TheSettingsFileIsReadAsideAndSavedOnlyWhenNoOtherCopyWorksOnIt) {
     const QString free = folder.file(QStringLiteral("serbest/Veri.mdb"));
     QDir().mkpath(QFileInfo(free).absolutePath());
     writeFactoryDatabase(free);
@@ -211,38 +218,37 @@ TEST_F(OneCopyPerDatabase, TheSettingsFileOpensAsideWhoeverWorksOnIt) {
     MainWindow w;
     registerScreens(w);
     w.show();
-    auto openSettings = [&] { return w.openScreen(QStringLiteral("Form11")); };
     auto box = [](QWidget* s, int i) { return s->findChild<QLineEdit*>(QStringLiteral("Text1(%1)").arg(i)); };
-    // What the files hold, as another program reads them (no lock of this copy in the way).
+    // What the file holds, as another program reads it (no lock of this copy in the way).
     auto read = [](const QString& path, const char* sql) {
         const WorkingDatabaseLock outside;
         return Database::open(path).scalar(QString::fromUtf8(sql));
     };
-    auto saveWithF2 = [&](QWidget* s) {
-        dialogs.clear();
-        QTest::keyClick(box(s, 1), Qt::Key_F2);
-        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Ayarlar Kaydedildi")});
-    };
 
-    // Pointed at the program folder's own file: saved, and the work there is refused.
-    QWidget* s = openSettings();
-    typeInto(box(s, 1), programDb);
-    saveWithF2(s);
-    dialogs.clear();
-    kDoors[0].act(w, folder);
-    EXPECT_TRUE(dialogs.texts().join(u'\n').contains(QStringLiteral("Veritabanı dosyası kullanımda: ") + programDb))
-        << dialogs.texts().join(u'\n').toStdString();
-    EXPECT_EQ(read(programDb, "select count(*) from MUSTERI").toInt(), 0);
-
-    // The settings, read afresh, are those stored; pointed back at the free file, saved.
-    ProgramSettings::instance().unload();
-    s = openSettings();
+    // The stored values show; the save is refused and writes nothing.
+    QWidget* s = w.openScreen(QStringLiteral("Form11"));
     EXPECT_EQ(box(s, 0)->text(), QStringLiteral("8"));
-    EXPECT_EQ(box(s, 1)->text(), programDb);
-    typeInto(box(s, 1), free);
-    saveWithF2(s);
+    EXPECT_EQ(box(s, 1)->text(), free);
+    typeInto(box(s, 0), QStringLiteral("9"));
+    dialogs.clear();
+    QTest::keyClick(box(s, 1), Qt::Key_F2);
+    ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("Veritabanı dosyası kullanımda: ") + programDb))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("işlem %1").arg(holder.processId())))
+        << dialogs.texts()[0].toStdString();
+    EXPECT_EQ(read(programDb, "select kdv_orani from ayarlar").toString(), QStringLiteral("8"));
+    EXPECT_TRUE(locked(free)) << "this copy kept its lock";
+
+    // The other copy has ended: the same save goes through, and takes no lock along.
+    holder.end();
+    dialogs.clear();
+    QTest::keyClick(box(s, 1), Qt::Key_F2);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Ayarlar Kaydedildi")});
+    EXPECT_EQ(read(programDb, "select kdv_orani from ayarlar").toString(), QStringLiteral("9"));
     EXPECT_EQ(read(programDb, "select veritabani from ayarlar").toString(), free);
     EXPECT_TRUE(locked(free)) << "this copy kept its lock";
+    EXPECT_FALSE(locked(programDb)) << "the save let the settings file go";
     dialogs.clear();
     kDoors[0].act(w, folder);
     EXPECT_TRUE(dialogs.texts().join(u'\n').contains(QStringLiteral("başarıyla"))) << dialogs.texts().join(u'\n').toStdString();

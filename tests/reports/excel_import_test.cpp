@@ -83,6 +83,50 @@ TEST_F(ExcelImport, CustomersTakeEachCellsTextCutToItsBox) {
     }
 }
 
+// A cell's text cut to its box keeps whole characters (counted as the database
+// counts them), and the field's size counts characters too: what is stored is
+// read back as bytes, in both formats.
+TEST_F(ExcelImport, TextsAreCutOnWholeCharacters) {
+    const QString emoji = QStringLiteral("\U0001F600"), marked = QStringLiteral("e\u0301"),
+                  flag = QStringLiteral("\U0001F1F9\U0001F1F7"), wave = QStringLiteral("\U0001F44B\U0001F3FD");
+    auto xs = [](int n) { return QString(n, u'x'); };
+    // Column G (telephone) takes 15 characters, F (tax number) 50; the code's field holds 50.
+    const struct {
+        QString code, telephone, taxNumber;  // as the cells hold them
+        QString storedTelephone, storedTaxNumber;
+    } rowsOf[] = {
+        {QStringLiteral("K1"), xs(14) + emoji + "son", xs(49) + emoji + "son", xs(14) + emoji, xs(49) + emoji},
+        {QStringLiteral("K2"), xs(13) + marked + "son", xs(49) + marked, xs(13) + marked, xs(49)},
+        {QStringLiteral("K3"), xs(13) + flag + "y", xs(49) + flag, xs(13) + flag, xs(49)},
+        {QStringLiteral("K4"), xs(13) + wave + wave, xs(48) + wave + "y", xs(13) + wave, xs(48) + wave},
+        {emoji.repeated(50), QStringLiteral("0212"), QString(), QStringLiteral("0212"), QString()},
+    };
+    Cells cells;
+    for (int i = 0; i < int(std::size(rowsOf)); ++i) {
+        const QString row = QString::number(i + 1);
+        cells << std::pair(u'A' + row, py(rowsOf[i].code)) << std::pair(u'B' + row, QStringLiteral("'Ünvan'"))
+              << std::pair(u'G' + row, py(rowsOf[i].telephone));
+        if (!rowsOf[i].taxNumber.isEmpty()) cells << std::pair(u'F' + row, py(rowsOf[i].taxNumber));
+    }
+    for (const QString name : {QStringLiteral("musteri.xlsx"), QStringLiteral("musteri.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        exec(QStringLiteral("DELETE FROM MUSTERI"));
+        writeWorkbook(file(name), cells);
+        const ImportResult r = run(customerImport(), file(name), 1, int(std::size(rowsOf)));
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::Done) << r.error.toStdString();
+        EXPECT_TRUE(r.refused.isEmpty()) << r.refused.value(0).text().toStdString();
+        const RecordSet stored = rows(QStringLiteral(
+            "SELECT CAST(KODU AS BLOB), CAST(telefonu AS BLOB), CAST(vergino AS BLOB) FROM MUSTERI ORDER BY ID"));
+        ASSERT_EQ(stored.rowCount(), int(std::size(rowsOf)));
+        for (int i = 0; i < stored.rowCount(); ++i) {
+            SCOPED_TRACE(i + 1);
+            EXPECT_EQ(stored.value(i, 0).toByteArray(), rowsOf[i].code.toUtf8());
+            EXPECT_EQ(stored.value(i, 1).toByteArray(), rowsOf[i].storedTelephone.toUtf8());
+            EXPECT_EQ(stored.value(i, 2).toByteArray(), rowsOf[i].storedTaxNumber.toUtf8());
+        }
+    }
+}
+
 // Excel keeps at most 32,767 characters in a cell, but the text of a file may
 // be longer: a memo field takes it whole, a text field refuses it.
 TEST_F(ExcelImport, AHundredThousandCharacterTextIsTakenWhole) {
@@ -403,6 +447,39 @@ TEST_F(ExcelImport, AnUnreadableWorkbookOrAnEmptyRangeStoresNothing) {
     EXPECT_EQ(importClosingMessage(customerImport(), r),
               QStringLiteral("'Müşteriler %2' sayfasının seçilen satırlarında (5-9) veri yok; hiçbir satır aktarılmadı."));
     EXPECT_EQ(count("MUSTERI"), 0);
+}
+
+// A number cell holding NaN or an infinity is no number a sheet holds: the file
+// is refused as damaged, naming the cell, and no row is stored, in both formats.
+TEST_F(ExcelImport, ANumberCellThatIsNoNumberRefusesTheFile) {
+    const Cells cells = {{"A1", "'K01'"}, {"B1", "'Bir'"}, {"A2", "'K02'"}, {"B2", "'İki'"},
+                         {"A3", "'K03'"}, {"B3", "'Üç'"},  {"G3", "12345.5"}};
+    const std::pair<const char*, const char*> inXlsx[] = {
+        {"nan.xlsx", "NaN"}, {"kucuknan.xlsx", "nan"}, {"sonsuz.xlsx", "INF"}, {"eksisonsuz.xlsx", "-INF"},
+        {"infinity.xlsx", "Infinity"}, {"tasan.xlsx", "1E+999"}};
+    for (const auto& [name, value] : inXlsx) {
+        writeWorkbook(file(name), cells);
+        editParts(file(name), QStringLiteral("xl/worksheets/"),
+                  QStringLiteral("d.replace(b'<v>12345.5</v>', b'<v>%1</v>')").arg(QLatin1String(value)));
+    }
+    Cells xlsCells = cells;
+    put(xlsCells, QStringLiteral("G3"), QStringLiteral("float('nan')"));
+    writeWorkbook(file("nan.xls"), xlsCells);
+    put(xlsCells, QStringLiteral("G3"), QStringLiteral("float('-inf')"));
+    writeWorkbook(file("sonsuz.xls"), xlsCells);
+
+    QStringList names{QStringLiteral("nan.xls"), QStringLiteral("sonsuz.xls")};
+    for (const auto& [name, value] : inXlsx) names << QString::fromUtf8(name);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const ImportResult r = run(customerImport(), file(name), 1, 3);
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::WorkbookUnreadable);
+        const QString message = importClosingMessage(customerImport(), r);
+        EXPECT_TRUE(message.contains(QStringLiteral("dosyası bozuk"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("G3 hücresi"))) << message.toStdString();
+        EXPECT_TRUE(message.endsWith(QStringLiteral("Hiçbir satır aktarılmadı."))) << message.toStdString();
+        EXPECT_EQ(count("MUSTERI"), 0);
+    }
 }
 
 TEST_F(ExcelImport, AWorkbookIsReadByItsContentWhateverItsName) {

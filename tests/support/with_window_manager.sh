@@ -14,30 +14,18 @@ stop() {
 trap stop EXIT
 trap 'exit 129' HUP INT TERM
 
-# Waits until the file $1 is written by the process $2 (named $3, logging to $4).
-wait_for() {
-    i=0
-    while [ ! -s "$1" ]; do
-        i=$((i + 1))
-        if [ $i -gt 300 ] || ! kill -0 "$2" 2>/dev/null; then
-            echo "$3 did not start:" >&2
-            cat "$4" >&2
-            exit 1
-        fi
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/wait_until.sh"
 
 # The server picks a free display and writes its number once it accepts clients.
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-wait_for "$work/display" "$xvfb" Xvfb "$work/xvfb.log"
+wait_until Xvfb "$xvfb" "$work/xvfb.log" test -s "$work/display"
 DISPLAY=":$(head -n1 "$work/display")"
 export DISPLAY
 
 # openbox runs its start-up command once it manages the screen.
 HOME="$work" openbox --sm-disable --startup "sh -c 'echo ready > $work/wm-ready'" >"$work/openbox.log" 2>&1 &
 wm=$!
-wait_for "$work/wm-ready" "$wm" openbox "$work/openbox.log"
+wait_until openbox "$wm" "$work/openbox.log" test -s "$work/wm-ready"
 
 QT_QPA_PLATFORM=xcb "$@"

@@ -3,6 +3,7 @@
 #include "bulk/screens/bulk_print_job.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/text_limit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +34,7 @@ BulkPrintScreen::BulkPrintScreen(QWidget* parent) : QWidget(parent) {
         forms::setTwipsGeometry(label, 180, 195 + i * 450, 1455, 255);
         boxes[i] = new QLineEdit(this);
         boxes[i]->setObjectName(QString::fromLatin1(rows[i].name));
-        boxes[i]->setMaxLength(rows[i].maxLength);
+        forms::limitText(boxes[i], rows[i].maxLength);
         forms::setTwipsGeometry(boxes[i], 1740, 150 + i * 450, 2295, 315);
         forms::labelFor(boxes[i], label);
     }

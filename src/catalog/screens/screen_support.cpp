@@ -4,6 +4,7 @@
 #include "catalog/list_export.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/text_limit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,13 +100,14 @@ QComboBox* editableCombo(QWidget* parent, const char* name) {
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setMaxVisibleItems(5);
+    forms::limitText(c);
     return c;
 }
 
 QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
+    forms::limitText(e, maxLength);
     return e;
 }
 
@@ -191,22 +193,12 @@ void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Pr
     }
 }
 
-void limitLength(QPlainTextEdit* box, int maxLength) {
-    QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, maxLength] {
-        const QString t = box->toPlainText();
-        if (t.size() > maxLength) {
-            box->setPlainText(t.left(maxLength));
-            box->moveCursor(QTextCursor::End);
-        }
-    });
-}
-
 QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int maxLength) {
     auto* box = new QPlainTextEdit(parent);
     box->setObjectName(QLatin1String(name));
     box->setTabChangesFocus(true);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (maxLength > 0) limitLength(box, maxLength);
+    forms::limitText(box, maxLength);
     return box;
 }
 

@@ -56,7 +56,8 @@ QToolBar* makeListCommands(QWidget* screen, ListCommands commands);
 QTableView* readOnlyGrid(QWidget* parent, QAbstractItemModel* model);
 
 // The boxes of the cards: an editable combo box that lists five rows and adds
-// nothing typed to its list, and a line box with a length limit.
+// nothing typed to its list, and a line box of at most `maxLength` characters
+// (0: no limit). Neither cuts a long paste otherwise.
 QComboBox* editableCombo(QWidget* parent, const char* name);
 QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength);
 
@@ -90,8 +91,6 @@ void setFieldEntry(QWidget* field, FieldEntry entry);
 // The screen's destructor removes it with forms::detachChildren().
 void onLeave(QWidget* field, std::function<void()> left);
 
-// A multi-line box that keeps at most `maxLength` characters (typed or pasted).
-void limitLength(QPlainTextEdit* box, int maxLength);
 // A multi-line box with a vertical scroll bar, left by Tab; `maxLength` 0: no limit.
 QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int maxLength = 0);
 

@@ -31,7 +31,7 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* box, const char* 
 }
 
 QLineEdit* box(QWidget* parent, const char* name, int maxLength) {
-    return catalogui::lineBox(parent, name, maxLength > 0 ? maxLength : 32767);  // 32767: a line box's own limit
+    return catalogui::lineBox(parent, name, maxLength);
 }
 
 QComboBox* listBox(QWidget* parent, const char* name) {

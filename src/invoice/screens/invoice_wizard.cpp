@@ -7,6 +7,7 @@
 #include "platform/database/turkish_text.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/text_limit.h"
 #include "shell/settings_store.h"
 
 #include <QComboBox>
@@ -76,6 +77,7 @@ QComboBox* listBox(QWidget* parent, const char* name, bool editable) {
     c->setObjectName(QLatin1String(name));
     c->setEditable(editable);
     if (editable) c->setInsertPolicy(QComboBox::NoInsert);
+    if (editable) forms::limitText(c);
     c->setMaxVisibleItems(12);
     return c;
 }
@@ -166,6 +168,7 @@ QLineEdit* InvoiceWizard::box(QWidget* page, const char* name, const QString& ca
                               int labelWidth) {
     auto* e = new QLineEdit(page);
     e->setObjectName(QLatin1String(name));
+    forms::limitText(e);
     forms::setTwipsGeometry(e, left + labelWidth, top, width, 315);
     forms::labelFor(e, label(page, caption, left, top + 30, labelWidth - 60));
     forms::focusColour(e);
@@ -259,6 +262,7 @@ void InvoiceWizard::buildProductPage(int index, ProductPage& pp) {
     const int left = 240, right = 4260;
     auto place = [&](QWidget* w, const QString& caption, int x, int y, int width) {
         forms::setTwipsGeometry(w, x + 1260, y, width, 315);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) forms::limitText(e);
         forms::labelFor(w, label(p, caption, x, y + 30, 1200));
         forms::focusColour(w);
     };

@@ -81,6 +81,7 @@ void throwError(sqlite3* db, int rc, const QString& sql) {
 Connection::~Connection() {
     statements.clear();
     sqlite3_close_v2(handle);
+    connectionClosed();
 }
 
 }  // namespace detail
@@ -123,10 +124,12 @@ constexpr int kDefaultBusyTimeoutMs = 2000;
 sqlite3* openHandle(const QString& path, int flags) {
     auto refuse = [&](sqlite3* db, int rc, const QString& msg) {
         sqlite3_close_v2(db);
+        detail::connectionClosed();
         throw DbError(detail::errorNumber(rc, msg),
                       detail::errorDescription(rc, msg) + QStringLiteral(" (%1)").arg(path));
     };
     sqlite3* db = nullptr;
+    detail::connectionOpened();
     int rc = sqlite3_open_v2(QFileInfo(path).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) refuse(db, rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString());
     sqlite3_extended_result_codes(db, 1);

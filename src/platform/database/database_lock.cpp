@@ -2,10 +2,93 @@
 
 #include "platform/database/db_error.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QSaveFile>
+#include <QSysInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <vector>
 
 namespace belgeon {
+
+namespace {
+
+// The lock lies on a byte of the database file far past anything the engine
+// reads, writes or locks (its own locks lie at 1 GB). A second lock, at the
+// byte after it plus the holder's process id, tells another program who holds
+// it whatever name that program knows the file by.
+constexpr off_t kLockByte = off_t(1) << 62;
+constexpr off_t kHolderBytes = kLockByte + 1;
+constexpr off_t kHolderRange = off_t(1) << 32;
+
+// A lock of this open file (not of the process: closing another handle of the
+// file, as the engine does, leaves it alone).
+bool setLock(int fd, short type, off_t start, off_t length) {
+    struct flock l {};
+    l.l_type = type;
+    l.l_whence = SEEK_SET;
+    l.l_start = start;
+    l.l_len = length;
+    return fcntl(fd, F_OFD_SETLK, &l) == 0;
+}
+
+// ---- file handles of locks, closed while no connection is open
+
+int openConnections = 0;
+std::vector<int>& closeLater() {
+    static std::vector<int> fds;
+    return fds;
+}
+
+void closeWhenNoConnectionIsOpen(int fd) {
+    if (fd < 0) return;
+    if (openConnections > 0) closeLater().push_back(fd);
+    else ::close(fd);
+}
+
+// ---- the lock file
+
+struct LockFileText {
+    qint64 process = 0;
+    QString machine;
+};
+
+QByteArray lockFileContent() {
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+           QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
+}
+
+// What the lock file names; nothing when it is missing, empty or unreadable.
+std::optional<LockFileText> readLockFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QList<QByteArray> lines = f.read(4096).split('\n');
+    bool ok = false;
+    const qint64 process = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || process <= 0 || lines.size() < 3) return std::nullopt;
+    return LockFileText{process, QString::fromUtf8(lines.value(2).trimmed())};
+}
+
+bool isThisMachine(const QString& machine) { return machine.isEmpty() || machine == QSysInfo::machineHostName(); }
+
+}  // namespace
+
+namespace detail {
+void connectionOpened() { ++openConnections; }
+void connectionClosed() {
+    if (--openConnections > 0) return;
+    openConnections = 0;
+    for (int fd : closeLater()) ::close(fd);
+    closeLater().clear();
+}
+}  // namespace detail
 
 QString databaseLockPath(const QString& databasePath) {
     const QFileInfo info(databasePath.trimmed());
@@ -13,21 +96,83 @@ QString databaseLockPath(const QString& databasePath) {
     return (canonical.isEmpty() ? info.absoluteFilePath() : canonical) + QStringLiteral(".lock");
 }
 
-DatabaseLock::DatabaseLock(const QString& databasePath)
-    : lockPath_(databaseLockPath(databasePath)), file_(std::make_unique<QLockFile>(lockPath_)) {
-    if (databasePath.trimmed().isEmpty()) return;
-    // Held for the whole run: only a dead holder makes a lock stale, never its age.
-    file_->setStaleLockTime(0);
-    if (file_->tryLock(0)) {
-        state_ = State::Held;
-    } else if (file_->error() == QLockFile::LockFailedError) {
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {}, sb {};
+    if (::stat(QFile::encodeName(a.trimmed()).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(b.trimmed()).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return databaseLockPath(a) == databaseLockPath(b);
+}
+
+DatabaseLock::DatabaseLock(const QString& databasePath) : lockPath_(databaseLockPath(databasePath)) {
+    const QString path = databasePath.trimmed();
+    if (path.isEmpty()) return;
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    struct stat st {};
+    if (fd_ < 0 || fstat(fd_, &st) != 0) return;
+    device_ = st.st_dev;
+    inode_ = st.st_ino;
+    if (!setLock(fd_, F_WRLCK, kLockByte, 1)) {
+        if (errno == EAGAIN || errno == EACCES) {
+            state_ = State::InUse;
+            findHolder();
+        }
+        return;
+    }
+    const qint64 me = QCoreApplication::applicationPid();
+    setLock(fd_, F_WRLCK, kHolderBytes + off_t(me), 1);
+    // A lock file of another machine counts where that machine's lock does not reach.
+    if (const auto other = readLockFile(lockPath_); other && !isThisMachine(other->machine)) {
+        release();
         state_ = State::InUse;
-        QString application;
-        file_->getLockInfo(&holderProcess_, &holderMachine_, &application);
+        holderProcess_ = other->process;
+        holderMachine_ = other->machine;
+        holderInLockFile_ = true;
+        return;
+    }
+    state_ = State::Held;
+    QSaveFile f(lockPath_);  // written aside, then renamed over the old one
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(lockFileContent());
+        f.commit();
     }
 }
 
-DatabaseLock::~DatabaseLock() = default;
+DatabaseLock::~DatabaseLock() {
+    if (state_ == State::Held) {
+        if (const auto mine = readLockFile(lockPath_);
+            mine && mine->process == QCoreApplication::applicationPid() && isThisMachine(mine->machine))
+            QFile::remove(lockPath_);
+        release();
+    }
+    closeWhenNoConnectionIsOpen(fd_);
+}
+
+void DatabaseLock::release() {
+    setLock(fd_, F_UNLCK, kLockByte, 1 + kHolderRange);
+}
+
+void DatabaseLock::findHolder() {
+    struct flock l {};
+    l.l_type = F_WRLCK;
+    l.l_whence = SEEK_SET;
+    l.l_start = kHolderBytes;
+    l.l_len = kHolderRange;
+    if (fcntl(fd_, F_OFD_GETLK, &l) == 0 && l.l_type != F_UNLCK) holderProcess_ = qint64(l.l_start - kHolderBytes);
+    const auto file = readLockFile(lockPath_);
+    if (file && (holderProcess_ == 0 || file->process == holderProcess_)) {
+        holderProcess_ = file->process;
+        holderMachine_ = file->machine;
+        holderInLockFile_ = true;
+    }
+}
+
+bool DatabaseLock::holds(const QString& path) const {
+    if (state_ != State::Held) return false;
+    struct stat st {};
+    return ::stat(QFile::encodeName(path.trimmed()).constData(), &st) == 0 && st.st_dev == device_ &&
+           st.st_ino == inode_;
+}
 
 QString DatabaseLock::inUseText(const QString& databasePath) const {
     QString holder;
@@ -36,9 +181,11 @@ QString DatabaseLock::inUseText(const QString& databasePath) const {
                      ? QStringLiteral(" (işlem %1)").arg(holderProcess_)
                      : QStringLiteral(" (bilgisayar %1, işlem %2)").arg(holderMachine_).arg(holderProcess_);
     }
-    return QStringLiteral("Veritabanı dosyası kullanımda: %1\n"
-                          "Bu veritabanıyla başka bir Belgeon çalışıyor%3; kilit dosyası: %2")
-        .arg(databasePath, lockPath_, holder);
+    QString text = QStringLiteral("Veritabanı dosyası kullanımda: %1\nBu veritabanıyla başka bir Belgeon çalışıyor%2")
+                       .arg(databasePath, holder);
+    // Under another name of the file the holder's lock file stands elsewhere.
+    if (holderInLockFile_) text += QStringLiteral("; kilit dosyası: %1").arg(lockPath_);
+    return text;
 }
 
 namespace {
@@ -56,14 +203,12 @@ WorkingDatabaseLock::~WorkingDatabaseLock() {
     }
 }
 
-bool WorkingDatabaseLock::holds(const QString& lockPath) const {
-    return held_ && held_->state() == DatabaseLock::State::Held && held_->lockPath() == lockPath;
-}
+bool WorkingDatabaseLock::holds(const QString& path) const { return held_ && held_->holds(path); }
 
 const DatabaseLock& WorkingDatabaseLock::lock(const QString& path) {
     const QString named = path.trimmed();
     followed_ = named;
-    if (holds(databaseLockPath(named))) return *held_;  // the same file under another name
+    if (holds(named)) return *held_;  // the same file under another name
     auto next = std::make_unique<DatabaseLock>(named);
     if (next->state() == DatabaseLock::State::InUse) {
         refused_ = std::move(next);
@@ -77,12 +222,18 @@ void WorkingDatabaseLock::follow(const QString& path) {
     if (inUse) inUse->followed_ = path.trimmed();
 }
 
+std::unique_ptr<DatabaseLock> WorkingDatabaseLock::lockAside(const QString& path) {
+    if (!inUse || inUse->holds(path)) return nullptr;
+    auto aside = std::make_unique<DatabaseLock>(path);
+    if (aside->state() == DatabaseLock::State::InUse) throw DbError(DbError::InUse, aside->inUseText(path.trimmed()));
+    return aside;
+}
+
 WorkingDatabaseLock::Claim::Claim(const QString& path) : path_(path.trimmed()) {
     const WorkingDatabaseLock* k = inUse;
     if (!k || k->followed_.isEmpty()) return;
-    const QString lockPath = databaseLockPath(path_);
-    if (k->held_ && k->held_->lockPath() == lockPath) return;  // ours already (or no lock can be had there)
-    if (lockPath != databaseLockPath(k->followed_)) return;     // another file: no lock of ours
+    if (k->holds(path_)) return;                  // ours already
+    if (!sameFile(path_, k->followed_)) return;  // another file: no lock of ours
     auto next = std::make_unique<DatabaseLock>(path_);
     if (next->state() == DatabaseLock::State::InUse) throw DbError(DbError::InUse, next->inUseText(path_));
     taken_ = std::move(next);

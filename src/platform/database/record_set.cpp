@@ -48,6 +48,23 @@ void StatementCache::clear() {
 
 // ---------------------------------------------------------------- values
 
+namespace {
+
+// The text with every half of a surrogate pair that stands alone (no character:
+// the engine would store it as bytes that are no UTF-8) put as U+FFFD, so that
+// every stored text is valid UTF-8.
+QString wholeSurrogates(QString s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (!c.isSurrogate()) continue;
+        if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) ++i;
+        else s[i] = QChar::ReplacementCharacter;
+    }
+    return s;
+}
+
+}  // namespace
+
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
     if (!v.isValid() || v.isNull()) {
         sqlite3_bind_null(stmt, index);
@@ -86,7 +103,7 @@ void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v) {
         break;
     }
     default: {
-        const QString s = v.toString();
+        const QString s = wholeSurrogates(v.toString());
         sqlite3_bind_text16(stmt, index, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
         break;
     }

@@ -69,7 +69,7 @@ enum class WorkbookError {
     Damaged,        // truncated or corrupt: the zip, the XML, the compound file
     Encrypted,      // saved with a password
     NotAWorksheet,  // no sheet of the workbook is a worksheet
-    TooLarge,       // the rows asked for need more text than a read may keep
+    TooLarge,       // the rows asked for (an .xls sheet: its cells) need more text than a read may keep
     Unreadable,     // a sound file whose records this reader cannot read whole
 };
 
@@ -81,7 +81,8 @@ enum class WorkbookError {
 // an .xls sheet (65,536 rows at most) is read whole by open() and kept compact, its
 // compound file read a sector at a time. A sheet breaking the grid (a row of more
 // than 16,384 cells, a cell outside its row, rows out of order or past 1,048,576)
-// is damaged where the read reaches it.
+// is damaged where the read reaches it, as is a number cell holding NaN or an
+// infinity.
 class WorkbookReader {
 public:
     explicit WorkbookReader(const QString& path);

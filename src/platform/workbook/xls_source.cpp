@@ -21,12 +21,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <new>
 #include <string>
 
 namespace belgeon {
@@ -567,12 +569,19 @@ private:
 };
 
 constexpr quint32 kEndOfCells = 0xFFFFFFFF;
+// The most a sheet's cells may take as passed from the child (their texts in
+// UTF-8, a few bytes a cell besides): the child, this process and the cells
+// kept each hold them once.
+constexpr size_t kMostSheetBytes = size_t(256) << 20;
+// freexl's result in the answer of a sound sheet whose cells take more.
+constexpr qint32 kSheetTooLarge = -1000;
 
 // In the child: opens the file with freexl, selects the sheet and writes out
 // the header (freexl's result, the encryption flag, the date system, the
-// sheet's name) and every cell holding a value.
+// sheet's name) and every cell holding a value; for a sheet whose cells take
+// more than kMostSheetBytes (or more than the child may hold), the header alone
+// with the result kSheetTooLarge.
 std::string readWithFreexl(const QByteArray& path, int sheet) {
-    SheetBytes out;
     const void* handle = nullptr;
     int rc = freexl_open(path.constData(), &handle);
     unsigned int obfuscated = 0, dateMode = 0, sheets = 0, rows = 0;
@@ -589,21 +598,36 @@ std::string readWithFreexl(const QByteArray& path, int sheet) {
         rc = freexl_select_active_worksheet(handle, quint16(sheet));
         if (rc == FREEXL_OK) rc = freexl_worksheet_dimensions(handle, &rows, &columns);
     }
-    out.put(qint32(rc));
-    out.put(quint8(obfuscated == FREEXL_BIFF_OBFUSCATED));
-    out.put(quint8(dateMode == FREEXL_BIFF_DATEMODE_1904));
-    out.putText(name);
-    for (unsigned int row = 0; rc == FREEXL_OK && row < rows; ++row) {
-        for (unsigned short column = 0; rc == FREEXL_OK && column < columns; ++column) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, row, column, &v) != FREEXL_OK || v.type == FREEXL_CELL_NULL) continue;
-            out.put(quint32(row));
-            out.put(quint16(column));
-            out.put(quint8(v.type));
-            if (v.type == FREEXL_CELL_INT) out.put(qint32(v.value.int_value));
-            else if (v.type == FREEXL_CELL_DOUBLE) out.put(v.value.double_value);
-            else out.putText(v.value.text_value ? v.value.text_value : "");
+    auto header = [&](qint32 result) {
+        SheetBytes out;
+        out.put(result);
+        out.put(quint8(obfuscated == FREEXL_BIFF_OBFUSCATED));
+        out.put(quint8(dateMode == FREEXL_BIFF_DATEMODE_1904));
+        out.putText(name);
+        return out;
+    };
+    SheetBytes out = header(qint32(rc));
+    bool tooLarge = false;
+    try {
+        for (unsigned int row = 0; rc == FREEXL_OK && !tooLarge && row < rows; ++row) {
+            for (unsigned short column = 0; rc == FREEXL_OK && column < columns; ++column) {
+                FreeXL_CellValue v;
+                if (freexl_get_cell_value(handle, row, column, &v) != FREEXL_OK || v.type == FREEXL_CELL_NULL) continue;
+                out.put(quint32(row));
+                out.put(quint16(column));
+                out.put(quint8(v.type));
+                if (v.type == FREEXL_CELL_INT) out.put(qint32(v.value.int_value));
+                else if (v.type == FREEXL_CELL_DOUBLE) out.put(v.value.double_value);
+                else out.putText(v.value.text_value ? v.value.text_value : "");
+            }
+            tooLarge = out.bytes().size() > kMostSheetBytes;
         }
+    } catch (const std::bad_alloc&) {
+        tooLarge = true;
+    }
+    if (tooLarge) {
+        out = SheetBytes();  // what it held is let go before the short answer is made
+        out = header(kSheetTooLarge);
     }
     if (handle) freexl_close(handle);
     out.put(kEndOfCells);
@@ -751,6 +775,13 @@ public:
             failure = {WorkbookError::Encrypted, {}};
             return false;
         }
+        if (rc == kSheetTooLarge) {
+            failure = {WorkbookError::TooLarge,
+                       QStringLiteral("'%1' sayfası okunamayacak kadar büyük; hücrelerindeki metinler birlikte %2 MB'ı aşıyor")
+                           .arg(sheetName)
+                           .arg(kMostSheetBytes >> 20)};
+            return false;
+        }
         if (rc != FREEXL_OK) {
             // The sheet was found above: freexl failing on it is no missing sheet.
             failure = !extra.biff8 && rc == FREEXL_BIFF_ILLEGAL_SHEET_INDEX
@@ -801,6 +832,7 @@ public:
                 WorkbookCell c = cellOf(in, type);
                 pending = in.get(row);
                 if (column >= columns) continue;
+                if (!finite(c, next, column, failure)) return false;
                 // freexl gives some long texts cut: such a text is refused, never taken cut.
                 const qsizetype declared = declaredLength(next, column);
                 if (c.type == WorkbookCell::Type::Text && c.text.size() < declared) {
@@ -819,6 +851,7 @@ public:
                 if (extra->second.isEmpty()) {  // a formula with no result: nothing, whatever freexl saw
                     if (!cells.empty()) cells[size_t(column - 1)] = WorkbookCell();
                 } else {
+                    if (!finite(extra->second, next, column - 1, failure)) return false;
                     putCell(cells, columns, column, WorkbookCell(extra->second));
                 }
             }
@@ -828,6 +861,15 @@ public:
     }
 
 private:
+    // A number cell holding NaN or an infinity, (row, column) from 0: no number a
+    // sheet holds, so the file is damaged there.
+    static bool finite(const WorkbookCell& c, int row, int column, SourceFailure& failure) {
+        if (c.type != WorkbookCell::Type::Number || std::isfinite(c.number)) return true;
+        failure = {WorkbookError::Damaged, QStringLiteral("%1 hücresi: sayı okunamadı: %2")
+                                               .arg(cellReference(row + 1, column + 1), QString::number(c.number))};
+        return false;
+    }
+
     // The length the file declares for the text at (row, column) from 0; -1 when unknown.
     qsizetype declaredLength(int row, int column) const {
         const quint32 key = quint32(row) << 8 | quint32(column & 0xFF);

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -687,7 +688,8 @@ bool XlsxSource::read(int first, int last, int columns, const WorkbookReader::Ro
         } else if (!value.isEmpty()) {
             bool ok = false;
             const double number = value.toDouble(&ok);
-            if (!ok) return cellDamage(raw, QStringLiteral("sayı okunamadı: %1").arg(value));
+            // NaN, INF and the like are no number a sheet holds.
+            if (!ok || !std::isfinite(number)) return cellDamage(raw, QStringLiteral("sayı okunamadı: %1").arg(value));
             c = numberCell(number, dateStyles.count(raw.style) > 0, dates1904);
         }
         return true;

@@ -3,6 +3,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
+#include "platform/forms/text_limit.h"
 #include "reports/excel_import.h"
 #include "shell/settings_store.h"
 
@@ -111,7 +112,7 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
         auto* l = new QLabel(c.label, this);
         QLineEdit* e = box(this, c.box, l);
         e->setEnabled(false);
-        if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+        forms::limitText(e, c.maxLength);
         staging_ << e;
         byName.insert(c.box, {l, e});
     }

@@ -3,6 +3,7 @@
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/text_limit.h"
 #include "shell/settings_store.h"
 #include "shell/total_captions.h"
 
@@ -23,6 +24,7 @@ TotalCaptionsScreen::TotalCaptionsScreen(QWidget* parent) : QWidget(parent) {
     for (const TotalCaption& c : totalCaptions()) {
         auto* box = new QLineEdit(c.fallback, this);
         box->setObjectName(c.box);
+        forms::limitText(box);
         box->setMinimumWidth(forms::twips(3000));
         auto* label = new QLabel(c.label, this);
         forms::labelFor(box, label);

@@ -4,6 +4,7 @@
 #include "db/stored_values.h"
 #include "layout/layout_store.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/text_limit.h"
 #include "platform/printing/printers.h"
 #include "shell/screens/main_window.h"
 #include "shell/screens/paper_form_chooser.h"
@@ -61,6 +62,7 @@ std::optional<double> numberIn(const QLineEdit* box) {
 QLineEdit* lineBox(QWidget* parent, const char* name) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
+    forms::limitText(box);
     return box;
 }
 

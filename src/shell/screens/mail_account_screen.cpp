@@ -3,6 +3,7 @@
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/text_limit.h"
 #include "shell/screens/main_window.h"
 #include "platform/context/app_context.h"
 #include "shell/settings_store.h"
@@ -51,6 +52,7 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     auto lineEdit = [panel](const QString& name) {
         auto* e = new QLineEdit(panel);
         e->setObjectName(name);
+        forms::limitText(e);
         return e;
     };
     server_ = lineEdit(QStringLiteral("Text1"));
@@ -58,7 +60,7 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     ssl_ = new QCheckBox(panel);
     ssl_->setObjectName(QStringLiteral("Check1"));
     timeout_ = lineEdit(QStringLiteral("Text3"));
-    timeout_->setMaxLength(2);
+    forms::limitText(timeout_, 2);
     auth_ = new QCheckBox(panel);
     auth_->setObjectName(QStringLiteral("Check2"));
     user_ = lineEdit(QStringLiteral("Text4"));

@@ -3,6 +3,7 @@
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/text_limit.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
@@ -38,6 +39,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     for (int i = 0; i < 12; ++i) {
         text1_[i] = new QLineEdit(this);
         text1_[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        forms::limitText(text1_[i]);
     }
     auto checkBox = [this](const QString& name, const QString& text) {
         auto* c = new QCheckBox(text, this);
@@ -56,13 +58,13 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     browse_ = new QPushButton(QStringLiteral("Gözat"), this);
     browse_->setObjectName(QStringLiteral("Command1"));
 
-    box(2)->setMaxLength(3);
-    box(4)->setMaxLength(3);
-    box(7)->setMaxLength(1);
-    box(8)->setMaxLength(2);
-    box(9)->setMaxLength(2);
-    withholdingNumerator_->setMaxLength(2);
-    withholdingDenominator_->setMaxLength(2);
+    forms::limitText(box(2), 3);
+    forms::limitText(box(4), 3);
+    forms::limitText(box(7), 1);
+    forms::limitText(box(8), 2);
+    forms::limitText(box(9), 2);
+    forms::limitText(withholdingNumerator_, 2);
+    forms::limitText(withholdingDenominator_, 2);
     for (QLineEdit* small : {box(0), box(6), box(7), box(8), box(9), box(11), withholdingNumerator_,
                              withholdingDenominator_})
         small->setMaximumWidth(forms::twips(1200));

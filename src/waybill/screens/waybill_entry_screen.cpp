@@ -8,6 +8,7 @@
 #include "platform/context/app_context.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/text_limit.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_list_window.h"
 #include "waybill/waybill_line_entry.h"
@@ -76,7 +77,7 @@ protected:
 QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
-    if (maxLength > 0) e->setMaxLength(maxLength);
+    forms::limitText(e, maxLength);
     return e;
 }
 
@@ -87,6 +88,7 @@ QComboBox* comboBox(QWidget* parent, const char* name) {
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setCompleter(nullptr);
+    forms::limitText(c);
     return c;
 }
 
@@ -230,15 +232,7 @@ void WaybillEntryScreen::buildHeader() {
     setTwipsGeometry(address1_, boxR, rows[3], 6045, 660);
     caption(p, QStringLiteral("Adresi 2:"), labelR, rows[5], boxR - labelR, address2_);
     setTwipsGeometry(address2_, boxR, rows[5], 6045, 300);
-
-    // Address 1 keeps at most 100 characters.
-    connect(address1_, &QPlainTextEdit::textChanged, this, [this] {
-        const QString t = address1_->toPlainText();
-        if (t.size() > 100) {
-            address1_->setPlainText(t.left(100));
-            address1_->moveCursor(QTextCursor::End);
-        }
-    });
+    forms::limitText(address1_, 100);
 }
 
 void WaybillEntryScreen::buildLineStrip() {

@@ -7,6 +7,7 @@
 #include "platform/context/app_context.h"
 #include "test_support.h"
 #include "widget_app.h"
+#include "box_text.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +60,7 @@ TEST_F(BulkPrintScreenTest, ThreeLabelledBoxesThenTheButtonInTabOrder) {
         QLineEdit* e = box(b.name);
         ASSERT_TRUE(e) << b.name;
         EXPECT_TRUE(e->text().isEmpty()) << b.name;
-        EXPECT_EQ(e->maxLength(), b.maxLength) << b.name;
+        EXPECT_EQ(test::charactersKept(e), b.maxLength) << b.name;
         EXPECT_EQ(e->accessibleName(), QString::fromUtf8(b.caption)) << b.name;
         bool labelled = false;
         for (QLabel* l : screen->findChildren<QLabel*>()) {

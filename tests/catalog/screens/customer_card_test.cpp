@@ -2,6 +2,7 @@
 #include "catalog/screens/customer_card.h"
 #include "catalog/picker_handover.h"
 #include "catalog/catalog_fixture.h"
+#include "box_text.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -57,8 +58,8 @@ TEST_F(CustomerCardTest, ScreenCarriesItsNamesCaptionsAndAccessibleNames) {
         ASSERT_TRUE(w) << name;
         EXPECT_EQ(w->accessibleName(), QString::fromUtf8(caption));
     }
-    EXPECT_EQ(text("Text8")->maxLength(), 15);
-    EXPECT_EQ(text("Text4")->maxLength(), 50);
+    EXPECT_EQ(test::charactersKept(text("Text8")), 15);
+    EXPECT_EQ(test::charactersKept(text("Text4")), 50);
 }
 
 // The checks run in order; a failing check writes nothing and leaves the card.

@@ -5,6 +5,7 @@
 #include "catalog/picker_handover.h"
 #include "invoice/number_readings.h"
 #include "platform/forms/field_entry.h"
+#include "box_text.h"
 
 #include <QAction>
 #include <QRegularExpression>
@@ -46,7 +47,7 @@ TEST_F(SalesInvoiceScreenTest, ControlsCarryTheirNamesCaptionsAndLimits) {
     const std::pair<const char*, int> limits[] = {{"Text19", 2},  {"Text16", 100}, {"Text2", 100}, {"Text18", 50},
                                                   {"Text1", 10},  {"Text27", 10},  {"Text13", 10}, {"Text4", 50},
                                                   {"Text20", 50}, {"Text22", 50},  {"Text3", 10}};
-    for (const auto& [name, limit] : limits) EXPECT_EQ(box(name)->maxLength(), limit) << name;
+    for (const auto& [name, limit] : limits) EXPECT_EQ(test::charactersKept(box(name)), limit) << name;
     // The address keeps 100 characters, typed or pasted.
     find<QPlainTextEdit>("Text11")->setPlainText(QString(150, u'x'));
     EXPECT_EQ(text("Text11").size(), 100);

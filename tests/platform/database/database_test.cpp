@@ -470,6 +470,30 @@ TEST(Database, TextValuesRoundTripUnchanged) {
     EXPECT_FALSE(db.query("select m from T").value(0, 0).isNull());  // empty text is not Null
 }
 
+// Whatever text is bound, the file holds valid UTF-8: half of a surrogate pair,
+// no character on its own, is stored as U+FFFD; whole characters as they are.
+TEST(Database, StoredTextsAreValidUtf8) {
+    TempFolder tmp;
+    Database db = newDb(tmp);
+    db.createTable("T", {FieldDef::memo("m")});
+    const QChar high(0xD83D), low(0xDE00);
+    const struct {
+        QString bound;
+        QByteArray stored;
+    } cases[] = {
+        {QStringLiteral("a😀b"), "a\xF0\x9F\x98\x80" "b"},
+        {QStringLiteral("e\u0301"), "e\xCC\x81"},
+        {QStringLiteral("son") + high, "son\xEF\xBF\xBD"},
+        {low + QStringLiteral("son"), "\xEF\xBF\xBDson"},
+        {QStringLiteral("a") + high + high + QStringLiteral("b"), "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+    };
+    for (const auto& c : cases) {
+        db.execute("delete from T");
+        db.insert("T", {{"m", c.bound}});
+        EXPECT_EQ(db.scalar("select cast(m as blob) from T").toByteArray(), c.stored) << c.stored.toHex().toStdString();
+    }
+}
+
 // The Turkish equality through an index on the plain column finds exactly the
 // rows of the bare collated comparison, with one index search per spelling.
 TEST(Database, TurkishEqualityUsesAPlainIndexAndFindsTheCollatedRows) {

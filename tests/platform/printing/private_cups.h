@@ -75,6 +75,8 @@ public:
         writeFile(ppdPath(), faturaPpd());
         if (geteuid() == 0) chownTree(root_, lpGroup);
 
+        hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
+        previousServer_ = qgetenv("CUPS_SERVER");
         qputenv("CUPS_SERVER", socket().toUtf8());
         cupsd_.setProgram(QStringLiteral("/usr/sbin/cupsd"));
         cupsd_.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), root_ + "/root/cupsd.conf",
@@ -100,7 +102,8 @@ public:
             if (!cupsd_.waitForFinished(10000)) cupsd_.kill();
             cupsd_.waitForFinished(5000);
         }
-        qunsetenv("CUPS_SERVER");
+        if (hadServer_) qputenv("CUPS_SERVER", previousServer_);
+        else qunsetenv("CUPS_SERVER");
     }
 
     bool ok() const { return error_.isEmpty(); }
@@ -209,6 +212,8 @@ private:
     QString root_;
     QProcess cupsd_;
     QString error_;
+    bool hadServer_ = false;  // the server named before this one, put back at its end
+    QByteArray previousServer_;
 };
 
 }  // namespace belgeon::test

@@ -56,6 +56,8 @@ void expectRead(const CappedRead& r, const QString& path, WorkbookError kind, co
         EXPECT_TRUE(r.error.contains(path)) << r.error.toStdString();
         if (kind == WorkbookError::Damaged)
             EXPECT_TRUE(r.error.contains(QStringLiteral("dosyası bozuk, okunamadı"))) << r.error.toStdString();
+        else
+            EXPECT_FALSE(r.error.contains(QStringLiteral("bozuk"))) << r.error.toStdString();
     }
 }
 
@@ -105,6 +107,15 @@ self = len(data) // 512 - 1
 data[0x44:0x4C] = struct.pack('<II', self, 1)
 data += struct.pack('<128I', *([0] * 127 + [self]))
 open(folder + '/dongu.xls', 'wb').write(data)
+
+# A sound .xls of 5 MB: one text of 4,000 characters in 262,144 cells.
+xl = xlwt.Workbook(encoding='utf-8')
+ws = xl.add_sheet('S')
+text = 'ğ' * 4000
+for r in range(65536):
+    for c in range(4):
+        ws.write(r, c, text)
+xl.save(folder + '/paylasilan.xls')
 )PY", 480000);
     struct Case {
         const char* file;
@@ -120,6 +131,7 @@ open(folder + '/dongu.xls', 'wb').write(data)
         {"toplam.xlsx", WorkbookError::TooLarge, {}},       // six texts of 12 million characters used
         {"derin.xlsx", WorkbookError::Damaged, {}},         // ten million nested elements
         {"dongu.xls", WorkbookError::Damaged, {}},
+        {"paylasilan.xls", WorkbookError::TooLarge, {}},  // more text in its cells than a read may keep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -6,6 +6,7 @@
 #include "reports/screens/excel_import_registration.h"
 #include "shell/screens/main_window.h"
 #include "widget_app.h"
+#include "box_text.h"
 
 #include <QAction>
 #include <QLabel>
@@ -72,12 +73,12 @@ TEST_F(ImportScreenTest, EachScreenShowsItsCaptionBoxesAndLimits) {
             ASSERT_NE(e, nullptr) << c.box.toStdString();
             EXPECT_FALSE(e->isEnabled());
             EXPECT_EQ(e->accessibleName(), c.label);
-            EXPECT_EQ(e->maxLength(), c.maxLength > 0 ? c.maxLength : 32767);
+            EXPECT_EQ(test::charactersKept(e), c.maxLength > 0 ? c.maxLength : 100000);
             EXPECT_TRUE(w->rect().contains(e->geometry())) << c.box.toStdString();
         }
     }
-    EXPECT_EQ(box(all[0], "txttelefon")->maxLength(), 15);
-    EXPECT_EQ(box(all[2], "txtvergiorani")->maxLength(), 15);
+    EXPECT_EQ(test::charactersKept(box(all[0], "txttelefon")), 15);
+    EXPECT_EQ(test::charactersKept(box(all[2], "txtvergiorani")), 15);
 }
 
 // The checks run in order; the first that fails says so and puts the focus in

@@ -212,27 +212,51 @@ TEST_F(StartUp, ASecondCopyOnTheSameDatabaseIsRefusedAndAStaleLockTakenOver) {
     first.reset();
     EXPECT_FALSE(QFileInfo::exists(lockFile));
 
-    // A lock left by a process that no longer runs is taken over.
+    // A lock file naming no live holder is taken over: one left by a process
+    // that no longer runs, one cut short by a power cut, one that is no lock
+    // file at all, one naming a live process of another program.
     QProcess gone;
     gone.start(QStringLiteral("true"), {});
     ASSERT_TRUE(gone.waitForStarted());
     const qint64 deadPid = gone.processId();
     ASSERT_TRUE(gone.waitForFinished());
-    {
-        QFile f(lockFile);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray::number(deadPid) + "\nbelgeon\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    QProcess other;
+    other.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted());
+    const QByteArray here = QSysInfo::machineHostName().toUtf8();
+    const std::pair<const char*, QByteArray> leftBehind[] = {
+        {"a process that ended", QByteArray::number(deadPid) + "\nbelgeon\n" + here + "\n"},
+        {"empty", QByteArray()},
+        {"cut short", QByteArray::number(deadPid).left(2)},
+        {"unreadable", QByteArray("\xff\xfe\x00\x01 kilit", 10)},
+        {"a running process that holds nothing", QByteArray::number(other.processId()) + "\nbelgeon\n" + here + "\n"},
+    };
+    for (const auto& [name, content] : leftBehind) {
+        SCOPED_TRACE(name);
+        {
+            QFile f(lockFile);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        exec(programDb, QStringLiteral("update ayarlar set yazici=NULL"));
+        ProgramSettings::instance().unload();
+        dialogs.clear();
+        {
+            WorkingDatabaseLock third;
+            EXPECT_TRUE(startUp(third, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+            ASSERT_NE(third.held(), nullptr);
+            EXPECT_EQ(third.held()->state(), DatabaseLock::State::Held);
+            EXPECT_TRUE(heldByUs(programDb));
+            QFile f(lockFile);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
+            EXPECT_EQ(stored(programDb, QStringLiteral("select yazici from ayarlar")).toString(), QStringLiteral("Ofis"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(lockFile));
     }
-    dialogs.clear();
-    WorkingDatabaseLock third;
-    EXPECT_TRUE(startUp(third, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
-    EXPECT_TRUE(dialogs.messages().isEmpty());
-    ASSERT_NE(third.held(), nullptr);
-    EXPECT_EQ(third.held()->state(), DatabaseLock::State::Held);
-    QFile f(lockFile);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readLine().trimmed().toLongLong(), QCoreApplication::applicationPid());
-    EXPECT_EQ(stored(programDb, QStringLiteral("select yazici from ayarlar")).toString(), QStringLiteral("Ofis"));
+    other.kill();
+    other.waitForFinished();
 }
 
 using Menus = ShellTest;

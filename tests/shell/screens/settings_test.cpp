@@ -2,6 +2,7 @@
 #include "shell/screens/settings_screen.h"
 
 #include "shell/shell_fixture.h"
+#include "box_text.h"
 
 #include <QCheckBox>
 #include <QMdiArea>
@@ -70,9 +71,9 @@ TEST_F(SettingsScreenTest, ShowsTheStoredRowsInTheirBoxes) {
     EXPECT_TRUE(text1(s, 7)->isEnabled());
     EXPECT_EQ(text1(s, 0)->accessibleName(), QStringLiteral("Vergi Oranı (%):"));
     EXPECT_EQ(find<QCheckBox>(s, "Check4")->accessibleName(), QStringLiteral("Yuvarlama Yapılsın:"));
-    EXPECT_EQ(text1(s, 8)->maxLength(), 2);
-    EXPECT_EQ(text1(s, 7)->maxLength(), 1);
-    EXPECT_EQ(text1(s, 4)->maxLength(), 3);
+    EXPECT_EQ(test::charactersKept(text1(s, 8)), 2);
+    EXPECT_EQ(test::charactersKept(text1(s, 7)), 1);
+    EXPECT_EQ(test::charactersKept(text1(s, 4)), 3);
     // The rounding digits box follows its check box, keeping its text.
     find<QCheckBox>(s, "Check4")->click();
     EXPECT_FALSE(text1(s, 7)->isEnabled());

@@ -1,6 +1,7 @@
 #include "catalog/catalog_notifier.h"
 #include "catalog/picker_handover.h"
 #include "waybill/screens/screen_fixture.h"
+#include "box_text.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -55,7 +56,7 @@ TEST_F(WaybillScreenTest, OpensWithTheSeriesItsNextNumberAndTodaysDates) {
         EXPECT_EQ(screen->findChild<QWidget*>(QLatin1String(name))->accessibleName(), QString::fromUtf8(caption)) << name;
     const std::pair<const char*, int> limits[] = {{"Text13", 10}, {"Text4", 10}, {"Text2", 100}, {"Text18", 50},
                                                   {"Text16", 100}, {"Text6", 50},  {"Text20", 50}, {"Text3", 10}};
-    for (const auto& [name, limit] : limits) EXPECT_EQ(box(name)->maxLength(), limit) << name;
+    for (const auto& [name, limit] : limits) EXPECT_EQ(test::charactersKept(box(name)), limit) << name;
     QStringList captions;
     for (int i : {1, 3, 5, 7, 9}) captions << toolbarItem(i)->text();
     EXPECT_EQ(captions, (QStringList{"Kaydet && Yaz [F2]", "İrsaliye Bul [F5]", "İrsaliye Sil [F3]",

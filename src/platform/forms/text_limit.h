@@ -1,0 +1,23 @@
+#pragma once
+
+// The longest text a box takes, counted in whole characters (see
+// platform/text/whole_characters.h), whether typed, pasted or written by the
+// program: what goes over is cut from what was just put in, never half a
+// character. A box without a limit takes all that is pasted into it.
+//
+//   forms::limitText(phone, 15);   // at most 15 characters
+//   forms::limitText(title);       // no limit
+
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace belgeon::forms {
+
+// `characters` 0: no limit of its own.
+void limitText(QLineEdit* box, int characters = 0);
+// The combo box's text box.
+void limitText(QComboBox* box, int characters = 0);
+void limitText(QPlainTextEdit* box, int characters = 0);
+
+}  // namespace belgeon::forms

@@ -1,0 +1,31 @@
+#pragma once
+
+// Texts counted and cut by characters. A text is counted as the database
+// counts it, one character a code point (a surrogate pair is one, a combining
+// mark one more), and cut only where a character as a reader sees it ends: a
+// letter with its combining marks, a flag, an emoji with its modifiers stay
+// whole, and a cut leaves out the whole of the last one that does not fit.
+
+#include <QString>
+#include <QStringView>
+
+namespace belgeon {
+
+// The characters of `text`.
+qsizetype characterCount(QStringView text);
+
+// The longest beginning of `text` of at most `limit` characters.
+QString leftCharacters(const QString& text, qsizetype limit);
+
+// What to take out of `text` so that at most `limit` characters remain: whole
+// characters just before `cursor` (what was typed or pasted there), or the last
+// ones of the text when those before it are too few. UTF-16 positions; empty
+// when the text fits.
+struct CharacterCut {
+    qsizetype from = 0;
+    qsizetype to = 0;
+    bool isEmpty() const { return from == to; }
+};
+CharacterCut cutToLimit(QStringView text, qsizetype limit, qsizetype cursor);
+
+}  // namespace belgeon

@@ -1,0 +1,53 @@
+#pragma once
+
+// Text put into the boxes of a screen as a user puts it (pasted with Ctrl+V
+// from the clipboard) or as the program writes it, and what a box keeps.
+
+#include "platform/text/whole_characters.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace belgeon::test {
+
+// The text box of a line box or of an editable combo box.
+inline QLineEdit* lineOf(QWidget* box) {
+    if (auto* c = qobject_cast<QComboBox*>(box)) return c->lineEdit();
+    return qobject_cast<QLineEdit*>(box);
+}
+
+inline QString textOf(QWidget* box) {
+    if (auto* t = qobject_cast<QPlainTextEdit*>(box)) return t->toPlainText();
+    return lineOf(box) ? lineOf(box)->text() : QString();
+}
+
+// Pastes `text` at the box's cursor with Ctrl+V, as a user does.
+inline void paste(QWidget* box, const QString& text) {
+    QGuiApplication::clipboard()->setText(text);
+    QWidget* target = lineOf(box) ? static_cast<QWidget*>(lineOf(box)) : box;
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The characters a box keeps of a long text the program writes into it: its
+// limit, or all 100,000 when it has none. The box's text is put back.
+inline qsizetype charactersKept(QWidget* box) {
+    const QString before = textOf(box);
+    const QString written(100000, u'ş');
+    QString kept;
+    if (auto* t = qobject_cast<QPlainTextEdit*>(box)) {
+        t->setPlainText(written);
+        kept = t->toPlainText();
+        t->setPlainText(before);
+    } else if (QLineEdit* e = lineOf(box)) {
+        e->setText(written);
+        kept = e->text();
+        e->setText(before);
+    }
+    return characterCount(kept);
+}
+
+}  // namespace belgeon::test
