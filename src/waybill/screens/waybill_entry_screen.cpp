@@ -298,6 +298,7 @@ void WaybillEntryScreen::buildGrid() {
     connect(lineModel_, &WorkTableModel::rowRemoved, this, changed);
     connect(lineModel_, &WorkTableModel::failed, this,
             [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
+    connect(lineModel_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); });
 
     notesButton_ = new QPushButton(QStringLiteral("İrsaliye Notları"), this);
     notesButton_->setObjectName(QStringLiteral("Command5"));

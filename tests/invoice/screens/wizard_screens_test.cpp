@@ -327,7 +327,8 @@ TEST_F(WizardTest, AddsLines) {
     type("Text18", "18");
     click("Command5");
     EXPECT_EQ(dialogs.texts(),
-              (QStringList{"K.D.V oranını sayı olarak giriniz!", "Fatura numarası alfabetik karakter içeremez!"}));
+              (QStringList{"K.D.V % sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"x\"",
+                           "Fatura numarası alfabetik karakter içeremez!"}));
     find("Text0")->setText("1");
     click("Command5");
     EXPECT_EQ(draft().size(), 4);

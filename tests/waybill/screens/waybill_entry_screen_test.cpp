@@ -352,14 +352,20 @@ TEST_F(WaybillScreenTest, LineAddChecksAndClearsTheStrip) {
     dialogs.clear();
     combo("Combo1")->setEditText(QString());
     combo("Combo2")->setEditText(QStringLiteral("Işık"));  // a title without a code
-    addLine(QStringLiteral("X1"), localeForm("1.234,5"));
+    // A quantity that is no number is refused; the strip keeps it.
     addLine(QStringLiteral("X1"), QStringLiteral("abc"));
+    EXPECT_EQ(dialogs.texts(), QStringList{"Miktar bir sayı olmalıdır: \"abc\""});
+    EXPECT_EQ(box("Text9")->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(workLines().isEmpty());
+    dialogs.clear();
+    addLine(QStringLiteral("X1"), localeForm("1.234,5"));
+    addLine(QStringLiteral("X1"), localeForm("2.5"));
     EXPECT_TRUE(dialogs.texts().isEmpty());
     EXPECT_EQ(gridCodes(), (QStringList{"X1", "X1"}));
     const auto lines = workLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(str(lines[0].miktar), localeForm("1.234,50"));
-    EXPECT_EQ(str(lines[1].miktar), localeForm("0,00"));
+    EXPECT_EQ(str(lines[1].miktar), localeForm("2,50"));
     for (const char* name : {"Text20", "Text9", "Text3"}) EXPECT_TRUE(box(name)->text().isEmpty()) << name;
     EXPECT_TRUE(combo("Combo4")->currentText().isEmpty());
     EXPECT_TRUE(combo("Combo4")->hasFocus());
