@@ -376,6 +376,60 @@ TEST_F(WaybillScreenTest, LineAddChecksAndClearsTheStrip) {
     EXPECT_EQ(workLines().size(), 2);
 }
 
+// A quantity that does not read is refused where it was typed, in the strip on
+// Enter at "EKLE" and in its grid cell on Enter: the message names the box,
+// the box keeps what was typed, the cell what it held, and neither the lines
+// on screen nor the stored waybill change.
+TEST_F(WaybillScreenTest, AQuantityThatIsNoNumberIsRefusedWhereItWasTyped) {
+    storeSeven();
+    open();
+    screen->irsaliyebul(QStringLiteral("A"), QStringLiteral("7"));
+    QCoreApplication::processEvents();
+    auto quantities = [this] {
+        QStringList out;
+        for (const auto& l : workLines()) out << str(l.miktar);
+        for (const auto& r : rowsOf(QStringLiteral("A"), QStringLiteral("7"))) out << str(r.MIKTAR);
+        return out;
+    };
+    const QStringList before = quantities();
+    ASSERT_EQ(before.size(), 6);
+    for (const char* typed : {"1.2.3", "2 kg", "abc"}) {
+        SCOPED_TRACE(typed);
+        const QString message = QStringLiteral("Miktar bir sayı olmalıdır: \"%1\"").arg(QLatin1String(typed));
+        // The strip.
+        dialogs.clear();
+        combo("Combo4")->setEditText(QStringLiteral("Şeker"));
+        typeInto(box("Text9"), QString::fromLatin1(typed));
+        auto* add = screen->findChild<QPushButton*>(QStringLiteral("Command2"));
+        focus(add, Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts(), QStringList{message});
+        EXPECT_EQ(box("Text9")->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(quantities(), before);
+        // The grid's quantity cell.
+        dialogs.clear();
+        const QModelIndex cell = screen->lineModel()->index(0, 5);
+        focus(grid());
+        grid()->setCurrentIndex(cell);
+        grid()->edit(cell);
+        QCoreApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts(), QStringList{message});
+        EXPECT_EQ(cell.data(Qt::EditRole).toString(), QStringLiteral("1"));
+        EXPECT_EQ(quantities(), before);
+    }
+    // A quantity that reads is kept as the locale writes it.
+    const QModelIndex cell = screen->lineModel()->index(0, 5);
+    ASSERT_TRUE(screen->lineModel()->setData(cell, localeForm("2.5")));
+    EXPECT_EQ(str(workLines()[0].miktar), localeForm("2,5"));
+}
+
 // A row begun in the grid's empty last row: the warning, then the row is written
 // and takes the screen's key.
 TEST_F(WaybillScreenTest, ARowBegunInTheGridWarnsAndIsKept) {
