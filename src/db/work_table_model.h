@@ -88,7 +88,9 @@ signals:
     void rowWritten(qint64 key);
     void rowRemoved(qint64 key);
     void failed(const QString& error);
-    // The edit rule refused a change; nothing was written.
+    // The edit rule refused a change; nothing was written. A screen says it
+    // once the cell's editor has closed (a queued connection), so that the
+    // message takes the focus from no editor and gives it back to the grid.
     void refused(const QString& message);
 
 private:

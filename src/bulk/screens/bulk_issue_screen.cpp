@@ -222,7 +222,8 @@ void BulkIssueScreen::buildGrid() {
     connect(model_, &WorkTableModel::rowWritten, this, [this] { hesapla(); });
     connect(model_, &WorkTableModel::rowRemoved, this, [this] { hesapla(); });
     connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
-    connect(model_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); });
+    connect(model_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); },
+            Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         grid_->setColumnHidden(0, true);
         layOut();

@@ -303,7 +303,8 @@ void SalesInvoiceScreen::buildGrid() {
     connect(model_, &WorkTableModel::rowWritten, this, [this] { linesChanged(); });
     connect(model_, &WorkTableModel::rowRemoved, this, [this] { linesChanged(); });
     connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
-    connect(model_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); });
+    connect(model_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); },
+            Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < int(std::size(kColumnTwips)); ++c) {
             if (kColumnTwips[c] > 0)

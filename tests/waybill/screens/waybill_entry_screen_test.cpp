@@ -419,7 +419,7 @@ TEST_F(WaybillScreenTest, AQuantityThatIsNoNumberIsRefusedWhereItWasTyped) {
         editor->selectAll();
         QTest::keyClicks(editor, QString::fromLatin1(typed));
         QTest::keyClick(editor, Qt::Key_Return);
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the commit, then the message
         EXPECT_EQ(dialogs.texts(), QStringList{message});
         EXPECT_EQ(cell.data(Qt::EditRole).toString(), QStringLiteral("1"));
         EXPECT_EQ(quantities(), before);
