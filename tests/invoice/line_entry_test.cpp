@@ -1,5 +1,6 @@
 #include "invoice/draft_model.h"
 #include "invoice/line_entry.h"
+#include "invoice/totals_engine.h"
 
 #include "invoice_fixture.h"
 
@@ -116,6 +117,22 @@ TEST_F(LineEntry, AddsALineOrRefusesAsATable) {
         EXPECT_EQ(str(lines[0].VERGI_ORANI), c.vat ? localeForm(c.vat) : c.strip.vatRate);
         EXPECT_EQ(str(lines[0].iskonto), localeForm(c.discount));
     }
+}
+
+// A discount and a VAT rate typed with the mark that cannot group are charged
+// as read: the line keeps them as the locale writes them, and the totals read
+// them back so.
+TEST_F(LineEntry, TypedRatesAreChargedAsTheyRead) {
+    ASSERT_FALSE(add(strip("P", "1", "100", "7.5", "12.5"), context()).refusal);
+    const auto lines = draft();
+    ASSERT_EQ(lines.size(), 1);
+    TotalsInput in;
+    in.lines << TotalsLine{str(lines[0].tutar), str(lines[0].VERGI_ORANI), str(lines[0].iskonto)};
+    const TotalsBoxes b = hesapla(in, settings).boxes;
+    EXPECT_EQ(b.discount, localeForm("12,50"));
+    EXPECT_EQ(b.subtotal, localeForm("87,50"));
+    EXPECT_EQ(b.vat, localeForm("6,56"));
+    EXPECT_EQ(b.grandTotal, localeForm("94,06"));
 }
 
 TEST_F(LineEntry, MergesIntoTheFirstLineOfTheCodeWhenTheUserSaysYes) {

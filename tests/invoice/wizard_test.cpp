@@ -1,3 +1,4 @@
+#include "invoice/totals_engine.h"
 #include "invoice/wizard.h"
 
 #include "invoice_fixture.h"
@@ -112,6 +113,13 @@ TEST_F(Wizard, LinesAsATable) {
     const WizardLinePlan dots = planWizardLine({"", "", localeForm("1.250,5"), "", "18", "4"}, plain, settings);
     EXPECT_EQ(str(dots.line.miktar), localeForm("1250,5"));
     EXPECT_EQ(str(dots.line.tutar), localeForm("5.002,00"));
+
+    // The rate the wizard checked is the rate the invoice charges.
+    const WizardLinePlan rated = planWizardLine(boxes("1", "100", "1.8"), plain, settings);
+    ASSERT_FALSE(rated.refusal);
+    TotalsInput in;
+    in.lines << TotalsLine{str(rated.line.tutar), str(rated.line.VERGI_ORANI), str(rated.line.iskonto)};
+    EXPECT_EQ(hesapla(in, settings).boxes.vat, localeForm("1,80"));
 
     // The same product twice: two lines.
     addWizardLine(InvoiceDraftStore(path), boxes("1", "5"), plain, settings);

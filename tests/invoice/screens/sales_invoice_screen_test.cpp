@@ -544,6 +544,17 @@ TEST_F(SalesInvoiceScreenTest, ATextThatIsNoNumberIsRefusedWhereItWasTyped) {
              "Topl.Masraf bir sayı olmalıdır: \"%5\"", "%5"},
         },
         unchanged);
+
+    // An expense whose one mark cannot group counts with that mark as its
+    // decimal mark, and is saved as the locale writes it.
+    dialogs.clear();
+    type("Text24", "12.5");
+    EXPECT_EQ(text("Text7"), localeForm("24,30"));
+    dialogs.answer(MsgResult::No);
+    key(Qt::Key_F2, box("Text24"));
+    EXPECT_EQ(dialogs.texts(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(str(storedLines().value(0).masraf), localeForm("12,5"));
+    EXPECT_EQ(str(summaries().value(0).geneltoplam), localeForm("24,30"));
 }
 
 // The quantity box and cell read by the locale's amount reading whatever the
