@@ -2,7 +2,6 @@
 
 #include "catalog/catalog_stores.h"
 #include "invoice/draft_model.h"
-#include "invoice/number_readings.h"
 
 namespace belgeon {
 

@@ -1,7 +1,6 @@
 #include "invoice/waybill_intake.h"
 
 #include "invoice/line_entry.h"
-#include "invoice/number_readings.h"
 #include "platform/database/turkish_text.h"
 
 #include <map>

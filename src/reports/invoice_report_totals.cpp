@@ -1,6 +1,6 @@
 #include "reports/invoice_report_totals.h"
 
-#include "invoice/number_readings.h"
+#include "db/stored_values.h"
 
 namespace belgeon {
 
