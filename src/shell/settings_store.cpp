@@ -55,7 +55,7 @@ std::optional<int> wholeCount(const QString& text, int least, int most) {
     return n;
 }
 
-// The largest whole digits of a rounding: its box takes one character.
+// The most digits a rounding keeps: its box takes one character.
 constexpr int kMostRoundingDigits = 9;
 
 // The rates as typed, read whole: the VAT rate must be given, an empty
