@@ -52,6 +52,8 @@ std::optional<BulkRefusal> BulkIssueRun::check(const BulkTemplate& t) const {
         return refuse(QStringLiteral("Şablonun satırları okunamadı.\n") + e.description(), TemplateBox::None);
     }
     if (!readTypedDate(t.invoiceDate)) return refuse(invoicetext::dateNotRead(t.invoiceDate), TemplateBox::InvoiceDate);
+    if (const BoxReading expense = templateExpense(t.expense, settings_.format); !expense.number)
+        return refuse(expense.refusal, TemplateBox::Expense);
     return std::nullopt;
 }
 

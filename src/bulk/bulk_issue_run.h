@@ -19,7 +19,7 @@
 namespace belgeon {
 
 // The boxes of the template a refusal points at.
-enum class TemplateBox { None, Number, FirstCustomer, LastCustomer, InvoiceDate };
+enum class TemplateBox { None, Number, FirstCustomer, LastCustomer, InvoiceDate, Expense };
 
 struct BulkRefusal {
     QString message;

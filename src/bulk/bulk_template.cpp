@@ -16,6 +16,10 @@ InvoiceScreen BulkTemplate::invoice() const {
     return s;
 }
 
+BoxReading templateExpense(const QString& text, const NumberFormat& fmt) {
+    return readNumberBox(text, {QStringLiteral("Toplam Masraf"), NumberRange::Any, true}, fmt);
+}
+
 InvoiceDraftStore templateStore(const QString& path) { return InvoiceDraftStore(path, DraftOwner::BulkTemplate); }
 
 InvoiceSettings templateSettings(const SettingsValues& values, const NumberFormat& format) {

@@ -8,6 +8,7 @@
 // all, the totals cover them all and re-key them to the series and start
 // number on screen, and the issue run issues them all.
 
+#include "db/typed_number.h"
 #include "invoice/draft_store.h"
 #include "invoice/invoice_screen.h"
 #include "invoice/invoice_settings.h"
@@ -37,6 +38,9 @@ struct BulkTemplate {
     // dates, VAT mode, special tax, expenses, notes and totals.
     InvoiceScreen invoice() const;
 };
+
+// The expense box ("Toplam Masraf:") read as typed: empty reads 0.
+BoxReading templateExpense(const QString& text, const NumberFormat& fmt);
 
 // The draft lines of the template.
 InvoiceDraftStore templateStore(const QString& path);

@@ -77,6 +77,10 @@ double leadingNumber(const QString& text);
 // The same, exact.
 Decimal leadingDecimal(const QString& text);
 
+// The most decimals an amount is shown and printed with (the settings screen
+// takes no more).
+constexpr int kMostAmountDecimals = 15;
+
 // A count setting read as a whole number (display decimals, rounding digits),
 // rounded as the old CInt rounded (ties to even): nothing when it is not a
 // number or lies outside 0..20.

@@ -127,7 +127,12 @@ bool WorkTableModel::setData(const QModelIndex& index, const QVariant& value, in
     QStringList cells;
     for (const QVariant& v : row.values) cells << cellText(v);
     cells[index.column()] = value.toString();
-    if (editRule_) editRule_(cells, index.column());
+    if (editRule_) {
+        if (const auto refusal = editRule_(cells, index.column())) {
+            emit refused(*refusal);
+            return false;
+        }
+    }
     return writeRow(index.row(), cells);
 }
 

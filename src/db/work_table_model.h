@@ -55,8 +55,9 @@ public:
     const NumberFormat& numberFormat() const { return format_; }
 
     // Runs after the user changed cell `column` of a row, before the row is
-    // written: it may change other cells (texts by column index).
-    using EditRule = std::function<void(QStringList& cells, int column)>;
+    // written: it may change other cells (texts by column index), or refuse
+    // the change with its message, and the row stays as it was.
+    using EditRule = std::function<std::optional<QString>(QStringList& cells, int column)>;
     void setEditRule(EditRule rule) { editRule_ = std::move(rule); }
 
     const QList<WorkColumn>& columns() const { return columns_; }
@@ -75,7 +76,7 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     // Writes the changed cells of the row (after the edit rule); a row begun
-    // in the grid is inserted then.
+    // in the grid is inserted then. False, after refused(), when the rule refuses.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     // Begins one new row at the end; it reaches the table with its first edit.
     bool insertRows(int row, int count, const QModelIndex& parent = {}) override;
@@ -87,6 +88,10 @@ signals:
     void rowWritten(qint64 key);
     void rowRemoved(qint64 key);
     void failed(const QString& error);
+    // The edit rule refused a change; nothing was written. A screen says it
+    // once the cell's editor has closed (a queued connection), so that the
+    // message takes the focus from no editor and gives it back to the grid.
+    void refused(const QString& message);
 
 private:
     struct Row {

@@ -5,9 +5,7 @@
 namespace belgeon {
 
 InvoiceDraftModel::InvoiceDraftModel(QObject* parent) : WorkTableModel(gridColumns(), parent) {
-    setEditRule([this](QStringList& cells, int column) {
-        gridCellEdited(cells, column, rules_, numberFormat());
-    });
+    setEditRule([this](QStringList& cells, int column) { return gridCellEdited(cells, column, rules_, numberFormat()); });
 }
 
 const QList<WorkColumn>& InvoiceDraftModel::gridColumns() {

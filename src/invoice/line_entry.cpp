@@ -1,7 +1,7 @@
 #include "invoice/line_entry.h"
 
 #include "catalog/catalog_stores.h"
-#include "invoice/number_readings.h"
+#include "invoice/draft_model.h"
 
 namespace belgeon {
 
@@ -18,13 +18,36 @@ void setIfFormatted(QString& box, const Decimal& v, const InvoiceSettings& s) {
     if (const auto t = formatted(v, s)) box = *t;
 }
 
-// A quantity, price or amount box.
-Decimal boxAmount(const QString& box, const InvoiceSettings& s) { return amountReading(box, s.format); }
+// A quantity, price or amount box while the user types: empty counts 0; a
+// text that is no number (yet) gives nothing.
+std::optional<Decimal> typing(const QString& box, const InvoiceSettings& s) {
+    if (box.trimmed().isEmpty()) return Decimal();
+    const auto n = readTypedNumber(box, s.format);
+    if (!n) return std::nullopt;
+    return n->value;
+}
 
 // The grid's columns.
 enum GridColumn { Id, Code, Special, Name, Quantity, Unit, Price, Discount, Vat, Amount };
 
 }  // namespace
+
+namespace linebox {
+NumberBox quantity(const QString& caption) { return {caption}; }
+NumberBox discount(const QString& caption) { return {caption, NumberRange::Percent, true}; }
+NumberBox vatRate(const QString& caption) { return {caption, NumberRange::NotNegative}; }
+NumberBox price(const QString& caption) { return {caption, NumberRange::Any, true}; }
+NumberBox amount(const QString& caption) { return {caption, NumberRange::Any, true}; }
+}  // namespace linebox
+
+std::optional<TypedNumber> EntryReading::read(const QString& text, const NumberBox& box, EntryBox focus) {
+    if (refusal_) return std::nullopt;
+    BoxReading r = readNumberBox(text, box, fmt_);
+    if (!r.number) refusal_ = LineRefusal{r.refusal, focus};
+    return r.number;
+}
+
+Decimal vatDivisor(const Decimal& rate) { return Decimal(1) + rate / Decimal(100); }
 
 void LineStrip::clearAfterAdd() {
     const QString keep = vatRate;
@@ -33,26 +56,27 @@ void LineStrip::clearAfterAdd() {
 }
 
 void quantityChanged(LineStrip& strip, const InvoiceSettings& settings) {
-    setIfFormatted(strip.amount, boxAmount(strip.price, settings) * boxAmount(strip.quantity, settings), settings);
+    const auto price = typing(strip.price, settings), quantity = typing(strip.quantity, settings);
+    if (price && quantity) setIfFormatted(strip.amount, *price * *quantity, settings);
 }
 
 void priceTyped(LineStrip& strip, const InvoiceSettings& settings) {
     if (strip.quantity.isEmpty() || strip.price.isEmpty()) return;
-    setIfFormatted(strip.amount, boxAmount(strip.quantity, settings) * boxAmount(strip.price, settings), settings);
+    quantityChanged(strip, settings);
 }
 
 void amountTyped(LineStrip& strip, const InvoiceSettings& settings) {
     if (strip.quantity.isEmpty() || strip.amount.isEmpty()) return;
-    const Decimal quantity = boxAmount(strip.quantity, settings);
-    if (quantity.isZero()) return;  // no price from a quantity of 0
-    setIfFormatted(strip.price, amountReading(strip.amount, settings.format) / quantity, settings);
+    const auto quantity = typing(strip.quantity, settings), amount = typing(strip.amount, settings);
+    if (!quantity || !amount || quantity->isZero()) return;  // no price from a quantity of 0
+    setIfFormatted(strip.price, *amount / *quantity, settings);
 }
 
 void amountLeft(LineStrip& strip, const InvoiceSettings& settings) {
     if (strip.price.isEmpty() || !strip.quantity.isEmpty()) return;
-    const Decimal price = amountReading(strip.price, settings.format);
-    if (price.isZero()) return;  // no quantity from a price of 0
-    const Decimal quantity = amountReading(strip.amount, settings.format) / price;
+    const auto price = typing(strip.price, settings), amount = typing(strip.amount, settings);
+    if (!price || !amount || price->isZero()) return;  // no quantity from a price of 0
+    const Decimal quantity = *amount / *price;
     if (settings.decimalQuantities) {
         setIfFormatted(strip.quantity, quantity, settings);
     } else {
@@ -118,21 +142,30 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
     if (plan.refusal) return plan;
     const auto number = readInvoiceNumber(context.number);
 
-    // The quantity box is read one way throughout, so that quantity × price = amount.
+    // Every number box is read whole, in the strip's order, or the line is refused.
     const NumberFormat& fmt = settings.format;
     const bool byAmount = context.pricedBy == PricedBy::Amount;
-    const Decimal quantity = boxAmount(strip.quantity, settings);
+    EntryReading in(fmt);
+    const auto typedQuantity = in.read(strip.quantity, linebox::quantity(), EntryBox::Quantity);
+    const auto discount = in.read(strip.discount, linebox::discount(), EntryBox::Discount);
+    const auto rate = in.read(strip.vatRate, linebox::vatRate(), EntryBox::VatRate);
+    const auto typedPrice = in.read(strip.price, linebox::price(), EntryBox::Price);
+    const auto typedAmount = byAmount ? in.read(strip.amount, linebox::amount(), EntryBox::Amount)
+                                      : std::optional<TypedNumber>(TypedNumber{});
+    if (in.refusal()) {
+        plan.refusal = in.refusal();
+        return plan;
+    }
+    const Decimal quantity = typedQuantity->value;
     Decimal price;
     if (byAmount) {
         if (quantity.isZero()) return refuse("Miktar sıfırdan farklı bir sayı olmalıdır!", EntryBox::Quantity);
-        price = amountReading(strip.amount, fmt) / quantity;
+        price = typedAmount->value / quantity;
     } else {
-        price = boxAmount(strip.price, settings);
+        price = typedPrice->value;
     }
     if (context.vatInclusive) {
-        const auto divisor = vatDivisor(strip.vatRate);
-        if (!divisor) return refuse("KDV oranı geçerli değil!", EntryBox::VatRate);
-        price = price / *divisor;
+        price = price / vatDivisor(rate->value);
         if (!byAmount) {
             if (const auto d = settings.displayDecimals()) price = price.roundedHalfAwayFromZero(*d);
         }
@@ -145,7 +178,7 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
     if (byAmount && !strip.productCode.isEmpty()) {
         const auto existing = findLine(strip.productCode);
         if (existing && askMerge(mergeQuestion(strip.productCode))) {
-            const Decimal total = amountReading(str(existing->miktar), fmt) + quantity;
+            const Decimal total = readLeadingAmount(str(existing->miktar), fmt).value_or(Decimal()) + quantity;
             LinePlan::Merge m;
             m.id = existing->ID.value_or(0);
             m.quantity = numberText(total, fmt);
@@ -164,10 +197,10 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
                                              : numberText(quantity, fmt);
     line.birimi = strip.unit;
     line.aciklama = strip.productName;
-    line.iskonto = (strip.discount.isEmpty() || strip.discount == QLatin1String("0")) ? QStringLiteral("0")
-                                                                                       : strip.discount;
+    line.iskonto = (discount->text.isEmpty() || discount->text == QLatin1String("0")) ? QStringLiteral("0")
+                                                                                      : discount->text;
     line.br_fiyat = keep(price);
-    line.VERGI_ORANI = strip.vatRate;
+    line.VERGI_ORANI = rate->text;
     line.tutar = keep(quantity * price);
     plan.newLine = line;
     return plan;
@@ -206,64 +239,121 @@ std::optional<QString> gridRowWarning(const QString& numberText, bool storedInvo
 
 namespace {
 
-// A cell whose quantity was typed, with decimal quantities off, keeps the
-// number text of what it reads ("1.250" -> "1250"), as an added line does.
-void normaliseQuantity(QStringList& cells, int column, const GridEditRules& rules, const NumberFormat& fmt) {
-    if (column == Quantity && !rules.decimalQuantities && !cells[Quantity].isEmpty())
-        cells[Quantity] = numberText(amountReading(cells[Quantity], fmt), fmt);
+// The number box of a grid column, named by its heading; nothing for a text column.
+std::optional<NumberBox> gridBox(int column) {
+    const QString& heading = InvoiceDraftModel::gridColumns()[column].heading;
+    switch (column) {
+    case Quantity: return NumberBox{heading, NumberRange::Any, true};  // an emptied quantity stays empty
+    case Price: return linebox::price(heading);
+    case Discount: return linebox::discount(heading);
+    case Vat: return linebox::vatRate(heading);
+    case Amount: return linebox::amount(heading);
+    default: return std::nullopt;
+    }
 }
 
-// The template's rule: a typed price loses its VAT, and the amount follows
-// price × quantity.
-void templateCellEdited(QStringList& cells, int column, const GridEditRules& rules, const NumberFormat& fmt) {
-    auto read = [&](const QString& t) { return amountReading(t, fmt); };
-    auto write = [&](const Decimal& v) {
-        return rules.decimals ? formatAmount(v, *rules.decimals, fmt) : numberText(v, fmt);
-    };
-    normaliseQuantity(cells, column, rules, fmt);
-    if (column == Price) {
-        if (cells[Price].isEmpty()) cells[Price] = QStringLiteral("0");
-        if (rules.vatInclusive) {
-            if (const auto divisor = vatDivisor(cells[Vat])) cells[Price] = write(read(cells[Price]) / *divisor);
-        }
+// One run of the after-edit rule on a row whose edited cell has been read.
+class GridEdit {
+public:
+    GridEdit(QStringList& cells, const GridEditRules& rules, const NumberFormat& fmt)
+        : cells_(cells), rules_(rules), fmt_(fmt) {}
+
+    // A cell as the edited one is read; nothing when it is empty or no number,
+    // and the step that needs it does not run.
+    std::optional<Decimal> read(int column) const {
+        const auto n = readTypedNumber(cells_[column], fmt_);
+        if (!n) return std::nullopt;
+        return n->value;
     }
-    if (cells[Price].isEmpty() || cells[Quantity].isEmpty()) return;
-    cells[Amount] = write(read(cells[Price]) * read(cells[Quantity]));
-}
+    // The VAT divisor of the row; nothing, with the refusal of the VAT cell,
+    // when its rate does not read.
+    std::optional<Decimal> divisor() {
+        const BoxReading r = readNumberBox(cells_[Vat], *gridBox(Vat), fmt_);
+        if (!r.number) {
+            refusal_ = r.refusal;
+            return std::nullopt;
+        }
+        return vatDivisor(r.number->value);
+    }
+
+    // The template's rule: a typed price loses its VAT, and the amount follows
+    // price × quantity, written as amounts.
+    void byUnitPrice(int column) {
+        auto write = [&](const Decimal& v) {
+            return rules_.decimals ? formatAmount(v, *rules_.decimals, fmt_) : numberText(v, fmt_);
+        };
+        if (column == Price) {
+            if (cells_[Price].isEmpty()) cells_[Price] = QStringLiteral("0");
+            if (rules_.vatInclusive) {
+                const auto d = divisor();
+                if (!d) return;
+                cells_[Price] = write(*read(Price) / *d);
+            }
+        }
+        const auto price = read(Price), quantity = read(Quantity);
+        if (price && quantity) cells_[Amount] = write(*price * *quantity);
+    }
+
+    // The sales invoice's rule: the amount gives the price (or an empty
+    // quantity), a typed price loses its VAT, the amount follows price × quantity.
+    void byAmount(int column) {
+        // A division without a divisor leaves its cell as it was.
+        auto setQuotient = [&](int cell, const std::optional<Decimal>& value, const std::optional<Decimal>& divisor) {
+            if (value && divisor && !divisor->isZero()) cells_[cell] = numberText(*value / *divisor, fmt_);
+        };
+        if (column == Amount && !cells_[Amount].isEmpty()) {
+            const auto a = read(Amount);
+            if (rules_.vatInclusive) {
+                const auto d = divisor();
+                if (!d) return;
+                const auto q = read(Quantity);
+                setQuotient(Price, a, q ? std::optional<Decimal>(*q * *d) : std::nullopt);
+            } else if (cells_[Quantity].isEmpty()) {
+                setQuotient(Quantity, a, read(Price));
+            } else {
+                setQuotient(Price, a, read(Quantity));
+            }
+        } else if (column == Price) {
+            if (cells_[Price].isEmpty()) {
+                cells_[Price] = QStringLiteral("0");
+            } else if (rules_.vatInclusive) {
+                const auto d = divisor();
+                if (!d) return;
+                setQuotient(Price, read(Price), d);
+            }
+        }
+        const auto price = read(Price), quantity = read(Quantity);
+        if (price && quantity) cells_[Amount] = numberText(*price * *quantity, fmt_);
+    }
+
+    const std::optional<QString>& refusal() const { return refusal_; }
+
+private:
+    QStringList& cells_;
+    const GridEditRules& rules_;
+    const NumberFormat& fmt_;
+    std::optional<QString> refusal_;
+};
 
 }  // namespace
 
-void gridCellEdited(QStringList& cells, int column, const GridEditRules& rules, const NumberFormat& fmt) {
-    if (cells.size() <= Amount) return;
-    if (rules.pricedBy == PricedBy::UnitPrice) {
-        templateCellEdited(cells, column, rules, fmt);
-        return;
+std::optional<QString> gridCellEdited(QStringList& cells, int column, const GridEditRules& rules,
+                                      const NumberFormat& fmt) {
+    if (cells.size() <= Amount) return std::nullopt;
+    // The edited cell is read whole and kept as the locale writes it; with
+    // decimal quantities off a quantity keeps the number text of what it reads
+    // ("1.250" -> "1250"), as an added line does.
+    if (const auto box = gridBox(column)) {
+        const BoxReading r = readNumberBox(cells[column], *box, fmt);
+        if (!r.number) return r.refusal;
+        cells[column] = r.number->text;
+        if (column == Quantity && !rules.decimalQuantities && !cells[Quantity].isEmpty())
+            cells[Quantity] = numberText(r.number->value, fmt);
     }
-    // Quantity, price and amount cells are read as the strip reads its boxes.
-    auto read = [&](const QString& t) { return amountReading(t, fmt); };
-    normaliseQuantity(cells, column, rules, fmt);
-    // A division without a divisor leaves its cell as it was.
-    auto setQuotient = [&](QString& cell, const Decimal& value, const Decimal& divisor) {
-        if (!divisor.isZero()) cell = numberText(value / divisor, fmt);
-    };
-    if (column == Amount && !cells[Amount].isEmpty()) {
-        const Decimal a = read(cells[Amount]);
-        if (rules.vatInclusive) {
-            if (const auto divisor = vatDivisor(cells[Vat])) setQuotient(cells[Price], a, read(cells[Quantity]) * *divisor);
-        } else if (cells[Quantity].isEmpty()) {
-            setQuotient(cells[Quantity], a, read(cells[Price]));
-        } else {
-            setQuotient(cells[Price], a, read(cells[Quantity]));
-        }
-    } else if (column == Price) {
-        if (cells[Price].isEmpty()) {
-            cells[Price] = QStringLiteral("0");
-        } else if (rules.vatInclusive) {
-            if (const auto divisor = vatDivisor(cells[Vat])) setQuotient(cells[Price], read(cells[Price]), *divisor);
-        }
-    }
-    if (!cells[Price].isEmpty() && !cells[Quantity].isEmpty())
-        cells[Amount] = numberText(read(cells[Price]) * read(cells[Quantity]), fmt);
+    GridEdit edit(cells, rules, fmt);
+    if (rules.pricedBy == PricedBy::UnitPrice) edit.byUnitPrice(column);
+    else edit.byAmount(column);
+    return edit.refusal();
 }
 
 }  // namespace belgeon

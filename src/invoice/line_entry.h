@@ -6,6 +6,7 @@
 // rules of the line grid.
 
 #include "db/records.h"
+#include "db/typed_number.h"
 #include "invoice/draft_store.h"
 #include "invoice/invoice_settings.h"
 
@@ -34,7 +35,8 @@ struct LineStrip {
     void clearAfterAdd();
 };
 
-// ---- typing rules (each leaves a box as it was where its division has no divisor)
+// ---- typing rules (each leaves a box as it was where a box it reads holds no
+// number, or where its division has no divisor; an empty box counts 0)
 
 // The quantity changed (also when set by a look-up): amount = price × quantity.
 void quantityChanged(LineStrip& strip, const InvoiceSettings& settings);
@@ -84,12 +86,40 @@ inline bool vatInclusiveMode(int vatChoiceIndex, const InvoiceSettings& settings
     return vatChoiceIndex == 0 || settings.pricesIncludeVat;
 }
 
-enum class EntryBox { None, Number, CustomerTitle, Quantity, VatRate };
+enum class EntryBox { None, Number, CustomerTitle, Quantity, Discount, VatRate, Price, Amount };
 
 struct LineRefusal {
     QString message;
     EntryBox focus = EntryBox::None;
 };
+
+// The number boxes of a line as they are read on an add. An empty discount,
+// price or amount reads 0; a discount lies between 0 and 100, a VAT rate is 0
+// or more.
+namespace linebox {
+NumberBox quantity(const QString& caption = QStringLiteral("Miktar"));
+NumberBox discount(const QString& caption = QStringLiteral("İsk.%"));
+NumberBox vatRate(const QString& caption = QStringLiteral("KDV%"));
+NumberBox price(const QString& caption = QStringLiteral("Br.Fiyat"));
+NumberBox amount(const QString& caption = QStringLiteral("Tutar"));
+}  // namespace linebox
+
+// Reads the number boxes of one add, keeping the first refusal with the box
+// to put the focus in.
+class EntryReading {
+public:
+    explicit EntryReading(const NumberFormat& fmt) : fmt_(fmt) {}
+    // The box's number; nothing once a box was refused.
+    std::optional<TypedNumber> read(const QString& text, const NumberBox& box, EntryBox focus);
+    const std::optional<LineRefusal>& refusal() const { return refusal_; }
+
+private:
+    NumberFormat fmt_;
+    std::optional<LineRefusal> refusal_;
+};
+
+// The divisor that takes VAT out of a price at a rate in percent: 1 + rate / 100.
+Decimal vatDivisor(const Decimal& rate);
 
 // A new draft line or a merge into an existing one.
 struct LinePlan {
@@ -110,9 +140,11 @@ std::optional<LineRefusal> lineCheck(const QString& number, const QString& custo
 QString mergeQuestion(const QString& productCode);
 
 // `urunekle` without storage: checks (number, customer title, quantity, in
-// that order), then the unit price (by the amount: amount / quantity, a
-// quantity of 0 refused; by the unit price: the price box), VAT taken out in
-// VAT-inclusive mode, then, priced by the amount, a merge when `findLine`
+// that order), the number boxes read whole (quantity, discount, VAT rate,
+// price, amount, in the strip's order), then the unit price (by the amount:
+// amount / quantity, a quantity of 0 refused; by the unit price: the price
+// box), VAT taken out in VAT-inclusive mode, then, priced by the amount, a
+// merge when `findLine`
 // finds a line with the product code and `askMerge` answers yes to
 // mergeQuestion(), else a new line.
 LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const InvoiceSettings& settings,
@@ -141,8 +173,13 @@ struct GridEditRules {
     std::optional<int> decimals;     // priced by the unit price: places of the amount texts written
 };
 // After the user edited `column` of a row: the dependent cells of that row.
-// Priced by the unit price, the amount always follows price × quantity and the
-// cells written are amount texts of `decimals` places (number texts without them).
-void gridCellEdited(QStringList& cells, int column, const GridEditRules& rules, const NumberFormat& fmt);
+// The edited cell is read whole, as the strip's box is (an empty quantity or
+// amount cell stays empty); a text that is no number there, or a VAT rate that
+// does not read where a price must lose its VAT, refuses the edit with its
+// message and the row is to stay as it was. Priced by the unit price, the
+// amount always follows price × quantity and the cells written are amount
+// texts of `decimals` places (number texts without them).
+std::optional<QString> gridCellEdited(QStringList& cells, int column, const GridEditRules& rules,
+                                      const NumberFormat& fmt);
 
 }  // namespace belgeon

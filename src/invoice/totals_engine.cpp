@@ -13,7 +13,7 @@ const Decimal kHundredth = *Decimal::fromPlain(QStringLiteral("0.01"));
 
 // A line's amount: all its decimals under a decimal comma, two under a decimal point.
 Decimal lineAmount(const QString& stored, const NumberFormat& fmt) {
-    return fmt.decimal == u'.' ? boxValue(stored, fmt) : amountReading(stored, fmt);
+    return fmt.decimal == u'.' ? boxValue(stored, fmt) : readLeadingAmount(stored, fmt).value_or(Decimal());
 }
 
 class Run {

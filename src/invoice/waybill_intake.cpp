@@ -1,7 +1,6 @@
 #include "invoice/waybill_intake.h"
 
 #include "invoice/line_entry.h"
-#include "invoice/number_readings.h"
 #include "platform/database/turkish_text.h"
 
 #include <map>
@@ -122,7 +121,7 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
     }
 
     const NumberFormat& fmt = settings.format;
-    auto read = [&fmt](const Text& t) { return amountReading(str(t), fmt); };
+    auto read = [&fmt](const Text& t) { return readLeadingAmount(str(t), fmt).value_or(Decimal()); };
     const auto decimals = settings.displayDecimals();
     auto amountText = [&](const Decimal& v) {
         return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt);

@@ -2,7 +2,6 @@
 
 #include "catalog/catalog_stores.h"
 #include "invoice/invoice_store.h"
-#include "invoice/number_readings.h"
 
 namespace belgeon {
 
@@ -37,24 +36,23 @@ QString proposedInvoiceNumber(const QString& path) {
 WizardLinePlan planWizardLine(const WizardLineBoxes& boxes, const WizardLineContext& context,
                               const InvoiceSettings& settings) {
     WizardLinePlan plan;
-    auto refuse = [&](const char* message, EntryBox focus) {
-        plan.refusal = LineRefusal{QString::fromUtf8(message), focus};
-        return plan;
-    };
     plan.refusal = lineCheck(context.number, context.customerTitle, boxes.quantity);
     if (plan.refusal) return plan;
     const auto number = readInvoiceNumber(context.number);
-    const auto rate = commaReading(boxes.vatRate);
-    if (!rate) return refuse("K.D.V oranını sayı olarak giriniz!", EntryBox::VatRate);
 
+    // The number boxes read as the invoice screen's strip reads them, in the page's order.
     const NumberFormat& fmt = settings.format;
-    const Decimal quantity = amountReading(boxes.quantity, fmt);
-    Decimal price = amountReading(boxes.price, fmt);
-    if (context.vatInclusive) {
-        const auto divisor = vatDivisor(boxes.vatRate);
-        if (!divisor) return refuse("KDV oranı geçerli değil!", EntryBox::VatRate);
-        price = (price / *divisor).roundedHalfEven(2);
+    EntryReading in(fmt);
+    const auto typedQuantity = in.read(boxes.quantity, linebox::quantity(), EntryBox::Quantity);
+    const auto rate = in.read(boxes.vatRate, linebox::vatRate(QStringLiteral("K.D.V %")), EntryBox::VatRate);
+    const auto typedPrice = in.read(boxes.price, linebox::price(QStringLiteral("Birim Fiyat")), EntryBox::Price);
+    if (in.refusal()) {
+        plan.refusal = in.refusal();
+        return plan;
     }
+    const Decimal quantity = typedQuantity->value;
+    Decimal price = typedPrice->value;
+    if (context.vatInclusive) price = (price / vatDivisor(rate->value)).roundedHalfEven(2);
     const auto decimals = settings.displayDecimals();
     auto withDecimals = [&](const Decimal& v) { return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt); };
 
@@ -68,8 +66,8 @@ WizardLinePlan planWizardLine(const WizardLineBoxes& boxes, const WizardLineCont
     l.birimi = boxes.unit;
     l.iskonto = QStringLiteral("0");
     l.br_fiyat = withDecimals(price);
-    l.VERGI_ORANI = boxes.vatRate;
-    l.kdv_tutari = numberText(price * *rate / Decimal(100), fmt);
+    l.VERGI_ORANI = rate->text;
+    l.kdv_tutari = numberText(price * rate->value / Decimal(100), fmt);
     l.tutar = formatAmount(quantity * price, 2, fmt);
     return plan;
 }

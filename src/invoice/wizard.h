@@ -45,9 +45,10 @@ struct WizardLineContext {
 };
 
 // The wizard's `urunekle` without storage: the checks (number, customer
-// title, quantity, VAT rate, in that order), then the draft line: quantity and
-// price read with "," as the decimal mark, the price made net in VAT-inclusive
-// mode (to two decimals), BR_FIYAT with the amount decimals, TUTAR with two.
+// title, quantity, in that order), the number boxes read whole as the invoice
+// screen's strip reads them (quantity, VAT rate, price), then the draft line:
+// the price made net in VAT-inclusive mode (to two decimals), BR_FIYAT with
+// the amount decimals, TUTAR with two.
 struct WizardLinePlan {
     std::optional<LineRefusal> refusal;
     InvoiceDraftLineRecord line;

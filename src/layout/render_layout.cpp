@@ -14,8 +14,6 @@ namespace belgeon {
 
 namespace {
 
-// The most decimals an amount is formatted with.
-constexpr int kMostDecimals = 15;
 // A text line ending this close below the printable area still counts as on it.
 constexpr double kEdgeTolerance = 0.001;
 
@@ -51,7 +49,7 @@ private:
     static std::optional<int> readDecimals(const QString& text) {
         bool ok = false;
         const int n = text.trimmed().toInt(&ok);
-        if (!ok || n < 0 || n > kMostDecimals) return std::nullopt;
+        if (!ok || n < 0 || n > kMostAmountDecimals) return std::nullopt;
         return n;
     }
 

@@ -1,6 +1,6 @@
 #include "reports/invoice_report_totals.h"
 
-#include "invoice/number_readings.h"
+#include "db/stored_values.h"
 
 namespace belgeon {
 
@@ -21,7 +21,7 @@ public:
             hundredths_ = sum;
             return;
         }
-        rest_ += amountReading(*stored, fmt).roundedHalfAwayFromZero(2);
+        rest_ += readLeadingAmount(*stored, fmt).value_or(Decimal()).roundedHalfAwayFromZero(2);
     }
     Decimal value() const { return rest_ + Decimal(hundredths_) / Decimal(100); }
 

@@ -5,6 +5,7 @@
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "db/text_limits.h"
+#include "db/typed_number.h"
 #include "platform/context/app_context.h"
 #include "platform/database/database.h"
 #include "platform/database/database_lock.h"
@@ -43,23 +44,34 @@ QList<BoxText> textColumns(const SettingsValues& v) {
     };
 }
 
-// `kurus` is an Integer column: a whole number or nothing.
-std::optional<QVariant> integerValue(const QString& text) {
+// A count typed as digits from `least` to `most`.
+std::optional<int> wholeCount(const QString& text, int least, int most) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return QVariant();
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (!ok || n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max()) return std::nullopt;
-    return QVariant(n);
+    if (t.isEmpty() || t.size() > 3) return std::nullopt;
+    for (const QChar c : t) {
+        if (c.unicode() < u'0' || c.unicode() > u'9') return std::nullopt;
+    }
+    const int n = t.toInt();
+    if (n < least || n > most) return std::nullopt;
+    return n;
 }
 
-// `ozelvergi_oran` is a Single column: a number as the locale writes it, or nothing.
-std::optional<QVariant> singleValue(const QString& text) {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) return QVariant();
-    const std::optional<Decimal> d = readAmount(t);
-    if (!d) return std::nullopt;
-    const double v = d->toDouble();
+// The most digits a rounding keeps: its box takes one character.
+constexpr int kMostRoundingDigits = 9;
+
+// The rates as typed, read whole: the VAT rate must be given, an empty
+// special-tax rate is stored as nothing (and reads 0).
+BoxReading vatRate(const SettingsValues& v) {
+    return readNumberBox(v.defaultVatRate, {QStringLiteral("Vergi Oranı (%)"), NumberRange::NotNegative});
+}
+BoxReading specialTaxRate(const SettingsValues& v) {
+    return readNumberBox(v.specialTaxRate, {QStringLiteral("Özel Vergi (%)"), NumberRange::NotNegative, true});
+}
+
+// `ozelvergi_oran` is a Single column: the rate, or nothing when empty.
+std::optional<QVariant> singleValue(const TypedNumber& rate) {
+    if (rate.text.isEmpty()) return QVariant();
+    const double v = rate.value.toDouble();
     if (!std::isfinite(v) || std::fabs(v) > double(std::numeric_limits<float>::max())) return std::nullopt;
     return QVariant(double(float(v)));
 }
@@ -140,10 +152,26 @@ QString ProgramSettings::workingDatabasePath() {
 }
 
 std::optional<QString> ProgramSettings::checkStorable(const SettingsValues& v) const {
-    if (!integerValue(v.amountDecimals))
-        return QStringLiteral("Ondalık Bas. Sayısı bir tam sayı olmalıdır: \"%1\"").arg(v.amountDecimals);
-    if (!singleValue(v.specialTaxRate))
+    // What the totals, the boxes and the printouts cannot use is refused, in the screen's order.
+    if (const BoxReading r = vatRate(v); !r.number) return r.refusal;
+    const BoxReading special = specialTaxRate(v);
+    if (!special.number) return special.refusal;
+    if (!singleValue(*special.number))
         return QStringLiteral("Özel Vergi (%) bir sayı olmalıdır: \"%1\"").arg(v.specialTaxRate);
+    const auto numerator = wholeCount(v.withholdingNumerator, 1, 99);
+    const auto denominator = wholeCount(v.withholdingDenominator, 1, 99);
+    if (!numerator || !denominator) {
+        return QStringLiteral("Tevkifat Oranı sıfırdan büyük iki tam sayı olmalıdır: \"%1 / %2\"")
+            .arg(v.withholdingNumerator, v.withholdingDenominator);
+    }
+    if (*numerator > *denominator) {
+        return QStringLiteral("Tevkifat Oranının payı paydasından büyük olamaz: \"%1 / %2\"")
+            .arg(v.withholdingNumerator, v.withholdingDenominator);
+    }
+    if (!wholeCount(v.amountDecimals, 0, kMostAmountDecimals))
+        return wholeNumberRefusal(QStringLiteral("Ondalık Bas. Sayısı"), v.amountDecimals, 0, kMostAmountDecimals);
+    if (v.roundingEnabled && !wholeCount(v.roundingDigits, 0, kMostRoundingDigits))
+        return wholeNumberRefusal(QStringLiteral("Yuvarlanacak Hane"), v.roundingDigits, 0, kMostRoundingDigits);
     // Text lengths against the columns of the file itself (an older file may differ).
     try {
         Database db = Database::openOther(programDatabasePath());
@@ -166,20 +194,20 @@ std::optional<QString> ProgramSettings::save() {
         Database db = Database::openOther(programDatabasePath());
         Database::Transaction tx(db);
         const NamedValues row = {
-            {QStringLiteral("kdv_orani"), v.defaultVatRate},
+            {QStringLiteral("kdv_orani"), vatRate(v).number->text},
             {QStringLiteral("veritabani"), v.databaseLocation},
             {QStringLiteral("PARA_SEMBOLU"), v.currencySymbol},
             {QStringLiteral("PARA_ADI"), v.currencyName},
             {QStringLiteral("ONDALIK_PARA_SEMBOLU"), v.subunitSymbol},
             {QStringLiteral("ONDALIK_PARA_ADI"), v.subunitName},
             {QStringLiteral("KDV_otohesap"), v.pricesIncludeVat},
-            {QStringLiteral("kurus"), *integerValue(v.amountDecimals)},
+            {QStringLiteral("kurus"), *wholeCount(v.amountDecimals, 0, kMostAmountDecimals)},
             {QStringLiteral("yuvarla"), v.roundingEnabled},
             {QStringLiteral("yuvarlama_hanesi"), v.roundingDigits},
             {QStringLiteral("serino"), v.invoiceSeries},
             {QStringLiteral("miktar_kurus"), v.decimalQuantities},
             {QStringLiteral("ozelvergi_etiket"), v.specialTaxCaption},
-            {QStringLiteral("ozelvergi_oran"), *singleValue(v.specialTaxRate)},
+            {QStringLiteral("ozelvergi_oran"), *singleValue(*specialTaxRate(v).number)},
             {QStringLiteral("otvlikdv"), v.vatOnSpecialTax},
             {QStringLiteral("tevkifat_pay"), v.withholdingNumerator},
             {QStringLiteral("tevkifat_payda"), v.withholdingDenominator},

@@ -68,8 +68,12 @@ public:
     // folder (case-insensitive file name). Also copied into `databasePath`.
     QString workingDatabasePath();
 
-    // Why `v` cannot be stored, or nothing when it can: a value its column's type
-    // or size cannot take is refused before anything is written.
+    // Why `v` cannot be stored, or nothing when it can: a value the program
+    // cannot use (rates that are no number or negative, a withholding fraction
+    // that is not of whole numbers above 0 or is above one, display decimals
+    // outside 0..kMostAmountDecimals, rounding digits outside 0..9 while
+    // rounding is on) or that its column's type or size cannot take is
+    // refused, naming its box, before anything is written.
     std::optional<QString> checkStorable(const SettingsValues& v) const;
     // Writes both rows of the program database from the live values in one
     // transaction. Returns the refusal or the database error (nothing written),

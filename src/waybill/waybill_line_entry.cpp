@@ -9,14 +9,12 @@ const QString kTitleMissing = QStringLiteral("Müşteri adı giriniz!");
 
 }  // namespace
 
-QString waybillQuantity(const QString& typed, bool decimalQuantities, int decimals, const NumberFormat& fmt) {
-    if (decimalQuantities)
-        return formatAmount(readLeadingAmount(typed, fmt).value_or(Decimal()), decimals, fmt);
-    QString t = typed;
-    t.replace(u',', u'.');
-    const QString number = leadingNumberText(t);
-    QString out = number.isEmpty() ? QStringLiteral("0") : Decimal::fromPlain(number).value_or(Decimal()).toPlainShort();
-    return out.replace(u'.', fmt.decimal);
+BoxReading waybillQuantityBox(const QString& typed, const NumberFormat& fmt) {
+    return readNumberBox(typed, {QStringLiteral("Miktar")}, fmt);
+}
+
+QString waybillQuantity(const Decimal& quantity, bool decimalQuantities, int decimals, const NumberFormat& fmt) {
+    return decimalQuantities ? formatAmount(quantity, decimals, fmt) : numberText(quantity, fmt);
 }
 
 WaybillLinePlan planWaybillLine(const WaybillLineBoxes& boxes, const WaybillLineContext& context,
@@ -34,6 +32,11 @@ WaybillLinePlan planWaybillLine(const WaybillLineBoxes& boxes, const WaybillLine
         plan.refusal = QStringLiteral("Miktarı giriniz!");
         return plan;
     }
+    const BoxReading typed = waybillQuantityBox(boxes.quantity, context.format);
+    if (!typed.number) {
+        plan.refusal = typed.refusal;
+        return plan;
+    }
     int decimals = 0;
     if (context.decimalQuantities) {
         const auto places = wholeSetting(readAmount(context.amountDecimals, context.format));
@@ -43,7 +46,7 @@ WaybillLinePlan planWaybillLine(const WaybillLineBoxes& boxes, const WaybillLine
         }
         decimals = *places;
     }
-    const QString quantity = waybillQuantity(boxes.quantity, context.decimalQuantities, decimals, context.format);
+    const QString quantity = waybillQuantity(typed.number->value, context.decimalQuantities, decimals, context.format);
     plan.refusal = firstTooLong(limits, {{QStringLiteral("İrsaliye Seri No"), QStringLiteral("Serino"), context.series},
                                          {QStringLiteral("İrsaliye No"), QStringLiteral("irsaliye_no"), context.number},
                                          {QStringLiteral("Ürün Kodu"), QStringLiteral("urunkodu"), boxes.productCode},

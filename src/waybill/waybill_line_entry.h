@@ -6,6 +6,7 @@
 #include "db/records.h"
 #include "db/stored_values.h"
 #include "db/text_limits.h"
+#include "db/typed_number.h"
 #include "waybill/waybill_lines.h"
 
 #include <QString>
@@ -39,19 +40,19 @@ struct WaybillLinePlan {
     WaybillDraftLineRecord line;
 };
 
-// The quantity as the line stores it. Decimal quantities on: the number the
-// box begins with (grouping marks dropped, the locale's decimal separator read)
-// with `decimals` places and digit grouping ("1.234,5" -> "1.234,50", "abc" ->
-// "0,00" under a decimal comma). Off: the number the box begins with, "," and
-// "." both read as the decimal point, unrounded, as the locale writes it
-// without grouping ("2,5" -> "2,5", "1.234" -> "1,234" under a decimal comma).
-QString waybillQuantity(const QString& typed, bool decimalQuantities, int decimals, const NumberFormat& fmt);
+// The quantity box read as typed (db/typed_number.h), or its refusal.
+BoxReading waybillQuantityBox(const QString& typed, const NumberFormat& fmt);
+
+// The quantity as the line stores it. Decimal quantities on: with `decimals`
+// places and digit grouping ("1.234,50" under a decimal comma). Off: unrounded,
+// as the locale writes it without grouping ("2,5", "1234").
+QString waybillQuantity(const Decimal& quantity, bool decimalQuantities, int decimals, const NumberFormat& fmt);
 
 // The line add without storage. Checks in this order, the first failing one
 // refusing: number empty ("İrsaliye No giriniz!"), customer title empty
-// ("Müşteri adı giriniz!"), quantity empty ("Miktarı giriniz!"), the decimals
-// setting (with decimal quantities on), then each text longer than its column
-// of the work table (`limits`), naming its box. The product boxes are not
+// ("Müşteri adı giriniz!"), quantity empty ("Miktarı giriniz!"), quantity no
+// number, the decimals setting (with decimal quantities on), then each text
+// longer than its column of the work table (`limits`), naming its box. The product boxes are not
 // otherwise checked; the same product twice gives two lines.
 WaybillLinePlan planWaybillLine(const WaybillLineBoxes& boxes, const WaybillLineContext& context,
                                 const TextLimits& limits);

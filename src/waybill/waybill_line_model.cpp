@@ -1,8 +1,24 @@
 #include "waybill/waybill_line_model.h"
 
+#include "waybill/waybill_line_entry.h"
+
 namespace belgeon {
 
-WaybillLineModel::WaybillLineModel(QObject* parent) : WorkTableModel(gridColumns(), parent) {}
+namespace {
+constexpr int kQuantity = 5;
+}  // namespace
+
+WaybillLineModel::WaybillLineModel(QObject* parent) : WorkTableModel(gridColumns(), parent) {
+    // A quantity typed into its cell is read as the line entry reads it (an
+    // emptied cell stays empty) and kept as the locale writes it.
+    setEditRule([](QStringList& cells, int column) -> std::optional<QString> {
+        if (column != kQuantity || cells[kQuantity].trimmed().isEmpty()) return std::nullopt;
+        const BoxReading r = waybillQuantityBox(cells[kQuantity], NumberFormat::current());
+        if (!r.number) return r.refusal;
+        cells[kQuantity] = r.number->text;
+        return std::nullopt;
+    });
+}
 
 const QList<WorkColumn>& WaybillLineModel::gridColumns() {
     static const QList<WorkColumn> columns = {{QStringLiteral("ID"), QStringLiteral("ID"), false},

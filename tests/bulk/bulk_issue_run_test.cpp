@@ -166,6 +166,8 @@ TEST_F(IssueRun, ChecksRefuseInOrderBeforeAnythingIsWritten) {
          "Müşteri bitiş kodu bir sayı olmalıdır!", TemplateBox::LastCustomer},
         {"date", [](BulkTemplate& t) { t.invoiceDate = "31/02/2024"; },
          "Fatura tarihi okunamadı: \"31/02/2024\". Tarihi gün/ay/yıl olarak yazınız.", TemplateBox::InvoiceDate},
+        {"expense no number", [](BulkTemplate& t) { t.expense = "1.2.3"; },
+         "Toplam Masraf bir sayı olmalıdır: \"1.2.3\"", TemplateBox::Expense},
         // A range the other way round, or without customers, issues nothing and keeps the template.
         {"range reversed", [this](BulkTemplate& t) { t.firstCustomer = QString::number(c4); t.lastCustomer = "1"; },
          "Müşteri aralığında müşteri yok; fatura oluşturulmadı.", TemplateBox::FirstCustomer},

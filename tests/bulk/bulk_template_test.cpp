@@ -157,8 +157,8 @@ TEST_F(TemplateLines, StoredFieldsAsATable) {
     const std::vector<Case> cases = {
         {"plain", false, false, "2", "2", "12,5", "18", "", 1, "2", "12,50", "25,00", "0"},
         {"quantity with a comma", false, false, "2", "1,5", "10", "18", "0", 1, "1,5", "10,00", "15,00", "0"},
-        // One reading of the quantity box whatever the setting: the locale's, grouping marks ignored.
-        {"quantity with a grouping mark", false, false, "2", "1.5", "10", "18", "10", 1, "15", "10,00", "150,00", "10"},
+        // One reading of the quantity box whatever the setting: a mark that cannot group is the decimal mark.
+        {"quantity with the other mark", false, false, "2", "1.5", "10", "18", "10", 1, "1,5", "10,00", "15,00", "10"},
         // Decimal quantities: the quantity box reads as an amount, as the program writes it.
         {"decimal quantities", true, false, "2", "1.000,5", "10", "18", "", 1, "1.000,50", "10,00", "10.005,00", "0"},
         {"decimal quantities, thousands", true, false, "2", "1.250", "2", "18", "", 1, "1.250,00", "2,00", "2.500,00",
@@ -174,8 +174,6 @@ TEST_F(TemplateLines, StoredFieldsAsATable) {
         // The divisor is 1 + rate / 100, not rounded to the amount decimals.
         {"VAT out without decimals", false, true, "0", "1", "118", "18", "", 1, "1", "100", "100", "0"},
         {"VAT rate with decimals", false, true, "2", "1", "105,5", "5,5", "", 1, "1", "100,00", "100,00", "0"},
-        // An empty VAT rate is taken as typed; the totals count it 0.
-        {"no VAT rate", false, false, "2", "1", "10", "", "", 1, "1", "10,00", "10,00", "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +187,7 @@ TEST_F(TemplateLines, StoredFieldsAsATable) {
         EXPECT_EQ(str(l.br_fiyat), localeForm(c.brFiyat));
         EXPECT_EQ(str(l.tutar), localeForm(c.tutar));
         EXPECT_EQ(str(l.iskonto), QString::fromUtf8(c.iskonto));
-        EXPECT_EQ(str(l.VERGI_ORANI), QString::fromUtf8(c.vat));
+        EXPECT_EQ(str(l.VERGI_ORANI), localeForm(c.vat));
         EXPECT_EQ(str(l.Serino), "A");
         EXPECT_EQ(l.faturano, 1);
         EXPECT_EQ(str(l.aciklama), "Kalem");
@@ -246,7 +244,7 @@ TEST(TemplateGrid, AfterEditRuleAsATable) {
     };
     const std::vector<Case> cases = {
         {"quantity edited", "2", "12,50", "18", "12,50", 4, false, 2, "12,50", "25,00"},
-        {"quantity with a grouping mark", "2.5", "12,50", "18", "", 4, false, 2, "12,50", "312,50"},
+        {"quantity with the other mark", "2.5", "12,50", "18", "", 4, false, 2, "12,50", "31,25"},
         {"price emptied", "3", "", "18", "9,00", 6, false, 2, "0", "0,00"},
         {"VAT out at 18", "2", "118", "18", "", 6, true, 2, "100,00", "200,00"},
         {"VAT out at 8", "1", "108", "8", "", 6, true, 2, "100,00", "100,00"},

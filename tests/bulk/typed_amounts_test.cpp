@@ -1,6 +1,8 @@
 // One reading of every price, quantity and line amount typed or carried into a
 // line: the sales invoice strip and grid, a product's card price brought in by
-// a look-up, the wizard, and the bulk template's strip and grid.
+// a look-up, the wizard, and the bulk template's strip and grid. A text is read
+// whole: as the locale writes numbers, or with its one mark that cannot group
+// as the decimal mark.
 #include "bulk_fixture.h"
 
 #include "invoice/wizard.h"
@@ -66,18 +68,21 @@ protected:
 
 TEST_F(TypedAmounts, OneReadingOnEveryPathWhateverTheQuantitySetting) {
     // Typed in the Turkish notation, written as the current locale writes it;
-    // "0.5" and "12.5" put the locale's grouping mark where a decimal mark was meant.
+    // in "0.5", "12.5" and "12.50" the locale's grouping mark cannot group and
+    // is the decimal mark.
     const std::pair<const char*, const char*> typed[] = {
         {"1.250", "1250"},          {"1.000,5", "1000.5"},
-        {"0,5", "0.5"},             {"12.5", "125"},
-        {"0.5", "5"},               {"2.345,67", "2345.67"},
+        {"0,5", "0.5"},             {"12.5", "12.5"},
+        {"0.5", "0.5"},             {"2.345,67", "2345.67"},
         {"999.999.999,99", "999999999.99"}, {"1.250,00", "1250"},
+        {"12.50", "12.5"},
     };
     for (const bool decimalQuantities : {false, true}) {
         settings.decimalQuantities = decimalQuantities;
         for (const auto& [turkish, plain] : typed) {
             const QString t = localeForm(turkish);
             const Decimal v = *Decimal::fromPlain(QLatin1String(plain));
+            const QString kept = readTypedNumber(t, settings.format)->text;  // what a typed cell keeps
             SCOPED_TRACE(t.toStdString() + (decimalQuantities ? ", decimal quantities" : ", whole quantities"));
 
             // The sales invoice strip: the quantity box, the price box, the add.
@@ -108,9 +113,9 @@ TEST_F(TypedAmounts, OneReadingOnEveryPathWhateverTheQuantitySetting) {
             EXPECT_EQ(looked.amount, twoPlaces(v));
 
             // The sales invoice grid: the quantity cell, the price cell, the amount cell.
-            const QString quantityCell = decimalQuantities ? t : text(v);
+            const QString quantityCell = decimalQuantities ? kept : text(v);
             EXPECT_EQ(grid(t, "1", 4, PricedBy::Amount), (QStringList{quantityCell, "1", text(v)}));
-            EXPECT_EQ(grid("1", t, 6, PricedBy::Amount), (QStringList{"1", t, text(v)}));
+            EXPECT_EQ(grid("1", t, 6, PricedBy::Amount), (QStringList{"1", kept, text(v)}));
             QStringList cells(10);
             cells[4] = "2";
             cells[9] = t;
@@ -134,12 +139,12 @@ TEST_F(TypedAmounts, OneReadingOnEveryPathWhateverTheQuantitySetting) {
             EXPECT_EQ(str(tp.br_fiyat), twoPlaces(v));
             EXPECT_EQ(str(tp.tutar), twoPlaces(v));
             EXPECT_EQ(grid(t, "1", 4, PricedBy::UnitPrice), (QStringList{quantityCell, "1", twoPlaces(v)}));
-            EXPECT_EQ(grid("1", t, 6, PricedBy::UnitPrice), (QStringList{"1", t, twoPlaces(v)}));
+            EXPECT_EQ(grid("1", t, 6, PricedBy::UnitPrice), (QStringList{"1", kept, twoPlaces(v)}));
         }
     }
 }
 
-// Percentages keep their readings: a VAT rate written with either mark.
+// A VAT rate written with either mark reads the same.
 TEST_F(TypedAmounts, PercentagesKeepTheirReadings) {
     LineStrip s;
     s.productCode = "P";

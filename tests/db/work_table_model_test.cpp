@@ -66,10 +66,15 @@ TEST_F(WorkTable, ShowsTheSelectedRowsInKeyOrderWithAmountsInTheirDecimals) {
 TEST_F(WorkTable, AnEditRunsTheRuleAndWritesOnlyTheChangedCells) {
     WorkTableModel m(columns);
     ASSERT_TRUE(m.setSource(source()));
-    m.setEditRule([](QStringList& cells, int column) {
+    m.setEditRule([](QStringList& cells, int column) -> std::optional<QString> {
+        bool number = false;
+        cells[2].toInt(&number);
+        if (column == 2 && !number) return QStringLiteral("Miktar bir sayı olmalıdır");
         if (column == 2) cells[5] = QString::number(cells[2].toInt() * cells[3].toInt());
+        return std::nullopt;
     });
     QSignalSpy written(&m, &WorkTableModel::rowWritten);
+    QSignalSpy refused(&m, &WorkTableModel::refused);
     const qint64 id = *m.keyAt(0);
     ASSERT_TRUE(m.setData(m.index(0, 2), "5"));
     EXPECT_EQ(stored("miktar", id).toString(), "5");
@@ -78,6 +83,13 @@ TEST_F(WorkTable, AnEditRunsTheRuleAndWritesOnlyTheChangedCells) {
     EXPECT_EQ(written.count(), 1);
     // The same value again writes nothing.
     ASSERT_TRUE(m.setData(m.index(0, 2), "5"));
+    EXPECT_EQ(written.count(), 1);
+    // A change the rule refuses is said and leaves the row, shown and stored, as it was.
+    EXPECT_FALSE(m.setData(m.index(0, 2), "beş"));
+    ASSERT_EQ(refused.count(), 1);
+    EXPECT_EQ(refused.at(0).at(0).toString(), "Miktar bir sayı olmalıdır");
+    EXPECT_EQ(m.text(0, 2), "5");
+    EXPECT_EQ(stored("miktar", id).toString(), "5");
     EXPECT_EQ(written.count(), 1);
     EXPECT_FALSE(m.setData(m.index(0, 0), "99"));  // the key is not editable
 }

@@ -1,5 +1,6 @@
 #include "invoice/draft_model.h"
 #include "invoice/line_entry.h"
+#include "invoice/totals_engine.h"
 
 #include "invoice_fixture.h"
 
@@ -44,8 +45,14 @@ TEST_F(LineEntry, AddsALineOrRefusesAsATable) {
         const char* refusal;  // nullptr: added
         EntryBox focus;
         const char *quantity, *price, *amount;
+        const char* vat = nullptr;  // as stored, Turkish form; nothing: as typed
+        const char* discount = "0";
     };
     const LineEntryContext ok = context();
+    auto withPrice = [](LineStrip s, const char* price) {
+        s.price = localeForm(price);
+        return s;
+    };
     const std::vector<Case> cases = {
         {"number first", strip("P", "", ""), {"A", "", "", false}, false, "Fatura No giriniz!", EntryBox::Number},
         {"number not whole", strip("P", "1", "5"), {"A", "7a", "M", false}, false,
@@ -55,10 +62,21 @@ TEST_F(LineEntry, AddsALineOrRefusesAsATable) {
         {"quantity third", strip("P", "", "25"), ok, false, "Miktarı giriniz!", EntryBox::Quantity},
         {"quantity 0", strip("P", "0", "25"), ok, false, "Miktar sıfırdan farklı bir sayı olmalıdır!",
          EntryBox::Quantity},
-        {"quantity abc", strip("P", "abc", "25"), ok, false, "Miktar sıfırdan farklı bir sayı olmalıdır!",
-         EntryBox::Quantity},
-        {"no divisor", strip("P", "1", "25", "-100"), context(true), false, "KDV oranı geçerli değil!",
-         EntryBox::VatRate},
+        // Every number box is read whole or refuses the line, in the strip's order.
+        {"quantity abc", strip("P", "abc", "25"), ok, false, "Miktar bir sayı olmalıdır: \"abc\"", EntryBox::Quantity},
+        {"quantity first of the numbers", strip("P", "2 adet", "25", "abc"), ok, false,
+         "Miktar bir sayı olmalıdır: \"2 adet\"", EntryBox::Quantity},
+        {"discount over 100", strip("P", "1", "25", "18", "150"), ok, false,
+         "İsk.% 0 ile 100 arasında bir sayı olmalıdır: \"150\"", EntryBox::Discount},
+        {"negative VAT rate", strip("P", "1", "25", "-100"), context(true), false,
+         "KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"-100\"", EntryBox::VatRate},
+        {"VAT rate %18", strip("P", "1", "25", "%18"), ok, false,
+         "KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"%18\"", EntryBox::VatRate},
+        {"no VAT rate", strip("P", "1", "25", ""), ok, false,
+         "KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"\"", EntryBox::VatRate},
+        {"price abc", withPrice(strip("P", "1", "25"), "abc"), ok, false, "Br.Fiyat bir sayı olmalıdır: \"abc\"",
+         EntryBox::Price},
+        {"amount abc", strip("P", "1", "abc"), ok, false, "Tutar bir sayı olmalıdır: \"abc\"", EntryBox::Amount},
         {"2,5 for 25", strip("P", "2,5", "25"), ok, false, nullptr, EntryBox::None, "2,5", "10", "25"},
         {"2,5 for 25, decimal quantities", strip("P", "2,5", "25"), ok, true, nullptr, EntryBox::None, "2,50", "10",
          "25"},
@@ -71,6 +89,9 @@ TEST_F(LineEntry, AddsALineOrRefusesAsATable) {
         {"one quantity reading", strip("P", "1.000", "5.000,00"), ok, false, nullptr, EntryBox::None, "1000", "5",
          "5000"},
         {"no amount", strip("", "2", ""), ok, false, nullptr, EntryBox::None, "2", "0", "0"},
+        // A mark that cannot group is the decimal mark, and the line keeps the locale's notation.
+        {"12.50 for 25", withPrice(strip("P", "12.50", "25", "7.5", "12.5"), "2"), ok, false, nullptr,
+         EntryBox::None, "12,5", "2", "25", "7,5", "12,5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,9 +114,25 @@ TEST_F(LineEntry, AddsALineOrRefusesAsATable) {
         EXPECT_EQ(str(lines[0].tutar), localeForm(c.amount));
         EXPECT_EQ(str(lines[0].Serino), c.context.series);
         EXPECT_EQ(lines[0].faturano, 7);
-        EXPECT_EQ(str(lines[0].VERGI_ORANI), c.strip.vatRate);
-        EXPECT_EQ(str(lines[0].iskonto), "0");
+        EXPECT_EQ(str(lines[0].VERGI_ORANI), c.vat ? localeForm(c.vat) : c.strip.vatRate);
+        EXPECT_EQ(str(lines[0].iskonto), localeForm(c.discount));
     }
+}
+
+// A discount and a VAT rate typed with the mark that cannot group are charged
+// as read: the line keeps them as the locale writes them, and the totals read
+// them back so.
+TEST_F(LineEntry, TypedRatesAreChargedAsTheyRead) {
+    ASSERT_FALSE(add(strip("P", "1", "100", "7.5", "12.5"), context()).refusal);
+    const auto lines = draft();
+    ASSERT_EQ(lines.size(), 1);
+    TotalsInput in;
+    in.lines << TotalsLine{str(lines[0].tutar), str(lines[0].VERGI_ORANI), str(lines[0].iskonto)};
+    const TotalsBoxes b = hesapla(in, settings).boxes;
+    EXPECT_EQ(b.discount, localeForm("12,50"));
+    EXPECT_EQ(b.subtotal, localeForm("87,50"));
+    EXPECT_EQ(b.vat, localeForm("6,56"));
+    EXPECT_EQ(b.grandTotal, localeForm("94,06"));
 }
 
 TEST_F(LineEntry, MergesIntoTheFirstLineOfTheCodeWhenTheUserSaysYes) {
@@ -163,6 +200,20 @@ TEST_F(LineEntry, TypingRulesKeepQuantityPriceAndAmountTogether) {
     s.price = "x";
     amountTyped(s, settings);  // no divisor: the price stays
     EXPECT_EQ(s.price, "x");
+    // A box that holds no number (yet) leaves the box it would set as it is.
+    for (const char* partial : {"1.2.3", "12,5,6", "abc", "-"}) {
+        s = LineStrip{};
+        s.price = "2";
+        s.quantity = "3";
+        quantityChanged(s, settings);
+        s.quantity = localeForm(partial);
+        quantityChanged(s, settings);
+        EXPECT_EQ(s.amount, localeForm("6,00")) << partial;
+        s.quantity = "3";
+        s.amount = localeForm(partial);
+        amountTyped(s, settings);
+        EXPECT_EQ(s.price, "2") << partial;
+    }
 
     // Leaving the amount box with a price and no quantity derives the quantity.
     s = LineStrip{};
@@ -204,6 +255,9 @@ TEST_F(LineEntry, QuantityReadingsAsATable) {
         {"off, thousands", false, "1.250", "2.500,00", "2,00", "1250", "2"},
         {"off, grouped with decimals", false, "1.000,5", "2.001,00", "2,50", "1000,5", "2,49875062468766"},
         {"off, comma", false, "2,5", "5,00", "1.000,00", "2,5", "1000"},
+        // A mark that cannot group is the decimal mark, on or off.
+        {"on, the other mark", true, "12.50", "25,00", "200,00", "12,50", "200"},
+        {"off, the other mark", false, "12.50", "25,00", "200,00", "12,5", "200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,6 +291,7 @@ TEST_F(LineEntry, QuantityReadingsAsATable) {
     EXPECT_EQ(s.quantity, localeForm("1.250,00"));
     EXPECT_EQ(s.amount, localeForm("2.500,00"));
     InvoiceDraftStore(path).tempsil();
+    s.vatRate = "18";
     ASSERT_FALSE(urunekle(InvoiceDraftStore(path), s, context(), settings, [](const QString&) { return true; }).refusal);
     EXPECT_EQ(str(draft()[0].miktar), localeForm("1.250,00"));
     EXPECT_EQ(str(draft()[0].br_fiyat), "2");
@@ -281,6 +336,7 @@ TEST_F(LineEntry, GridRulesAsATable) {
         bool vatInclusive;
         QStringList expected;
         bool decimalQuantities = false;
+        const char* refusal = nullptr;  // the row stays as it was
     };
     const std::vector<Case> cases = {
         {"VAT-inclusive amount", {"1", "", "18", "118"}, 9, true, {"1", "100", "18", "100"}},
@@ -301,6 +357,16 @@ TEST_F(LineEntry, GridRulesAsATable) {
         // Without them the same reading; the quantity cell takes the number text of what it reads.
         {"without them, thousands", {"1.250", "2", "18", "1"}, 4, false, {"1250", "2", "18", "2500"}},
         {"without them, grouped amount", {"2", "", "18", "2.345,67"}, 9, false, {"2", "1172,835", "18", "2345,67"}},
+        {"a mark that cannot group", {"12.50", "2", "18", "1"}, 4, false, {"12,5", "2", "18", "25"}},
+        // The edited cell that is no number, or a VAT rate a price cannot lose, refuses the edit.
+        {"quantity no number", {"abc", "2", "18", "9"}, 4, false, {"abc", "2", "18", "9"}, false,
+         "Miktar bir sayı olmalıdır: \"abc\""},
+        {"amount no number", {"1", "2", "18", "9 TL"}, 9, false, {"1", "2", "18", "9 TL"}, false,
+         "Tutar bir sayı olmalıdır: \"9 TL\""},
+        {"negative VAT rate", {"1", "2", "-5", "2"}, 8, false, {"1", "2", "-5", "2"}, false,
+         "KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"-5\""},
+        {"VAT-inclusive price at no rate", {"2", "11,8", "%18", "9"}, 6, true, {"2", "11,8", "%18", "9"}, false,
+         "KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"%18\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,7 +375,9 @@ TEST_F(LineEntry, GridRulesAsATable) {
         cells[6] = localeForm(c.cells[1].toUtf8().constData());
         cells[8] = c.cells[2];
         cells[9] = localeForm(c.cells[3].toUtf8().constData());
-        gridCellEdited(cells, c.column, {c.vatInclusive, c.decimalQuantities}, settings.format);
+        const auto refusal = gridCellEdited(cells, c.column, {c.vatInclusive, c.decimalQuantities}, settings.format);
+        EXPECT_EQ(refusal, c.refusal ? std::optional<QString>(QString::fromUtf8(c.refusal)) : std::nullopt);
+        if (c.refusal) continue;  // the model writes nothing of a refused row
         EXPECT_EQ((QStringList{cells[4], cells[6], cells[8], cells[9]}),
                   (QStringList{localeForm(c.expected[0].toUtf8().constData()),
                                localeForm(c.expected[1].toUtf8().constData()), c.expected[2],

@@ -15,19 +15,9 @@ NumberFormat fmt() { return NumberFormat::current(); }
 
 }  // namespace
 
-// Each reading on the texts that tell them apart, written as the locale writes
-// them where the reading follows the locale.
+// The readings of stored and shown texts, on the texts that tell them apart,
+// written as the locale writes them where the reading follows the locale.
 TEST(Readings, EachReadingByItsRule) {
-    // plain: "," to ".", the leading number; no locale.
-    for (const auto& [text, value] : {std::pair{"1.234,5", "1.234"}, {"12,5", "12.5"}, {"abc", "0"}, {"", "0"},
-                                      {" 3 adet", "3"}, {"-2,5", "-2.5"}}) {
-        EXPECT_EQ(plainReading(QString::fromUtf8(text)), dec(value)) << text;
-    }
-    // amount: by the locale's separators; what is no number gives its leading digits.
-    for (const auto& [text, value] : {std::pair{"1.234,5", "1234.5"}, {"12,5", "12.5"}, {"5.000,00", "5000"},
-                                      {"12 TL", "12"}, {"", "0"}}) {
-        EXPECT_EQ(amountReading(localeForm(text), fmt()), dec(value)) << text;
-    }
     // comma: either mark as the decimal point, never both.
     EXPECT_EQ(commaReading("12.5"), dec("12.5"));
     EXPECT_EQ(commaReading("12,5"), dec("12.5"));
@@ -54,15 +44,6 @@ TEST(Readings, NumberTextHasFifteenSignificantDigitsAndNoGrouping) {
     }
     EXPECT_EQ(numberText(Decimal(10) / Decimal(3), fmt()), localeForm("3,33333333333333"));
     EXPECT_EQ(numberText(Decimal(3) * (Decimal(10) / Decimal(3)), fmt()), "10");
-}
-
-// 1 + rate / 100 for every rate, not "1." followed by the rate.
-TEST(Readings, VatDivisor) {
-    for (const auto& [rate, divisor] : {std::pair{"8", "1.08"}, {"18", "1.18"}, {"", "1"}, {"0", "1"},
-                                        {"100", "2"}, {"5,5", "1.055"}, {"5.5", "1.055"}, {"%18", "1"}}) {
-        EXPECT_EQ(vatDivisor(QString::fromUtf8(rate)), dec(divisor)) << rate;
-    }
-    EXPECT_FALSE(vatDivisor("-100"));
 }
 
 TEST(Readings, InvoiceNumbersAndCountSettings) {

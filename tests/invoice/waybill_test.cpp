@@ -148,8 +148,8 @@ TEST_F(Waybills, LineAmountsAreExactWhateverThePricesLook) {
         const QList<InvoiceDraftLineRecord> lines = draft();
         ASSERT_EQ(lines.size(), qsizetype(std::size(cases)));
         for (int k = 0; k < lines.size(); ++k) {
-            const Decimal amount = amountReading(localeForm(cases[k].price), settings.format) *
-                                   amountReading(localeForm(cases[k].quantity), settings.format);
+            auto read = [&](const char* t) { return readLeadingAmount(localeForm(t), settings.format).value_or(Decimal()); };
+            const Decimal amount = read(cases[k].price) * read(cases[k].quantity);
             EXPECT_EQ(str(lines[k].tutar), formatAmount(amount, QString(decimals).toInt(), settings.format))
                 << cases[k].price << " x " << cases[k].quantity;
         }

@@ -1,3 +1,4 @@
+#include "invoice/totals_engine.h"
 #include "invoice/wizard.h"
 
 #include "invoice_fixture.h"
@@ -33,6 +34,7 @@ TEST_F(Wizard, LinesAsATable) {
         const char* refusal = nullptr;
         EntryBox focus = EntryBox::None;
         const char *quantity = "", *price = "", *amount = "", *unitVat = "";
+        const char* vat = nullptr;  // VERGI_ORANI in Turkish form; nothing: as typed
     };
     const WizardLineContext plain{"51", "Müşteri", "A", false};
     const WizardLineContext dahil{"51", "Müşteri", "A", true};
@@ -43,10 +45,20 @@ TEST_F(Wizard, LinesAsATable) {
         {"title", boxes("", ""), {"51", "", "A", false}, false, false, "Müşteri adı giriniz!",
          EntryBox::CustomerTitle},
         {"quantity", boxes("", "5"), plain, false, false, "Miktarı giriniz!", EntryBox::Quantity},
-        {"no VAT rate", boxes("1", "5", ""), plain, false, false, "K.D.V oranını sayı olarak giriniz!",
-         EntryBox::VatRate},
-        {"VAT rate no number", boxes("1", "5", "%18"), plain, false, false, "K.D.V oranını sayı olarak giriniz!",
-         EntryBox::VatRate},
+        // The number boxes read as the invoice screen reads them, in the page's order.
+        {"quantity no number", boxes("abc", "5", "%18"), plain, false, false, "Miktar bir sayı olmalıdır: \"abc\"",
+         EntryBox::Quantity},
+        {"no VAT rate", boxes("1", "5", ""), plain, false, false,
+         "K.D.V % sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"\"", EntryBox::VatRate},
+        {"VAT rate no number", boxes("1", "5", "%18"), plain, false, false,
+         "K.D.V % sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"%18\"", EntryBox::VatRate},
+        {"negative VAT rate", boxes("1", "5", "-100"), dahil, false, false,
+         "K.D.V % sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"-100\"", EntryBox::VatRate},
+        {"price no number", boxes("1", "5 TL"), plain, false, false, "Birim Fiyat bir sayı olmalıdır: \"5 TL\"",
+         EntryBox::Price},
+        // The rate the line charges is the rate checked: 1.8 is 1,8 %.
+        {"VAT rate with the other mark", boxes("1", "100", "1.8"), plain, false, false, nullptr, EntryBox::None, "1",
+         "100,00", "100,00", "1,8", "1,8"},
         {"118 under Dahil", boxes("1", "118"), dahil, false, false, nullptr, EntryBox::None, "1", "100,00",
          "100,00", "18"},
         {"118 under Hariç", boxes("1", "118"), plain, false, false, nullptr, EntryBox::None, "1", "118,00", "118,00",
@@ -89,7 +101,7 @@ TEST_F(Wizard, LinesAsATable) {
         EXPECT_EQ(str(l.kdv_tutari), localeForm(c.unitVat));
         EXPECT_EQ(l.faturano, 51);
         EXPECT_EQ(str(l.Serino), "A");
-        EXPECT_EQ(str(l.VERGI_ORANI), c.boxes.vatRate);
+        EXPECT_EQ(str(l.VERGI_ORANI), c.vat ? localeForm(c.vat) : c.boxes.vatRate);
         EXPECT_EQ(str(l.iskonto), "0");
         EXPECT_EQ(l.Ozelkod, QString(""));
         EXPECT_EQ(str(l.aciklama), c.boxes.name);
@@ -101,6 +113,13 @@ TEST_F(Wizard, LinesAsATable) {
     const WizardLinePlan dots = planWizardLine({"", "", localeForm("1.250,5"), "", "18", "4"}, plain, settings);
     EXPECT_EQ(str(dots.line.miktar), localeForm("1250,5"));
     EXPECT_EQ(str(dots.line.tutar), localeForm("5.002,00"));
+
+    // The rate the wizard checked is the rate the invoice charges.
+    const WizardLinePlan rated = planWizardLine(boxes("1", "100", "1.8"), plain, settings);
+    ASSERT_FALSE(rated.refusal);
+    TotalsInput in;
+    in.lines << TotalsLine{str(rated.line.tutar), str(rated.line.VERGI_ORANI), str(rated.line.iskonto)};
+    EXPECT_EQ(hesapla(in, settings).boxes.vat, localeForm("1,80"));
 
     // The same product twice: two lines.
     addWizardLine(InvoiceDraftStore(path), boxes("1", "5"), plain, settings);

@@ -54,6 +54,7 @@ TEST_F(LineEntryTest, ChecksInTheirOrder) {
 
 // The quantity as stored: with decimal quantities the locale's number with the
 // amount decimals, grouped; without, the number itself as the locale writes it.
+// A quantity is read whole, as every typed number is, or refused.
 TEST_F(LineEntryTest, QuantityText) {
     const struct {
         bool decimals;
@@ -62,14 +63,11 @@ TEST_F(LineEntryTest, QuantityText) {
         QString stored;
     } cases[] = {
         {true, "2", localeForm("1.234,5"), localeForm("1.234,50")},
-        {true, "2", "abc", localeForm("0,00")},
-        {true, "2", localeForm("12,5 kg"), localeForm("12,50")},
         {true, "3", localeForm("0,1235"), localeForm("0,124")},
         {true, "0", localeForm("2,5"), "3"},
         {false, "2", "2,5", localeForm("2,5")},
         {false, "2", "2.5", localeForm("2,5")},
-        {false, "2", "1.234", localeForm("1,234")},
-        {false, "2", "abc", "0"},
+        {false, "2", localeForm("1.234"), "1234"},
         {false, "x", "7", "7"},  // the decimals setting is read only with decimal quantities
     };
     for (const auto& c : cases) {
@@ -81,6 +79,13 @@ TEST_F(LineEntryTest, QuantityText) {
         EXPECT_EQ(str(plan.line.urunkodu), QStringLiteral("U1"));
         EXPECT_EQ(str(plan.line.aciklama), QStringLiteral("Çay"));
         EXPECT_EQ(str(plan.line.birimi), QStringLiteral("Kg"));
+    }
+    for (const bool decimals : {true, false}) {
+        for (const QString& typed : {QStringLiteral("abc"), localeForm("12,5 kg"), localeForm("1.2.3"), QStringLiteral(" ")}) {
+            const WaybillLinePlan plan = planWaybillLine(boxes(typed), context(decimals), workTable());
+            ASSERT_TRUE(plan.refusal) << typed.toStdString();
+            EXPECT_EQ(*plan.refusal, QStringLiteral("Miktar bir sayı olmalıdır: \"%1\"").arg(typed));
+        }
     }
     for (const char* places : {"x", "", "-1", "21"}) {
         const WaybillLinePlan plan = planWaybillLine(boxes("3"), context(true, QString::fromLatin1(places)), workTable());

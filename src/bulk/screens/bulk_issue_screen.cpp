@@ -222,6 +222,8 @@ void BulkIssueScreen::buildGrid() {
     connect(model_, &WorkTableModel::rowWritten, this, [this] { hesapla(); });
     connect(model_, &WorkTableModel::rowRemoved, this, [this] { hesapla(); });
     connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
+    connect(model_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); },
+            Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         grid_->setColumnHidden(0, true);
         layOut();
@@ -293,7 +295,9 @@ void BulkIssueScreen::connectBoxes() {
         if (!quiet_) serino_getir();
     });
     connect(expense_, &QLineEdit::textChanged, this, [this] {
-        if (!quiet_) recompute(TotalsTrigger::ExpenseBox);
+        // Until the expense reads as a number the totals stay as they are.
+        if (!quiet_ && templateExpense(expense_->text(), currentSettings().format).number)
+            recompute(TotalsTrigger::ExpenseBox);
     });
     connect(specialTax_, &QCheckBox::toggled, this, [this] {
         if (!quiet_) recompute(TotalsTrigger::SpecialTaxSwitch);
@@ -492,7 +496,9 @@ void BulkIssueScreen::urunekle() {
         switch (r.refusal->focus) {
         case EntryBox::Number: focusLater(number_); break;
         case EntryBox::Quantity: focusLater(quantity_); break;
+        case EntryBox::Discount: focusLater(discount_); break;
         case EntryBox::VatRate: focusLater(vatRate_); break;
+        case EntryBox::Price: focusLater(price_); break;
         default: break;
         }
         return;
@@ -536,6 +542,7 @@ void BulkIssueScreen::focusBox(TemplateBox box) {
     case TemplateBox::FirstCustomer: focusLater(firstCustomer_); break;
     case TemplateBox::LastCustomer: focusLater(lastCustomer_); break;
     case TemplateBox::InvoiceDate: focusLater(invoiceDate_); break;
+    case TemplateBox::Expense: focusLater(expense_); break;
     case TemplateBox::None: break;
     }
 }
@@ -576,7 +583,8 @@ BulkTemplate BulkIssueScreen::bulkTemplate() const {
     t.dispatchDate = dispatchDate_->text();
     t.vatModeIndex = vatMode_->currentIndex();
     t.specialTax = specialTax_->isChecked();
-    t.expense = expense_->text();
+    const BoxReading expense = templateExpense(expense_->text(), currentSettings().format);
+    t.expense = expense.number ? expense.number->text : expense_->text();
     t.notes = notes_->text();
     t.totals.subtotal = subtotal_->text();
     t.totals.discount = discountTotal_->text();

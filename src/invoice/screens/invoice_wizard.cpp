@@ -460,6 +460,7 @@ void InvoiceWizard::urunekle() {
         msgBox(added.refusal->message);
         if (added.refusal->focus == EntryBox::Quantity) p.quantity->setFocus();
         if (added.refusal->focus == EntryBox::VatRate) p.vatRate->setFocus();
+        if (added.refusal->focus == EntryBox::Price) p.price->setFocus();
         return;
     }
     linesAdded_ = true;

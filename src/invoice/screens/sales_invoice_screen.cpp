@@ -303,6 +303,8 @@ void SalesInvoiceScreen::buildGrid() {
     connect(model_, &WorkTableModel::rowWritten, this, [this] { linesChanged(); });
     connect(model_, &WorkTableModel::rowRemoved, this, [this] { linesChanged(); });
     connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
+    connect(model_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); },
+            Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < int(std::size(kColumnTwips)); ++c) {
             if (kColumnTwips[c] > 0)
@@ -434,7 +436,8 @@ void SalesInvoiceScreen::connectBoxes() {
         showStrip(s);
     });
     connect(expense_, &QLineEdit::textChanged, this, [this] {
-        if (!quiet_) recompute(TotalsTrigger::ExpenseBox);
+        // Until the expense reads as a number the totals stay as they are.
+        if (!quiet_ && typedExpense().number) recompute(TotalsTrigger::ExpenseBox);
     });
     connect(withholding_, &QCheckBox::toggled, this, [this] {
         if (!quiet_) recompute(TotalsTrigger::WithholdingSwitch);
@@ -697,7 +700,10 @@ void SalesInvoiceScreen::focusEntryBox(EntryBox box) {
     case EntryBox::Number: focusLater(number_); break;
     case EntryBox::CustomerTitle: focusLater(customerTitle_); break;
     case EntryBox::Quantity: focusLater(quantity_); break;
+    case EntryBox::Discount: focusLater(discount_); break;
     case EntryBox::VatRate: focusLater(vatRate_); break;
+    case EntryBox::Price: focusLater(price_); break;
+    case EntryBox::Amount: focusLater(amount_); break;
     case EntryBox::None: break;
     }
 }
@@ -828,6 +834,11 @@ void SalesInvoiceScreen::showTotals(const TotalsResult& t) {
     totalLabels_.value(specialTaxTotal_)->setVisible(t.specialTaxShown);
 }
 
+BoxReading SalesInvoiceScreen::typedExpense() const {
+    return readNumberBox(expense_->text(), {QStringLiteral("Topl.Masraf"), NumberRange::Any, true},
+                         currentSettings().format);
+}
+
 InvoiceScreen SalesInvoiceScreen::invoiceScreen() const {
     InvoiceScreen s;
     s.series = series_->text();
@@ -845,7 +856,8 @@ InvoiceScreen SalesInvoiceScreen::invoiceScreen() const {
     s.vatInclusiveIndex = vatChoice_->currentIndex();
     s.withholding = withholding_->isChecked();
     s.specialTax = specialTax_->isChecked();
-    s.expense = expense_->text();
+    const BoxReading expense = typedExpense();
+    s.expense = expense.number ? expense.number->text : expense_->text();
     s.totals.subtotal = subtotal_->text();
     s.totals.discount = discountTotal_->text();
     s.totals.specialTax = specialTaxTotal_->text();
@@ -944,6 +956,11 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
 }
 
 void SalesInvoiceScreen::kaydet() {
+    if (const BoxReading expense = typedExpense(); !expense.number) {
+        msgBox(expense.refusal);
+        focusLater(expense_);
+        return;
+    }
     // The lines take the header as the boxes show it, so that the lines stored
     // are those on screen.
     hesapla();

@@ -125,6 +125,8 @@ private:
     void report(const QString& message);
 
     void recompute(TotalsTrigger trigger);
+    // The expense box read as typed (empty reads 0).
+    BoxReading typedExpense() const;
     void showTotals(const TotalsResult& totals);
     void showLines();
     void linesChanged();

@@ -292,6 +292,8 @@ void WaybillEntryScreen::buildGrid() {
     connect(lineModel_, &WorkTableModel::rowRemoved, this, changed);
     connect(lineModel_, &WorkTableModel::failed, this,
             [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
+    connect(lineModel_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); },
+            Qt::QueuedConnection);
 
     notesButton_ = new QPushButton(QStringLiteral("İrsaliye Notları"), this);
     notesButton_->setObjectName(QStringLiteral("Command5"));

@@ -133,6 +133,56 @@ TEST_F(BulkScreenFixture, QuantitiesReadAsTheProgramWritesThem) {
     }
 }
 
+// A number that does not read is refused where it was typed: a strip box on
+// Enter at "Satır Kaydet", a grid cell on Enter, the expense box when the run
+// starts. The message names the box; the box keeps what was typed, a cell
+// what it held; the template's lines stay and nothing is issued.
+TEST_F(BulkScreenFixture, ATextThatIsNoNumberIsRefusedWhereItWasTyped) {
+    addCustomer("C1", "Birinci");
+    open();
+    type("Text2", "1");
+    type("Text18", "1");
+    addLine("Kalem", "P1", "2", "", "18", "10");
+    ASSERT_EQ(gridRows(), 1);
+    // The template's lines and what was issued.
+    auto unchanged = [this] {
+        const RecordSet rs = Database::open(db).query("SELECT * FROM temp ORDER BY ID");
+        QStringList out;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            for (const char* f : {"miktar", "br_fiyat", "iskonto", "VERGI_ORANI", "tutar"}) out << rs.text(r, f);
+        }
+        out << QString::number(storedLines().size());
+        return out;
+    };
+    auto strip = [this](const char* quantity, const char* discount, const char* vat, const char* price,
+                        const char* refused) {
+        return stripAdd({{"Text9", quantity}, {"Text14", discount}, {"Text21", vat}, {"Text10", price}}, refused);
+    };
+    expectRefusals(
+        {
+            {"strip quantity", strip("1.2.3", "", "18", "5", "Text9"), "Miktar bir sayı olmalıdır: \"1.2.3\"",
+             "1.2.3"},
+            {"strip discount", strip("1", "-3", "18", "5", "Text14"),
+             "İsk.% 0 ile 100 arasında bir sayı olmalıdır: \"-3\"", "-3"},
+            {"strip VAT rate", strip("1", "", "abc", "5", "Text21"),
+             "KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"abc\"", "abc"},
+            {"strip price", strip("1", "", "18", "12,5,6", "Text10"), "Br.Fiyat bir sayı olmalıdır: \"12,5,6\"",
+             "12,5,6"},
+            {"grid quantity", cellTyped(4, "abc"), "Miktar bir sayı olmalıdır: \"abc\"", {}},
+            {"grid price", cellTyped(6, "1.2.3"), "Birim Fiyat bir sayı olmalıdır: \"1.2.3\"", {}},
+            {"grid discount", cellTyped(7, "150"), "İsk. (%) 0 ile 100 arasında bir sayı olmalıdır: \"150\"", {}},
+            {"grid VAT rate", cellTyped(8, "%8"), "KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"%8\"", {}},
+            {"expense at the run",
+             [this] {
+                 type("Text24", "%5");
+                 run();
+                 return Kept{"Text24", box("Text24")->text()};
+             },
+             "Toplam Masraf bir sayı olmalıdır: \"%5\"", "%5"},
+        },
+        unchanged);
+}
+
 TEST_F(BulkScreenFixture, AGridEditRecomputesTheLineAndTakesVatOutOfATypedPrice) {
     setting(QStringLiteral("KDV_otohesap = 1"));
     open();

@@ -32,7 +32,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <utility>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -194,6 +196,53 @@ protected:
         keys(editor, t);
         key(Qt::Key_Return, editor);
     }
+    // ---- numbers that do not read
+
+    // Where a refused text stays: the box that keeps it, and the text it keeps.
+    using Kept = std::pair<const char*, QString>;
+    struct Refusal {
+        const char* name;
+        std::function<Kept()> act;  // types, then asks for the add, the write or the save
+        const char* message;
+        QString kept;  // what the refused box holds afterwards
+    };
+    // The strip's boxes set, then Enter on "Satır Kaydet"; `refused` names the
+    // box that is to keep its text.
+    std::function<Kept()> stripAdd(const QList<QPair<const char*, const char*>>& boxes, const char* refused) {
+        return [=, this] {
+            for (const auto& [name, t] : boxes) box(name)->setText(QString::fromUtf8(t));
+            key(Qt::Key_Return, find<QPushButton>("Command2"));
+            return Kept{refused, box(refused)->text()};
+        };
+    }
+    // The first line's cell typed anew, then Enter.
+    std::function<Kept()> cellTyped(int column, const char* typed) {
+        return [=, this] {
+            editCell(0, column, QString::fromUtf8(typed));
+            return Kept{};
+        };
+    }
+    // Each refusal in turn: its message alone is shown, `unchanged` gives what it
+    // gave before, the grand total stays, and the refused box keeps its text
+    // and has the focus.
+    void expectRefusals(const QList<Refusal>& rows, const std::function<QStringList()>& unchanged) {
+        const QStringList before = unchanged();
+        const QString total = text("Text7");
+        for (const Refusal& r : rows) {
+            SCOPED_TRACE(r.name);
+            dialogs.clear();
+            const Kept kept = r.act();
+            settle();
+            EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(r.message)});
+            EXPECT_EQ(unchanged(), before) << "nothing written";
+            EXPECT_EQ(text("Text7"), total);
+            if (kept.first) {
+                EXPECT_EQ(kept.second, r.kept);
+                EXPECT_EQ(focused(), find<QWidget>(kept.first)) << "the focus goes to the box refused";
+            }
+        }
+    }
+
     void toolbar(int position) {
         auto* a = screen->template findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(position));
         ASSERT_TRUE(a) << position;

@@ -493,6 +493,71 @@ TEST_F(SalesInvoiceScreenTest, LinesComeFromTheStripAndTheGrid) {
     EXPECT_EQ(dialogs.texts().last(), "Fatura No giriniz!");
 }
 
+// A number that does not read is refused where it was typed: a strip box on
+// Enter at "Satır Kaydet", a grid cell on Enter, the expense box on F2. The
+// message names the box; the box keeps what was typed, a cell what it held;
+// neither the lines on screen nor the stored invoice change.
+TEST_F(SalesInvoiceScreenTest, ATextThatIsNoNumberIsRefusedWhereItWasTyped) {
+    storeInvoice("A", 1, {"10"});
+    open();
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    settle();
+    ASSERT_EQ(gridRows(), 1);
+    // The stored invoice, its summary, the lines on screen and the grid's line.
+    auto unchanged = [this] {
+        QStringList out;
+        for (const auto& l : storedLines())
+            out << str(l.MIKTAR) + u'|' + str(l.BR_FIYAT) + u'|' + str(l.iskonto) + u'|' + str(l.vergi_orani) + u'|' +
+                       str(l.TUTAR) + u'|' + str(l.masraf);
+        for (const auto& r : summaries()) out << str(r.geneltoplam);
+        out << QString::number(draftLines());
+        for (int c : {4, 6, 7, 8, 9}) out << grid()->model()->index(0, c).data(Qt::EditRole).toString();
+        return out;
+    };
+    // Quantity, discount, VAT rate, price, amount: each in turn the one that does not read.
+    auto strip = [this](const char* quantity, const char* discount, const char* vat, const char* price,
+                        const char* amount, const char* refused) {
+        return stripAdd({{"Text9", quantity}, {"Text14", discount}, {"Text21", vat}, {"Text10", price},
+                         {"Text28", amount}},
+                        refused);
+    };
+    expectRefusals(
+        {
+            {"strip quantity", strip("1.2.3", "", "18", "", "5", "Text9"), "Miktar bir sayı olmalıdır: \"1.2.3\"",
+             "1.2.3"},
+            {"strip discount", strip("1", "150", "18", "", "5", "Text14"),
+             "İsk.% 0 ile 100 arasında bir sayı olmalıdır: \"150\"", "150"},
+            {"strip VAT rate", strip("1", "", "%18", "", "5", "Text21"),
+             "KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"%18\"", "%18"},
+            {"strip price", strip("1", "", "18", "12,5,6", "5", "Text10"), "Br.Fiyat bir sayı olmalıdır: \"12,5,6\"",
+             "12,5,6"},
+            {"strip amount", strip("1", "", "18", "", "5 TL", "Text28"), "Tutar bir sayı olmalıdır: \"5 TL\"", "5 TL"},
+            {"grid quantity", cellTyped(4, "abc"), "Miktar bir sayı olmalıdır: \"abc\"", {}},
+            {"grid price", cellTyped(6, "1.2.3"), "Birim Fiyat bir sayı olmalıdır: \"1.2.3\"", {}},
+            {"grid discount", cellTyped(7, "150"), "İsk. (%) 0 ile 100 arasında bir sayı olmalıdır: \"150\"", {}},
+            {"grid VAT rate", cellTyped(8, "-5"), "KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"-5\"", {}},
+            {"expense on F2",
+             [this] {
+                 type("Text24", "%5");
+                 key(Qt::Key_F2, box("Text24"));
+                 return Kept{"Text24", box("Text24")->text()};
+             },
+             "Topl.Masraf bir sayı olmalıdır: \"%5\"", "%5"},
+        },
+        unchanged);
+
+    // An expense whose one mark cannot group counts with that mark as its
+    // decimal mark, and is saved as the locale writes it.
+    dialogs.clear();
+    type("Text24", "12.5");
+    EXPECT_EQ(text("Text7"), localeForm("24,30"));
+    dialogs.answer(MsgResult::No);
+    key(Qt::Key_F2, box("Text24"));
+    EXPECT_EQ(dialogs.texts(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(str(storedLines().value(0).masraf), localeForm("12,5"));
+    EXPECT_EQ(str(summaries().value(0).geneltoplam), localeForm("24,30"));
+}
+
 // The quantity box and cell read by the locale's amount reading whatever the
 // setting; with decimal quantities MIKTAR is an amount ("1.250,00"), without
 // them the number text of what was read ("1250").

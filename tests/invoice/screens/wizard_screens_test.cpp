@@ -267,6 +267,42 @@ TEST_F(WizardTest, LookUpsFillTheBoxes) {
     EXPECT_EQ(codes->currentText(), "KX1");
 }
 
+// A number that does not read is refused on Enter at "Ürünü Ekle": the message
+// names the box, the focus goes to it, the boxes keep what was typed and no
+// line is added.
+TEST_F(WizardTest, ATextThatIsNoNumberIsRefusedWhereItWasTyped) {
+    open();
+    goTo(4);
+    type("Text2", "Müşteri");
+    goTo(8);
+    const struct {
+        const char *quantity, *vat, *price, *refused, *message;
+    } rows[] = {
+        {"1.2.3", "18", "5", "Text10", "Miktar bir sayı olmalıdır: \"1.2.3\""},
+        {"1", "-5", "5", "Text12", "K.D.V % sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"-5\""},
+        {"1", "1.8.0", "5", "Text12", "K.D.V % sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"1.8.0\""},
+        {"1", "18", "12,5,6", "Text13", "Birim Fiyat bir sayı olmalıdır: \"12,5,6\""},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.refused);
+        dialogs.clear();
+        const QList<QPair<const char*, const char*>> boxes = {
+            {"Text8", "P1"}, {"Text9", "Çay"}, {"Text10", r.quantity}, {"Text11", "Kg"}, {"Text12", r.vat},
+            {"Text13", r.price}};
+        for (const auto& [box, typed] : boxes) {
+            find(box)->setFocus();
+            find(box)->selectAll();
+            QTest::keyClicks(find(box), QString::fromUtf8(typed));
+        }
+        enter(find<QPushButton>("Command4"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(r.message)});
+        EXPECT_EQ(QApplication::focusWidget(), find(r.refused));
+        for (const auto& [box, typed] : boxes) EXPECT_EQ(find(box)->text(), QString::fromUtf8(typed)) << box;
+        EXPECT_TRUE(draft().isEmpty());
+    }
+}
+
 // Lines by the Enter chain of page 8 and the button of page 9: the checks,
 // the conversion of the screen's rule, the boxes emptied but for the VAT rate.
 TEST_F(WizardTest, AddsLines) {
@@ -327,7 +363,8 @@ TEST_F(WizardTest, AddsLines) {
     type("Text18", "18");
     click("Command5");
     EXPECT_EQ(dialogs.texts(),
-              (QStringList{"K.D.V oranını sayı olarak giriniz!", "Fatura numarası alfabetik karakter içeremez!"}));
+              (QStringList{"K.D.V % sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"x\"",
+                           "Fatura numarası alfabetik karakter içeremez!"}));
     find("Text0")->setText("1");
     click("Command5");
     EXPECT_EQ(draft().size(), 4);

@@ -143,43 +143,94 @@ TEST_F(SettingsScreenTest, ToolbarButtonSavesAndEscDiscards) {
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Ayarlar Kaydedildi")});
 }
 
-TEST_F(SettingsScreenTest, ValuesTheirColumnsCannotTakeAreRefusedBeforeAnythingIsWritten) {
+// What the program cannot use, or its column cannot take, is refused at F2
+// with the box's message, and nothing is written.
+TEST_F(SettingsScreenTest, ValuesTheProgramCannotUseAreRefusedBeforeAnythingIsWritten) {
+    const QString decimals = QStringLiteral("Ondalık Bas. Sayısı 0 ile 15 arasında bir tam sayı olmalıdır: \"%1\"");
+    const QString digits = QStringLiteral("Yuvarlanacak Hane 0 ile 9 arasında bir tam sayı olmalıdır: \"%1\"");
+    const QString vat = QStringLiteral("Vergi Oranı (%) sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"%1\"");
+    const QString special = QStringLiteral("Özel Vergi (%) sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"%1\"");
+    const QString fraction = QStringLiteral("Tevkifat Oranı sıfırdan büyük iki tam sayı olmalıdır: \"%1\"");
     struct Case {
-        int box;
+        const char* box;
         QString text;
         QString message;
+        bool rounding = false;  // Check4 set first
     };
     const QList<Case> cases = {
-        {6, QStringLiteral("iki"), QStringLiteral("Ondalık Bas. Sayısı bir tam sayı olmalıdır: \"iki\"")},
-        {6, QStringLiteral("99999"), QStringLiteral("Ondalık Bas. Sayısı bir tam sayı olmalıdır: \"99999\"")},
-        {11, QStringLiteral("%5"), QStringLiteral("Özel Vergi (%) bir sayı olmalıdır: \"%5\"")},
-        {0, QStringLiteral("12345678901"), QStringLiteral("Vergi Oranı (%) en fazla 10 karakter olabilir.")},
+        {"Text1(6)", "iki", decimals.arg("iki")},
+        {"Text1(6)", "99999", decimals.arg("99999")},
+        {"Text1(6)", "-1", decimals.arg("-1")},
+        {"Text1(6)", "16", decimals.arg("16")},
+        {"Text1(6)", "25", decimals.arg("25")},
+        {"Text1(6)", "", decimals.arg("")},
+        {"Text1(7)", "a", digits.arg("a"), true},
+        {"Text1(7)", "-", digits.arg("-"), true},
+        {"Text1(7)", "", digits.arg(""), true},
+        {"Text1(11)", "%5", special.arg("%5")},
+        {"Text1(11)", "-5", special.arg("-5")},
+        {"Text1(11)", "7.5.1", special.arg("7.5.1")},
+        {"Text1(0)", "abc", vat.arg("abc")},
+        {"Text1(0)", "%18", vat.arg("%18")},
+        {"Text1(0)", "", vat.arg("")},
+        {"Text1(0)", "12345678901", "Vergi Oranı (%) en fazla 10 karakter olabilir."},
+        {"tevkifat_payda", "0", fraction.arg("1 / 0")},
+        {"tevkifat_payda", "ab", fraction.arg("1 / ab")},
+        {"tevkifat_payda", "", fraction.arg("1 / ")},
+        {"tevkifat_pay", "-1", fraction.arg("-1 / 2")},
+        {"tevkifat_pay", "3", "Tevkifat Oranının payı paydasından büyük olamaz: \"3 / 2\""},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.box) + " " + k.text.toStdString());
         dialogs.clear();
         QWidget* s = open();
         typeInto(text1(s, 3), QStringLiteral("Degisti"));
-        typeInto(text1(s, k.box), k.text);
-        key(text1(s, k.box), Qt::Key_F2);
+        if (k.rounding) find<QCheckBox>(s, "Check4")->click();
+        auto* box = find<QLineEdit>(s, k.box);
+        typeInto(box, k.text);
+        if (k.text.isEmpty()) box->clear();
+        key(box, Qt::Key_F2);
         ASSERT_EQ(dialogs.texts(), QStringList{k.message});
         EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Sabit Tanımlar"));
         EXPECT_TRUE(isOpen()) << "the screen stays open for a correction";
+        EXPECT_EQ(box->text(), k.text) << "the box keeps what was typed";
         EXPECT_EQ(ayarlar(QStringLiteral("PARA_ADI")).toString(), QStringLiteral("Türk Lirası")) << "nothing written";
         key(text1(s, 3), Qt::Key_Escape);
     }
 }
 
-TEST_F(SettingsScreenTest, EmptyNumbersAreStoredAsNothing) {
+// What the program can use is saved as typed: the widest counts, a rate with
+// either mark (kept as the locale writes it), the rounding digits while
+// rounding is off, an empty special-tax rate (stored as nothing, read as 0).
+TEST_F(SettingsScreenTest, ValuesTheProgramCanUseAreSavedAsTyped) {
+    const QChar mark = NumberFormat::current().decimal;
+    const QString other = mark == u',' ? QStringLiteral(".") : QStringLiteral(",");
     QWidget* s = open();
-    typeInto(text1(s, 6), QString());
-    typeInto(text1(s, 11), QString());
-    text1(s, 6)->clear();
+    typeInto(text1(s, 6), QStringLiteral("15"));
+    typeInto(text1(s, 0), QStringLiteral("1") + other + QStringLiteral("8"));
+    typeInto(text1(s, 11), QStringLiteral("7") + other + QStringLiteral("5"));
+    typeInto(find<QLineEdit>(s, "tevkifat_pay"), QStringLiteral("9"));
+    typeInto(find<QLineEdit>(s, "tevkifat_payda"), QStringLiteral("10"));
+    find<QCheckBox>(s, "Check4")->click();
+    typeInto(text1(s, 7), QStringLiteral("0"));
+    key(text1(s, 7), Qt::Key_F2);
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Ayarlar Kaydedildi")});
+    EXPECT_EQ(ayarlar(QStringLiteral("kurus")).toInt(), 15);
+    EXPECT_EQ(ayarlar(QStringLiteral("kdv_orani")).toString(), QStringLiteral("1") + mark + QStringLiteral("8"));
+    EXPECT_FLOAT_EQ(ayarlar(QStringLiteral("ozelvergi_oran")).toFloat(), 7.5f);
+    EXPECT_EQ(ayarlar(QStringLiteral("yuvarlama_hanesi")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(ayarlar(QStringLiteral("tevkifat_pay")).toString(), QStringLiteral("9"));
+    EXPECT_EQ(ayarlar(QStringLiteral("tevkifat_payda")).toString(), QStringLiteral("10"));
+
+    // Rounding off: its digits are not used, and not checked.
+    dialogs.clear();
+    exec(programDb, QStringLiteral("update AYARLAR set yuvarla=0, yuvarlama_hanesi='x' where id=1"));
+    s = open();
     text1(s, 11)->clear();
-    key(text1(s, 6), Qt::Key_F2);
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Ayarlar Kaydedildi")});
-    EXPECT_TRUE(ayarlar(QStringLiteral("kurus")).isNull());
+    key(text1(s, 11), Qt::Key_F2);
+    ASSERT_EQ(dialogs.texts(), QStringList{QStringLiteral("Ayarlar Kaydedildi")});
+    EXPECT_EQ(ayarlar(QStringLiteral("yuvarlama_hanesi")).toString(), QStringLiteral("x"));
     EXPECT_TRUE(ayarlar(QStringLiteral("ozelvergi_oran")).isNull());
-    EXPECT_EQ(settings().amountDecimals, QString());
     EXPECT_EQ(settings().specialTaxRate, QStringLiteral("0"));
 }
 

@@ -353,14 +353,20 @@ TEST_F(WaybillScreenTest, LineAddChecksAndClearsTheStrip) {
     dialogs.clear();
     combo("Combo1")->setEditText(QString());
     combo("Combo2")->setEditText(QStringLiteral("Işık"));  // a title without a code
-    addLine(QStringLiteral("X1"), localeForm("1.234,5"));
+    // A quantity that is no number is refused; the strip keeps it.
     addLine(QStringLiteral("X1"), QStringLiteral("abc"));
+    EXPECT_EQ(dialogs.texts(), QStringList{"Miktar bir sayı olmalıdır: \"abc\""});
+    EXPECT_EQ(box("Text9")->text(), QStringLiteral("abc"));
+    EXPECT_TRUE(workLines().isEmpty());
+    dialogs.clear();
+    addLine(QStringLiteral("X1"), localeForm("1.234,5"));
+    addLine(QStringLiteral("X1"), localeForm("2.5"));
     EXPECT_TRUE(dialogs.texts().isEmpty());
     EXPECT_EQ(gridCodes(), (QStringList{"X1", "X1"}));
     const auto lines = workLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(str(lines[0].miktar), localeForm("1.234,50"));
-    EXPECT_EQ(str(lines[1].miktar), localeForm("0,00"));
+    EXPECT_EQ(str(lines[1].miktar), localeForm("2,50"));
     for (const char* name : {"Text20", "Text9", "Text3"}) EXPECT_TRUE(box(name)->text().isEmpty()) << name;
     EXPECT_TRUE(combo("Combo4")->currentText().isEmpty());
     EXPECT_TRUE(combo("Combo4")->hasFocus());
@@ -369,6 +375,60 @@ TEST_F(WaybillScreenTest, LineAddChecksAndClearsTheStrip) {
     addLine(QStringLiteral("X2"));
     EXPECT_EQ(dialogs.texts(), QStringList{"İrsaliye Seri No en fazla 2 karakter olabilir."});
     EXPECT_EQ(workLines().size(), 2);
+}
+
+// A quantity that does not read is refused where it was typed, in the strip on
+// Enter at "EKLE" and in its grid cell on Enter: the message names the box,
+// the box keeps what was typed, the cell what it held, and neither the lines
+// on screen nor the stored waybill change.
+TEST_F(WaybillScreenTest, AQuantityThatIsNoNumberIsRefusedWhereItWasTyped) {
+    storeSeven();
+    open();
+    screen->irsaliyebul(QStringLiteral("A"), QStringLiteral("7"));
+    QCoreApplication::processEvents();
+    auto quantities = [this] {
+        QStringList out;
+        for (const auto& l : workLines()) out << str(l.miktar);
+        for (const auto& r : rowsOf(QStringLiteral("A"), QStringLiteral("7"))) out << str(r.MIKTAR);
+        return out;
+    };
+    const QStringList before = quantities();
+    ASSERT_EQ(before.size(), 6);
+    for (const char* typed : {"1.2.3", "2 kg", "abc"}) {
+        SCOPED_TRACE(typed);
+        const QString message = QStringLiteral("Miktar bir sayı olmalıdır: \"%1\"").arg(QLatin1String(typed));
+        // The strip.
+        dialogs.clear();
+        combo("Combo4")->setEditText(QStringLiteral("Şeker"));
+        typeInto(box("Text9"), QString::fromLatin1(typed));
+        auto* add = screen->findChild<QPushButton*>(QStringLiteral("Command2"));
+        focus(add, Qt::TabFocusReason);
+        QTest::keyClick(add, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.texts(), QStringList{message});
+        EXPECT_EQ(box("Text9")->text(), QString::fromLatin1(typed));
+        EXPECT_EQ(quantities(), before);
+        // The grid's quantity cell.
+        dialogs.clear();
+        const QModelIndex cell = screen->lineModel()->index(0, 5);
+        focus(grid());
+        grid()->setCurrentIndex(cell);
+        grid()->edit(cell);
+        QCoreApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(typed));
+        QTest::keyClick(editor, Qt::Key_Return);
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();  // the commit, then the message
+        EXPECT_EQ(dialogs.texts(), QStringList{message});
+        EXPECT_EQ(cell.data(Qt::EditRole).toString(), QStringLiteral("1"));
+        EXPECT_EQ(quantities(), before);
+    }
+    // A quantity that reads is kept as the locale writes it.
+    const QModelIndex cell = screen->lineModel()->index(0, 5);
+    ASSERT_TRUE(screen->lineModel()->setData(cell, localeForm("2.5")));
+    EXPECT_EQ(str(workLines()[0].miktar), localeForm("2,5"));
 }
 
 // A row begun in the grid's empty last row: the warning, then the row is written
