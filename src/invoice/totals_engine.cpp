@@ -160,6 +160,11 @@ const QStringList& invoiceRuleFields() {
     return fields;
 }
 
+bool wordsOnlyRule(int i) {
+    const std::optional<QString> InvoiceRules::*member = kRules[i].text;
+    return member == &R::currencySymbol || member == &R::subunitSymbol;
+}
+
 InvoiceRules storedRules(const std::function<QVariant(int)>& value) {
     InvoiceRules rules;
     int i = 0;

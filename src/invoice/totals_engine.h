@@ -82,6 +82,9 @@ struct InvoiceRules {
 
 // The fields of an invoice line (FATURALAR) that hold the rules, in one order.
 const QStringList& invoiceRuleFields();
+// Whether the rule of invoiceRuleFields()[i] serves the amount in words alone
+// (the currency symbols), which a run of the totals boxes alone never reads.
+bool wordsOnlyRule(int i);
 // The rules as stored: `value(i)` is the stored value of invoiceRuleFields()[i]
 // (Null where the table lacks the field). A Null or empty value holds no rule.
 InvoiceRules storedRules(const std::function<QVariant(int)>& value);

@@ -69,9 +69,12 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             select << (db.field(lines, QLatin1String(c)) ? QStringLiteral("\"%1\"").arg(QLatin1String(c))
                                                          : QStringLiteral("NULL"));
         }
-        // Then the money rules each invoice was issued with, from ColumnCount on.
-        for (const QString& f : invoiceRuleFields())
-            select << (db.field(lines, f) ? QStringLiteral("\"%1\"").arg(f) : QStringLiteral("NULL"));
+        // Then the money rules each invoice was issued with, from ColumnCount on
+        // (but those of the amount in words, which the summary has not).
+        for (int i = 0; i < invoiceRuleFields().size(); ++i) {
+            const QString& f = invoiceRuleFields()[i];
+            select << (db.field(lines, f) && !wordsOnlyRule(i) ? QStringLiteral("\"%1\"").arg(f) : QStringLiteral("NULL"));
+        }
         QStringList summaryFields;
         for (const FieldDef& f : db.fields(summary)) summaryFields << f.name.toLower();
 
