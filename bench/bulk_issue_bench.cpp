@@ -95,7 +95,7 @@ InvoiceSettings benchSettings() {
     v.specialTaxRate = "5";
     v.currencySymbol = "TL";
     v.subunitSymbol = "Kr";
-    return templateSettings(v, NumberFormat{u',', u'.'});
+    return invoiceSettings(v, NumberFormat{u',', u'.'});
 }
 
 BulkTemplate benchTemplate() {

@@ -241,7 +241,7 @@ void BM_SaveInvoices(benchmark::State& state) {
             state.PauseTiming();
             const InvoiceScreen s = enteredInvoice(setup, n, kLinesPerInvoice);
             state.ResumeTiming();
-            const StoreOutcome r = store.save(db, s, std::nullopt, settings.specialTaxRate);
+            const StoreOutcome r = store.save(db, s, std::nullopt, rulesOf(settings));
             if (!r.done) {
                 state.SkipWithError(r.message.toStdString().c_str());
                 break;
@@ -353,7 +353,7 @@ void saveWithNextNumber(benchmark::State& state, const QString& path) {
         state.ResumeTiming();
         const qint64 next = store.nextNumber(s.series);
         s.number = QString::number(next);
-        const StoreOutcome r = store.save(s, std::nullopt, settings.specialTaxRate);
+        const StoreOutcome r = store.save(s, std::nullopt, rulesOf(settings));
         if (next != expected || !r.done) {
             state.SkipWithError(r.done ? "next number" : r.message.toStdString().c_str());
             break;

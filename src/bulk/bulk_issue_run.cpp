@@ -89,6 +89,7 @@ BulkIssueOutcome BulkIssueRun::run(const BulkTemplate& t, const BulkProgress& pr
     invoice.totals = totals.totals.boxes;
     const InvoiceStore store(path_, DraftOwner::BulkTemplate);
     const SaveRules rules{templateLines(), true, false};
+    const InvoiceRules issuedRules = rulesOf(settings_);
     for (const CustomerRecord& c : customers) {
         invoice.customerCode = str(c.KODU);
         invoice.customerTitle = str(c.ADI_SOYADI);
@@ -101,7 +102,7 @@ BulkIssueOutcome BulkIssueRun::run(const BulkTemplate& t, const BulkProgress& pr
         try {
             number = InvoiceStore::nextNumber(*db, t.series);
             invoice.number = QString::number(number);
-            saved = store.save(*db, invoice, std::nullopt, settings_.specialTaxRate, rules);
+            saved = store.save(*db, invoice, std::nullopt, issuedRules, rules);
         } catch (const DbError& e) {
             saved = {false, e.description()};
         }

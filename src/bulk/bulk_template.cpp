@@ -22,13 +22,6 @@ BoxReading templateExpense(const QString& text, const NumberFormat& fmt) {
 
 InvoiceDraftStore templateStore(const QString& path) { return InvoiceDraftStore(path, DraftOwner::BulkTemplate); }
 
-InvoiceSettings templateSettings(const SettingsValues& values, const NumberFormat& format) {
-    InvoiceSettings s = invoiceSettings(values, format);
-    s.withholdingNumerator.clear();
-    s.withholdingDenominator.clear();
-    return s;
-}
-
 LineAdded addTemplateLine(const QString& path, const LineStrip& strip, const BulkTemplate& t,
                           const InvoiceSettings& settings) {
     // The customer check of the add reads the range: both ends must be given.

@@ -46,10 +46,6 @@ BoxReading templateExpense(const QString& text, const NumberFormat& fmt);
 InvoiceDraftStore templateStore(const QString& path);
 inline DraftScope templateLines() { return DraftScope::all(); }
 
-// The settings the template computes with: the program's, without
-// withholding (its invoices have none).
-InvoiceSettings templateSettings(const SettingsValues& values, const NumberFormat& format);
-
 // `urunekle`: checks the start number, the customer range (both ends) and the
 // quantity, in that order, then adds the strip as a new line of the template
 // (a product already on it makes a line of its own). The boxes are read as the

@@ -77,6 +77,12 @@ struct InvoiceLineRecord {  // FATURALAR
     Flag tevkifatli, ozelvergili;
     Text fatura_notu, masraf, ozelvergi_oran, ozelvergi_tutar, urunkodu, ozelkod, ACIKLAMA, MIKTAR, Birimi,
         BR_FIYAT, iskonto, vergi_orani, kdv_tutari, TUTAR, alis_satis;
+    // The money rules it was issued with.
+    Text kurus;
+    Flag yuvarla;
+    Text yuvarlama_hanesi;
+    Flag otvlikdv;
+    Text tevkifat_pay, tevkifat_payda, PARA_SEMBOLU, ONDALIK_PARA_SEMBOLU;
 };
 
 // Owners of the draft lines in `temp` (its field `sahibi`); Null counts as the

@@ -112,7 +112,16 @@ QList<TableDef> makeTables() {
                    F::text("Serino", 2),
                    F::yesNo("ozelvergili"),
                    F::text("ozelvergi_oran", 10),
-                   F::text("ozelvergi_tutar", 20)}};
+                   F::text("ozelvergi_tutar", 20),
+                   // the money rules the invoice was issued with, as the settings held them
+                   F::text("kurus", 10),
+                   F::yesNo("yuvarla"),
+                   F::text("yuvarlama_hanesi", 1),
+                   F::yesNo("otvlikdv"),
+                   F::text("tevkifat_pay", 2),
+                   F::text("tevkifat_payda", 2),
+                   F::text("PARA_SEMBOLU", 20),
+                   F::text("ONDALIK_PARA_SEMBOLU", 20)}};
     t << TableDef{QStringLiteral("temp"),
                   {F::autoLong("ID"), F::text("urunkodu", 50), F::text("Ozelkod", 50), F::text("aciklama", 255),
                    F::text("miktar", 50), F::text("birimi", 50), F::text("br_fiyat", 50), F::text("iskonto", 20),

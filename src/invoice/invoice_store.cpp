@@ -43,14 +43,10 @@ bool storedIn(Database& db, const InvoiceKey& key) {
     return !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(byKey(key, p)), p).isNull();
 }
 
-// A stored invoice read and totalled, with the rows it was read from.
-struct StoredInvoice {
-    LoadedInvoice invoice;
-    RecordSet rows;  // its FATURALAR rows, by ID
-};
+}  // namespace
 
-std::optional<StoredInvoice> readStored(Database& db, const QString& series, const QString& numberText,
-                                        const InvoiceSettings& settings) {
+std::optional<StoredInvoice> InvoiceStore::readStored(Database& db, const QString& series, const QString& numberText,
+                                                      const InvoiceSettings& settings) {
     const auto number = readInvoiceNumber(numberText);
     if (!number) return std::nullopt;
     StoredInvoice out;
@@ -94,15 +90,17 @@ std::optional<StoredInvoice> readStored(Database& db, const QString& series, con
     header.specialTax = s.specialTax;
     header.expense = s.expense;
     header.specialTaxAmount = s.totals.specialTax;
-    header.specialTaxRate = rs.columnIndex(QStringLiteral("ozelvergi_oran")) < 0 ? QString() : rs.text(0, "ozelvergi_oran");
-    out.invoice.specialTaxRate = issuedSpecialTaxRate(header.specialTaxRate, settings);
+    const QStringList& ruleFields = invoiceRuleFields();
+    header.rules = storedRules([&](int i) {
+        const int column = rs.columnIndex(ruleFields[i]);
+        return column < 0 ? QVariant() : rs.value(0, column);
+    });
+    out.invoice.issued = issuedSettings(header.rules, settings);
     out.invoice.totals = storedInvoiceTotals(header, std::move(lines), settings);
     s.totals = out.invoice.totals.boxes;
     out.invoice.lineCount = rs.rowCount();
     return out;
 }
-
-}  // namespace
 
 QString storedMultiline(const QString& boxText) {
     QString t = boxText;
@@ -176,18 +174,18 @@ InvoiceSummaryRecord InvoiceStore::summaryRow(const InvoiceScreen& s) {
 }
 
 StoreOutcome InvoiceStore::save(const InvoiceScreen& s, const std::optional<InvoiceKey>& loaded,
-                                const QString& specialTaxRate) const {
+                                const InvoiceRules& rules) const {
     std::optional<Database> db;
     try {
         db.emplace(Database::open(path_));
     } catch (const DbError& e) {
         return {false, failure("Fatura kaydedilemedi; kayıtlı fatura, özeti ve satırlar değişmedi.", e)};
     }
-    return save(*db, s, loaded, specialTaxRate);
+    return save(*db, s, loaded, rules);
 }
 
 StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std::optional<InvoiceKey>& loaded,
-                                const QString& specialTaxRate, const SaveRules& saveRules) const {
+                                const InvoiceRules& rules, const SaveRules& saveRules) const {
     auto refuse = [](const QString& message) { return StoreOutcome{false, message}; };
     if (s.number.isEmpty()) return refuse(QStringLiteral("Fatura No giriniz!"));
     if (saveRules.titleRequired && s.customerTitle.isEmpty()) return refuse(QStringLiteral("Müşteri adı giriniz!"));
@@ -244,14 +242,19 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
                               {"FATURANO", key->number},
                               {"Serino", s.series},
                               {"masraf", s.expense}};
+        // The money rules, in the fields the table has (a database not yet repaired lacks the newer ones).
+        const QStringList& ruleFields = invoiceRuleFields();
+        const QVariantList ruleValues = storedValues(rules);
+        for (int i = 0; i < ruleFields.size(); ++i) {
+            if (db.field(tables::FATURALAR, ruleFields[i])) header << qMakePair(ruleFields[i], ruleValues[i]);
+        }
         for (const QVariantList& row : rows) {
             NamedValues values = header;
             for (int i = 0; i < kLineFields.size(); ++i) values << qMakePair(kLineFields[i].second, row[i]);
             values << qMakePair(QStringLiteral("alis_satis"), QVariant(QStringLiteral("S")))
                    << qMakePair(QStringLiteral("tevkifatli"), QVariant(s.withholding))
                    << qMakePair(QStringLiteral("ozelvergili"), QVariant(s.specialTax))
-                   << qMakePair(QStringLiteral("ozelvergi_tutar"), QVariant(s.totals.specialTax))
-                   << qMakePair(QStringLiteral("ozelvergi_oran"), QVariant(specialTaxRate));
+                   << qMakePair(QStringLiteral("ozelvergi_tutar"), QVariant(s.totals.specialTax));
             db.insert(tables::FATURALAR, values);
         }
         if (!saveRules.keepLines) db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});

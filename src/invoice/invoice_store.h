@@ -60,9 +60,15 @@ struct SaveRules {
 struct LoadedInvoice {
     InvoiceScreen screen;
     TotalsResult totals;  // the whole totals run: each line's VAT, which boxes show, the grid's decimals
-    QString specialTaxRate;  // the rate it was issued with (issuedSpecialTaxRate)
+    InvoiceSettings issued;  // what it totals with: its own money rules, today's settings where it holds none
     int lineCount = 0;
     QString waybillNotice;  // waybill numbers whose series is unclear (StoredWaybills::notice); "" when none
+};
+
+// A stored invoice read and totalled, with the rows it was read from.
+struct StoredInvoice {
+    LoadedInvoice invoice;
+    RecordSet rows;  // its FATURALAR rows, by ID
 };
 
 class InvoiceStore {
@@ -83,24 +89,28 @@ public:
     // the screen's header, empties the owner's draft lines, writes the summary
     // row and runs the waybill marks, in one transaction. `loaded` is the
     // invoice loaded into the screen, the only stored one it may replace.
-    // `specialTaxRate` is the setting stored with the lines.
+    // `rules` are the money rules stored with the lines (in the fields the
+    // table has).
     StoreOutcome save(const InvoiceScreen& screen, const std::optional<InvoiceKey>& loaded,
-                      const QString& specialTaxRate) const;
+                      const InvoiceRules& rules) const;
     // The same on a connection the caller holds open (a run of saves, such as bulk invoicing).
     StoreOutcome save(Database& db, const InvoiceScreen& screen, const std::optional<InvoiceKey>& loaded,
-                      const QString& specialTaxRate, const SaveRules& rules = {}) const;
+                      const InvoiceRules& rules, const SaveRules& saveRules = {}) const;
 
     // The load and totals of a stored invoice, the one computation behind
     // what the sales invoice screen shows of it and what bulk printing prints:
     // the invoice of this series and number as `faturabul` shows it, its
     // totals by storedInvoiceTotals on its stored lines (in ID order): its own
-    // switches, expense and issued special-tax rate. Reads only. Nothing when there is none or
+    // switches, expense and money rules. Reads only. Nothing when there is none or
     // the number is no whole number. Each waybill pair carries the series of
     // the customer's invoiced waybill of that number, or else the settings'
     // waybill series (storedWaybillPairs).
     // Throws DbError when the database cannot be read.
     std::optional<LoadedInvoice> readAndTotal(const QString& series, const QString& numberText,
                                               const InvoiceSettings& settings) const;
+    // The same on a connection the caller holds open, with the rows it read.
+    static std::optional<StoredInvoice> readStored(Database& db, const QString& series, const QString& numberText,
+                                                   const InvoiceSettings& settings);
     // `faturabul`: readAndTotal, then the invoice's lines into the owner's
     // draft (its former lines go), each with its VAT of the totals run and
     // the header copies, in one transaction; nothing (and nothing changed)

@@ -124,8 +124,89 @@ TotalsResult hesapla(const TotalsInput& input, const InvoiceSettings& settings) 
     return Run(input, settings).result();
 }
 
-QString issuedSpecialTaxRate(const QString& storedRate, const InvoiceSettings& settings) {
-    return readAmount(storedRate, settings.format) ? storedRate : settings.specialTaxRate;
+namespace {
+
+// Each rule: its stored field, its member and the setting it stands for, a
+// text or a switch.
+struct RuleField {
+    const char* field;
+    std::optional<QString> InvoiceRules::*text;
+    QString InvoiceSettings::*setting;
+    std::optional<bool> InvoiceRules::*flag;
+    bool InvoiceSettings::*switchSetting;
+};
+using R = InvoiceRules;
+using S = InvoiceSettings;
+const RuleField kRules[] = {
+    {"kurus", &R::amountDecimals, &S::amountDecimals, nullptr, nullptr},
+    {"yuvarla", nullptr, nullptr, &R::roundingEnabled, &S::roundingEnabled},
+    {"yuvarlama_hanesi", &R::roundingDigits, &S::roundingDigits, nullptr, nullptr},
+    {"ozelvergi_oran", &R::specialTaxRate, &S::specialTaxRate, nullptr, nullptr},
+    {"otvlikdv", nullptr, nullptr, &R::vatOnSpecialTax, &S::vatOnSpecialTax},
+    {"tevkifat_pay", &R::withholdingNumerator, &S::withholdingNumerator, nullptr, nullptr},
+    {"tevkifat_payda", &R::withholdingDenominator, &S::withholdingDenominator, nullptr, nullptr},
+    {"PARA_SEMBOLU", &R::currencySymbol, &S::currencySymbol, nullptr, nullptr},
+    {"ONDALIK_PARA_SEMBOLU", &R::subunitSymbol, &S::subunitSymbol, nullptr, nullptr},
+};
+
+}  // namespace
+
+const QStringList& invoiceRuleFields() {
+    static const QStringList fields = [] {
+        QStringList out;
+        for (const RuleField& r : kRules) out << QLatin1String(r.field);
+        return out;
+    }();
+    return fields;
+}
+
+bool wordsOnlyRule(int i) {
+    const std::optional<QString> InvoiceRules::*member = kRules[i].text;
+    return member == &R::currencySymbol || member == &R::subunitSymbol;
+}
+
+InvoiceRules storedRules(const std::function<QVariant(int)>& value) {
+    InvoiceRules rules;
+    int i = 0;
+    for (const RuleField& r : kRules) {
+        const QVariant v = value(i++);
+        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) continue;
+        if (r.text) rules.*r.text = v.toString();
+        else rules.*r.flag = v.toBool();
+    }
+    return rules;
+}
+
+QVariantList storedValues(const InvoiceRules& rules) {
+    QVariantList out;
+    for (const RuleField& r : kRules) {
+        if (r.text) out << (rules.*r.text ? QVariant(*(rules.*r.text)) : QVariant());
+        else out << (rules.*r.flag ? QVariant(*(rules.*r.flag)) : QVariant());
+    }
+    return out;
+}
+
+InvoiceRules rulesOf(const InvoiceSettings& settings) {
+    InvoiceRules rules;
+    for (const RuleField& r : kRules) {
+        if (r.text) rules.*r.text = settings.*r.setting;
+        else rules.*r.flag = settings.*r.switchSetting;
+    }
+    return rules;
+}
+
+InvoiceSettings issuedSettings(const InvoiceRules& rules, InvoiceSettings today) {
+    const NumberFormat& fmt = today.format;
+    for (const RuleField& r : kRules) {
+        if (r.text) {
+            const std::optional<QString>& held = rules.*r.text;
+            // A rate that is no number stands for none (lines stored before the rate was kept).
+            if (held && (r.text != &R::specialTaxRate || readAmount(*held, fmt))) today.*r.setting = *held;
+        } else if (const std::optional<bool>& held = rules.*r.flag) {
+            today.*r.switchSetting = *held;
+        }
+    }
+    return today;
 }
 
 TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsLine> lines,
@@ -137,9 +218,7 @@ TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsL
     in.specialTax = header.specialTax;
     in.expense = header.expense;
     in.boxes.specialTax = header.specialTax ? header.specialTaxAmount : QString();
-    InvoiceSettings issued = settings;
-    issued.specialTaxRate = issuedSpecialTaxRate(header.specialTaxRate, settings);
-    return hesapla(in, issued);
+    return hesapla(in, issuedSettings(header.rules, settings));
 }
 
 TotalsResult Check1_Click(const TotalsInput& input, const InvoiceSettings& settings) {

@@ -11,7 +11,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <functional>
 #include <optional>
 
 namespace belgeon {
@@ -59,6 +61,41 @@ inline TotalsResult Text24_Change(const TotalsInput& input, const InvoiceSetting
     return hesapla(input, settings);
 }
 
+// The money rules an invoice is issued with: every setting its totals read
+// besides its lines, stored on each of its lines when it is saved, so that a
+// stored invoice totals as it was issued whatever the settings say later.
+// Nothing stands for a rule the invoice does not hold (lines saved before the
+// rules were kept, or brought in from elsewhere): today's setting applies.
+struct InvoiceRules {
+    std::optional<QString> amountDecimals;          // kurus
+    std::optional<bool> roundingEnabled;            // yuvarla
+    std::optional<QString> roundingDigits;          // yuvarlama_hanesi
+    std::optional<QString> specialTaxRate;          // ozelvergi_oran
+    std::optional<bool> vatOnSpecialTax;            // otvlikdv
+    std::optional<QString> withholdingNumerator;    // tevkifat_pay
+    std::optional<QString> withholdingDenominator;  // tevkifat_payda
+    std::optional<QString> currencySymbol;          // PARA_SEMBOLU: the amount in words
+    std::optional<QString> subunitSymbol;           // ONDALIK_PARA_SEMBOLU
+
+    bool operator==(const InvoiceRules&) const = default;
+};
+
+// The fields of an invoice line (FATURALAR) that hold the rules, in one order.
+const QStringList& invoiceRuleFields();
+// Whether the rule of invoiceRuleFields()[i] serves the amount in words alone
+// (the currency symbols), which a run of the totals boxes alone never reads.
+bool wordsOnlyRule(int i);
+// The rules as stored: `value(i)` is the stored value of invoiceRuleFields()[i]
+// (Null where the table lacks the field). A Null or empty value holds no rule.
+InvoiceRules storedRules(const std::function<QVariant(int)>& value);
+// What a save stores, in the order of invoiceRuleFields(); a rule not held is Null.
+QVariantList storedValues(const InvoiceRules& rules);
+// Every rule of `settings`: what an invoice issued now holds.
+InvoiceRules rulesOf(const InvoiceSettings& settings);
+// The settings an invoice totals with: its own rules where it holds them (the
+// special-tax rate where it reads as a number), `today` elsewhere.
+InvoiceSettings issuedSettings(const InvoiceRules& rules, InvoiceSettings today);
+
 // What the totals of a stored invoice read of it besides its lines (its first
 // line's header fields, as stored).
 struct StoredTotalsHeader {
@@ -66,19 +103,13 @@ struct StoredTotalsHeader {
     bool specialTax = false;   // ozelvergili
     QString expense;           // masraf
     QString specialTaxAmount;  // ozelvergi_tutar: the box before the run
-    QString specialTaxRate;    // ozelvergi_oran: the rate it was issued with
+    InvoiceRules rules;        // the money rules it was issued with
 };
-
-// The special-tax rate an invoice was issued with: the rate stored on its
-// lines, or the setting where that is empty or no number (lines stored
-// before the rate was kept).
-QString issuedSpecialTaxRate(const QString& storedRate, const InvoiceSettings& settings);
 
 // The totals of a stored invoice, the one computation behind its load, its
 // printouts and its summary row: hesapla on its stored lines with its own
-// switches, expense and issued special-tax rate; the starting boxes are empty
-// but the stored special-tax amount. The settings no table holds (decimals,
-// rounding, VAT on special tax, withholding rate) are the caller's.
+// switches, expense and money rules (issuedSettings of `settings`); the
+// starting boxes are empty but the stored special-tax amount.
 TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsLine> lines,
                                  const InvoiceSettings& settings, bool boxesOnly = false);
 

@@ -2,6 +2,7 @@
 
 #include "db/schema.h"
 #include "invoice/invoice_settings.h"
+#include "invoice/invoice_store.h"
 #include "invoice/totals_engine.h"
 #include "layout/layout_records.h"
 #include "platform/database/database.h"
@@ -145,38 +146,67 @@ RenderConfiguration makeInvoiceConfiguration() {
     return c;
 }
 
+// The rows with the VAT of each line of the totals run in place of the stored one.
+RecordSet withLineVat(const RecordSet& rows, const QStringList& lineVat) {
+    const int column = rows.columnIndex(QStringLiteral("kdv_tutari"));
+    if (column < 0 || lineVat.size() != rows.rowCount()) return rows;
+    std::vector<QVariantList> values;
+    values.reserve(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        values.push_back(rows.row(r));
+        values.back()[column] = lineVat[r];
+    }
+    return RecordSet(rows.columns(), std::move(values));
+}
+
 }  // namespace
 
 InvoicePrintData InvoicePrintStore::read(const InvoiceScreen& screen, const PrintSettings& print,
                                          const SettingsValues& settings) const {
+    Database db = Database::open(path_);
+    std::optional<StoredInvoice> stored;
+    if (const std::optional<InvoiceKey> key = screen.key()) {
+        stored = InvoiceStore::readStored(db, key->series, QString::number(key->number),
+                                          invoiceSettings(settings, NumberFormat::current()));
+    }
+    return drawing(db, screen, stored, print, settings);
+}
+
+std::optional<InvoicePrintData> InvoicePrintStore::readStored(const QString& series, qint64 number,
+                                                              const PrintSettings& print,
+                                                              const SettingsValues& settings) const {
+    Database db = Database::open(path_);
+    const std::optional<StoredInvoice> stored =
+        InvoiceStore::readStored(db, series, QString::number(number), invoiceSettings(settings, NumberFormat::current()));
+    if (!stored) return std::nullopt;
+    return drawing(db, stored->invoice.screen, stored, print, settings);
+}
+
+InvoicePrintData InvoicePrintStore::drawing(Database& db, const InvoiceScreen& screen,
+                                            const std::optional<StoredInvoice>& stored, const PrintSettings& print,
+                                            const SettingsValues& settings) {
     InvoicePrintData d;
     d.screen = screen;
     d.print = print;
     d.amountDecimals = settings.amountDecimals;
     d.specialTaxCaption = settings.specialTaxCaption;
     d.specialTaxRate = settings.specialTaxRate;
-
-    Database db = Database::open(path_);
-    if (const std::optional<InvoiceKey> key = screen.key()) {
-        QVariantList p;
-        const QString series = turkishEquality(QStringLiteral("Serino"), key->series, p);
-        p << key->number;
-        d.rows = db.query(
-            QStringLiteral("SELECT * FROM %1 WHERE %2 AND FATURANO = ? ORDER BY ID").arg(tables::FATURALAR, series), p);
+    if (stored) {
+        // A stored invoice prints as issued: its decimals, its special-tax rate, and
+        // the VAT of each line from the totals run that gives its VAT total.
+        d.rows = withLineVat(stored->rows, stored->invoice.totals.lineVat);
+        d.amountDecimals = stored->invoice.issued.amountDecimals;
+        d.specialTaxRate = stored->invoice.issued.specialTaxRate;
     }
-    // The rate field prints the rate the invoice was issued with.
-    if (!d.rows.isEmpty() && d.rows.columnIndex(QStringLiteral("ozelvergi_oran")) >= 0)
-        d.specialTaxRate = issuedSpecialTaxRate(d.rows.text(0, "ozelvergi_oran"),
-                                                invoiceSettings(settings, NumberFormat::current()));
     d.layout = readRecords<LayoutFieldRecord>(db.query(QStringLiteral("SELECT * FROM %1 ORDER BY id").arg(tables::DIZAYN)));
     const RecordSet row = db.query(QStringLiteral("SELECT * FROM %1 WHERE id = 1").arg(tables::AYARLAR));
     for (const TotalCaption& caption : totalCaptions()) {
-        Text stored;
+        Text text;
         if (!row.isEmpty() && row.columnIndex(caption.field) >= 0) {
             const QVariant v = row.value(0, caption.field);
-            if (!v.isNull()) stored = v.toString();
+            if (!v.isNull()) text = v.toString();
         }
-        d.captions.insert(caption.field, stored);
+        d.captions.insert(caption.field, text);
     }
     if (!row.isEmpty()) d.eposta_gonder = readRecord<SettingsRecord>(row, 0).eposta_gonder.value_or(false);
     return d;

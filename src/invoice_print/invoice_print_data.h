@@ -5,6 +5,7 @@
 
 #include "db/records.h"
 #include "invoice/invoice_screen.h"
+#include "invoice/invoice_store.h"
 #include "layout/render_layout.h"
 #include "platform/database/record_set.h"
 #include "shell/services/print_settings.h"
@@ -13,6 +14,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace belgeon {
 
@@ -24,7 +27,7 @@ struct InvoicePrintData {
     QHash<QString, Text> captions;
     bool eposta_gonder = false;       // e-mail the invoice picture after printing
     PrintSettings print;              // the live invoice print settings
-    QString amountDecimals;           // ProgramSettings, as typed
+    QString amountDecimals;           // the invoice's own display decimals; the setting without stored lines
     QString specialTaxCaption;
     QString specialTaxRate;           // the rate the invoice was issued with; the setting without stored lines
     InvoiceScreen screen;             // the invoice as the sales invoice screen shows it
@@ -37,12 +40,22 @@ public:
 
     // The rows of the invoice of the screen's series and number (a number box
     // that does not read as an invoice number matches no row), the layout rows and the settings row,
-    // with the live values handed in. Throws DbError when the database cannot
-    // be read.
+    // with the live values handed in. The rows carry the VAT of each line as
+    // the invoice's totals run gives it (storedInvoiceTotals); the amounts print
+    // with the invoice's own decimals. The totals are the screen's. Throws
+    // DbError when the database cannot be read.
     InvoicePrintData read(const InvoiceScreen& screen, const PrintSettings& print,
                           const SettingsValues& settings) const;
+    // The same of a stored invoice as InvoiceStore::readAndTotal shows it: its
+    // header and totals from the one run that gives its lines' VAT. Nothing
+    // when it is not stored.
+    std::optional<InvoicePrintData> readStored(const QString& series, qint64 number, const PrintSettings& print,
+                                               const SettingsValues& settings) const;
 
 private:
+    static InvoicePrintData drawing(Database& db, const InvoiceScreen& screen,
+                                    const std::optional<StoredInvoice>& stored, const PrintSettings& print,
+                                    const SettingsValues& settings);
     QString path_;
 };
 

@@ -22,6 +22,13 @@ InvoicePrintData invoicePrintData(const InvoiceScreen& screen) {
     return InvoicePrintStore(program.workingDatabasePath()).read(screen, print, values);
 }
 
+std::optional<InvoicePrintData> storedInvoicePrintData(const QString& series, qint64 number) {
+    const PrintSettings print = currentInvoicePrintSettings();
+    ProgramSettings& program = ProgramSettings::instance();
+    const SettingsValues values = program.values();
+    return InvoicePrintStore(program.workingDatabasePath()).readStored(series, number, print, values);
+}
+
 InvoicePrintData currentInvoicePrintData() {
     const auto& screen = invoicePrintHooks().invoiceScreen;
     return invoicePrintData(screen ? screen() : InvoiceScreen{});

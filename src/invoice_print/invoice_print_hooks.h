@@ -9,6 +9,7 @@
 #include "shell/services/print_settings.h"
 
 #include <functional>
+#include <optional>
 
 namespace belgeon {
 
@@ -54,5 +55,9 @@ PrintSettings currentInvoicePrintSettings();
 InvoicePrintData invoicePrintData(const InvoiceScreen& screen);
 // The same of the invoice on the sales invoice screen.
 InvoicePrintData currentInvoicePrintData();
+// A fresh snapshot of a stored invoice with the header and totals it stores
+// (InvoicePrintStore::readStored), whatever the sales invoice screen shows;
+// nothing when it is not stored. Throws DbError when the database cannot be read.
+std::optional<InvoicePrintData> storedInvoicePrintData(const QString& series, qint64 number);
 
 }  // namespace belgeon

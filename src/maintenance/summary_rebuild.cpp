@@ -21,12 +21,12 @@ namespace {
 // The columns the rebuild reads from the invoice lines, in select order.
 enum Column {
     Serino, Faturano, Tarih, Adi, Kodu, AlisSatis, Tutar, VergiOrani, Iskonto, Tevkifatli, Ozelvergili, Masraf,
-    OzelvergiTutar, OzelvergiOran, ColumnCount
+    OzelvergiTutar, ColumnCount
 };
 const char* const kColumns[ColumnCount] = {"serino",      "faturano",       "fatura_tarihi",  "adi_soyadi",
                                            "musterikodu", "alis_satis",     "tutar",          "vergi_orani",
                                            "iskonto",     "tevkifatli",     "ozelvergili",    "masraf",
-                                           "ozelvergi_tutar", "ozelvergi_oran"};
+                                           "ozelvergi_tutar"};
 
 bool isTrue(const QVariant& v) {
     if (v.isNull()) return false;
@@ -56,7 +56,6 @@ struct Invoice {
 bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const MaintenanceSink& sink) {
     const InvoiceSettings& totalsSettings = settings.invoice;
     const NumberFormat& fmt = totalsSettings.format;
-    const bool decimalsRead = totalsSettings.displayDecimals().has_value();
     bool ok = true;
     int skippedLines = 0;
     try {
@@ -70,6 +69,12 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
         for (const char* c : kColumns) {
             select << (db.field(lines, QLatin1String(c)) ? QStringLiteral("\"%1\"").arg(QLatin1String(c))
                                                          : QStringLiteral("NULL"));
+        }
+        // Then the money rules each invoice was issued with, from ColumnCount on
+        // (but those of the amount in words, which the summary has not).
+        for (int i = 0; i < invoiceRuleFields().size(); ++i) {
+            const QString& f = invoiceRuleFields()[i];
+            select << (db.field(lines, f) && !wordsOnlyRule(i) ? QStringLiteral("\"%1\"").arg(f) : QStringLiteral("NULL"));
         }
         QStringList summaryFields;
         for (const FieldDef& f : db.fields(summary)) summaryFields << f.name.toLower();
@@ -100,7 +105,8 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
         auto total = [&](Invoice& inv) {
             if (inv.totalled) return;
             inv.totalled = true;
-            if (!decimalsRead) {  // without display decimals no total is written
+            // Without display decimals (the invoice's own, or else today's) no total is written.
+            if (!issuedSettings(inv.header.rules, totalsSettings).displayDecimals()) {
                 inv.lines = {};
                 return;
             }
@@ -157,7 +163,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             inv.header.specialTax = isTrue(c.value(Ozelvergili));
             inv.header.expense = c.text(Masraf);
             inv.header.specialTaxAmount = c.text(OzelvergiTutar);
-            inv.header.specialTaxRate = c.text(OzelvergiOran);
+            inv.header.rules = storedRules([&](int i) { return c.value(ColumnCount + i); });
             return &inv;
         };
 

@@ -12,10 +12,9 @@
 
 namespace belgeon {
 
-// The settings no stored invoice holds (display decimals, rounding, VAT on
-// special tax, the withholding rate, the separators) and the special-tax rate
-// for lines stored without one. Display decimals that do not read leave the
-// totals unset.
+// Today's settings: the separators, and the money rules of invoices stored
+// without them (lines saved before the rules were kept, or imported). Display
+// decimals that do not read leave an invoice's totals unset.
 struct RebuildSettings {
     InvoiceSettings invoice;
 };
@@ -23,7 +22,7 @@ struct RebuildSettings {
 // Throws the whole summary table away and writes one row per series and number
 // of FATURALAR, in one transaction (a failure leaves the former rows). Each
 // row's totals are the invoice's as issued: storedInvoiceTotals on its lines
-// with its header's switches, expense and special-tax rate. Takes the
+// with its header's switches, expense and money rules. Takes the
 // run's connection and closes it before its closing line; the live settings are
 // invalidated then. Returns false when the rebuild failed (reported as a line).
 bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const MaintenanceSink& sink);

@@ -4,6 +4,7 @@
 #include "db/program_folder.h"
 #include "db/schema.h"
 #include "layout/layout_file.h"
+#include "invoice/invoice_settings.h"
 #include "platform/database/database.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace belgeon {
@@ -91,8 +93,11 @@ private:
 
     std::optional<qint64> firstRowid(const QString& table);
     bool hasField(const QString& table, const QString& field) { return db().field(table, field).has_value(); }
-    void setValue(const QString& table, qint64 rowid, const QString& field, const QVariant& value);
     void setIfEmpty(const QString& table, qint64 rowid, const QString& field, const QVariant& value);
+    // Writes `value` unless the field holds a value that `usable` accepts (an empty one never is).
+    void setUnlessUsable(const QString& table, qint64 rowid, const QString& field, const QVariant& value,
+                         const std::function<bool(const QString&)>& usable);
+    QString heldText(const QString& table, qint64 rowid, const QString& field);
     bool isEmptyValue(const QString& table, qint64 rowid, const QString& field);
     QString layoutFolder();
     void writeLayoutFileOnce(LayoutKind kind, const QString& settingsTable, qint64 rowid);
@@ -222,22 +227,28 @@ std::optional<qint64> Upgrade::firstRowid(const QString& table) {
     return v.toLongLong();
 }
 
-bool Upgrade::isEmptyValue(const QString& table, qint64 rowid, const QString& field) {
-    const QVariant v = db().scalar(
-        QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(quoted(field), quoted(db().tableName(table))), {rowid});
-    return v.isNull() || v.toString().isEmpty();
+// A field's value as text; "" for Null.
+QString Upgrade::heldText(const QString& table, qint64 rowid, const QString& field) {
+    return db()
+        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(quoted(field), quoted(db().tableName(table))),
+                {rowid})
+        .toString();
 }
 
-void Upgrade::setValue(const QString& table, qint64 rowid, const QString& field, const QVariant& value) {
-    attempt(table + u'.' + field, [&] {
-        if (!hasField(table, field)) return;  // its addition failed: the write is skipped
-        db().update(db().tableName(table), {{field, value}}, QStringLiteral("rowid=?"), {rowid});
-    });
+bool Upgrade::isEmptyValue(const QString& table, qint64 rowid, const QString& field) {
+    return heldText(table, rowid, field).isEmpty();
 }
 
 void Upgrade::setIfEmpty(const QString& table, qint64 rowid, const QString& field, const QVariant& value) {
+    setUnlessUsable(table, rowid, field, value, [](const QString&) { return true; });
+}
+
+void Upgrade::setUnlessUsable(const QString& table, qint64 rowid, const QString& field, const QVariant& value,
+                              const std::function<bool(const QString&)>& usable) {
     attempt(table + u'.' + field, [&] {
-        if (!hasField(table, field) || !isEmptyValue(table, rowid, field)) return;
+        if (!hasField(table, field)) return;
+        const QString held = heldText(table, rowid, field);
+        if (!held.isEmpty() && usable(held)) return;
         db().update(db().tableName(table), {{field, value}}, QStringLiteral("rowid=?"), {rowid});
     });
 }
@@ -288,9 +299,21 @@ void Upgrade::settingsRow() {
         layoutFolder();
         if (!row) return;
         const QString t = tables::AYARLAR;
-        setValue(t, *row, QStringLiteral("kurus"), 2);
-        setValue(t, *row, QStringLiteral("yuvarlama_hanesi"), QStringLiteral("1"));
-        setValue(t, *row, QStringLiteral("miktar_kurus"), false);
+        // The shop's own decimals, rounding digits and quantity switch stay; a
+        // field just added, or one the program cannot read, takes the default.
+        setUnlessUsable(t, *row, QStringLiteral("kurus"), 2, [](const QString& held) {
+            InvoiceSettings s;
+            s.amountDecimals = held;
+            s.format = NumberFormat::current();
+            return s.displayDecimals().has_value();
+        });
+        setUnlessUsable(t, *row, QStringLiteral("yuvarlama_hanesi"), QStringLiteral("1"), [](const QString& held) {
+            InvoiceSettings s;
+            s.roundingDigits = held;
+            const QString digits = held.trimmed();
+            return !digits.isEmpty() && digits.front().isDigit() && s.roundingPlaces().has_value();
+        });
+        setIfEmpty(t, *row, QStringLiteral("miktar_kurus"), false);
         setIfEmpty(t, *row, QStringLiteral("tevkifat_pay"), QStringLiteral("1"));
         setIfEmpty(t, *row, QStringLiteral("tevkifat_payda"), QStringLiteral("2"));
         setIfEmpty(t, *row, QStringLiteral("kopya_adeti"), 1);
@@ -409,7 +432,15 @@ QStringList Upgrade::run() {
                {azl(F::text("Serino", 2)), {}},
                {F::yesNo("ozelvergili"), {}},
                {azl(F::text("ozelvergi_oran", 10)), {}},
-               {azl(F::text("ozelvergi_tutar", 20)), {}}});
+               {azl(F::text("ozelvergi_tutar", 20)), {}},
+               {azl(F::text("kurus", 10)), {}},
+               {F::yesNo("yuvarla"), {}},
+               {azl(F::text("yuvarlama_hanesi", 1)), {}},
+               {F::yesNo("otvlikdv"), {}},
+               {azl(F::text("tevkifat_pay", 2)), {}},
+               {azl(F::text("tevkifat_payda", 2)), {}},
+               {azl(F::text("PARA_SEMBOLU", 20)), {}},
+               {azl(F::text("ONDALIK_PARA_SEMBOLU", 20)), {}}});
     seriesOfLines(QStringLiteral("faturalar"));
     addFields(tables::temp, {{azl(F::text("Serino", 2)), {}}, {F::integer("sahibi"), {}}});
     setColumnOrder(tables::temp, {{{"ID", "id"}, 0},

@@ -16,7 +16,7 @@ inline InvoiceSettings bulkTestSettings() {
     v.specialTaxRate = "5";
     v.currencySymbol = "TL";
     v.subunitSymbol = "Kr";
-    return templateSettings(v, NumberFormat::current());
+    return invoiceSettings(v, NumberFormat::current());
 }
 
 class BulkFixture : public InvoiceFixture {

@@ -52,7 +52,7 @@ protected:
         return s;
     }
     StoreOutcome save(const InvoiceScreen& s, std::optional<InvoiceKey> loaded = {}, InvoiceStoreHooks hooks = {}) {
-        return InvoiceStore(path, DraftOwner::SalesInvoice, std::move(hooks)).save(s, loaded, "10");
+        return InvoiceStore(path, DraftOwner::SalesInvoice, std::move(hooks)).save(s, loaded, rulesOf(settings));
     }
 };
 

@@ -261,7 +261,7 @@ TEST_F(Waybills, SaveMarksAndDeleteReleases) {
     ASSERT_TRUE(take(s, "A", "6").taken);
     EXPECT_EQ(openWaybills("M'1"), (QStringList{"A/5", "B/5", "A/6"}));  // open until saved
 
-    ASSERT_TRUE(store().save(screenOf(s), std::nullopt, "0").done);
+    ASSERT_TRUE(store().save(screenOf(s), std::nullopt, rulesOf(settings)).done);
     EXPECT_EQ(invoicedWaybills(), (QStringList{"A/5:M'1", "A/5:M'1", "A/6:M'1"}));
     EXPECT_EQ(openWaybills("M'1"), QStringList{"B/5"});
 
@@ -303,7 +303,7 @@ TEST_F(Waybills, AFailedMarkLeavesTheSaveUndone) {
     ASSERT_TRUE(take(s, "A", "5").taken);
     Database::open(path).execute("CREATE TRIGGER refuse BEFORE UPDATE ON irsaliyeler "
                                  "BEGIN SELECT RAISE(FAIL, 'locked waybill'); END");
-    const StoreOutcome r = store().save(screenOf(s), std::nullopt, "0");
+    const StoreOutcome r = store().save(screenOf(s), std::nullopt, rulesOf(settings));
     EXPECT_FALSE(r.done);
     EXPECT_TRUE(r.message.contains("locked waybill"));
     EXPECT_TRUE(storedLines().isEmpty());

@@ -72,14 +72,16 @@ TEST_F(InvoiceRender, EveryItemOfTheInvoiceStandsWhereItsLayoutPutsIt) {
     // A line without discount has no discount and no net columns; the other invoice is not drawn.
     EXPECT_EQ(page.all(localeForm("1.250,50")).size(), 1);
     EXPECT_FALSE(page.word("Başka"));
-    // Totals: rates ascending (0, 8, 18); rate 0 draws only its caption and takes no row.
+    // Totals: rates ascending (0, 8, 18); rate 0 draws only its caption and takes no row. The VAT
+    // of a rate is that of the invoice's totals run on its stored lines (at 18: 270,00 less 10 %
+    // and 35,00 less 12,5 %, 43,74 + 5,5125), not the VAT texts stored with them (48,60 + 6,30).
     expectItems(page,
                 {
                     {"CTevkif", 13, 22, false},    {"CTahsil", 13, 22.5, false}, {"CEdilecek", 13, 23, false},
                     {"Cİskonto", 13, 17.5, false}, {"CMasraf", 14, 4, false},    {"CAra", 13, 17, false},
                     {"CMatrahı", 13, 18, false},   {"CGenel", 13, 23.5, false},  {"CKDV", 13, 19, false},
                     {"8", 11, 19, false},          {"200,08", 19, 19, true},     {"CKDV", 13, 19.5, false},
-                    {"18", 11, 19.5, false},       {"54,90", 19, 19.5, true},    {"5", 11, 21, false},
+                    {"18", 11, 19.5, false},       {"49,25", 19, 19.5, true},    {"5", 11, 21, false},
                     {"ÖTV:", 13, 21, false},       {"15,00", 19, 21, true},      {"2.901,00", 19, 18, true},
                     {"30,00", 19, 17.5, true},     {"2.856,00", 19, 17, true},
                     {"254,98", 19, 20.5, true},    {"3.125,98", 19, 23.5, true}, {"Dipbir", 2, 26, false},
@@ -164,7 +166,11 @@ TEST_F(InvoiceRender, NetColumnsTakeThePriceByTheAmountReaderAndTheDiscountWithC
     }
 }
 
-TEST_F(InvoiceRender, StoredAmountsAreReadByTheLocaleAndFormattedWithTheDecimalsOfTheSettings) {
+// Stored amounts are read by the locale and printed with the invoice's own
+// decimals: the setting's for lines that hold none, theirs where they do. The
+// VAT row is the run's: 1.250,50 and 1.250,40 at 18 make 450,162 whatever VAT
+// texts the lines store.
+TEST_F(InvoiceRender, StoredAmountsAreReadByTheLocaleAndFormattedWithTheInvoicesDecimals) {
     setLayout({layoutRow(1, "BirimFiyat", 5, 5), layoutRow(2, "Tutar", 10, 5), layoutRow(3, "KDVOrani", 3, 12),
                layoutRow(4, "KDVTutari", 10, 12)});
     storeLine("A", 7, {"U1", "18", "X", "1", "Adet", "1250,5", std::nullopt, "1.250,50", "1.234,56"});
@@ -173,16 +179,23 @@ TEST_F(InvoiceRender, StoredAmountsAreReadByTheLocaleAndFormattedWithTheDecimals
     const RenderedPdf two = render(read(fixtureScreen(), fixturePrint(false)));
     expectItems(two,
                 {{"1.250,50", 7, 5, true},  {"1.250,50", 12, 5, true}, {"1.250,40", 7, 5.5, true},
-                 {"18", 3, 12, false},      {"1.244,56", 12, 12, true}},
+                 {"18", 3, 12, false},      {"450,16", 12, 12, true}},
                 "two decimals");
     EXPECT_EQ(two.all("18").size(), 1) << "one row per rate";
     SettingsValues noDecimals = fixtureSettings();
     noDecimals.amountDecimals = "0";
     const RenderedPdf none = render(read(fixtureScreen(), fixturePrint(false), noDecimals));
-    expectItems(none, {{"1.251", 7, 5, true}, {"1.250", 7, 5.5, true}, {"1.245", 12, 12, true}}, "no decimals");
+    expectItems(none, {{"1.251", 7, 5, true}, {"1.250", 7, 5.5, true}, {"450", 12, 12, true}}, "no decimals");
     noDecimals.amountDecimals = "iki";
     const RenderedPdf unreadable = render(read(fixtureScreen(), fixturePrint(false), noDecimals));
     EXPECT_EQ(unreadable.texts(), QStringList({"18"})) << "no formatted amount";
+    // Issued with three decimals: so it prints, whatever the setting says now.
+    exec("UPDATE FATURALAR SET kurus = '3'");
+    for (const SettingsValues& now : {fixtureSettings(), noDecimals}) {
+        const RenderedPdf issued = render(read(fixtureScreen(), fixturePrint(false), now));
+        expectItems(issued, {{"1.250,500", 7, 5, true}, {"1.250,400", 7, 5.5, true}, {"450,162", 12, 12, true}},
+                    "the invoice's own three decimals");
+    }
 }
 
 TEST_F(InvoiceRender, TheTaxBaseAddsSubtotalDiscountAndSpecialTax) {

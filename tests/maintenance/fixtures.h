@@ -49,7 +49,9 @@ inline void writeOldestDatabase(const QString& path) {
     db.createTable("MUSTERI", olderFields("MUSTERI", {"ID", "eposta", "faks_no"}, {F::text("ADI_SOYADI", 100)}));
     db.createTable("STOK", schemaTable("STOK").fields);
     db.createTable("FATURALAR", olderFields("FATURALAR",
-        {"tevkifatli", "Ozelkod", "Masraf", "Serino", "ozelvergili", "ozelvergi_oran", "ozelvergi_tutar"},
+        {"tevkifatli", "Ozelkod", "Masraf", "Serino", "ozelvergili", "ozelvergi_oran", "ozelvergi_tutar", "kurus",
+         "yuvarla", "yuvarlama_hanesi", "otvlikdv", "tevkifat_pay", "tevkifat_payda", "PARA_SEMBOLU",
+         "ONDALIK_PARA_SEMBOLU"},
         {F::text("ADI_SOYADI", 255)}));
     QList<FieldDef> temp = olderFields("temp", {"Serino", "sahibi"});
     std::reverse(temp.begin(), temp.end());

@@ -254,3 +254,54 @@ TEST_F(Repair, ADamagedDatabaseIsLeftAlone) {
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
 }
+
+// The shop's decimals, rounding digits and quantity switch survive a repair;
+// a field the row lacks (an older file) or one the program cannot read takes
+// the default. The summary of an invoice that holds no money rules of its own
+// (lines imported from a workbook) is rebuilt with the settings as the shop
+// keeps them: 97,55 at VAT 18 is 115,11, rounded to whole lira 115 (without
+// decimals the boxes show 98 and 18: 116).
+TEST_F(Repair, TheShopsDecimalsRoundingAndQuantitySwitchSurvive) {
+    struct Case {
+        const char* name;
+        const char* assignment;  // of the settings row before the repair; nullptr: the row lacks the three fields
+        int decimals;
+        const char* roundingDigits;
+        bool decimalQuantities;
+        const char* grandTotal;  // the rebuilt summary row's, Turkish form
+    };
+    const Case cases[] = {
+        {"a shop's own", "kurus = 3, yuvarlama_hanesi = '0', miktar_kurus = 1", 3, "0", true, "115,000"},
+        {"no decimals, nine digits", "kurus = 0, yuvarlama_hanesi = '9', miktar_kurus = 0", 0, "9", false, "116"},
+        {"empty", "kurus = NULL, yuvarlama_hanesi = '', miktar_kurus = NULL", 2, "1", false, "115,10"},
+        {"unreadable", "kurus = 25, yuvarlama_hanesi = 'x', miktar_kurus = ''", 2, "1", false, "115,10"},
+        {"negative", "kurus = -1, yuvarlama_hanesi = '-', miktar_kurus = 1", 2, "1", true, "115,10"},
+        {"lacking the fields", nullptr, 2, "1", false, "115,10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        writeFactoryDatabase(path);
+        {
+            Database db = Database::open(path);
+            db.execute("DELETE FROM FATURALAR");
+            db.insert("FATURALAR", {{"serino", "A"}, {"FATURANO", 1}, {"musterikodu", "K1"}, {"TUTAR", localeForm("97,55")},
+                                    {"vergi_orani", "18"}, {"alis_satis", "S"}});
+            db.execute("UPDATE AYARLAR SET yuvarla = 1");
+            if (c.assignment) {
+                db.execute(QStringLiteral("UPDATE AYARLAR SET %1").arg(QLatin1String(c.assignment)));
+            } else {
+                for (const char* f : {"kurus", "yuvarlama_hanesi", "miktar_kurus"})
+                    db.execute(QStringLiteral("ALTER TABLE AYARLAR DROP COLUMN %1").arg(QLatin1String(f)));
+            }
+        }
+        EXPECT_TRUE(run()) << recorder.lines.join('\n').toStdString();
+        Database db = Database::open(path);
+        const RecordSet s = db.query("SELECT kurus, yuvarlama_hanesi, miktar_kurus FROM AYARLAR WHERE id=1");
+        ASSERT_EQ(s.rowCount(), 1);
+        EXPECT_EQ(s.value(0, "kurus").toInt(), c.decimals);
+        EXPECT_EQ(s.text(0, "yuvarlama_hanesi"), c.roundingDigits);
+        EXPECT_EQ(s.value(0, "miktar_kurus").toBool(), c.decimalQuantities);
+        EXPECT_EQ(db.scalar("SELECT geneltoplam FROM FATURA_OZET").toString(), localeForm(c.grandTotal));
+    }
+}

@@ -150,6 +150,9 @@ TEST_F(Upgrade, OldestDatabaseEndsWithTheCurrentFieldsTypesAndSizes) {
         EXPECT_EQ(waybills.value(i, "serino"), QVariant(QString("")));  // Null series became ""
     }
     EXPECT_EQ(db.scalar("SELECT serino FROM FATURALAR"), QVariant(QString("")));
+    // Lines stored before the money rules were kept hold none: they total with the settings.
+    EXPECT_TRUE(db.scalar("SELECT coalesce(kurus, yuvarla, yuvarlama_hanesi, otvlikdv, tevkifat_pay, tevkifat_payda, "
+                          "PARA_SEMBOLU, ONDALIK_PARA_SEMBOLU) FROM FATURALAR").isNull());
     // First customer row: Null mail and fax become "", the second row is not touched.
     EXPECT_EQ(customers.rowCount(), 2);
     EXPECT_EQ(db.scalar("SELECT eposta FROM MUSTERI WHERE KODU='M1'"), QVariant(QString("")));
@@ -309,7 +312,7 @@ TEST_F(Upgrade, AFailedConversionLeavesNoTempColumnAndTheDataWhole) {
     EXPECT_EQ(db.scalar("SELECT count(*) FROM MUSTERI").toInt(), 2);
 }
 
-TEST_F(Upgrade, SettingsDefaultsFillOnlyEmptyFieldsButDecimalsAreAlwaysReset) {
+TEST_F(Upgrade, SettingsDefaultsFillOnlyEmptyFieldsAndTheShopsDecimalsStay) {
     const QString path = dir.file("FATURA.MDB");
     writeFactoryDatabase(path);
     {
@@ -321,9 +324,9 @@ TEST_F(Upgrade, SettingsDefaultsFillOnlyEmptyFieldsButDecimalsAreAlwaysReset) {
     run(path);
     Database db = Database::open(path);
     const RecordSet s = db.query("SELECT * FROM AYARLAR WHERE id=1");
-    EXPECT_EQ(s.value(0, "kurus").toInt(), 2);
-    EXPECT_EQ(s.text(0, "yuvarlama_hanesi"), "1");
-    EXPECT_EQ(s.value(0, "miktar_kurus").toInt(), 0);
+    EXPECT_EQ(s.value(0, "kurus").toInt(), 3);
+    EXPECT_EQ(s.text(0, "yuvarlama_hanesi"), "2");
+    EXPECT_EQ(s.value(0, "miktar_kurus").toInt(), 1);
     EXPECT_EQ(s.text(0, "tevkifat_pay"), "3");
     EXPECT_EQ(s.text(0, "tevkifat_payda"), "2");
     EXPECT_EQ(s.value(0, "kopya_adeti").toDouble(), 2.0);

@@ -114,7 +114,7 @@ protected:
         EXPECT_TRUE(taken.taken) << taken.message.toStdString();
         const InvoiceStore store(path, DraftOwner::SalesInvoice, waybillMarkHooks());
         EXPECT_EQ(store.nextNumber("İ"), 5);
-        const StoreOutcome saved = store.save(invoice("İ", "5"), std::nullopt, "0");
+        const StoreOutcome saved = store.save(invoice("İ", "5"), std::nullopt, rulesOf(settings));
         ASSERT_TRUE(saved.done) << saved.message.toStdString();
         EXPECT_TRUE(store.isStored({"i", 5}));
         EXPECT_EQ(store.highestNumber(), 5);

@@ -378,7 +378,8 @@ void BulkIssueScreen::layOut() {
 QString BulkIssueScreen::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
 
 InvoiceSettings BulkIssueScreen::currentSettings() const {
-    return templateSettings(settings(), NumberFormat::current());
+    // The program's settings; its invoices, issued without withholding, keep its rate with the other rules.
+    return invoiceSettings(settings(), NumberFormat::current());
 }
 
 void BulkIssueScreen::report(const QString& message) { reports_.report(message); }

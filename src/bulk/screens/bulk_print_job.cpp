@@ -2,7 +2,6 @@
 
 #include "bulk/bulk_print_page.h"
 #include "bulk/bulk_print_range.h"
-#include "invoice/invoice_store.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "platform/database/db_error.h"
 #include "platform/dialogs/dialogs.h"
@@ -20,15 +19,6 @@ const QString kTitle = QStringLiteral("Belgeon");
 
 QString printedSoFar(int jobs) { return QStringLiteral("Yazdırılan fatura sayısı: %1").arg(jobs); }
 
-// The drawing of a stored invoice with the totals the sales invoice screen shows
-// of it (that screen stays as it is); nothing when it is gone. Throws DbError.
-std::optional<InvoicePrintData> storedInvoiceDrawing(const QString& path, const QString& series, qint64 number) {
-    const std::optional<LoadedInvoice> loaded = InvoiceStore(path).readAndTotal(
-        series, QString::number(number), invoiceSettings(settings(), NumberFormat::current()));
-    if (!loaded) return std::nullopt;
-    return invoicePrintData(loaded->screen);
-}
-
 }  // namespace
 
 bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
@@ -42,7 +32,7 @@ bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
         forms::LongRun hold;
         for (const qint64 number : BulkPrintStore(path).invoiceNumbers(range)) {
             hold.paintNow();
-            const std::optional<InvoicePrintData> data = storedInvoiceDrawing(path, range.series, number);
+            const std::optional<InvoicePrintData> data = storedInvoicePrintData(range.series, number);
             if (!data) continue;
             const LinesOnPaper lines = bulkLinesOnPaper(*page, *data);
             if (lines.left() > 0) over << InvoiceLinesLeftOff{number, lines};
@@ -96,7 +86,7 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
             const QList<qint64> numbers = BulkPrintStore(path).invoiceNumbers(range);
             for (const qint64 number : numbers) {
                 const QString invoice = QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));
-                const std::optional<InvoicePrintData> drawing = storedInvoiceDrawing(path, range.series, number);
+                const std::optional<InvoicePrintData> drawing = storedInvoicePrintData(range.series, number);
                 if (!drawing) continue;  // deleted since the numbers were read
                 const InvoicePrintData& data = *drawing;
                 // The chosen printer, as long as it is there, with the paper form of the settings.

@@ -32,7 +32,7 @@ public:
     // current one), the question about rows that do not reach the paper, asked
     // once and naming the invoices (No the default; No prints nothing); then for
     // each copy, for each stored invoice of the range in ascending number: the
-    // invoice read and totalled (InvoiceStore::readAndTotal), the paper form of
+    // invoice read and totalled (storedInvoicePrintData), the paper form of
     // the print settings selected, the page drawn in the print font and sent as
     // a job of its own. At the end the completion is told.
     // A printer that cannot be opened gives the paper-form message and ends

@@ -519,9 +519,8 @@ void SalesInvoiceScreen::placeTotals() {
 QString SalesInvoiceScreen::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
 
 InvoiceSettings SalesInvoiceScreen::currentSettings() const {
-    InvoiceSettings s = invoiceSettings(settings(), NumberFormat::current());
-    if (issuedRate_) s.specialTaxRate = *issuedRate_;
-    return s;
+    const InvoiceSettings today = invoiceSettings(settings(), NumberFormat::current());
+    return issuedRules_ ? issuedSettings(*issuedRules_, today) : today;
 }
 
 InvoiceDraftStore SalesInvoiceScreen::draftStore() const { return InvoiceDraftStore(databasePath()); }
@@ -543,7 +542,7 @@ void SalesInvoiceScreen::reset() {
         const SettingsValues s = settings();
         kaydedildi_ = QStringLiteral("H");
         loadedKey_.reset();
-        issuedRate_.reset();
+        issuedRules_.reset();
         linesChangedSinceLoad_ = false;
         musteriload();
         customerCode_->setEditText(QString());
@@ -904,7 +903,8 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
                        .arg(*n),
                    MsgButtons::YesNo) != MsgResult::Yes)
             return LoadOutcome::Declined;
-        loaded = store.load(series, number, currentSettings());
+        // Today's settings stand in for the rules an invoice stored before them lacks.
+        loaded = store.load(series, number, invoiceSettings(settings(), NumberFormat::current()));
     } catch (const DbError& e) {
         report(QStringLiteral("Fatura açılamadı.\n") + e.description());
         return LoadOutcome::Failed;
@@ -912,7 +912,7 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
     if (loaded) {
         const docui::Hush quiet(quiet_);
         const InvoiceScreen& s = loaded->screen;
-        issuedRate_ = loaded->specialTaxRate;
+        issuedRules_ = rulesOf(loaded->issued);
         waybills_ = s.waybills;
         productPick_->setEnabled(true);
         kayitliFatura_ = QStringLiteral("E");
@@ -965,8 +965,9 @@ void SalesInvoiceScreen::kaydet() {
     // are those on screen.
     hesapla();
     const InvoiceScreen screen = invoiceScreen();
-    const QString rate = currentSettings().specialTaxRate;
-    const StoreOutcome r = invoiceStore().save(screen, loadedKey_, rate);
+    // A new invoice is issued with the settings of now; a loaded one keeps its own.
+    const InvoiceRules rules = rulesOf(currentSettings());
+    const StoreOutcome r = invoiceStore().save(screen, loadedKey_, rules);
     if (!r.done) {
         msgBox(r.message);
         return;
@@ -974,7 +975,7 @@ void SalesInvoiceScreen::kaydet() {
     kaydedildi_ = QStringLiteral("E");
     const InvoiceKey key = *screen.key();
     loadedKey_ = key;
-    issuedRate_ = rate;
+    issuedRules_ = rules;
     linesChangedSinceLoad_ = false;
     showLines();
     askToPrint(key);

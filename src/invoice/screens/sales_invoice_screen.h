@@ -153,7 +153,7 @@ private:
     QString kaydedildi_ = QStringLiteral("H");
     QString kayitliFatura_;
     std::optional<InvoiceKey> loadedKey_;  // the stored invoice this screen may replace
-    std::optional<QString> issuedRate_;    // its special-tax rate, which its totals and a new save keep
+    std::optional<InvoiceRules> issuedRules_;  // its money rules, which its totals and a new save keep
     bool linesChangedSinceLoad_ = false;
     QList<WaybillPair> waybills_;         // List0 / List1
     DraftScope gridScope_;                // the lines the grid shows

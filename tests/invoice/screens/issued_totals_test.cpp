@@ -4,10 +4,12 @@
 // lists, and what the invoice page and the bulk page print (read back from PDF
 // pages), and what the summary row holds after a repair rebuilt it. Each row of
 // the table issues one kind of invoice on a fresh database with the settings it
-// names, typed key by key as the user types it; a row may change the settings
-// after the issue (the figures issued stay, the special-tax rate printed is the
-// one issued, a loaded invoice saved again keeps it). Runs under tr_TR.UTF-8
-// and en_US.UTF-8.
+// names, typed key by key as the user types it; a row may then change the
+// settings one at a time, each followed by a repair: the figures issued stay
+// everywhere, with the amount in words, the VAT rows of the pages and the
+// special-tax rate printed, and a loaded invoice saved again keeps its money
+// rules. An invoice whose lines a copy from before those rules were kept saved
+// totals with the settings of the moment. Runs under tr_TR.UTF-8 and en_US.UTF-8.
 #include "bulk/bulk_print_page.h"
 #include "invoice/invoice_store.h"
 #include "invoice/screens/document_screen_fixture.h"
@@ -16,7 +18,7 @@
 #include "invoice_print/invoice_print_hooks.h"
 #include "layout/rendered_pdf.h"
 #include "maintenance/maintenance.h"
-#include "maintenance/summary_rebuild.h"
+#include "maintenance/repair.h"
 #include "reports/invoice_report_model.h"
 #include "reports/invoice_report_query.h"
 #include "waybill_picking.h"
@@ -52,8 +54,13 @@ struct Row {
     const char* expense;
     std::vector<Line> lines;
     std::array<const char*, 5> totals;  // what every place shows (Turkish forms)
-    const char* later = "";  // an assignment of the settings row made after the issue
+    std::vector<const char*> later = {};  // assignments of the settings row made after the issue, one at a time
     bool byPrice = false;    // on the sales invoice screen the value is typed in the price box
+    // The invoice's lines lose the fields of the money rules, as a copy from
+    // before them saved it, and a repair adds the fields back empty; after the
+    // later changes every place shows these totals.
+    bool savedBefore = false;
+    std::array<const char*, 5> laterTotals = {};
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -63,6 +70,23 @@ struct Issued {
     QString series, number;
     Totals boxes;
     QString specialTaxRate;  // the setting at the moment of issue
+    QString words;           // the amount in words
+    QStringList vatRows;     // the VAT rows of its invoice page as first printed
+    QStringList rules;       // its money rules as stored at issue
+};
+
+// The fields of an invoice line that hold the money rules it was issued with;
+// the fields a copy from before them did not know come after the rate.
+const QStringList kRuleFields = {"ozelvergi_oran", "kurus",          "yuvarla",      "yuvarlama_hanesi",    "otvlikdv",
+                                 "tevkifat_pay",   "tevkifat_payda", "PARA_SEMBOLU", "ONDALIK_PARA_SEMBOLU"};
+
+// What a page prints of an invoice.
+struct Page {
+    Totals totals;
+    QString rate;         // the special-tax rate
+    QString words;        // the amount in words, with its lead
+    QStringList vatRows;  // the VAT of each rate, top down
+    QString vatTotal;
 };
 
 Totals totalsOf(const InvoiceScreen& s) {
@@ -73,8 +97,9 @@ Totals totalsOf(const InvoiceScreen& s) {
 // Where the test layout prints each total (cm): every amount at x 17, each on a line of its own.
 constexpr double kAmountsAt = 17;
 constexpr double kSubtotalY = 17, kDiscountY = 17.5, kVatY = 18, kSpecialY = 19, kGrandY = 20, kCollectY = 20.5;
-// The special-tax rate, left on a line of its own.
-constexpr double kRateX = 3, kRateY = 21.5;
+// The special-tax rate, left on a line of its own; the amount in words below it;
+// then the VAT rows, their rates left and their amounts under the totals.
+constexpr double kRateX = 3, kRateY = 21.5, kWordsY = 23, kVatRowsY = 24;
 
 class IssuedTotals : public DocumentScreenFixture<QWidget>, public ::testing::WithParamInterface<Row> {
 protected:
@@ -90,7 +115,10 @@ protected:
                                       {"OzelVergiTutar", 17, kSpecialY, {}},
                                       {"GenelToplam", 17, kGrandY, {}},
                                       {"TahsilEdilecekTutar", 17, kCollectY, {}},
-                                      {"OzelVergiOran", kRateX, kRateY, {}}}));
+                                      {"OzelVergiOran", kRateX, kRateY, {}},
+                                      {"Yaziyla", kRateX, kWordsY, {}},
+                                      {"KDVOrani", kRateX, kVatRowsY, {}},
+                                      {"KDVTutari", 17, kVatRowsY, {}}}));
         customer1 = addCustomer("M1", "Müşteri Bir");
         customer2 = addCustomer("M2", "Müşteri İki");
         openMainWindow();
@@ -127,7 +155,7 @@ protected:
         dialogs.answer(MsgResult::No);
         key(Qt::Key_F2, box("Text12"));
         EXPECT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?")) << dialogs.texts().join('|').toStdString();
-        return {atIssue.series, atIssue.number, totalsOf(atIssue), settings().specialTaxRate};
+        return {atIssue.series, atIssue.number, totalsOf(atIssue), settings().specialTaxRate, atIssue.totals.words};
     }
 
     QList<Issued> onSalesScreen(const Row& r) {
@@ -211,6 +239,7 @@ protected:
             settle();
         }
         const Totals atIssue = {text("Text5"), text("Text15"), text("Text6"), text("Text26"), text("Text7")};
+        const QString words = text("Label4");
         const QString series = text("Text19");
         const qint64 first = text("Text12").toLongLong();
         dialogs.answer(MsgResult::No);
@@ -219,7 +248,8 @@ protected:
         EXPECT_TRUE(dialogs.texts().contains("Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?"))
             << dialogs.texts().join('|').toStdString();
         const QString rate = settings().specialTaxRate;
-        return {{series, QString::number(first), atIssue, rate}, {series, QString::number(first + 1), atIssue, rate}};
+        return {{series, QString::number(first), atIssue, rate, words},
+                {series, QString::number(first + 1), atIssue, rate, words}};
     }
 
     QList<Issued> issue(const Row& r) {
@@ -253,89 +283,163 @@ protected:
         ADD_FAILURE() << "no report row for " << i.number.toStdString();
         return {};
     }
-    Totals loaded(const Issued& i) {
+    // The invoice loaded into the sales invoice screen, as it shows it.
+    InvoiceScreen loaded(const Issued& i) {
         SalesInvoiceScreen* s = sales();
         EXPECT_TRUE(s->faturabul(i.series, i.number));
         settle();
-        return totalsOf(s->invoiceScreen());
+        return s->invoiceScreen();
     }
-    // The amount printed on the line of a total, right of its place (its caption stands before it).
-    static QString printedAt(const RenderedPdf& page, double y) {
+    // The words of the line at `y` right of `fromX`, in the page's order.
+    static QString printedAt(const RenderedPdf& page, double y, double fromX = kAmountsAt - kNear) {
         QStringList out;
         for (const PlacedWord& w : page.words)
-            if (std::abs(w.y - y) < 0.1 && w.x > kAmountsAt - kNear) out << w.text;
+            if (std::abs(w.y - y) < 0.1 && w.x > fromX) out << w.text;
         return out.join(' ');
     }
-    // The totals, and the special-tax rate in place of the special tax when the
-    // invoice has special tax (both are on the page only then).
-    static Totals printed(const RenderedPdf& page, bool withholding) {
-        return {printedAt(page, kSubtotalY), printedAt(page, kDiscountY), printedAt(page, kVatY),
-                printedAt(page, kSpecialY), printedAt(page, withholding ? kCollectY : kGrandY)};
-    }
-    static QString printedRate(const RenderedPdf& page) {
-        QStringList out;
+    static Page printed(const RenderedPdf& page, bool withholding) {
+        EXPECT_TRUE(page.ok);
+        Page p;
+        // The totals, and the special-tax rate in place of the special tax when the
+        // invoice has special tax (both are on the page only then).
+        p.totals = {printedAt(page, kSubtotalY), printedAt(page, kDiscountY), printedAt(page, kVatY),
+                    printedAt(page, kSpecialY), printedAt(page, withholding ? kCollectY : kGrandY)};
+        p.vatTotal = printedAt(page, kVatY);
+        QStringList rate;
         for (const PlacedWord& w : page.words)
-            if (std::abs(w.y - kRateY) < 0.1 && std::abs(w.x - kRateX) < kNear) out << w.text;  // not the caption
-        return out.join(' ');
+            if (std::abs(w.y - kRateY) < 0.1 && std::abs(w.x - kRateX) < kNear) rate << w.text;  // not the caption
+        p.rate = rate.join(' ');
+        p.words = printedAt(page, kWordsY, kRateX - kNear);
+        QList<PlacedWord> rows;
+        for (const PlacedWord& w : page.words)
+            if (w.y > kVatRowsY - 0.1 && w.x > kAmountsAt - kNear) rows << w;
+        std::stable_sort(rows.begin(), rows.end(), [](const PlacedWord& a, const PlacedWord& b) { return a.y < b.y; });
+        for (const PlacedWord& w : rows) p.vatRows << w.text;
+        return p;
     }
     // The invoice page of the invoice on the sales invoice screen (loaded above).
-    Totals invoicePage(bool withholding, QString* rate = nullptr) {
-        const RenderedPdf page(documentSnapshot(currentInvoicePrintData()), invoiceRenderConfiguration());
-        EXPECT_TRUE(page.ok);
-        if (rate) *rate = printedRate(page);
-        return printed(page, withholding);
+    Page invoicePage(bool withholding) {
+        return printed(RenderedPdf(documentSnapshot(currentInvoicePrintData()), invoiceRenderConfiguration()),
+                       withholding);
     }
     // The bulk page, of the invoice as bulk printing reads and totals it.
-    Totals bulkPage(const Issued& i, bool withholding, QString* rate = nullptr) {
-        const auto invoice = InvoiceStore(db).readAndTotal(i.series, i.number,
-                                                           invoiceSettings(settings(), NumberFormat::current()));
+    Page bulkPage(const Issued& i, bool withholding) {
+        const std::optional<InvoicePrintData> invoice = storedInvoicePrintData(i.series, i.number.toLongLong());
         EXPECT_TRUE(invoice);
         if (!invoice) return {};
-        const RenderedPdf page(documentSnapshot(invoicePrintData(invoice->screen)), bulkRenderConfiguration());
-        EXPECT_TRUE(page.ok);
-        if (rate) *rate = printedRate(page);
-        return printed(page, withholding);
+        return printed(RenderedPdf(documentSnapshot(*invoice), bulkRenderConfiguration()), withholding);
+    }
+    // The money rules stored on the invoice's first line; "-" for a field the file lacks.
+    QStringList storedRules(const Issued& i) {
+        const RecordSet rs = Database::open(db).query("SELECT * FROM FATURALAR WHERE serino = ? AND faturano = ? LIMIT 1",
+                                                      {i.series, i.number.toLongLong()});
+        QStringList out;
+        for (const QString& f : kRuleFields) {
+            const int c = rs.isEmpty() ? -1 : rs.columnIndex(f);
+            out << (c < 0 ? QStringLiteral("-") : rs.value(0, c).toString());
+        }
+        return out;
+    }
+
+    // Every place that shows the invoice's figures, against `want`; its amount
+    // in words and its invoice page's VAT rows too where given. Returns the
+    // invoice page's VAT rows.
+    QStringList everyPlace(const Issued& i, const Row& r, const Totals& want, const QString& words,
+                           const QStringList& vatRows) {
+        EXPECT_EQ(summaryRow(i), want) << "the summary row";
+        EXPECT_EQ(reportRow(i), want) << "the report's row";
+        const InvoiceScreen screen = loaded(i);
+        EXPECT_EQ(totalsOf(screen), want) << "the sales invoice screen after loading";
+        if (!words.isEmpty()) EXPECT_EQ(screen.totals.words, words) << "its amount in words";
+        const Page pages[] = {invoicePage(r.withholding), bulkPage(i, r.withholding)};
+        for (const Page& page : pages) {
+            SCOPED_TRACE(&page == &pages[0] ? "the invoice page" : "the bulk page");
+            EXPECT_EQ(page.totals, want);
+            if (r.specialTax) EXPECT_EQ(page.rate, i.specialTaxRate) << "the special-tax rate";
+            if (!words.isEmpty()) EXPECT_EQ(page.words, QStringLiteral("Yalnız, %1").arg(words).simplified());
+            if (!vatRows.isEmpty()) EXPECT_EQ(page.vatRows, vatRows) << "the VAT rows";
+            // The VAT rows and the VAT total come from one computation: they part by
+            // no more than the rounding of each row.
+            Decimal rows;
+            for (const QString& v : page.vatRows) rows += readAmountOrZero(v);
+            const Decimal apart = (rows - readAmountOrZero(page.vatTotal)).abs();
+            EXPECT_TRUE(apart <= Decimal(int(page.vatRows.size())) * *Decimal::fromPlain("0.005"))
+                << page.vatRows.join(" + ").toStdString() << " against " << page.vatTotal.toStdString();
+        }
+        return pages[0].vatRows;
+    }
+
+    // "Veritabanını Onar": the upgrade, the summary rebuild and the compaction.
+    void repair() {
+        UpgradeOptions options;
+        options.programFolder = tmp.path();
+        QStringList lines;
+        MaintenanceSink sink;
+        sink.line = [&](const QString& line, bool) { lines << line; };
+        sink.settingsInvalidated = [] { ProgramSettings::instance().unload(); };
+        EXPECT_TRUE(runRepair(options, [] { return readProgramSettings(); }, sink)) << lines.join('\n').toStdString();
+    }
+    // The invoice lines as a copy from before the money rules were kept left
+    // them: without the fields it did not know.
+    void forgetRules() {
+        Database d = Database::open(db);
+        for (const QString& f : kRuleFields.mid(1)) {
+            if (d.field(tables::FATURALAR, f)) d.execute(QStringLiteral("ALTER TABLE FATURALAR DROP COLUMN \"%1\"").arg(f));
+        }
     }
 
     qint64 customer1 = 0, customer2 = 0;
 };
 
+Totals turkish(const std::array<const char*, 5>& totals) {
+    Totals out;
+    for (size_t k = 0; k < out.size(); ++k) out[k] = localeForm(totals[k]);
+    return out;
+}
+
 TEST_P(IssuedTotals, OneSetOfTotalsFromIssueToPrint) {
     const Row& r = GetParam();
     if (r.settings[0]) setting(QString::fromUtf8(r.settings));
-    const QList<Issued> issued = issue(r);
+    QList<Issued> issued = issue(r);
     ASSERT_FALSE(issued.isEmpty());
     ASSERT_FALSE(HasFailure());
-    Totals expected;
-    for (size_t k = 0; k < expected.size(); ++k) expected[k] = localeForm(r.totals[k]);
-    if (r.later[0]) setting(QString::fromUtf8(r.later));
-    for (const Issued& i : issued) {
-        SCOPED_TRACE(QStringLiteral("%1 %2").arg(i.series, i.number).toStdString());
-        EXPECT_EQ(i.boxes, expected) << "the issuing screen's boxes";
-        EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row";
-        EXPECT_EQ(reportRow(i), i.boxes) << "the report's row";
-        EXPECT_EQ(loaded(i), i.boxes) << "the sales invoice screen after loading";
-        QString rate;
-        EXPECT_EQ(invoicePage(r.withholding, &rate), i.boxes) << "the invoice page";
-        if (r.specialTax) EXPECT_EQ(rate, i.specialTaxRate) << "the invoice page's special-tax rate";
-        EXPECT_EQ(bulkPage(i, r.withholding, &rate), i.boxes) << "the bulk page";
-        if (r.specialTax) EXPECT_EQ(rate, i.specialTaxRate) << "the bulk page's special-tax rate";
-        if (r.later[0]) {
-            // The loaded invoice saved again (F2, no printing) keeps its figures and its rate.
+    for (Issued& i : issued) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 at issue").arg(i.series, i.number).toStdString());
+        EXPECT_EQ(i.boxes, turkish(r.totals)) << "the issuing screen's boxes";
+        i.rules = storedRules(i);
+        EXPECT_EQ(i.rules.front(), i.specialTaxRate) << "the special-tax rate stored";
+        i.vatRows = everyPlace(i, r, i.boxes, i.words, {});
+    }
+    // A repair rebuilds the summary of each invoice as issued.
+    repair();
+    for (const Issued& i : issued) EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row after a repair, " << i.number.toStdString();
+    if (r.savedBefore) {
+        forgetRules();
+        repair();
+    }
+    for (const char* change : r.later) {
+        SCOPED_TRACE(change);
+        setting(QString::fromUtf8(change));
+        // The summary of an invoice that holds no rules follows the settings once rebuilt.
+        if (r.savedBefore) repair();
+        for (const Issued& i : issued) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(i.series, i.number).toStdString());
+            const Totals want = r.savedBefore ? turkish(r.laterTotals) : i.boxes;
+            if (r.savedBefore) everyPlace(i, r, want, {}, {});
+            else everyPlace(i, r, want, i.words, i.vatRows);
+            // The loaded invoice saved again (F2, no printing) keeps its figures and its rules.
             dialogs.answer(MsgResult::No);
             key(Qt::Key_F2, box("Text24"));
             EXPECT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?"));
-            EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row after saving the loaded invoice";
-            EXPECT_EQ(Database::open(db)
-                          .scalar("SELECT ozelvergi_oran FROM FATURALAR WHERE serino = ? AND faturano = ? LIMIT 1",
-                                  {i.series, i.number.toLongLong()})
-                          .toString(),
-                      i.specialTaxRate);
+            EXPECT_EQ(summaryRow(i), want) << "the summary row after saving the loaded invoice";
+            if (!r.savedBefore) EXPECT_EQ(storedRules(i), i.rules) << "its money rules after saving it again";
+        }
+        repair();
+        for (const Issued& i : issued) {
+            const Totals want = r.savedBefore ? turkish(r.laterTotals) : i.boxes;
+            EXPECT_EQ(summaryRow(i), want) << "the summary row after a repair, " << i.number.toStdString();
         }
     }
-    // A repair rebuilds the summary with the settings as it reads them.
-    ASSERT_TRUE(ozet_tablosu_olustur(Database::open(db), {readProgramSettings().invoice}, {}));
-    for (const Issued& i : issued) EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row after a repair, " << i.number.toStdString();
 }
 
 // Two lines: 100 less 10 % at VAT 18, 50 at VAT 8.
@@ -346,6 +450,17 @@ const std::vector<Line> kScrewsAmounts = {{"Vida", "2", "", "18", "118"}, {"Somu
 const std::vector<Line> kThreeDiscounted = {{"Bir", "1", "10", "0", "3,33"},
                                             {"Iki", "1", "10", "0", "3,33"},
                                             {"Uc", "1", "10", "0", "3,33"}};
+// Discounts, rates 18 and 8: the invoice whose money rules the settings change after issue.
+const std::vector<Line> kRuled = {{"Kalem", "1", "10", "18", "2.500"},
+                                  {"Defter", "1", "", "8", "1.200,50"},
+                                  {"Silgi", "1", "5", "18", "333,33"}};
+// Special tax 7,5 % with VAT on it, withholding 3/10, rounding to one digit.
+const char* const kRules = "ozelvergi_oran = 7.5, otvlikdv = 1, tevkifat_pay = '3', tevkifat_payda = '10', yuvarla = 1, "
+                           "yuvarlama_hanesi = '1'";
+// Each money setting in turn, the withholding rate as a new law would set it.
+const std::vector<const char*> kEveryRuleChanged = {
+    "otvlikdv = 0", "tevkifat_pay = '1', tevkifat_payda = '2'", "yuvarla = 0", "yuvarla = 1, yuvarlama_hanesi = '0'",
+    "kurus = 3", "ozelvergi_oran = 10", "PARA_SEMBOLU = 'YTL', ONDALIK_PARA_SEMBOLU = 'YKr'"};
 
 const Row kRows[] = {
     {"sales screen, Hariç", Way::SalesScreen, "", 1, false, false, "5", kExample,
@@ -384,21 +499,30 @@ const Row kRows[] = {
      {"8,99", "1,00", "0,00", "", "8,99"}},
     // Thousands marks in a quantity and a price, whatever the decimal-quantities setting.
     {"sales screen, thousands in the quantity, price typed", Way::SalesScreen, "", 1, false, false, "",
-     {{"Kalem", "1.250", "", "10", "0,80"}}, {"1.000,00", "0,00", "100,00", "", "1.100,00"}, "", true},
+     {{"Kalem", "1.250", "", "10", "0,80"}}, {"1.000,00", "0,00", "100,00", "", "1.100,00"}, {}, true},
     {"sales screen, decimal quantities, price typed", Way::SalesScreen, "miktar_kurus = 1", 1, false, false, "",
-     {{"Kalem", "1.000,5", "", "18", "2"}}, {"2.001,00", "0,00", "360,18", "", "2.361,18"}, "", true},
+     {{"Kalem", "1.000,5", "", "18", "2"}}, {"2.001,00", "0,00", "360,18", "", "2.361,18"}, {}, true},
     {"wizard, grouped price", Way::Wizard, "", 1, false, false, "", {{"Kalem", "1", "", "18", "1.234,56"}},
      {"1.234,56", "0,00", "222,22", "", "1.456,78"}},
     {"bulk, thousands in the quantity", Way::Bulk, "", 1, false, false, "", {{"Kalem", "1.250", "", "10", "0,80"}},
      {"1.000,00", "0,00", "100,00", "", "1.100,00"}},
     // Special tax at 7 % with a discount, expenses and rounding; then the setting goes to 10 %.
     {"sales screen, special tax at 7 %, then 10", Way::SalesScreen, "ozelvergi_oran = 7, yuvarla = 1", 1, true,
-     false, "5,5", kExample, {"140,00", "10,00", "20,20", "9,80", "176,00"}, "ozelvergi_oran = 10"},
+     false, "5,5", kExample, {"140,00", "10,00", "20,20", "9,80", "176,00"}, {"ozelvergi_oran = 10"}},
     {"bulk, special tax at 7 %, then 10", Way::Bulk, "ozelvergi_oran = 7, yuvarla = 1", 1, true, false, "5,5",
-     kExample, {"140,00", "10,00", "20,20", "9,80", "176,00"}, "ozelvergi_oran = 10"},
+     kExample, {"140,00", "10,00", "20,20", "9,80", "176,00"}, {"ozelvergi_oran = 10"}},
     {"sales screen, withholding and VAT on the special tax at 7 %, then 10", Way::SalesScreen,
      "ozelvergi_oran = 7, otvlikdv = 1, tevkifat_pay = '1', tevkifat_payda = '2'", 1, true, true, "5", kExample,
-     {"140,00", "10,00", "21,61", "9,80", "165,60"}, "ozelvergi_oran = 10"},
+     {"140,00", "10,00", "21,61", "9,80", "165,60"}, {"ozelvergi_oran = 10"}},
+    // Every money rule the totals read, kept whatever the settings say later.
+    {"sales screen, every money rule, then each setting changed", Way::SalesScreen, kRules, 1, true, true, "45,90",
+     kRuled, {"3.767,16", "266,67", "599,89", "282,54", "4.515,50"}, kEveryRuleChanged},
+    {"bulk, every money rule, then each setting changed", Way::Bulk, kRules, 1, true, false, "45,90", kRuled,
+     {"3.767,16", "266,67", "599,89", "282,54", "4.695,50"}, kEveryRuleChanged},
+    // Saved by a copy from before the rules were kept: the VAT on the special tax goes.
+    {"sales screen, saved before the money rules were kept", Way::SalesScreen, kRules, 1, true, true, "45,90", kRuled,
+     {"3.767,16", "266,67", "599,89", "282,54", "4.515,50"}, {"otvlikdv = 0"}, false, true,
+     {"3.767,16", "266,67", "558,04", "282,54", "4.486,20"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, IssuedTotals, ::testing::ValuesIn(kRows),

@@ -38,7 +38,7 @@ protected:
                              .refusal);
         }
         s.totals = recomputeTotals(drafts, DraftScope::of(s.key().value()), s, settings).totals.boxes;
-        const StoreOutcome r = InvoiceStore(db, DraftOwner::BulkTemplate).save(s, std::nullopt, QString());
+        const StoreOutcome r = InvoiceStore(db, DraftOwner::BulkTemplate).save(s, std::nullopt, InvoiceRules{});
         ASSERT_TRUE(r.done) << r.message.toStdString();
     }
     int draftLines() { return InvoiceDraftStore(db).count(DraftScope::all()); }
