@@ -187,7 +187,7 @@ TEST_F(Screens, RepairScreenStaysPaintedWhileItChecksAndCompacts) {
     QString step;
     QElapsedTimer inStep;
     QMap<QString, qint64> stepMs;
-    compactionHook() = [&](const QString& name) {
+    repairStepHook() = [&](const QString& name) {
         if (!step.isEmpty()) stepMs[step] = inStep.elapsed();
         step = name;
         inStep.start();
@@ -209,7 +209,7 @@ TEST_F(Screens, RepairScreenStaysPaintedWhileItChecksAndCompacts) {
     const bool ok = screen.Command1_Click();
     timer.stop();
     stepMs[step] = inStep.elapsed();
-    compactionHook() = nullptr;
+    repairStepHook() = nullptr;
     sqlite3_close(probe);
 
     ASSERT_TRUE(ok);
