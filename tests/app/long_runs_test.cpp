@@ -36,11 +36,12 @@ protected:
         CupsSuite::SetUp();
         setting("yazici = 'Fatura', form_adi = 'Fatura', kopya_adeti = 1, eposta_gonder = 0");
         // Another window of the program, beside the screens, with a box to type into.
-        other = std::make_unique<QWidget>();
+        // Below the main window and above every other, so that a click finds it.
+        other = std::make_unique<QWidget>(nullptr, Qt::WindowStaysOnTopHint);
         other->setWindowTitle(QStringLiteral("Not"));
         otherBox = new QLineEdit(other.get());
         otherBox->setGeometry(10, 10, 180, 30);
-        other->setGeometry(1060, 880, 200, 50);
+        other->setGeometry(1000, 960, 200, 50);
         other->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(other.get()));
         window->activateWindow();
@@ -98,9 +99,13 @@ protected:
             sent = QProcess::execute(QStringLiteral("xdotool"), input) == 0;
         });
         QTest::mouseClick(start, Qt::LeftButton);
+        // Everything the X server sent is taken in and handled (a second run
+        // included); the pointer moving on over the other window wakes the
+        // program's reading of its events, as the user's next move would.
+        QProcess::execute(QStringLiteral("xdotool"), QStringList{"mousemove", "--sync"} + at(box + QPoint(20, 0)));
         for (int i = 0; i < 5; ++i) {
+            QGuiApplication::sync();
             QTest::qWait(100);
-            settle();
         }
         EXPECT_TRUE(sent) << "xdotool";
         EXPECT_TRUE(duringRun) << "the input was made while the run was under way";
@@ -162,8 +167,6 @@ TEST_P(LongRuns, InputMadeDuringTheRunIsDroppedAndTheRunHappensOnce) {
         settle();
         in<QAction>(preview, "Button3")->trigger();
         in<QLineEdit>(preview, "txtemail")->setText(QStringLiteral("musteri@ornek.com.tr"));
-        other->raise();  // above the maximised preview
-        settle();
         start = in(preview, "Command7");
         runs = [&] { return int(server->messages().size()); };
     } else if (run == "import") {
