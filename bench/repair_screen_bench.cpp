@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMutex>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -237,6 +238,15 @@ std::map<std::string, double>& measured() {
     static std::map<std::string, double> m;
     return m;
 }
+// How long each step of the run took, in ms, in order.
+std::vector<std::pair<QString, qint64>>& stepTimes() {
+    static std::vector<std::pair<QString, qint64>> t;
+    return t;
+}
+std::vector<std::pair<QString, qint64>>& sqliteTimes() {
+    static std::vector<std::pair<QString, qint64>> t;
+    return t;
+}
 QString& unpaintedStep() {
     static QString s;
     return s;
@@ -245,45 +255,58 @@ QString& unpaintedStep() {
 // ---------------------------------------------------------------- the screen
 
 // Paints of the progress list while a timer asks for one every 20 ms, and the
-// longest time between two of them, with the step of the run it fell in.
+// longest time between two of them, with the step of the run it fell in (the
+// steps are told from the thread that runs the repair).
 class PaintWatch : public QObject {
 public:
-    explicit PaintWatch(QWidget* painted) : painted_(painted) {
+    explicit PaintWatch(QWidget* painted) {
         painted->installEventFilter(this);
         QObject::connect(&ask_, &QTimer::timeout, painted, [painted] { painted->update(); });
         ask_.start(20);
         clock_.start();
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            const qint64 now = clock_.elapsed();
-            if (now - last_ > longest_) {
-                longest_ = now - last_;
-                step_ = step;
-            }
-            last_ = now;
-        }
+        if (event->type() == QEvent::Paint) painted();
         return QObject::eventFilter(watched, event);
     }
+    // The stretch up to the end counts too.
     void end() {
         ask_.stop();
-        const qint64 now = clock_.elapsed();  // the stretch up to the end counts too
-        if (now - last_ > longest_) {
-            longest_ = now - last_;
-            step_ = step;
-        }
+        painted();
+    }
+    void enter(const QString& step) {
+        const QMutexLocker locked(&lock_);
+        steps_.push_back({step_, inStep_.isValid() ? inStep_.restart() : 0});
+        step_ = step;
+        inStep_.start();
     }
     qint64 longestMs() const { return longest_; }
-    const QString& longestStep() const { return step_; }
-
-    QString step = QStringLiteral("start");
+    const QString& longestStep() const { return longestStep_; }
+    // How long each step took, in order.
+    std::vector<std::pair<QString, qint64>> steps() {
+        const QMutexLocker locked(&lock_);
+        auto all = steps_;
+        all.push_back({step_, inStep_.elapsed()});
+        return all;
+    }
 
 private:
-    QWidget* painted_;
+    void painted() {
+        const qint64 now = clock_.elapsed();
+        if (now - last_ > longest_) {
+            longest_ = now - last_;
+            const QMutexLocker locked(&lock_);
+            longestStep_ = step_;
+        }
+        last_ = now;
+    }
+
     QTimer ask_;
-    QElapsedTimer clock_;
+    QElapsedTimer clock_, inStep_;
     qint64 last_ = 0, longest_ = 0;
-    QString step_;
+    QMutex lock_;
+    QString step_ = QStringLiteral("start"), longestStep_;
+    std::vector<std::pair<QString, qint64>> steps_;
 };
 
 void BM_RepairScreen(benchmark::State& state) {
@@ -298,11 +321,12 @@ void BM_RepairScreen(benchmark::State& state) {
     const forms::ProgressList* list = screen.progressList();
     for (auto _ : state) {
         PaintWatch watch(screen.progressList()->viewport());
-        repairStepHook() = [&](const QString& step) { watch.step = step; };
+        repairStepHook() = [&](const QString& step) { watch.enter(step); };
         const PeakMemory peak;
         start->click();
         watch.end();
         repairStepHook() = nullptr;
+        stepTimes() = watch.steps();
         measured()["peak"] = peak.mb();
         measured()["unpainted"] = double(watch.longestMs());
         unpaintedStep() = watch.longestStep();
@@ -328,12 +352,18 @@ void BM_SqliteOwnWork(benchmark::State& state) {
                 sqlite3_free(error);
             }
         };
+        QElapsedTimer clock;
+        clock.start();
+        sqliteTimes().clear();  // the last run's
         run("PRAGMA integrity_check");
+        sqliteTimes().push_back({QStringLiteral("check"), clock.restart()});
         run("BEGIN IMMEDIATE");
         run("DELETE FROM FATURA_OZET");
         run(bench::kSummaryInsertSelect);
         run("COMMIT");
+        sqliteTimes().push_back({QStringLiteral("rebuild"), clock.restart()});
         run("VACUUM");
+        sqliteTimes().push_back({QStringLiteral("compact"), clock.restart()});
         sqlite3_close(db);
         measured()["sqlite peak"] = peak.mb();
     }
@@ -351,6 +381,13 @@ int main(int argc, char** argv) {
     appContext().decimalSeparator = u',';
     programFolderForYears();  // made before any timing
     const int result = bench::runWithRatios(argc, argv, {{"BM_RepairScreen", "BM_SqliteOwnWork", kTimeAim}});
+    auto steps = [](const char* what, const std::vector<std::pair<QString, qint64>>& times) {
+        std::printf("%s by step:", what);
+        for (const auto& [step, ms] : times) std::printf(" %s %lld ms;", qPrintable(step), ms);
+        std::printf("\n");
+    };
+    if (!stepTimes().empty()) steps("the run", stepTimes());
+    if (!sqliteTimes().empty()) steps("SQLite's own work", sqliteTimes());
     if (measured().count("unpainted")) {
         const double ms = measured()["unpainted"];
         std::printf("longest stretch without painting = %.0f ms (step \"%s\"), aim <= %.0f ms: %s\n", ms,

@@ -12,7 +12,9 @@
 
 namespace belgeon {
 
-// Receives what a run reports; every member may be left empty.
+// Receives what a run reports; every member may be left empty. The members
+// are called on the thread that runs the maintenance (the repair screen runs
+// it on a thread of its own, so that its window stays painted in every step).
 struct MaintenanceSink {
     // One progress line; `select` moves the list's selection to it.
     std::function<void(const QString& line, bool select)> line;
@@ -20,26 +22,12 @@ struct MaintenanceSink {
     std::function<void(const QString& text)> error;
     // The live settings must be read afresh from the database at their next use.
     std::function<void()> settingsInvalidated;
-    // Called now and then while a run works: the screen keeps its window painted.
-    std::function<void()> working;
-    // Runs a step that cannot call back while it works (the integrity check's
-    // walk over the pages, a commit, the compaction's copy back) so that the
-    // windows stay painted meanwhile: the screen runs it on a thread of its
-    // own. The step uses only the objects it is given. Empty: run in place.
-    std::function<void(const std::function<void()>& step)> aside;
 
     void add(const QString& text, bool select = false) const {
         if (line) line(text, select);
     }
     void fail(const QString& text) const {
         if (error) error(text);
-    }
-    void keepWorking() const {
-        if (working) working();
-    }
-    void runAside(const std::function<void()>& step) const {
-        if (aside) aside(step);
-        else step();
     }
     void invalidateSettings() const {
         if (settingsInvalidated) settingsInvalidated();

@@ -29,14 +29,14 @@ QString inUseText(const QString& path) {
 
 }  // namespace
 
-void compactDatabase(const QString& path, const MaintenanceSink& sink) {
+void compactDatabase(const QString& path) {
     const QFileInfo info(path);
     const QString database = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     try {
         Database db = Database::open(database);
         db.setBusyTimeout(kWaitForOthersMs);
         step(QStringLiteral("compact"));
-        sink.runAside([&db] { db.compact(); });
+        db.compact();
     } catch (const DbError& e) {
         throw RepairError(e.number() == DbError::Locked ? inUseText(path) : e.description());
     } catch (const RepairError&) {
@@ -68,8 +68,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         Database db = Database::open(path);
         db.setBusyTimeout(kWaitForOthersMs);
         step(QStringLiteral("check"));
-        QString problems;
-        sink.runAside([&] { problems = db.integrityCheck(); });
+        const QString problems = db.integrityCheck();
         if (!problems.isEmpty()) {
             const QString text =
                 QStringLiteral("Veritabanı bütünlük denetiminden geçemedi, dosyaya dokunulmadı: %1").arg(problems);
@@ -80,7 +79,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         if (!QFileInfo(QFileInfo(path).absolutePath()).isWritable() || !QFileInfo(path).isWritable()) {
             throw DbError(DbError::ReadOnly, QStringLiteral("Veritabanı ya da klasörü salt okunur: %1").arg(path));
         }
-        sink.runAside([&db] { db.waitForExclusiveAccess(); });
+        db.waitForExclusiveAccess();
     } catch (const DbError& e) {
         const QString untouched = QStringLiteral(" Onarım yapılmadı, dosyaya dokunulmadı.");
         QString text;
@@ -111,7 +110,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
 
     sink.add(QStringLiteral("Veritabanı onarılmaya başladı..."));
     try {
-        compactDatabase(path, sink);
+        compactDatabase(path);
     } catch (const RepairError& e) {
         sink.add(QStringLiteral("Veritabanı onarılamadı: %1").arg(e.message()));
         sink.add(QStringLiteral("Veritabanı dosyası olduğu gibi bırakıldı."), true);

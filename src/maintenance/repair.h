@@ -25,9 +25,8 @@ private:
 // exclusive lock, so that connections that other programs hold keep their
 // file. Waits a few seconds for other connections to let the file go. On any
 // failure the database is left as it was; throws RepairError saying what
-// failed. The compaction runs through `sink.runAside`. No file but the
-// database and its journal is touched.
-void compactDatabase(const QString& path, const MaintenanceSink& sink = {});
+// failed. No file but the database and its journal is touched.
+void compactDatabase(const QString& path);
 
 // Test seam: called before each step of the run ("check", "upgrade",
 // "rebuild", "compact"); throwing from it simulates a failure there.

@@ -135,7 +135,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
         for (const FieldDef& f : db.fields(summary)) summaryFields << f.name.toLower();
 
         Database::Transaction tx(db);
-        sink.runAside([&] { db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(summary)); });
+        db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(summary));
         sink.add(QStringLiteral("Fatura özet tablosu oluşturulmaya başladı..."));
 
         // A text the totals count as 0 although it is not empty is told.
@@ -201,6 +201,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                 {QStringLiteral("alis_satis"), inv.alisSatis},
             };
             NamedValues values;
+            values.reserve(all.size());
             for (const auto& v : all) {
                 if (summaryFields.contains(v.first)) values << v;  // a missing field is skipped
             }
@@ -214,7 +215,6 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                              .arg(inv.faturano)
                              .arg(e.description()));
             }
-            sink.keepWorking();
         };
 
         // The invoices in summary order: by series under the Turkish collation
@@ -259,7 +259,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             }
             if (open) write(inv);
         }
-        sink.runAside([&] { tx.commit(); });
+        tx.commit();
     } catch (const DbError& e) {
         ok = false;
         sink.add(QStringLiteral("Fatura özet tablosu oluşturulamadı, önceki özet satırları korundu: %1")

@@ -48,22 +48,23 @@ bool RepairScreen::Command1_Click() {
     if (busyChanged) busyChanged(true);
     bool ok = false;
     {
+        // The run works on a thread of its own, so that the window stays
+        // painted whatever step it is in; its lines show at each paint.
         forms::LongRun run;
         run.beforePaint([this] { list_->flush(); });
 
         MaintenanceSink sink;
-        sink.line = [this, &run](const QString& text, bool select) {
-            list_->append(text, select);
-            run.keepPainted();
-        };
+        sink.line = [this](const QString& text, bool select) { list_->append(text, select); };
         sink.error = [this](const QString& text) {
-            list_->flush();
-            msgBox(text, MsgButtons::Ok, MsgIcon::Critical);
+            forms::LongRun::onWindowsThread([this, &text] {
+                list_->flush();
+                msgBox(text, MsgButtons::Ok, MsgIcon::Critical);
+            });
         };
-        sink.working = [&run] { run.keepPainted(); };
-        sink.aside = [&run](const std::function<void()>& step) { run.aside(step); };
         sink.settingsInvalidated = [this] {
-            if (settingsInvalidated) settingsInvalidated();
+            forms::LongRun::onWindowsThread([this] {
+                if (settingsInvalidated) settingsInvalidated();
+            });
         };
 
         UpgradeOptions options;
@@ -71,7 +72,8 @@ bool RepairScreen::Command1_Click() {
         options.currentPrinter = currentPrinter ? currentPrinter() : QString();
         options.installedPrinters = installedPrinters ? installedPrinters() : QStringList();
 
-        ok = runRepair(options, settingsSource, sink);
+        const std::function<MaintenanceSettings()> settings = settingsSource;
+        run.aside([&] { ok = runRepair(options, settings, sink); });
         list_->flush();
     }
     if (busyChanged) busyChanged(false);

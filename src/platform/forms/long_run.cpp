@@ -171,6 +171,15 @@ void LongRun::aside(const std::function<void()>& work) {
     if (failed) std::rethrow_exception(failed);
 }
 
+void LongRun::onWindowsThread(const std::function<void()>& f) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        f();
+        return;
+    }
+    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+}
+
 LongRunWithProgress::LongRunWithProgress(QWidget* screen, const QString& label)
     : box_(new QProgressDialog(label, QString(), 0, 0, screen)) {
     box_->setMinimumDuration(500);

@@ -50,8 +50,12 @@ public:
     // painted, and returns when it has ended; rethrows what it threw. For a
     // step that cannot call back while it works (a database's integrity check
     // or compaction, a commit, a file copy, a mail's exchange with its
-    // server). `work` touches no window and no object this thread uses meanwhile.
+    // server, a whole repair). `work` touches no window and no object this
+    // thread uses meanwhile but through onWindowsThread().
     void aside(const std::function<void()>& work);
+    // From a step aside: runs `f` on the thread of the windows (a message box,
+    // a change of what the windows hold) and waits until it has run.
+    static void onWindowsThread(const std::function<void()>& f);
 
 private:
     void showQueued();

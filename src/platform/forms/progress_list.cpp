@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 
+#include <utility>
 #include <vector>
 
 namespace belgeon::forms {
@@ -52,23 +53,32 @@ ProgressList::ProgressList(QWidget* parent) : QListView(parent), lines_(new Line
 }
 
 void ProgressList::clear() {
-    queued_.clear();
-    selectInQueue_ = -1;
+    {
+        const QMutexLocker locked(&queueLock_);
+        queued_.clear();
+        selectInQueue_ = -1;
+    }
     lines_->clear();
 }
 
 void ProgressList::append(const QString& line, bool select) {
+    const QMutexLocker locked(&queueLock_);
     if (select) selectInQueue_ = int(queued_.size());
     queued_ << line;
 }
 
 void ProgressList::flush() {
-    if (queued_.isEmpty()) return;
+    QStringList shown;
+    int select = -1;
+    {
+        const QMutexLocker locked(&queueLock_);
+        shown.swap(queued_);
+        std::swap(select, selectInQueue_);
+    }
+    if (shown.isEmpty()) return;
     const int first = count();
-    lines_->add(queued_);
-    if (selectInQueue_ >= 0) setCurrentIndex(lines_->index(first + selectInQueue_));
-    queued_.clear();
-    selectInQueue_ = -1;
+    lines_->add(shown);
+    if (select >= 0) setCurrentIndex(lines_->index(first + select));
 }
 
 int ProgressList::count() const { return lines_->rowCount(); }

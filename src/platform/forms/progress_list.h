@@ -8,11 +8,12 @@
 //
 //   forms::LongRun run;
 //   run.beforePaint([&] { list->flush(); });
-//   list->append(text, select);  run.keepPainted();
+//   list->append(text, select);  // from the run's thread, whichever it is
 //   ...
 //   list->flush();  // at the end of the run, and before a message box
 
 #include <QListView>
+#include <QMutex>
 #include <QStringList>
 
 namespace belgeon::forms {
@@ -23,9 +24,10 @@ public:
 
     // Empties the list, queued lines too.
     void clear();
-    // Queues one line; `select` moves the selection to it once it shows.
+    // Queues one line; `select` moves the selection to it once it shows. May
+    // be called from any thread.
     void append(const QString& line, bool select = false);
-    // Shows the queued lines now.
+    // Shows the queued lines now (on the list's own thread).
     void flush();
 
     // The lines shown.
@@ -35,6 +37,7 @@ public:
 private:
     class Lines;
     Lines* lines_;
+    QMutex queueLock_;
     QStringList queued_;
     int selectInQueue_ = -1;
 };
