@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     benchDatabase();  // made before any timing
     return belgeon::bench::runWithRatios(argc, argv,
                                          {{"BM_NextNumber", "BM_NextNumberEmpty", 1.3},
-                                          {"BM_NextNumber", "BM_RawNextNumber"},
-                                          {"BM_Save500Lines", "BM_RawSave500Lines"},
-                                          {"BM_List", "BM_RawList"}});
+                                          {"BM_NextNumber", "BM_RawNextNumber", 1.5},
+                                          {"BM_Save500Lines", "BM_RawSave500Lines", 3},
+                                          {"BM_List", "BM_RawList", 2}});
 }
