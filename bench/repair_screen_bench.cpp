@@ -36,6 +36,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -51,7 +52,10 @@ constexpr int kBlock = 200;  // invoices and waybills saved through the stores, 
 
 constexpr double kTimeAim = 1.5;            // the run against SQLite's own work
 constexpr double kUnpaintedAimMs = 250;     // the longest stretch without painting
-constexpr double kPeakAimMb = 64;           // the run's peak memory, whatever the years
+// The run's peak memory: the rebuild holds one invoice at a time, SQLite its
+// page cache; what grows is the progress list, at about 35 bytes a line (one
+// line per invoice), 16 MB over ten years.
+constexpr double kPeakAimMb = 64;
 
 int years() {
     const int y = qEnvironmentVariableIntValue("BELGEON_BENCH_YEARS");
@@ -327,9 +331,12 @@ void BM_RepairScreen(benchmark::State& state) {
         watch.end();
         repairStepHook() = nullptr;
         stepTimes() = watch.steps();
-        measured()["peak"] = peak.mb();
-        measured()["unpainted"] = double(watch.longestMs());
-        unpaintedStep() = watch.longestStep();
+        // The worst of the runs (a later run reuses the memory an earlier one took).
+        measured()["peak"] = std::max(measured()["peak"], peak.mb());
+        if (double(watch.longestMs()) >= measured()["unpainted"]) {
+            measured()["unpainted"] = double(watch.longestMs());
+            unpaintedStep() = watch.longestStep();
+        }
     }
     const qint64 invoices = qint64(kInvoicesPerYear) * years();
     // Ten lines of the run and one per invoice.
@@ -365,7 +372,7 @@ void BM_SqliteOwnWork(benchmark::State& state) {
         run("VACUUM");
         sqliteTimes().push_back({QStringLiteral("compact"), clock.restart()});
         sqlite3_close(db);
-        measured()["sqlite peak"] = peak.mb();
+        measured()["sqlite peak"] = std::max(measured()["sqlite peak"], peak.mb());
     }
 }
 
