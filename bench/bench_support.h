@@ -71,6 +71,25 @@ inline void insertSalesInvoices(Database& db, int invoices, int linesPerInvoice,
     }
 }
 
+// Line `line` of waybill A/`number` to customer `customer`, as the waybill screen stores it.
+inline WaybillLineRecord benchWaybillLine(const QString& number, int customer, int line) {
+    WaybillLineRecord r;
+    r.serino = QStringLiteral("A");
+    r.irsaliye_no = number;
+    r.musterikodu = QStringLiteral("M%1").arg(customer);
+    r.ADI_SOYADI = QStringLiteral(" Çankaya Ticaret Ltd. Şti. %1 ").arg(customer);
+    r.adresi1 = QStringLiteral("Atatürk Cad. No: %1\r\nKat 2").arg(customer % 90);
+    r.vergidairesi = QStringLiteral("Kavaklıdere");
+    r.irsaliye_tarihi = QStringLiteral("05.01.2026");
+    r.faturalandi = false;
+    r.giris_cikis = QStringLiteral("C");
+    r.urunkodu = QStringLiteral("U%1").arg(line);
+    r.ACIKLAMA = QStringLiteral("Ürün %1").arg(line);
+    r.MIKTAR = QStringLiteral("1,00");
+    r.Birimi = QStringLiteral("Adet");
+    return r;
+}
+
 // A layout row placing `key` at (x, y) cm, with a width when given.
 inline LayoutFieldRecord layoutPlace(qint64 id, const char* key, double x, double y,
                                      std::optional<double> width = std::nullopt) {

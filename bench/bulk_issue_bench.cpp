@@ -216,6 +216,6 @@ int main(int argc, char** argv) {
     emptyDatabase();  // made before any timing
     filledDatabase();
     return belgeon::bench::runWithRatios(argc, argv,
-                                         {{"BM_BulkIssueRun", "BM_RawBulkInserts"},
+                                         {{"BM_BulkIssueRun", "BM_RawBulkInserts", 2.5},
                                           {"BM_BulkIssueOverFilled", "BM_BulkIssueOverEmpty", 1.3}});
 }

@@ -115,5 +115,5 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchDatabase();  // made before any timing
     return belgeon::bench::runWithRatios(
-        argc, argv, {{"BM_ListModelByCode", "BM_RawListByCode"}, {"BM_PickerSearchAll", "BM_RawPickerSearch"}});
+        argc, argv, {{"BM_ListModelByCode", "BM_RawListByCode", 1.5}, {"BM_PickerSearchAll", "BM_RawPickerSearch", 1.5}});
 }

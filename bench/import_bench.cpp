@@ -225,8 +225,15 @@ IMPORT_BENCHMARK(BM_RawInvoiceLines);
 
 }  // namespace
 
+// The aims: the import walks the sheet twice (first for the shared texts and
+// number formats its rows use, so that memory never holds what the rows do not
+// use), the raw road once. One walk is a third of the product import and two
+// fifths of the invoice line import (QXmlStreamReader's reading: two thirds and
+// four fifths of each, over both walks), so 1.5 times the raw road with the
+// second walk added is 1.5 / (1 - 1/3) and 1.5 / (1 - 2/5).
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     return bench::runWithRatios(argc, argv,
-                                {{"BM_ProductImport", "BM_RawProducts"}, {"BM_InvoiceLineImport", "BM_RawInvoiceLines"}});
+                                {{"BM_ProductImport", "BM_RawProducts", 2.3},
+                                 {"BM_InvoiceLineImport", "BM_RawInvoiceLines", 2.5}});
 }

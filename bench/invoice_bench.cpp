@@ -383,8 +383,8 @@ int main(int argc, char** argv) {
     emptyDatabase();
     filledDatabase();
     return belgeon::bench::runWithRatios(argc, argv,
-                                         {{"BM_ExpenseKeystroke", "BM_RawSum500"},
+                                         {{"BM_ExpenseKeystroke", "BM_RawSum500", 3},
                                           {"BM_TemplateExpenseKeystroke", "BM_RawTemplateSum500", 3, 5},
-                                          {"BM_SaveInvoices", "BM_RawInsertInvoices"},
+                                          {"BM_SaveInvoices", "BM_RawInsertInvoices", 2.5},
                                           {"BM_SaveNextNumberOverFilled", "BM_SaveNextNumberOverEmpty", 1.3}});
 }

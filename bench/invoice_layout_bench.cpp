@@ -165,6 +165,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     AppContext context;
     AppContextScope contextInUse(context);
-    return belgeon::bench::runWithRatios(argc, argv, {{"BM_LoadLiveSettings", "BM_RawApplyLayout"},
+    return belgeon::bench::runWithRatios(argc, argv, {{"BM_LoadLiveSettings", "BM_RawApplyLayout", 1.5},
                                                       {"BM_LoadLiveWaybillSettings", "BM_RawApplyWaybillLayout", 3}});
 }

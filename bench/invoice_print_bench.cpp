@@ -2,8 +2,9 @@
 // page, beside a bare QPdfWriter and QPainter drawing the same texts at the
 // same places; the snapshot read from the database beside the same three
 // queries through the raw SQLite C API; and one redraw of the preview (fit,
-// fresh snapshot, drawing on the canvas picture) beside a bare QPainter
-// drawing the same texts on a picture of the same size. Prints the ratios.
+// fresh snapshot, drawing on the canvas picture) beside the same queries raw
+// and a bare QPainter drawing the same texts on a picture of the same size.
+// Prints the ratios.
 #include "bench_support.h"
 #include "bench_invoice.h"
 #include "raw_pdf.h"
@@ -130,23 +131,26 @@ void BM_ReadSnapshot(benchmark::State& state) {
     }
 }
 
+// The snapshot's three queries through the raw SQLite C API, every value copied out.
+void rawSnapshotQueries(benchmark::State& state, const QString& path) {
+    Database db = Database::open(path);
+    QVariantList p;  // the store's condition, so that the same index serves both
+    const QByteArray sql = QStringLiteral("SELECT * FROM FATURALAR WHERE %1 AND FATURANO = ? ORDER BY ID")
+                               .arg(turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p))
+                               .toUtf8();
+    p << 7;
+    auto lines = rawRows(db.handle(), sql.constData(), p);
+    auto layout = rawRows(db.handle(), "SELECT * FROM DIZAYN ORDER BY id");
+    auto settings = rawRows(db.handle(), "SELECT * FROM AYARLAR WHERE id = 1");
+    if (lines.size() != size_t(kLines)) state.SkipWithError("row count");
+    benchmark::DoNotOptimize(layout);
+    benchmark::DoNotOptimize(settings);
+}
+
 void BM_RawQueries(benchmark::State& state) {
     benchInvoice();
     const QString path = inFolder(QStringLiteral("FATURA.MDB"));
-    for (auto _ : state) {
-        Database db = Database::open(path);
-        QVariantList p;  // the store's condition, so that the same index serves both
-        const QByteArray sql = QStringLiteral("SELECT * FROM FATURALAR WHERE %1 AND FATURANO = ? ORDER BY ID")
-                                   .arg(turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p))
-                                   .toUtf8();
-        p << 7;
-        auto lines = rawRows(db.handle(), sql.constData(), p);
-        auto layout = rawRows(db.handle(), "SELECT * FROM DIZAYN ORDER BY id");
-        auto settings = rawRows(db.handle(), "SELECT * FROM AYARLAR WHERE id = 1");
-        if (lines.size() != size_t(kLines)) state.SkipWithError("row count");
-        benchmark::DoNotOptimize(layout);
-        benchmark::DoNotOptimize(settings);
-    }
+    for (auto _ : state) rawSnapshotQueries(state, path);
 }
 
 // The preview: an A4 page in a window whose client area is 30 x 20 cm, at 96
@@ -167,9 +171,12 @@ void BM_PreviewRedraw(benchmark::State& state) {
     }
 }
 
+// The same redraw bare: the same rows read raw, the same texts drawn.
 void BM_BarePainterOnCanvas(benchmark::State& state) {
     const Bench& b = benchInvoice();
+    const QString path = inFolder(QStringLiteral("FATURA.MDB"));
     for (auto _ : state) {
+        rawSnapshotQueries(state, path);
         QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
         const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
         QPainter painter(&canvas);
@@ -193,6 +200,6 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchInvoice();  // stored and listed before any timing
     return belgeon::bench::runWithRatios(
-        argc, argv, {{"BM_RenderInvoiceToPdf", "BM_BarePainterToPdf"}, {"BM_ReadSnapshot", "BM_RawQueries"},
-                     {"BM_PreviewRedraw", "BM_BarePainterOnCanvas"}});
+        argc, argv, {{"BM_RenderInvoiceToPdf", "BM_BarePainterToPdf", 1.5}, {"BM_ReadSnapshot", "BM_RawQueries", 1.5},
+                     {"BM_PreviewRedraw", "BM_BarePainterOnCanvas", 2}});
 }

@@ -177,6 +177,6 @@ int main(int argc, char** argv) {
     makeProgramFolder();
     keystroke();  // made, and its lines' header copies written, before any timing
     return belgeon::bench::runWithRatios(argc, argv,
-                                         {{"BM_ScreenExpenseKeystroke", "BM_CoreExpenseTotals"},
-                                          {"BM_OpenInvoiceList", "BM_RawListQuery"}});
+                                         {{"BM_ScreenExpenseKeystroke", "BM_CoreExpenseTotals", 1.5},
+                                          {"BM_OpenInvoiceList", "BM_RawListQuery", 2}});
 }

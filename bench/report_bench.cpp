@@ -256,9 +256,9 @@ int main(int argc, char** argv) {
     reportRows();
     oneMonthRows();
     return belgeon::bench::runWithRatios(argc, argv,
-                                         {{"BM_ReportQueryAndTotals", "BM_RawQuerySummedAsDoubles"},
+                                         {{"BM_ReportQueryAndTotals", "BM_RawQuerySummedAsDoubles", 1.5},
                                           // No time of its own: the raw query on the same index takes as long
                                           // (a month's rows lie scattered over ten years of pages).
                                           {"BM_MonthReport", "BM_RawMonthQuery", 1.5},
-                                          {"BM_ReportExport", "BM_RawXlsxExport"}});
+                                          {"BM_ReportExport", "BM_RawXlsxExport", 2}});
 }

@@ -2,6 +2,7 @@
 // alone doing the same work (the summary emptied, the same sums computed from
 // the same table and the same rows written), and prints the ratio of the two.
 #include "bench_support.h"
+#include "summary_sql.h"
 
 #include "layout/factory.h"
 #include "maintenance/summary_rebuild.h"
@@ -59,33 +60,11 @@ void BM_SummaryRebuild(benchmark::State& state) {
     if (lines != kInvoices + 2) state.SkipWithError("progress line count");
 }
 
-// The same rebuild in two statements, with the same writes: the summary
-// emptied, then one row per series and number inserted with the invoice's
-// totals from its lines (amounts read with a decimal comma, summed as doubles,
-// written with two decimals: the subtotal net of the discount, the VAT on the
-// net amounts, half the VAT withheld), in one transaction.
-const char* const kInsertSelect =
-    "INSERT INTO FATURA_OZET (serino, faturano, fatura_tarihi, fatura_tarihi2, musteri_kodu, musteri_adi, "
-    "aratoplam, iskonto, kdv, geneltoplam, alis_satis) "
-    "SELECT serino, faturano, fatura_tarihi, "
-    "  substr(fatura_tarihi, 7, 4) || '-' || substr(fatura_tarihi, 4, 2) || '-' || substr(fatura_tarihi, 1, 2), "
-    "  trim(substr(musterikodu, 1, 50)), adi_soyadi, "
-    "  replace(printf('%.2f', sum(t) - sum(t * i / 100)), '.', ','), replace(printf('%.2f', sum(t * i / 100)), '.', ','), "
-    "  replace(printf('%.2f', sum((t - t * i / 100) * v / 100)), '.', ','), "
-    "  replace(printf('%.2f', round(sum(t) - sum(t * i / 100), 2) + round(sum((t - t * i / 100) * v / 100), 2) "
-    "    - max(tevkifatli) * round(sum((t - t * i / 100) * v / 100), 2) / 2), '.', ','), alis_satis "
-    "FROM (SELECT serino, faturano, fatura_tarihi, musterikodu, adi_soyadi, alis_satis, tevkifatli, "
-    "        CAST(replace(replace(tutar,'.',''),',','.') AS REAL) AS t, "
-    "        CAST(replace(replace(vergi_orani,'.',''),',','.') AS REAL) AS v, "
-    "        CAST(replace(replace(iskonto,'.',''),',','.') AS REAL) AS i "
-    "      FROM faturalar WHERE tutar IS NOT NULL AND tutar<>'') "
-    "GROUP BY serino, faturano ORDER BY serino, faturano";
-
 void rebuildBySql(const QString& path) {
     Database db = Database::open(path);
     Database::Transaction tx(db);
     db.execute(QStringLiteral("DELETE FROM FATURA_OZET"));
-    db.execute(QString::fromLatin1(kInsertSelect));
+    db.execute(QString::fromLatin1(bench::kSummaryInsertSelect));
     tx.commit();
 }
 

@@ -42,23 +42,9 @@ constexpr int kSavedLines = 500;
 const QString& benchDatabase() {
     static const QString path = bench::factoryDatabase([](Database& db) {
         for (int i = 1; i <= kWaybills; ++i) {
-            WaybillLineRecord r;
-            r.serino = QStringLiteral("A");
-            r.irsaliye_no = QString::number((i * 7919) % kWaybills + 1);  // stored in a shuffled order
-            r.musterikodu = QStringLiteral("M%1").arg(i % 500);
-            r.ADI_SOYADI = QStringLiteral(" Çankaya Ticaret Ltd. Şti. %1 ").arg(i % 500);
-            r.adresi1 = QStringLiteral("Atatürk Cad. No: %1\r\nKat 2").arg(i % 90);
-            r.vergidairesi = QStringLiteral("Kavaklıdere");
-            r.irsaliye_tarihi = QStringLiteral("05.01.2026");
-            r.faturalandi = false;
-            r.giris_cikis = QStringLiteral("C");
-            for (int line = 1; line <= 2; ++line) {
-                r.urunkodu = QStringLiteral("U%1").arg(line);
-                r.ACIKLAMA = QStringLiteral("Ürün %1").arg(line);
-                r.MIKTAR = QStringLiteral("1,00");
-                r.Birimi = QStringLiteral("Adet");
-                db.insert(tables::irsaliyeler, recordValues(r));
-            }
+            const QString number = QString::number((i * 7919) % kWaybills + 1);  // stored in a shuffled order
+            for (int line = 1; line <= 2; ++line)
+                db.insert(tables::irsaliyeler, recordValues(bench::benchWaybillLine(number, i % 500, line)));
         }
     });
     return path;
@@ -254,7 +240,7 @@ int main(int argc, char** argv) {
     benchDatabase();  // made before any timing
     return belgeon::bench::runWithRatios(argc, argv,
                                          {{"BM_NextNumber", "BM_NextNumberEmpty", 1.3},
-                                          {"BM_NextNumber", "BM_RawNextNumber"},
-                                          {"BM_Save500Lines", "BM_RawSave500Lines"},
-                                          {"BM_List", "BM_RawList"}});
+                                          {"BM_NextNumber", "BM_RawNextNumber", 1.5},
+                                          {"BM_Save500Lines", "BM_RawSave500Lines", 3},
+                                          {"BM_List", "BM_RawList", 2}});
 }

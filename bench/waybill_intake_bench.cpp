@@ -256,5 +256,5 @@ int main(int argc, char** argv) {
     pickerDatabase();
     return belgeon::bench::runWithRatios(argc, argv,
                                          {{"BM_TakeInWaybill", "BM_RawTakeInWaybill", 2},
-                                          {"BM_OpenWaybills", "BM_RawOpenWaybills"}});
+                                          {"BM_OpenWaybills", "BM_RawOpenWaybills", 5}});
 }

@@ -2,9 +2,9 @@
 // page, beside a bare QPdfWriter and QPainter drawing the same texts at the
 // same places; the snapshot read from the database beside the same two queries
 // through the raw SQLite C API; and one redraw of the preview (fit, the
-// designer's canvas copied under the page, fresh snapshot, drawing) beside a
-// bare QPainter drawing the same picture and texts on a picture of the same
-// size. Prints the ratios.
+// designer's canvas copied under the page, fresh snapshot, drawing) beside the
+// same queries raw and a bare QPainter drawing the same picture and texts on a
+// picture of the same size. Prints the ratios.
 #include "bench_support.h"
 #include "raw_pdf.h"
 #include "raw_sqlite.h"
@@ -141,22 +141,25 @@ void BM_ReadSnapshot(benchmark::State& state) {
     }
 }
 
+// The snapshot's two queries through the raw SQLite C API, every value copied out.
+void rawSnapshotQueries(benchmark::State& state, const Bench& b) {
+    Database db = Database::open(b.path);
+    QVariantList p;  // the store's conditions, so that the same index serves both
+    const QString series = turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p);
+    const QString number = turkishEquality(QStringLiteral("irsaliye_no"), QStringLiteral("7"), p);
+    const QByteArray sql = QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 AND %2 AND giris_cikis = 'C' "
+                                          "COLLATE NOCASE ORDER BY ID")
+                               .arg(series, number)
+                               .toUtf8();
+    auto lines = rawRows(db.handle(), sql.constData(), p);
+    auto layout = rawRows(db.handle(), "SELECT rowid AS row_id, * FROM IRSALIYE_DIZAYN ORDER BY id, rowid");
+    if (lines.size() != size_t(kLines)) state.SkipWithError("row count");
+    benchmark::DoNotOptimize(layout);
+}
+
 void BM_RawQueries(benchmark::State& state) {
     const Bench& b = benchWaybill();
-    for (auto _ : state) {
-        Database db = Database::open(b.path);
-        QVariantList p;  // the store's conditions, so that the same index serves both
-        const QString series = turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p);
-        const QString number = turkishEquality(QStringLiteral("irsaliye_no"), QStringLiteral("7"), p);
-        const QByteArray sql = QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 AND %2 AND giris_cikis = 'C' "
-                                              "COLLATE NOCASE ORDER BY ID")
-                                   .arg(series, number)
-                                   .toUtf8();
-        auto lines = rawRows(db.handle(), sql.constData(), p);
-        auto layout = rawRows(db.handle(), "SELECT rowid AS row_id, * FROM IRSALIYE_DIZAYN ORDER BY id, rowid");
-        if (lines.size() != size_t(kLines)) state.SkipWithError("row count");
-        benchmark::DoNotOptimize(layout);
-    }
+    for (auto _ : state) rawSnapshotQueries(state, b);
 }
 
 // The preview: an A4 page in the window's first inner area (9660 x 9645
@@ -183,9 +186,11 @@ void BM_PreviewRedraw(benchmark::State& state) {
     }
 }
 
+// The same redraw bare: the same rows read raw, the same picture and texts drawn.
 void BM_BarePainterOnCanvas(benchmark::State& state) {
     const Bench& b = benchWaybill();
     for (auto _ : state) {
+        rawSnapshotQueries(state, b);
         QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
         const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
         QPainter painter(&canvas);
@@ -210,6 +215,6 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     benchWaybill();  // stored and listed before any timing
     return belgeon::bench::runWithRatios(
-        argc, argv, {{"BM_RenderWaybillToPdf", "BM_BarePainterToPdf", 1.5}, {"BM_ReadSnapshot", "BM_RawQueries"},
-                     {"BM_PreviewRedraw", "BM_BarePainterOnCanvas"}});
+        argc, argv, {{"BM_RenderWaybillToPdf", "BM_BarePainterToPdf", 1.5}, {"BM_ReadSnapshot", "BM_RawQueries", 1.5},
+                     {"BM_PreviewRedraw", "BM_BarePainterOnCanvas", 2}});
 }

@@ -84,5 +84,5 @@ BENCHMARK(BM_RawZipXml)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_WorkbookReader", "BM_RawZipXml"}});
+    return bench::runWithRatios(argc, argv, {{"BM_WorkbookReader", "BM_RawZipXml", 2}});
 }

@@ -14,7 +14,7 @@ PACKAGES=(
   # run
   fonts-liberation2 locales-all qt6-translations-l10n
   # tests
-  xvfb xauth openbox imagemagick poppler-utils qpdf
+  xvfb xauth openbox xdotool imagemagick poppler-utils qpdf
   python3 python3-aiosmtpd python3-openpyxl python3-xlwt openssl gnumeric
   cups cups-client cups-bsd printer-driver-cups-pdf
   gnome-keyring dbus dbus-x11 libsecret-tools

@@ -12,7 +12,9 @@
 
 namespace belgeon {
 
-// Receives what a run reports; every member may be left empty.
+// Receives what a run reports; every member may be left empty. The members
+// are called on the thread that runs the maintenance (the repair screen runs
+// it on a thread of its own, so that its window stays painted in every step).
 struct MaintenanceSink {
     // One progress line; `select` moves the list's selection to it.
     std::function<void(const QString& line, bool select)> line;
@@ -20,9 +22,6 @@ struct MaintenanceSink {
     std::function<void(const QString& text)> error;
     // The live settings must be read afresh from the database at their next use.
     std::function<void()> settingsInvalidated;
-    // Called now and then during a step that writes no lines (the integrity
-    // check, the compaction): the screen keeps its window painted.
-    std::function<void()> working;
 
     void add(const QString& text, bool select = false) const {
         if (line) line(text, select);

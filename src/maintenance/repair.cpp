@@ -4,12 +4,11 @@
 #include "db/program_folder.h"
 #include "platform/database/database.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace belgeon {
 
-std::function<void(const QString&)>& compactionHook() {
+std::function<void(const QString&)>& repairStepHook() {
     static std::function<void(const QString&)> hook;
     return hook;
 }
@@ -21,7 +20,7 @@ namespace {
 constexpr int kWaitForOthersMs = 3000;
 
 void step(const QString& name) {
-    if (compactionHook()) compactionHook()(name);
+    if (repairStepHook()) repairStepHook()(name);
 }
 
 QString inUseText(const QString& path) {
@@ -30,24 +29,12 @@ QString inUseText(const QString& path) {
 
 }  // namespace
 
-void compactDatabase(const QString& path, const std::function<void()>& working) {
+void compactDatabase(const QString& path) {
     const QFileInfo info(path);
     const QString database = info.canonicalFilePath().isEmpty() ? info.absoluteFilePath() : info.canonicalFilePath();
     try {
-        // A copy left by an earlier version's compaction is never put back: it goes.
-        const QString leftover = findInFolder(QFileInfo(database).absolutePath(), kCompactFileName);
-        if (QFileInfo::exists(leftover) && QFileInfo(leftover).canonicalFilePath() != database &&
-            !QFile::remove(leftover)) {
-            throw RepairError(QStringLiteral("Eski %1 dosyası silinemedi.").arg(leftover));
-        }
         Database db = Database::open(database);
         db.setBusyTimeout(kWaitForOthersMs);
-        db.whileRunning(working);
-        step(QStringLiteral("check"));
-        const QString problems = db.integrityCheck();
-        if (!problems.isEmpty()) {
-            throw RepairError(QStringLiteral("Veritabanı bütünlük denetiminden geçemedi: %1").arg(problems));
-        }
         step(QStringLiteral("compact"));
         db.compact();
     } catch (const DbError& e) {
@@ -75,11 +62,12 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
     const QString path = workingDatabasePath(current.databaseLocation);
 
     // The probe: the file must open as a sound database that no other
-    // connection holds before anything changes.
+    // connection holds before anything changes. This is the run's one
+    // integrity check: after it only the run's own transactions write the file.
     try {
         Database db = Database::open(path);
         db.setBusyTimeout(kWaitForOthersMs);
-        db.whileRunning(sink.working);
+        step(QStringLiteral("check"));
         const QString problems = db.integrityCheck();
         if (!problems.isEmpty()) {
             const QString text =
@@ -107,10 +95,12 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         return false;
     }
 
+    step(QStringLiteral("upgrade"));
     const QStringList problems = upgradeDatabase(path, options, sink);
 
     bool rebuilt = false;
     try {
+        step(QStringLiteral("rebuild"));
         MaintenanceSettings fresh = settings();
         rebuilt = ozet_tablosu_olustur(Database::open(path), {fresh.invoice}, sink);
     } catch (const DbError& e) {
@@ -120,7 +110,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
 
     sink.add(QStringLiteral("Veritabanı onarılmaya başladı..."));
     try {
-        compactDatabase(path, sink.working);
+        compactDatabase(path);
     } catch (const RepairError& e) {
         sink.add(QStringLiteral("Veritabanı onarılamadı: %1").arg(e.message()));
         sink.add(QStringLiteral("Veritabanı dosyası olduğu gibi bırakıldı."), true);

@@ -21,20 +21,16 @@ private:
     QString message_;
 };
 
-// The compacted copy that earlier versions wrote next to the database; a
-// leftover one is removed, never put back.
-inline const QString kCompactFileName = QStringLiteral("fatura01.mdb");
+// Compacts the database at `path` in place, in one transaction under an
+// exclusive lock, so that connections that other programs hold keep their
+// file. Waits a few seconds for other connections to let the file go. On any
+// failure the database is left as it was; throws RepairError saying what
+// failed. No file but the database and its journal is touched.
+void compactDatabase(const QString& path);
 
-// Checks the database at `path` and compacts it in place, in one transaction
-// under an exclusive lock, so that connections that other programs hold keep
-// their file. Waits a few seconds for other connections to let the file go.
-// On any failure the database is left as it was; throws RepairError saying
-// what failed. `working` is called now and then while it runs.
-void compactDatabase(const QString& path, const std::function<void()>& working = {});
-
-// Test seam: called before each step of the compaction ("check", "compact");
-// throwing from it simulates a failure there.
-std::function<void(const QString& step)>& compactionHook();
+// Test seam: called before each step of the run ("check", "upgrade",
+// "rebuild", "compact"); throwing from it simulates a failure there.
+std::function<void(const QString& step)>& repairStepHook();
 
 // The whole run behind "Başlat". `settings` gives the program settings at the
 // moment of use. Returns true when every step succeeded and the closing line

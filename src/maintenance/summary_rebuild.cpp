@@ -8,20 +8,19 @@
 #include "platform/text/whole_characters.h"
 
 #include <QDate>
-#include <QHash>
-#include <QPair>
 
-#include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace belgeon {
 
 namespace {
 
-// The columns the rebuild reads from the invoice lines, in select order.
+// The columns the rebuild reads from the invoice lines, in select order; then
+// the line's rowid, then the money rules the invoice was issued with.
 enum Column {
     Serino, Faturano, Tarih, Adi, Kodu, AlisSatis, Tutar, VergiOrani, Iskonto, Tevkifatli, Ozelvergili, Masraf,
-    OzelvergiTutar, ColumnCount
+    OzelvergiTutar, ColumnCount, RowId = ColumnCount, RulesFrom
 };
 const char* const kColumns[ColumnCount] = {"serino",      "faturano",       "fatura_tarihi",  "adi_soyadi",
                                            "musterikodu", "alis_satis",     "tutar",          "vergi_orani",
@@ -38,16 +37,78 @@ bool isTrue(const QVariant& v) {
     return v.toLongLong() != 0;
 }
 
-// One invoice: its header from its first line, its lines until it is totalled,
-// then the totals of its summary row.
+// SQLite's order of one column's values (nulls, numbers, texts, blobs), as
+// an index holds them: <0, 0, >0.
+int storedOrder(const QVariant& a, const QVariant& b) {
+    auto rank = [](const QVariant& v) {
+        if (v.isNull()) return 0;
+        switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Double:
+            return 1;
+        case QMetaType::QString:
+            return 2;
+        default:
+            return 3;
+        }
+    };
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb || ra == 0) return ra - rb;
+    if (ra == 1) {
+        if (a.typeId() != QMetaType::Double && b.typeId() != QMetaType::Double) {
+            const qint64 x = a.toLongLong(), y = b.toLongLong();
+            return x < y ? -1 : x > y;
+        }
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : x > y;
+    }
+    const QByteArray x = ra == 2 ? a.toString().toUtf8() : a.toByteArray();
+    const QByteArray y = rb == 2 ? b.toString().toUtf8() : b.toByteArray();
+    return x < y ? -1 : x > y;
+}
+
+// The lines of one series in summary order, its spellings under the Turkish
+// collation ("a" and "A") merged: by number as the column holds it, then in
+// stored order. Each spelling's lines come from the index on series and number
+// in that order, so nothing is sorted and only the current line of each is held.
+class SeriesLines {
+public:
+    SeriesLines(Database& db, const QString& sql, const QVariantList& spellings) {
+        for (const QVariant& s : spellings) {
+            cursors_.emplace_back(db.cursor(sql, {s}));
+            if (!cursors_.back()->next()) cursors_.back().reset();
+        }
+    }
+    // The line with the least number and row, or nothing at the end.
+    const Cursor* next() {
+        if (current_ && !(*current_)->next()) current_->reset();
+        current_ = nullptr;
+        for (std::optional<Cursor>& c : cursors_) {
+            if (!c) continue;
+            if (!current_) {
+                current_ = &c;
+                continue;
+            }
+            const Cursor& least = **current_;
+            const int order = storedOrder(c->value(Faturano), least.value(Faturano));
+            if (order < 0 || (order == 0 && c->integer(RowId) < least.integer(RowId))) current_ = &c;
+        }
+        return current_ ? &**current_ : nullptr;
+    }
+
+private:
+    std::vector<std::optional<Cursor>> cursors_;
+    std::optional<Cursor>* current_ = nullptr;
+};
+
+// One invoice: its header from its first line, its lines until it is totalled.
 struct Invoice {
     QString serino;
     qint64 faturano = 0;
     QVariant tarih, adi, kodu, alisSatis;
     StoredTotalsHeader header;
     QList<TotalsLine> lines;
-    bool totalled = false;
-    QVariant subtotal, discount, vat, specialTax, grand;
     QStringList warnings;  // unreadable amounts, told after the invoice's progress line
 };
 
@@ -57,7 +118,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
     const InvoiceSettings& totalsSettings = settings.invoice;
     const NumberFormat& fmt = totalsSettings.format;
     bool ok = true;
-    int skippedLines = 0;
+    qint64 skippedLines = 0;
     try {
         const QString lines = db.tableName(tables::FATURALAR);
         const QString summary = db.tableName(tables::FATURA_OZET);
@@ -70,8 +131,8 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             select << (db.field(lines, QLatin1String(c)) ? QStringLiteral("\"%1\"").arg(QLatin1String(c))
                                                          : QStringLiteral("NULL"));
         }
-        // Then the money rules each invoice was issued with, from ColumnCount on
-        // (but those of the amount in words, which the summary has not).
+        select << QStringLiteral("rowid");
+        // The money rules (but those of the amount in words, which the summary has not).
         for (int i = 0; i < invoiceRuleFields().size(); ++i) {
             const QString& f = invoiceRuleFields()[i];
             select << (db.field(lines, f) && !wordsOnlyRule(i) ? QStringLiteral("\"%1\"").arg(f) : QStringLiteral("NULL"));
@@ -101,25 +162,35 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             }
             inv.lines << std::move(line);
         };
-        // The invoice's totals by the invoice's own engine, as issued; its lines go.
-        auto total = [&](Invoice& inv) {
-            if (inv.totalled) return;
-            inv.totalled = true;
-            // Without display decimals (the invoice's own, or else today's) no total is written.
-            if (!issuedSettings(inv.header.rules, totalsSettings).displayDecimals()) {
-                inv.lines = {};
-                return;
-            }
-            const TotalsResult t = storedInvoiceTotals(inv.header, std::move(inv.lines), totalsSettings, true);
-            inv.lines = {};
-            const TotalsBoxes& b = t.boxes;
-            inv.subtotal = b.subtotal;
-            inv.discount = b.discount;
-            inv.vat = b.vat;
-            inv.specialTax = inv.header.specialTax ? QVariant(b.specialTax) : QVariant();
-            inv.grand = inv.header.withholding ? b.toCollect : b.grandTotal;
+        auto begin = [&](Invoice& inv, const Cursor& c) {
+            inv = Invoice{};
+            inv.serino = c.text(Serino);
+            inv.faturano = c.integer(Faturano);
+            inv.tarih = c.value(Tarih);
+            inv.adi = c.value(Adi);
+            inv.kodu = c.value(Kodu);
+            inv.alisSatis = c.value(AlisSatis);
+            inv.header.withholding = isTrue(c.value(Tevkifatli));
+            inv.header.specialTax = isTrue(c.value(Ozelvergili));
+            inv.header.expense = c.text(Masraf);
+            inv.header.specialTaxAmount = c.text(OzelvergiTutar);
+            inv.header.rules = storedRules([&](int i) { return c.value(RulesFrom + i); });
         };
-        auto write = [&](const Invoice& inv) {
+        // The invoice's totals by the invoice's own engine, as issued, into its summary row.
+        auto write = [&](Invoice& inv) {
+            sink.add(QStringLiteral("İşlenen fatura no: %1").arg(inv.faturano));
+            for (const QString& w : inv.warnings) sink.add(w);
+            QVariant subtotal, discount, vat, specialTax, grand;
+            // Without display decimals (the invoice's own, or else today's) no total is written.
+            if (issuedSettings(inv.header.rules, totalsSettings).displayDecimals()) {
+                const TotalsResult t = storedInvoiceTotals(inv.header, std::move(inv.lines), totalsSettings, true);
+                const TotalsBoxes& b = t.boxes;
+                subtotal = b.subtotal;
+                discount = b.discount;
+                vat = b.vat;
+                specialTax = inv.header.specialTax ? QVariant(b.specialTax) : QVariant();
+                grand = inv.header.withholding ? b.toCollect : b.grandTotal;
+            }
             QVariant code = inv.kodu;
             if (!code.isNull()) code = leftCharacters(code.toString(), 50).trimmed();
             const NamedValues all = {
@@ -129,14 +200,15 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                 {QStringLiteral("fatura_tarihi2"), summaryDateValue(inv.tarih.toString())},
                 {QStringLiteral("musteri_kodu"), code},
                 {QStringLiteral("musteri_adi"), inv.adi},
-                {QStringLiteral("aratoplam"), inv.subtotal},
-                {QStringLiteral("iskonto"), inv.discount},
-                {QStringLiteral("kdv"), inv.vat},
-                {QStringLiteral("ozelvergi"), inv.specialTax},
-                {QStringLiteral("geneltoplam"), inv.grand},
+                {QStringLiteral("aratoplam"), subtotal},
+                {QStringLiteral("iskonto"), discount},
+                {QStringLiteral("kdv"), vat},
+                {QStringLiteral("ozelvergi"), specialTax},
+                {QStringLiteral("geneltoplam"), grand},
                 {QStringLiteral("alis_satis"), inv.alisSatis},
             };
             NamedValues values;
+            values.reserve(all.size());
             for (const auto& v : all) {
                 if (summaryFields.contains(v.first)) values << v;  // a missing field is skipped
             }
@@ -151,113 +223,48 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                              .arg(e.description()));
             }
         };
-        auto begin = [&](std::vector<Invoice>& invoices, const Cursor& c, const QString& serino, qint64 faturano) {
-            Invoice& inv = invoices.emplace_back();
-            inv.serino = serino;
-            inv.faturano = faturano;
-            inv.tarih = c.value(Tarih);
-            inv.adi = c.value(Adi);
-            inv.kodu = c.value(Kodu);
-            inv.alisSatis = c.value(AlisSatis);
-            inv.header.withholding = isTrue(c.value(Tevkifatli));
-            inv.header.specialTax = isTrue(c.value(Ozelvergili));
-            inv.header.expense = c.text(Masraf);
-            inv.header.specialTaxAmount = c.text(OzelvergiTutar);
-            inv.header.rules = storedRules([&](int i) { return c.value(ColumnCount + i); });
-            return &inv;
-        };
 
         // The invoices in summary order: by series under the Turkish collation
-        // ("a" and "A" are one series, its first line's spelling kept), then
-        // number; each invoice's lines in their stored order, the first giving
-        // its header. Whole numbers (as the column holds them) are grouped in
-        // one pass in stored order, each invoice totalled once its lines end,
-        // and the invoices sorted after; any other number, or an invoice whose
-        // lines are not stored together, makes the lines come sorted by SQL and
-        // grouped as they come.
-        std::vector<Invoice> invoices;
-        bool onePass = true;
-        {
-            QHash<QString, int> seriesIndex;  // Turkish key -> index into `series`
-            QStringList series;               // one spelling of each series, to sort them by
-            std::vector<int> invoiceSeries;   // each invoice's index into `series`
-            QHash<QPair<int, qint64>, size_t> index;
-            Invoice* current = nullptr;
-            Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(select.join(u','), lines));
-            while (c.next()) {
-                if (c.isNull(Serino) || c.isNull(Faturano)) {
+        // ("a" and "A" are one series, each invoice named by its own first
+        // line), then number as the column holds it; each invoice's lines in
+        // their stored order, the first giving its header. One invoice is held
+        // at a time: its lines end where the number changes.
+        const bool numbered = db.field(lines, QStringLiteral("serino")) && db.field(lines, QStringLiteral("faturano"));
+        skippedLines = db.scalar(QStringLiteral("SELECT count(*) FROM \"%1\"%2")
+                                     .arg(lines, numbered ? QStringLiteral(" WHERE serino IS NULL") : QString()))
+                           .toLongLong();
+        const QString seriesLines =
+            QStringLiteral("SELECT %1 FROM \"%2\" WHERE serino = ? ORDER BY faturano, rowid").arg(select.join(u','), lines);
+        // Each spelling of a series once (a walk down the index), in Turkish order.
+        std::optional<Cursor> series;
+        if (numbered) {
+            series.emplace(db.cursor(
+                QStringLiteral("WITH RECURSIVE s(v) AS (SELECT min(serino) FROM \"%1\" WHERE serino IS NOT NULL UNION ALL "
+                               "SELECT (SELECT min(serino) FROM \"%1\" WHERE serino > s.v) FROM s WHERE s.v IS NOT NULL) "
+                               "SELECT v FROM s WHERE v IS NOT NULL ORDER BY v COLLATE TURKCE")
+                    .arg(lines)));
+        }
+        bool more = series && series->next();
+        Invoice inv;
+        while (more) {
+            QVariantList spellings{series->value(0)};
+            while ((more = series->next()) && turkishEquals(series->text(0), spellings.first().toString()))
+                spellings << series->value(0);
+            SeriesLines stream(db, seriesLines, spellings);
+            bool open = false;
+            while (const Cursor* c = stream.next()) {
+                if (c->isNull(Faturano)) {
                     ++skippedLines;
                     continue;
                 }
-                if (c.value(Faturano).typeId() != QMetaType::LongLong) {
-                    onePass = false;
-                    break;
+                if (!open || c->integer(Faturano) != inv.faturano) {
+                    if (open) write(inv);
+                    begin(inv, *c);
+                    open = true;
                 }
-                const QString serino = c.text(Serino);
-                const qint64 faturano = c.integer(Faturano);
-                const QString key = turkishKey(serino);
-                auto s = seriesIndex.constFind(key);
-                if (s == seriesIndex.constEnd()) {
-                    s = seriesIndex.insert(key, int(series.size()));
-                    series << serino;
-                }
-                auto at = index.constFind({*s, faturano});
-                if (at == index.constEnd()) {
-                    if (current) total(*current);
-                    at = index.insert({*s, faturano}, invoices.size());
-                    current = begin(invoices, c, serino, faturano);
-                    invoiceSeries.push_back(*s);
-                } else if (current != &invoices[*at]) {
-                    onePass = false;  // a line of an invoice already totalled
-                    break;
-                }
-                addLine(*current, c);
+                addLine(inv, *c);
             }
-            if (onePass && current) total(*current);
-            if (onePass) {
-                std::vector<int> bySeries(size_t(series.size()));
-                for (int i = 0; i < series.size(); ++i) bySeries[size_t(i)] = i;
-                std::sort(bySeries.begin(), bySeries.end(),
-                          [&](int a, int b) { return turkishCompare(series[a], series[b]) < 0; });
-                std::vector<int> rank(bySeries.size());
-                for (size_t i = 0; i < bySeries.size(); ++i) rank[size_t(bySeries[i])] = int(i);
-                std::vector<size_t> sorted(invoices.size());
-                for (size_t i = 0; i < invoices.size(); ++i) sorted[i] = i;
-                std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) {
-                    const int ra = rank[size_t(invoiceSeries[a])], rb = rank[size_t(invoiceSeries[b])];
-                    return ra != rb ? ra < rb : invoices[a].faturano < invoices[b].faturano;
-                });
-                std::vector<Invoice> inOrder;
-                inOrder.reserve(invoices.size());
-                for (size_t i : sorted) inOrder.push_back(std::move(invoices[i]));
-                invoices = std::move(inOrder);
-            }
-        }
-        if (!onePass) {
-            invoices.clear();
-            skippedLines = 0;
-            Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1 COLLATE TURKCE, 2, rowid")
-                                     .arg(select.join(u','), lines));
-            Invoice* current = nullptr;
-            while (c.next()) {
-                if (c.isNull(Serino) || c.isNull(Faturano)) {
-                    ++skippedLines;
-                    continue;
-                }
-                const QString serino = c.text(Serino);
-                const qint64 faturano = c.integer(Faturano);
-                if (!current || !turkishEquals(current->serino, serino) || current->faturano != faturano) {
-                    if (current) total(*current);
-                    current = begin(invoices, c, serino, faturano);
-                }
-                addLine(*current, c);
-            }
-            if (current) total(*current);
-        }
-        for (const Invoice& inv : invoices) {
-            sink.add(QStringLiteral("İşlenen fatura no: %1").arg(inv.faturano));
-            for (const QString& w : inv.warnings) sink.add(w);
-            write(inv);
+            if (open) write(inv);
         }
         tx.commit();
     } catch (const DbError& e) {

@@ -90,6 +90,8 @@ private:
     void addFields(const QString& table, const QList<Addition>& additions, const QStringList& dropExact = {},
                    bool newId = false, bool idFirst = false);
     void setColumnOrder(const QString& table, const QList<QPair<QStringList, int>>& positions);
+    bool numberedAfreshAlready(const QString& table, const QList<FieldDef>& before, const QList<FieldDef>& kept,
+                               bool idFirst);
 
     std::optional<qint64> firstRowid(const QString& table);
     bool hasField(const QString& table, const QString& field) { return db().field(table, field).has_value(); }
@@ -166,6 +168,9 @@ void Upgrade::addFields(const QString& table, const QList<Addition>& additions, 
             if (found || holds(a.def.name)) continue;
             after << a.def;
         }
+        // A new ID that would number the rows as they are numbered already
+        // leaves the table as it is: nothing to copy.
+        if (newId && numberedAfreshAlready(actual, before, after, idFirst)) return;
         Database::Transaction tx(db());
         bool changed = after.size() != before.size();
         for (qsizetype i = 0; !changed && i < after.size(); ++i) changed = after[i].name != before[i].name;
@@ -179,6 +184,25 @@ void Upgrade::addFields(const QString& table, const QList<Addition>& additions, 
         }
         tx.commit();
     });
+}
+
+// Whether dropping the ID of `before` and adding a new one to `kept` (first
+// or last) gives the table it is: the same fields in the same places, and the
+// rows numbered 1 to n in their stored order, the counter at n.
+bool Upgrade::numberedAfreshAlready(const QString& table, const QList<FieldDef>& before,
+                                    const QList<FieldDef>& kept, bool idFirst) {
+    if (before.isEmpty() || before.size() != kept.size() + 1) return false;
+    const FieldDef& id = idFirst ? before.first() : before.last();
+    if (id.name != QLatin1String("ID") || !id.autoIncrement) return false;
+    for (qsizetype i = 0; i < kept.size(); ++i) {
+        if (kept[i].name != before[i + (idFirst ? 1 : 0)].name) return false;
+    }
+    const RecordSet rows = db().query(QStringLiteral("SELECT count(*), min(ID), max(ID) FROM %1").arg(quoted(table)));
+    const qint64 count = rows.value(0, 0).toLongLong();
+    const QVariant counter = db().scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+    if (count == 0) return counter.isNull();
+    return rows.value(0, 1).toLongLong() == 1 && rows.value(0, 2).toLongLong() == count &&
+           counter.toLongLong() == count;
 }
 
 // The named fields take their positions; the other fields fill the remaining

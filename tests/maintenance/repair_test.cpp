@@ -4,6 +4,7 @@
 #include "db/stored_values.h"
 
 #include "fixtures.h"
+#include "program_copy.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ protected:
     }
     void TearDown() override {
         setProgramFolder({});
-        compactionHook() = nullptr;
+        repairStepHook() = nullptr;
     }
 
     bool run() {
@@ -44,7 +45,7 @@ protected:
                                 {"TUTAR", "10,00"}, {"kdv_tutari", "1,80"}, {"alis_satis", "S"}});
     }
 
-    TempFolder dir;
+    TempFolder dir, otherFolder;
     QString path;
     RecordingSink recorder;
 };
@@ -94,21 +95,32 @@ TEST_F(Repair, EmptyInvoiceTableGivesNoInvoiceLines) {
                            "Veritabanı onarılmaya başladı...", "Veritabanı onarımı tamamlandı."}));
 }
 
-TEST_F(Repair, ACompactionThatFailsAtAnyStepLeavesTheDatabaseWhole) {
+TEST_F(Repair, ACheckOrCompactionThatFailsLeavesTheDatabaseWhole) {
     invoice("A", 1);
     ASSERT_TRUE(run());  // upgrade and summary done, so the failing run changes nothing before compaction
-    for (const char* failing : {"check", "compact"}) {
+    const struct {
+        const char* failing;
+        QString told;  // the line that says why
+        QString last;
+    } cases[] = {
+        // The check comes before any change: the run stops there.
+        {"check", "Veritabanı açılamadı, onarım yapılmadı: Diskte yer kalmadı.",
+         "Veritabanı açılamadı, onarım yapılmadı: Diskte yer kalmadı."},
+        {"compact", "Veritabanı onarılamadı: Diskte yer kalmadı.", "Veritabanı dosyası olduğu gibi bırakıldı."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failing);
         const QStringList before = dump(path);
-        compactionHook() = [&](const QString& step) {
-            if (step == QLatin1String(failing)) throw DbError(DbError::Io, "Diskte yer kalmadı.");
+        repairStepHook() = [&](const QString& step) {
+            if (step == QLatin1String(c.failing)) throw DbError(DbError::Io, "Diskte yer kalmadı.");
         };
-        EXPECT_FALSE(run()) << failing;
-        compactionHook() = nullptr;
-        EXPECT_FALSE(recorder.lines.contains("Veritabanı onarımı tamamlandı.")) << failing;
-        EXPECT_EQ(recorder.lines.last(), "Veritabanı dosyası olduğu gibi bırakıldı.");
-        EXPECT_TRUE(recorder.lines.filter("Veritabanı onarılamadı: Diskte yer kalmadı.").size() == 1) << failing;
-        EXPECT_FALSE(QFile::exists(dir.file("fatura01.mdb"))) << failing;
-        EXPECT_EQ(dump(path), before) << failing;
+        EXPECT_FALSE(run());
+        repairStepHook() = nullptr;
+        EXPECT_FALSE(recorder.lines.contains("Veritabanı onarımı tamamlandı."));
+        EXPECT_EQ(recorder.lines.last(), c.last);
+        EXPECT_EQ(recorder.lines.filter(c.told).size(), 1);
+        EXPECT_FALSE(QFile::exists(dir.file("fatura01.mdb")));
+        EXPECT_EQ(dump(path), before);
         EXPECT_EQ(Database::open(path).integrityCheck(), QString());
     }
 }
@@ -118,11 +130,11 @@ TEST_F(Repair, ACompactionThatFailsAtAnyStepLeavesTheDatabaseWhole) {
 TEST_F(Repair, AConnectionOpenedBeforeTheRunKeepsWritingToTheSameFile) {
     invoice("A", 1);
     Database other = Database::open(path);
-    compactionHook() = [&](const QString& step) {
+    repairStepHook() = [&](const QString& step) {
         if (step == QLatin1String("compact")) other.insert("MUSTERI", {{"KODU", "SIRADA"}});
     };
     EXPECT_TRUE(run());
-    compactionHook() = nullptr;
+    repairStepHook() = nullptr;
     other.insert("MUSTERI", {{"KODU", "SONRA"}});
     Database db = Database::open(path);
     const RecordSet rs = db.query("SELECT KODU FROM MUSTERI WHERE KODU IN ('SIRADA', 'SONRA') ORDER BY rowid");
@@ -166,14 +178,50 @@ TEST_F(Repair, AnotherConnectionHoldingTheDatabaseStopsTheRunBeforeAnyChange) {
     EXPECT_EQ(recorder.lines.last(), "Veritabanı onarımı tamamlandı.");
 }
 
-TEST_F(Repair, ACopyLeftFromAnEarlierRunIsNeverPutBack) {
-    QFile stale(dir.file("FATURA01.MDB"));
-    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-    stale.write("not a database at all");
-    stale.close();
+// The compaction writes no file beside the database: whatever has the name an
+// earlier version's compacted copy had is the user's, and stays as it is:
+// a file kept there, or another copy's working database while it runs on it.
+TEST_F(Repair, AFileNamedLikeAnOldCompactedCopyIsLeftAsItIs) {
+    auto bytes = [](const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     invoice("A", 1);
-    EXPECT_TRUE(run());
-    EXPECT_FALSE(QFile::exists(dir.file("FATURA01.MDB")));
+    const struct {
+        const char* name;
+        bool heldByAnotherCopy;
+    } cases[] = {{"FATURA01.MDB", false}, {"fatura01.mdb", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.file(c.name);
+        std::unique_ptr<ProgramCopy> other;
+        if (c.heldByAnotherCopy) {
+            writeFactoryDatabase(file);
+            Database::openOther(file).insert("MUSTERI", {{"KODU", "DIGER"}});
+            TempFolder factory;
+            writeFactoryDatabase(factory.file("fabrika.mdb"));
+            Database::openOther(factory.file("fabrika.mdb")).execute("UPDATE AYARLAR SET veritabani=?", {file});
+            other = std::make_unique<ProgramCopy>(QStringLiteral(BELGEON_PROGRAM), otherFolder.file(c.name),
+                                                  factory.file("fabrika.mdb"));
+            ASSERT_TRUE(other->start(file)) << other->errors();
+        } else {
+            QFile kept(file);
+            ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+            kept.write("a copy the shop keeps, not a database");
+        }
+        const QByteArray before = bytes(file);
+        ASSERT_FALSE(before.isEmpty());
+
+        EXPECT_TRUE(run());
+        EXPECT_EQ(recorder.lines.last(), "Veritabanı onarımı tamamlandı.");
+        EXPECT_EQ(bytes(file), before);
+        if (other) {
+            EXPECT_TRUE(QFileInfo::exists(databaseLockPath(file)));  // the other copy still holds it
+            other->end();
+        }
+        QFile::remove(file);
+        QFile::remove(databaseLockPath(file));
+    }
     EXPECT_EQ(Database::open(path).scalar("SELECT count(*) FROM FATURALAR").toInt(), 1);
 }
 

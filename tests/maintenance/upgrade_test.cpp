@@ -233,6 +233,47 @@ TEST_F(Upgrade, ASecondRunChangesNothingButRenumbersTheWaybillIds) {
     }
 }
 
+// The waybill tables get a new ID on every run, numbering their rows afresh in
+// stored order; where they are numbered so already (and the counter stands at
+// the last one), that is the table as it is, and nothing is copied.
+TEST_F(Upgrade, WaybillIdsAreMadeAfreshOnlyWhereTheyWouldChange) {
+    const struct {
+        const char* what;
+        const char* change;  // made after the first run
+        bool copied;
+    } cases[] = {{"numbered in order", "", false},
+                 {"a gap", "DELETE FROM irsaliyeler WHERE ID = 2", true},
+                 {"the last line deleted", "DELETE FROM irsaliyeler WHERE ID = (SELECT max(ID) FROM irsaliyeler)", true},
+                 {"a draft line deleted", "DELETE FROM temp_irsaliye_cikis WHERE ID = 1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.file(QStringLiteral("%1.mdb").arg(QLatin1String(c.what)));
+        writeFactoryDatabase(path);
+        {
+            Database db = Database::open(path);
+            for (int n = 1; n <= 3; ++n) {
+                db.insert("irsaliyeler", {{"Serino", "A"}, {"irsaliye_no", QString::number(n)}, {"urunkodu", "U1"}});
+                db.insert("temp_irsaliye_cikis", {{"Serino", "A"}, {"irsaliye_no", "9"}, {"urunkodu", "U1"}});
+            }
+        }
+        run(path);
+        if (*c.change) Database::open(path).execute(QLatin1String(c.change));
+        int copies = 0;
+        Database::rebuildHook() = [&](const QString& step) { copies += step == QLatin1String("copy"); };
+        run(path);
+        Database::rebuildHook() = nullptr;
+        EXPECT_EQ(copies > 0, c.copied) << copies;
+        Database db = Database::open(path);
+        for (const char* table : {"irsaliyeler", "temp_irsaliye_cikis"}) {
+            const qint64 rows = db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toLongLong();
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(table)).toLongLong(), rows) << table;
+            // The next line takes the number after the last.
+            db.insert(table, {{"Serino", "A"}, {"irsaliye_no", "10"}, {"urunkodu", "U2"}});
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT max(ID) FROM %1").arg(table)).toLongLong(), rows + 1) << table;
+        }
+    }
+}
+
 TEST_F(Upgrade, FieldNamesAreComparedWithTheirLetterCase) {
     const QString path = dir.file("FATURA.MDB");
     writeFactoryDatabase(path);

@@ -599,7 +599,7 @@ BulkTemplate BulkIssueScreen::bulkTemplate() const {
 // ---------------------------------------------------------------- the issue run
 
 void BulkIssueScreen::kaydet() {
-    if (running_) return;
+    if (running_ || forms::LongRun::active()) return;  // one run at a time
     const BulkIssueRun run(databasePath(), currentSettings());
     if (const auto refusal = run.check(bulkTemplate())) {
         msgBox(refusal->message);

@@ -46,6 +46,7 @@ bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
 BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     using End = BulkPrintOutcome::End;
     BulkPrintOutcome outcome;
+    if (forms::LongRun::active()) return outcome;  // one run at a time
     const BulkPrintCheck check = checkBulkPrintRequest(request);
     if (!check.range) {
         messages_.tell(check.message, MsgIcon::None, kTitle);
@@ -81,6 +82,7 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     // Why the run stopped, told once it is over; empty: it did not.
     QString stop;
     try {
+        forms::LongRun hold;
         for (int copy = 1; copy <= choice.copies && stop.isEmpty(); ++copy) {
             const QString path = ProgramSettings::instance().workingDatabasePath();
             const QList<qint64> numbers = BulkPrintStore(path).invoiceNumbers(range);
@@ -95,10 +97,9 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
                     outcome.end = End::Stopped;
                     return outcome;
                 }
+                hold.paintNow();
                 QString refusal;
                 {
-                    forms::LongRun hold;
-                    hold.paintNow();
                     const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
                     drawBulkPage(*page, data);
                     if (!page->endDocument()) refusal = page->errorText();

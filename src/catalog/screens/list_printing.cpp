@@ -2,6 +2,7 @@
 
 #include "catalog/screens/screen_support.h"
 #include "platform/dialogs/dialogs.h"
+#include "platform/forms/long_run.h"
 #include "platform/printing/printer_target.h"
 #include "platform/printing/printers.h"
 #include "shell/screens/system_printers.h"
@@ -67,6 +68,7 @@ std::unique_ptr<ListPrintTarget> invoicePrinterListTarget() {
 
 bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
                      const std::function<ListPrintout(const ListPage& page)>& layout, const QString& failedText) {
+    if (forms::LongRun::active()) return false;  // one run at a time
     const std::optional<ListPage> page = target ? target->page() : std::nullopt;
     if (!page) {
         msgBox(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı."), MsgButtons::Ok, MsgIcon::Exclamation);
@@ -76,7 +78,7 @@ bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
     QString error;
     bool printed = false;
     {
-        catalogui::LongRun run(screen, QStringLiteral("Liste yazdırılıyor..."));
+        forms::LongRunWithProgress run(screen, QStringLiteral("Liste yazdırılıyor..."));
         printed = target->print(printout, error, [&run](int done, int total) { run.step(done, total); });
     }
     if (!printed) msgBox(failedText.arg(error), MsgButtons::Ok, MsgIcon::Critical);

@@ -4,16 +4,15 @@
 #include "catalog/list_export.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/long_run.h"
 #include "platform/forms/text_limit.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
 #include <QLineEdit>
-#include <QProgressDialog>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
@@ -111,24 +110,6 @@ QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength) {
     return e;
 }
 
-LongRun::LongRun(QWidget* screen, const QString& label) : box_(new QProgressDialog(label, QString(), 0, 0, screen)) {
-    box_->setWindowModality(Qt::WindowModal);
-    box_->setMinimumDuration(500);
-    box_->setAutoClose(false);
-    box_->setAutoReset(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-}
-
-LongRun::~LongRun() {
-    QApplication::restoreOverrideCursor();
-    delete box_;
-}
-
-void LongRun::step(int done, int total) {
-    box_->setMaximum(total);
-    box_->setValue(done);  // a modal box handles the pending events here
-}
-
 namespace {
 
 // Runs a look-up when the field is left for another field of the window; a
@@ -175,7 +156,8 @@ void onLeave(QWidget* field, std::function<void()> left) { field->installEventFi
 void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Progress& progress)>& write) {
     ExportResult result;
     {
-        LongRun run(screen, QStringLiteral("Excel dosyası yazılıyor..."));
+        if (forms::LongRun::active()) return;  // one run at a time
+        forms::LongRunWithProgress run(screen, QStringLiteral("Excel dosyası yazılıyor..."));
         result = write([&run](int done, int total) { run.step(done, total); });
     }
     if (!result.ok) {

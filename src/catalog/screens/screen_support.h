@@ -13,7 +13,6 @@ class QComboBox;
 class QAbstractItemModel;
 class QLineEdit;
 class QPlainTextEdit;
-class QProgressDialog;
 class QTableView;
 class QToolBar;
 class QWidget;
@@ -60,19 +59,6 @@ QTableView* readOnlyGrid(QWidget* parent, QAbstractItemModel* model);
 // (0: no limit). Neither cuts a long paste otherwise.
 QComboBox* editableCombo(QWidget* parent, const char* name);
 QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength);
-
-// Progress of a long run inside a click: a window-modal progress box (shown
-// when the run lasts), which keeps the window painted and takes the input
-// while the run goes on.
-class LongRun {
-public:
-    LongRun(QWidget* screen, const QString& label);
-    ~LongRun();
-    void step(int done, int total);
-
-private:
-    QProgressDialog* box_;
-};
 
 // Field entry, by the program's conventions: light yellow while focused, the
 // colour `leave` asks for after (the system colour unless told); the whole

@@ -6,13 +6,15 @@
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/long_run.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+
+#include <atomic>
 
 namespace belgeon {
 
@@ -76,6 +78,7 @@ void BackupScreen::Command1_Click() {
 }
 
 void BackupScreen::Command2_Click() {
+    if (forms::LongRun::active()) return;  // one run at a time
     if (target_->text().isEmpty()) {
         msgBox(QStringLiteral("Yedekleme yapılacak yeri seçmelisiniz"), MsgButtons::Ok, MsgIcon::Critical, kTitle);
         return;
@@ -92,19 +95,31 @@ void BackupScreen::Command2_Click() {
     }
     BackupRequest request{target_->text(), programFolder(), databasePath, now()};
 
-    QProgressDialog progress(QStringLiteral("Program klasörü yedekleniyor..."), QStringLiteral("İptal"), 0, 0, this);
-    progress.setWindowTitle(kTitle);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
-    const BackupResult result = runBackup(request, [&](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-        // Until the modal progress window shows, no window takes input.
-        QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                             : QEventLoop::ExcludeUserInputEvents);
-        return !progress.wasCanceled();
-    });
-    progress.reset();
+    // The copy goes on a thread of its own (a large database is one long
+    // step); this one shows how far it has come and takes the cancel.
+    BackupResult result;
+    {
+        forms::LongRun run;
+        QProgressDialog progress(QStringLiteral("Program klasörü yedekleniyor..."), QStringLiteral("İptal"), 0, 0, this);
+        progress.setWindowTitle(kTitle);
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setMinimumDuration(500);
+        std::atomic<int> done{0}, total{0};
+        std::atomic<bool> cancelled{false};
+        run.beforePaint([&] {
+            if (progress.maximum() != total) progress.setMaximum(total);
+            progress.setValue(done);
+            if (progress.wasCanceled()) cancelled = true;
+        });
+        run.aside([&] {
+            result = runBackup(request, [&](int d, int t) {
+                total = t;
+                done = d;
+                return !cancelled;
+            });
+        });
+        progress.reset();
+    }
 
     switch (result.status) {
     case BackupResult::Failed:

@@ -4,17 +4,14 @@
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/long_run.h"
 #include "platform/forms/progress_list.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QPrinterInfo>
 #include <QPushButton>
 
 namespace belgeon {
-
-namespace {
-}  // namespace
 
 RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form20"));
@@ -45,36 +42,40 @@ RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
 }
 
 bool RepairScreen::Command1_Click() {
+    if (forms::LongRun::active()) return false;  // one run at a time
     list_->clear();
     start_->setEnabled(false);
     if (busyChanged) busyChanged(true);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool ok = false;
+    {
+        // The run works on a thread of its own, so that the window stays
+        // painted whatever step it is in; its lines show at each paint.
+        forms::LongRun run;
+        run.beforePaint([this] { list_->flush(); });
 
-    MaintenanceSink sink;
-    sink.line = [this](const QString& text, bool select) {
-        // The lines show a few times a second; then the window is painted, input waits until the run ends.
-        if (list_->append(text, select)) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    sink.error = [this](const QString& text) {
+        MaintenanceSink sink;
+        sink.line = [this](const QString& text, bool select) { list_->append(text, select); };
+        sink.error = [this](const QString& text) {
+            forms::LongRun::onWindowsThread([this, &text] {
+                list_->flush();
+                msgBox(text, MsgButtons::Ok, MsgIcon::Critical);
+            });
+        };
+        sink.settingsInvalidated = [this] {
+            forms::LongRun::onWindowsThread([this] {
+                if (settingsInvalidated) settingsInvalidated();
+            });
+        };
+
+        UpgradeOptions options;
+        options.programFolder = programFolder();
+        options.currentPrinter = currentPrinter ? currentPrinter() : QString();
+        options.installedPrinters = installedPrinters ? installedPrinters() : QStringList();
+
+        const std::function<MaintenanceSettings()> settings = settingsSource;
+        run.aside([&] { ok = runRepair(options, settings, sink); });
         list_->flush();
-        msgBox(text, MsgButtons::Ok, MsgIcon::Critical);
-    };
-    sink.working = [this] {
-        if (list_->showIfDue()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    sink.settingsInvalidated = [this] {
-        if (settingsInvalidated) settingsInvalidated();
-    };
-
-    UpgradeOptions options;
-    options.programFolder = programFolder();
-    options.currentPrinter = currentPrinter ? currentPrinter() : QString();
-    options.installedPrinters = installedPrinters ? installedPrinters() : QStringList();
-
-    const bool ok = runRepair(options, settingsSource, sink);
-    list_->flush();
-
-    QApplication::restoreOverrideCursor();
+    }
     if (busyChanged) busyChanged(false);
     start_->setEnabled(true);
     return ok;

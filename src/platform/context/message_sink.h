@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace belgeon {
 
 enum class MsgIcon { None, Information, Exclamation, Critical, Question };
@@ -26,6 +28,10 @@ public:
         (void)noByDefault;
         return false;
     }
+    // Runs a step that waits on something outside the program (a mail server)
+    // and cannot call back meanwhile. The screens run it as a long run, on a
+    // thread of its own while the windows stay painted; here, in place.
+    virtual void aside(const std::function<void()>& step) { step(); }
 };
 
 // Keeps what it is told, in order, and asks nobody.

@@ -115,9 +115,9 @@ QVariant columnValue(sqlite3_stmt* stmt, int i) {
     case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, i)));
     case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
     case SQLITE_TEXT: {
-        auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt, i));
-        int bytes = sqlite3_column_bytes16(stmt, i);
-        return QVariant(QString::fromUtf16(p, bytes / 2));
+        // The file holds UTF-8: read as it is stored, without SQLite's own conversion.
+        auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(stmt, i)));
     }
     case SQLITE_BLOB: {
         const void* p = sqlite3_column_blob(stmt, i);
@@ -191,9 +191,9 @@ int Cursor::columnIndex(const QString& name) const {
 }
 QVariant Cursor::value(int i) const { return detail::columnValue(stmt_, i); }
 QString Cursor::text(int i) const {
-    auto* p = static_cast<const char16_t*>(sqlite3_column_text16(stmt_, i));
+    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
     if (!p) return {};
-    return QString::fromUtf16(p, sqlite3_column_bytes16(stmt_, i) / 2);
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
 }
 qint64 Cursor::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
 bool Cursor::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }

@@ -1,5 +1,7 @@
 #include "platform/dialogs/dialogs.h"
 
+#include "platform/forms/long_run.h"
+
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -128,6 +130,11 @@ QString DialogMessageSink::askSecret(const QString& title, const QString& label)
 bool DialogMessageSink::askYesNo(const QString& text, const QString& title, bool noByDefault) {
     return dialogs().message(MessageRequest{title, text, MsgIcon::Question, MsgButtons::YesNo, noByDefault}) ==
            MsgResult::Yes;
+}
+
+void DialogMessageSink::aside(const std::function<void()>& step) {
+    forms::LongRun run;
+    run.aside(step);
 }
 
 }  // namespace belgeon

@@ -67,6 +67,7 @@ public:
     void tell(const QString& text, MsgIcon icon, const QString& title) override;
     QString askSecret(const QString& title, const QString& label) override;
     bool askYesNo(const QString& text, const QString& title, bool noByDefault = false) override;
+    void aside(const std::function<void()>& step) override;
 };
 
 }  // namespace belgeon

@@ -2,6 +2,16 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <exception>
+#include <memory>
+#include <utility>
 
 namespace belgeon::forms {
 
@@ -9,40 +19,61 @@ namespace {
 
 constexpr qint64 kPaintEveryMs = 40;
 
+bool isInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::Close:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isModal(const QWindow* w) { return w && w->isVisible() && w->modality() != Qt::NonModal; }
+
 // Drops the input the window system delivers; events a program sends itself
-// (not spontaneous) pass.
+// (not spontaneous) pass, and so does input to a modal window that opened
+// after the hold began.
 class InputHold : public QObject {
 public:
+    InputHold() {
+        for (QWindow* w : QGuiApplication::topLevelWindows())
+            if (isModal(w)) modalBefore_ << w;
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->spontaneous() && isInput(event->type())) return true;
+        if (event->spontaneous() && isInput(event->type()) && !toModalOpenedSince(watched)) return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    static bool isInput(QEvent::Type type) {
-        switch (type) {
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::TabletPress:
-        case QEvent::TabletRelease:
-        case QEvent::ContextMenu:
-        case QEvent::InputMethod:
-        case QEvent::Close:
-            return true;
-        default:
-            return false;
+    bool toModalOpenedSince(QObject* receiver) const {
+        const QWindow* window = qobject_cast<QWindow*>(receiver);
+        if (!window) {
+            const QWidget* widget = qobject_cast<QWidget*>(receiver);
+            if (!widget) return false;
+            window = widget->window()->windowHandle();
         }
+        while (window && window->parent()) window = window->parent();
+        return isModal(window) && !modalBefore_.contains(const_cast<QWindow*>(window));
     }
+
+    QList<QPointer<QWindow>> modalBefore_;
 };
 
 int& depth() {
@@ -55,27 +86,44 @@ InputHold*& hold() {
     return h;
 }
 
+// What each run under way shows before a paint, of every run in the nest.
+std::vector<std::pair<const LongRun*, std::function<void()>>>& queuedShows() {
+    static std::vector<std::pair<const LongRun*, std::function<void()>>> shows;
+    return shows;
+}
+
+// Delivers what the window system holds: the round trip takes every event
+// sent before it (input made during the run that was not read yet).
+void drainWindowSystem() {
+    QCoreApplication::processEvents();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) QGuiApplication::sync();
+    QCoreApplication::processEvents();
+}
+
 }  // namespace
 
 LongRun::LongRun() {
-    if (depth()++ == 0) {
+    if (depth()++ == 0 && QCoreApplication::instance()) {
         hold() = new InputHold;
-        if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(hold());
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::instance()->installEventFilter(hold());
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
     }
     sincePaint_.start();
 }
 
 LongRun::~LongRun() {
-    if (--depth() == 0) {
-        // What the window system delivered during the run is dropped now, before
-        // the hold ends.
-        QCoreApplication::processEvents();
-        QApplication::restoreOverrideCursor();
+    auto& shows = queuedShows();
+    std::erase_if(shows, [this](const auto& s) { return s.first == this; });
+    if (--depth() == 0 && hold()) {
+        // What the window system delivered during the run is dropped now, before the hold ends.
+        drainWindowSystem();
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
         delete hold();
         hold() = nullptr;
     }
 }
+
+bool LongRun::active() { return depth() > 0; }
 
 void LongRun::keepPainted() {
     if (paintDue()) paintNow();
@@ -84,10 +132,68 @@ void LongRun::keepPainted() {
 bool LongRun::paintDue() const { return sincePaint_.elapsed() >= kPaintEveryMs; }
 
 void LongRun::paintNow() {
+    showQueued();
     QCoreApplication::processEvents();
     sincePaint_.restart();
 }
 
-bool LongRun::active() { return depth() > 0; }
+void LongRun::beforePaint(std::function<void()> show) { queuedShows().emplace_back(this, std::move(show)); }
+
+void LongRun::showQueued() {
+    // A show may end a nested run's hooks: go by a copy.
+    const auto shows = queuedShows();
+    for (const auto& s : shows) s.second();
+}
+
+void LongRun::aside(const std::function<void()>& work) {
+    if (!QCoreApplication::instance()) {
+        work();
+        return;
+    }
+    std::exception_ptr failed;
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        try {
+            work();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }));
+    QEventLoop waiting;
+    QObject::connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    QTimer shows;
+    QObject::connect(&shows, &QTimer::timeout, &waiting, [this] { showQueued(); });
+    shows.start(int(kPaintEveryMs));
+    thread->start();
+    waiting.exec();
+    thread->wait();
+    shows.stop();
+    paintNow();
+    if (failed) std::rethrow_exception(failed);
+}
+
+void LongRun::onWindowsThread(const std::function<void()>& f) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread()) {
+        f();
+        return;
+    }
+    QMetaObject::invokeMethod(app, f, Qt::BlockingQueuedConnection);
+}
+
+LongRunWithProgress::LongRunWithProgress(QWidget* screen, const QString& label)
+    : box_(new QProgressDialog(label, QString(), 0, 0, screen)) {
+    box_->setMinimumDuration(500);
+    box_->setAutoClose(false);
+    box_->setAutoReset(false);
+    paintNow();
+}
+
+LongRunWithProgress::~LongRunWithProgress() { delete box_; }
+
+void LongRunWithProgress::step(int done, int total) {
+    if (box_->maximum() != total) box_->setMaximum(total);
+    box_->setValue(done);
+    keepPainted();
+}
 
 }  // namespace belgeon::forms

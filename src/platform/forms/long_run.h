@@ -1,16 +1,29 @@
 #pragma once
 
-// A long run inside one click (repair, backup, import, bulk work): while it
-// lasts the windows stay painted and no window takes input.
+// A long run inside one click (repair, backup, list export and printing, mail,
+// import, bulk issue and printing): while it lasts the windows stay painted,
+// no window takes input, and no second run starts.
 //
+//   if (forms::LongRun::active()) return;      // a command never starts a second run
 //   forms::LongRun run;
-//   for (...) { work(); run.keepPainted(); }
+//   run.beforePaint([&] { list->flush(); });    // what the run queued shows at each paint
+//   for (...) { work(); run.keepPainted(); }    // cheap to call for every row
+//   run.aside([&] { db.compact(); });           // a step that calls nothing back
 //
 // Input that the window system delivers meanwhile (keys, mouse, wheel, touch,
-// closing a window) is dropped, not queued for after the run; a wait cursor
-// shows. Runs may nest: the outermost one ends the hold.
+// closing a window) is dropped, not queued for after the run; only a modal
+// window that opens during the run (a message box it asks, its own progress
+// window with a cancel button) takes input. A wait cursor shows. Runs may
+// nest: the outermost one ends the hold, and drops what the window system
+// still holds of the input made during it.
 
 #include <QElapsedTimer>
+
+#include <functional>
+#include <vector>
+
+class QProgressDialog;
+class QWidget;
 
 namespace belgeon::forms {
 
@@ -21,19 +34,48 @@ public:
     LongRun(const LongRun&) = delete;
     LongRun& operator=(const LongRun&) = delete;
 
-    // Paints what changed, at most every few hundredths of a second (cheap to
-    // call for every row of a run).
+    // Whether a run is under way.
+    static bool active();
+
+    // Paints what changed, at most every few hundredths of a second.
     void keepPainted();
     // Whether keepPainted() would paint now (to update what shows first).
     bool paintDue() const;
     // Paints now.
     void paintNow();
+    // `show` runs before each paint of this run (it shows what the run queued).
+    void beforePaint(std::function<void()> show);
 
-    // Whether a long run is under way.
-    static bool active();
+    // Runs `work` on a thread of its own while this one keeps the windows
+    // painted, and returns when it has ended; rethrows what it threw. For a
+    // step that cannot call back while it works (a database's integrity check
+    // or compaction, a commit, a file copy, a mail's exchange with its
+    // server, a whole repair). `work` touches no window and no object this
+    // thread uses meanwhile but through onWindowsThread().
+    void aside(const std::function<void()>& work);
+    // From a step aside: runs `f` on the thread of the windows (a message box,
+    // a change of what the windows hold) and waits until it has run.
+    static void onWindowsThread(const std::function<void()>& f);
 
 private:
+    void showQueued();
+
     QElapsedTimer sincePaint_;
+    std::vector<std::function<void()>> beforePaint_;
+};
+
+// A long run whose screen shows no progress of its own: a progress window
+// over `screen`, shown once the run lasts half a second, without a cancel button.
+class LongRunWithProgress : public LongRun {
+public:
+    LongRunWithProgress(QWidget* screen, const QString& label);
+    ~LongRunWithProgress();
+
+    // `done` of `total` steps; keeps the windows painted.
+    void step(int done, int total);
+
+private:
+    QProgressDialog* box_;
 };
 
 }  // namespace belgeon::forms

@@ -2,37 +2,47 @@
 
 #include <QAbstractListModel>
 
+#include <utility>
+#include <vector>
+
 namespace belgeon::forms {
 
-namespace {
-constexpr qint64 kShowEveryMs = 100;
-}  // namespace
-
+// The lines as UTF-8, one after the other, and where each ends.
 class ProgressList::Lines : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(ends_.size()); }
     QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rows_.size()) return {};
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return rows_[index.row()];
+        if (!index.isValid() || index.row() >= rowCount()) return {};
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return line(index.row());
         return {};
     }
     void add(const QStringList& more) {
         if (more.isEmpty()) return;
-        beginInsertRows({}, int(rows_.size()), int(rows_.size() + more.size() - 1));
-        rows_ += more;
+        beginInsertRows({}, rowCount(), rowCount() + int(more.size()) - 1);
+        for (const QString& l : more) {
+            text_ += l.toUtf8();
+            ends_.push_back(text_.size());
+        }
         endInsertRows();
     }
     void clear() {
         beginResetModel();
-        rows_.clear();
+        text_.clear();
+        ends_.clear();
+        ends_.shrink_to_fit();
         endResetModel();
     }
-    const QStringList& rows() const { return rows_; }
+    QString line(int row) const {
+        if (row < 0 || row >= rowCount()) return {};
+        const qsizetype begin = row == 0 ? 0 : ends_[size_t(row) - 1];
+        return QString::fromUtf8(text_.constData() + begin, ends_[size_t(row)] - begin);
+    }
 
 private:
-    QStringList rows_;
+    QByteArray text_;
+    std::vector<qsizetype> ends_;
 };
 
 ProgressList::ProgressList(QWidget* parent) : QListView(parent), lines_(new Lines(this)) {
@@ -43,39 +53,36 @@ ProgressList::ProgressList(QWidget* parent) : QListView(parent), lines_(new Line
 }
 
 void ProgressList::clear() {
-    queued_.clear();
-    selectInQueue_ = -1;
+    {
+        const QMutexLocker locked(&queueLock_);
+        queued_.clear();
+        selectInQueue_ = -1;
+    }
     lines_->clear();
-    sinceShown_.invalidate();
 }
 
-bool ProgressList::append(const QString& line, bool select) {
+void ProgressList::append(const QString& line, bool select) {
+    const QMutexLocker locked(&queueLock_);
     if (select) selectInQueue_ = int(queued_.size());
     queued_ << line;
-    // The first line shows at once, the rest a few times a second.
-    if (sinceShown_.isValid() && sinceShown_.elapsed() < kShowEveryMs) return false;
-    flush();
-    return true;
-}
-
-bool ProgressList::showIfDue() {
-    if (sinceShown_.isValid() && sinceShown_.elapsed() < kShowEveryMs) return false;
-    flush();
-    return true;
 }
 
 void ProgressList::flush() {
-    sinceShown_.start();
-    if (queued_.isEmpty()) return;
+    QStringList shown;
+    int select = -1;
+    {
+        const QMutexLocker locked(&queueLock_);
+        shown.swap(queued_);
+        std::swap(select, selectInQueue_);
+    }
+    if (shown.isEmpty()) return;
     const int first = count();
-    lines_->add(queued_);
-    if (selectInQueue_ >= 0) setCurrentIndex(lines_->index(first + selectInQueue_));
-    queued_.clear();
-    selectInQueue_ = -1;
+    lines_->add(shown);
+    if (select >= 0) setCurrentIndex(lines_->index(first + select));
 }
 
 int ProgressList::count() const { return lines_->rowCount(); }
 
-QString ProgressList::line(int row) const { return lines_->rows().value(row); }
+QString ProgressList::line(int row) const { return lines_->line(row); }
 
 }  // namespace belgeon::forms

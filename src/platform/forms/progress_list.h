@@ -1,16 +1,19 @@
 #pragma once
 
 // The progress list of a long run: the run appends lines as it goes; they are
-// queued and shown in batches a few times a second, over a model whose rows
-// all have the same height, so that a line costs the same however many lines
-// the list already holds.
+// queued and shown together when the run paints (forms::LongRun::beforePaint),
+// over a model whose rows all have the same height and whose texts are kept
+// packed, so that a line costs the same, in time and memory, however many
+// lines the list already holds.
 //
-//   if (list->append(text, select)) QCoreApplication::processEvents(...);
+//   forms::LongRun run;
+//   run.beforePaint([&] { list->flush(); });
+//   list->append(text, select);  // from the run's thread, whichever it is
 //   ...
 //   list->flush();  // at the end of the run, and before a message box
 
-#include <QElapsedTimer>
 #include <QListView>
+#include <QMutex>
 #include <QStringList>
 
 namespace belgeon::forms {
@@ -21,14 +24,11 @@ public:
 
     // Empties the list, queued lines too.
     void clear();
-    // Queues one line; `select` moves the selection to it once it shows.
-    // Returns true when this call showed the queue (the window is due a paint).
-    bool append(const QString& line, bool select = false);
-    // Shows the queued lines now.
+    // Queues one line; `select` moves the selection to it once it shows. May
+    // be called from any thread.
+    void append(const QString& line, bool select = false);
+    // Shows the queued lines now (on the list's own thread).
     void flush();
-    // For a run that adds no line for a while: shows the queue when a batch
-    // is due, and returns true then (the window is due a paint).
-    bool showIfDue();
 
     // The lines shown.
     int count() const;
@@ -37,9 +37,9 @@ public:
 private:
     class Lines;
     Lines* lines_;
+    QMutex queueLock_;
     QStringList queued_;
     int selectInQueue_ = -1;
-    QElapsedTimer sinceShown_;
 };
 
 }  // namespace belgeon::forms

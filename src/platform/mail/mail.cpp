@@ -3,7 +3,6 @@
 #include <curl/curl.h>
 #include <iconv.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -88,11 +87,6 @@ struct ListDeleter {
     void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
-int keepPainted(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return 0;
-}
-
 MailSendResult failure(const QString& text) { return {false, text}; }
 
 }  // namespace
@@ -131,8 +125,6 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message) {
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeout) * 3);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, keepPainted);
     if (!implicitTls) {
         const long level = server.security == MailSecurity::StartTls ? CURLUSESSL_ALL : CURLUSESSL_TRY;
         curl_easy_setopt(c, CURLOPT_USE_SSL, level);

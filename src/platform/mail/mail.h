@@ -41,8 +41,9 @@ struct MailSendResult {
     QString error;      // what went wrong, for the user
 };
 
-// Sends the message; blocks until the server answers or the time runs out,
-// keeping the windows painted meanwhile.
+// Sends the message; blocks until the server answers or the time runs out
+// (a screen sends it as a long run, on a thread of its own). Uses no window
+// and no object of the program but its arguments.
 MailSendResult sendMail(const MailServer& server, const MailMessage& message);
 
 // A PEM file of certificate authorities to trust instead of the system's (a

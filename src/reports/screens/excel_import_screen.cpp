@@ -156,6 +156,7 @@ void ExcelImportScreen::Command1_Click() {
 }
 
 void ExcelImportScreen::Command2_Click() {
+    if (forms::LongRun::active()) return;  // one run at a time
     // The checks in order; the first that fails names its box and gives it the focus.
     auto refuse = [](const QString& message, QLineEdit* box) {
         msgBox(message);

@@ -76,7 +76,8 @@ bool eposta_yolla(const QString& recipient, const QString& subject, const QStrin
         }
     }
 
-    const MailSendResult result = sendMail(server, {sender, recipient, subject, htmlBody, attachmentPath});
+    MailSendResult result;
+    messages.aside([&] { result = sendMail(server, {sender, recipient, subject, htmlBody, attachmentPath}); });
     if (!result.sent) return error(result.error);
     if (askedPassword) account.smtpPassword = server.password;
     return true;

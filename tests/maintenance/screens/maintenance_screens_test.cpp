@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -184,10 +185,13 @@ TEST_F(Screens, RepairScreenStaysPaintedWhileItChecksAndCompacts) {
     screen.installedPrinters = [] { return QStringList(); };
     screen.show();
 
+    // The run's steps come from the thread that runs it.
+    QMutex lock;
     QString step;
     QElapsedTimer inStep;
     QMap<QString, qint64> stepMs;
-    compactionHook() = [&](const QString& name) {
+    repairStepHook() = [&](const QString& name) {
+        const QMutexLocker locked(&lock);
         if (!step.isEmpty()) stepMs[step] = inStep.elapsed();
         step = name;
         inStep.start();
@@ -203,13 +207,17 @@ TEST_F(Screens, RepairScreenStaysPaintedWhileItChecksAndCompacts) {
     QMap<QString, int> ticks;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (step == QLatin1String("check") || (step == QLatin1String("compact") && compacting())) ++ticks[step];
+        const QString now = [&] {
+            const QMutexLocker locked(&lock);
+            return step;
+        }();
+        if (now == QLatin1String("check") || (now == QLatin1String("compact") && compacting())) ++ticks[now];
     });
     timer.start(10);
     const bool ok = screen.Command1_Click();
     timer.stop();
     stepMs[step] = inStep.elapsed();
-    compactionHook() = nullptr;
+    repairStepHook() = nullptr;
     sqlite3_close(probe);
 
     ASSERT_TRUE(ok);
