@@ -5,15 +5,10 @@
 // waybill screen starts in its series box; the preview windows' buttons are
 // reached by Tab and pressed by Enter. Keys go as the X server sends them: the
 // press to the focused widget, the release to the one focused after it.
-#include "invoice/screens/main_window_fixture.h"
+#include "keyboard_fixture.h"
 
 #include "invoice/screens/invoice_wizard.h"
-#include "platform/forms/program_keys.h"
-#include "platform/printing/cups_suite.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -23,83 +18,6 @@ using namespace belgeon;
 using namespace belgeon::test;
 
 namespace {
-
-class Keyboard : public CupsSuite<InvoiceInMainWindow> {
-protected:
-    static void SetUpTestSuite() { startSchedulerWithFaturaQueue(); }
-    void SetUp() override {
-        CupsSuite::SetUp();
-        forms::installProgramKeys();  // as the program does at start
-        setting("yazici = 'Fatura', form_adi = 'Fatura', kopya_adeti = 1, eposta_gonder = 0");
-        sql("UPDATE IRSALIYE_AYARLAR SET yazici = 'Fatura', form_adi = 'Fatura', kopya_adeti = 1 WHERE id = 1");
-        addCustomer("K1", "Müşteri Bir");
-        addCustomer("K2", "Müşteri İki");
-        addProduct("P1", "Kalem", "10");
-        addProduct("P2", "Defter", "20");
-    }
-
-    static bool waitFor(const std::function<bool()>& done) {
-        const bool ok = QTest::qWaitFor(done, 10000);
-        settle();
-        return ok;
-    }
-    static QString nameOf(const QWidget* w) { return w ? w->objectName() : QStringLiteral("(none)"); }
-    template <class W = QWidget>
-    static W* control(QWidget* in, const char* name) {
-        W* w = in ? in->findChild<W*>(QLatin1String(name)) : nullptr;
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    // A child of the main window from its menu item, with the focus in it.
-    QWidget* openFromMenuItem(const char* item, const char* form) {
-        window->menuItem(QLatin1String(item))->trigger();
-        QWidget* w = window->screen(QLatin1String(form));
-        EXPECT_TRUE(w) << form;
-        if (w) EXPECT_TRUE(waitFor([&] { return w->isAncestorOf(focused()); })) << form;
-        return w;
-    }
-    // A visible window of that name: a screen of the main window or one of its own.
-    QWidget* shownWindow(const char* form) {
-        if (QWidget* w = window->screen(QLatin1String(form))) return w;
-        for (QWidget* w : QApplication::allWidgets())
-            if (w->objectName() == QLatin1String(form) && w->isVisible()) return w;
-        return nullptr;
-    }
-    void closeEverything() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != window && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
-        for (QMdiSubWindow* s : window->mdiArea()->subWindowList()) s->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settle();
-        window->activateWindow();
-        waitFor([&] { return window->isActiveWindow(); });
-    }
-
-    // One key as the X server delivers it: pressed on the focused widget,
-    // released on the widget that has the focus then.
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const char ascii = key == Qt::Key_Return || key == Qt::Key_Enter ? '\r' : key == Qt::Key_Tab ? '\t' : 0;
-        QPointer<QWidget> at = QApplication::focusWidget();
-        ASSERT_TRUE(at) << "no focus for the key";
-        QTest::sendKeyEvent(QTest::Press, at, key, ascii, modifiers);
-        settle();
-        if (QWidget* now = QApplication::focusWidget()) QTest::sendKeyEvent(QTest::Release, now, key, ascii, modifiers);
-        settle();
-    }
-    static void pressEnter() { press(Qt::Key_Return); }
-    static void typeKeys(const QString& text) {
-        for (const QChar c : text) {
-            QWidget* at = QApplication::focusWidget();
-            ASSERT_TRUE(at);
-            QTest::sendKeyEvent(QTest::Click, at, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-        settle();
-    }
-    int linesOn(QWidget* screen, const char* gridName) {
-        auto* grid = control<QTableView>(screen, gridName);
-        return grid ? grid->model()->rowCount() : -1;
-    }
-};
 
 // ---------------------------------------------------------------- Enter on buttons
 
@@ -278,12 +196,6 @@ const PickerCase kPickers[] = {
     {"irsaliye", "Form27", "Command1", "Form41", "Combo1", "K2", "Form2"},
     {"irsaliye", "Form27", "Command4", "Form42", "Text20", "P2", "Form8"},
 };
-
-QString textOf(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return {};
-}
 
 // Down to the second row, Enter on the grid: the row is chosen. Tab leaves
 // the grid for "Yeni ...", Shift+Tab for the search box.

@@ -1,6 +1,7 @@
 #include "platform/forms/field_entry.h"
 
 #include "platform/forms/program_keys.h"
+#include "platform/forms/screen_events.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -160,6 +161,14 @@ public:
                 // The key belongs to the screen, not to a shortcut of a child.
                 event->accept();
                 return true;
+            }
+            if (phase_ == KeyPhase::Release) {
+                // A key pressed in a message box, a menu, a list or another
+                // window is let go here once that has closed: not the screen's.
+                if (!pressedIn(screen_, k)) return false;
+            } else {
+                // The action may open a window before the press goes on.
+                notePress(watched, k);
             }
             // The first receiver inside the screen handles it; returning true
             // stops the event from climbing to the parents.
@@ -325,6 +334,7 @@ void enterChain(const QList<QWidget*>& chain) {
 
 void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase, KeyModifiers modifiers) {
     if (!screen) return;
+    followKeyPresses();
     new KeyFilter(screen, keys, phase, modifiers);
 }
 

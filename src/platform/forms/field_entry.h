@@ -112,7 +112,8 @@ using KeyAction = std::pair<int, std::function<void()>>;  // Qt::Key, action
 
 // Maps keys (Qt::Key_Escape, Qt::Key_F2 ... Qt::Key_F6) to a screen's actions
 // wherever the focus is inside `screen` (its key preview). Release acts when
-// the key is let go, as a KeyUp handler does; the key event of that phase is
+// the key is let go, as a KeyUp handler does, and only when it was pressed in
+// the screen (pressedIn, screen_events.h); the key event of that phase is
 // swallowed. A key bound to an empty function is ignored. A key held with
 // Shift, Ctrl or Alt acts only when `modifiers` is Ignored.
 void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase = KeyPhase::Press,
