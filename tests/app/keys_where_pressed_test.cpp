@@ -22,14 +22,14 @@ namespace {
 
 class KeysWherePressed : public Keyboard {
 protected:
-    // A key typed now reaches a control of `screen`.
-    void expectTakingKeys(QWidget* screen) {
-        ASSERT_TRUE(screen);
+    // A key typed now reaches a control of `screen`; returns that control.
+    QWidget* expectTakingKeys(QWidget* screen) {
         waitFor([&] { return screen->isAncestorOf(focused()) && screen->isActiveWindow(); });
         QWidget* reached = firstReached([] { strikeKey(Qt::Key_7); });
         EXPECT_TRUE(reached && screen->isAncestorOf(reached))
             << "typed into: " << qPrintable(reached ? reached->objectName() + " of " + reached->window()->objectName()
                                                     : QStringLiteral("nothing"));
+        return reached;
     }
     QMdiSubWindow* frameOf(QWidget* w) const { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; }
     // `screen` is the active child, in front of the others, with the focus.
@@ -111,7 +111,9 @@ TEST_F(KeysWherePressed, EscMeantForWhatIsInFrontClosesOnlyThat) {
         } else {
             EXPECT_TRUE(screen->isVisible());
             EXPECT_EQ(textOf(box), QString::fromUtf8(c.typed));
-            expectTakingKeys(screen);
+            // Back in the box, the key goes on with what was typed.
+            if (QWidget* reached = expectTakingKeys(screen); reached && (reached == box || box->isAncestorOf(reached)))
+                EXPECT_EQ(textOf(box), QString::fromUtf8(c.typed) + u'7');
         }
         closeEverything();
     }

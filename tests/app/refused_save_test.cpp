@@ -1,8 +1,8 @@
 // A save refused while the focus stands in a box that looks something up when
 // it is left, in the main window on a real X server under a window manager:
 // the message box takes the focus, and nothing is looked up for it. Every box
-// keeps what was typed, no record is loaded, the card stays as it was, and the
-// stored row is unchanged.
+// keeps what was typed, no record is loaded, the card stays as it was, the
+// stored row is unchanged, and the box goes on with the next key.
 #include "keyboard_fixture.h"
 
 #include <functional>
@@ -82,9 +82,14 @@ TEST_F(RefusedSave, KeepsTheScreenAsTyped) {
         for (const QString& name : c.untouched)
             EXPECT_EQ(textOf(control<QWidget>(screen, qPrintable(name))), before[name]) << qPrintable(name);
         EXPECT_TRUE(last->isEnabled());
-        EXPECT_TRUE(waitFor([&] { return focused() == last || last->isAncestorOf(focused()); }))
-            << "focus: " << qPrintable(nameOf(focused()));
         EXPECT_EQ(stored(QString::fromUtf8(c.storedQuery)), storedBefore);
+        // The focus is back in the box, and the next key goes on with what was typed.
+        if (waitFor([&] { return focused() == last || last->isAncestorOf(focused()); })) {
+            typeText(QStringLiteral("9"));
+            EXPECT_EQ(textOf(last), QString::fromUtf8(c.typed.last().second) + u'9');
+        } else {
+            ADD_FAILURE() << "focus: " << qPrintable(nameOf(focused()));
+        }
         closeEverything();
     }
 }

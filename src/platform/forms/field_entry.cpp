@@ -47,6 +47,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn) {
+            // Back from a message box, a dialog, another window, the menu bar
+            // or the box's own list: the box was never left, and what was
+            // typed stays as it was, cursor and selection too.
+            const bool back = away_ && passing(static_cast<QFocusEvent*>(event)->reason());
+            away_ = false;
             if (!coloured_) {
                 saved_ = box_->palette();
                 hadOwnPalette_ = box_->testAttribute(Qt::WA_SetPalette);
@@ -55,6 +60,7 @@ public:
             p.setColor(QPalette::Base, kFocusColour);
             box_->setPalette(p);
             coloured_ = true;
+            if (back) return QObject::eventFilter(watched, event);
             if (select_ == FocusSelect::All) {
                 // A mouse press that gave the focus places the cursor after this
                 // event; select once it has been handled.
@@ -69,7 +75,12 @@ public:
                     box_, [guard] { if (guard) if (QLineEdit* e = lineEditOf(guard)) e->deselect(); },
                     Qt::QueuedConnection);
             }
-        } else if (event->type() == QEvent::FocusOut && leave_ != FocusLeave::KeepColour && coloured_) {
+        } else if (event->type() == QEvent::FocusOut && passing(static_cast<QFocusEvent*>(event)->reason())) {
+            // A list opening may take the focus twice, the second time for no
+            // stated reason; it still gives it back.
+            away_ = true;
+        }
+        if (event->type() == QEvent::FocusOut && leave_ != FocusLeave::KeepColour && coloured_) {
             // A combo box's own list popping up takes no focus from the field.
             auto* fe = static_cast<QFocusEvent*>(event);
             if (fe->reason() != Qt::PopupFocusReason) {
@@ -90,12 +101,19 @@ public:
     }
 
 private:
+    // The focus taken away for a moment by what comes in front, and given back.
+    static bool passing(Qt::FocusReason reason) {
+        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+               reason == Qt::MenuBarFocusReason;
+    }
+
     QWidget* box_;
     FocusSelect select_;
     FocusLeave leave_;
     QPalette saved_;
     bool hadOwnPalette_ = false;
     bool coloured_ = false;
+    bool away_ = false;
 };
 
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }

@@ -86,8 +86,10 @@ enum class FocusSelect { None, All };
 enum class FocusLeave { Restore, KeepColour, ButtonHighlight };
 
 // Light yellow background while `box` (line edit, combo box, text edit, spin
-// box) has the focus; with FocusSelect::All its whole text is selected on entry.
-// On leaving, the colour `leave` asks for.
+// box) has the focus; with FocusSelect::All its whole text is selected on entry
+// (not when the focus comes back from a message box, a dialog, another window,
+// the menu bar or the box's own list: the box was never left). On leaving, the
+// colour `leave` asks for.
 void focusColour(QWidget* box, FocusSelect select = FocusSelect::All, FocusLeave leave = FocusLeave::Restore);
 // The same for several boxes.
 void focusColour(const QList<QWidget*>& boxes, FocusSelect select = FocusSelect::All,
