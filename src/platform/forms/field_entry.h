@@ -64,11 +64,9 @@ bool closeWindow(QWidget* screen);
 // then speaks (an editable combo box's `activated`, a line box's
 // `editingFinished`, a field's leave handler): nothing of that may reach the
 // screen. Cuts every connection from the screen's controls to the screen and
-// removes the screen's leave handlers (`kCallsScreen`) from its controls.
+// removes the screen's leave handlers (`kCallsScreen`, screen_events.h) from
+// its controls.
 void detachChildren(QWidget* screen);
-// The object name of an event filter installed on a control that calls back
-// into its screen; detachChildren() removes it.
-inline const char* const kCallsScreen = "belgeon_calls_screen";
 
 // Calls `activated` each time the screen's own window becomes the active one:
 // its sub-window in the main window's MDI area, or the screen itself when it is

@@ -1,7 +1,5 @@
 #include "platform/forms/screen_events.h"
 
-#include "platform/forms/field_entry.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>

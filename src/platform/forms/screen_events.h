@@ -5,8 +5,7 @@
 //
 //   if (forms::pressedIn(box, release)) ...   // a key pressed and let go in `box`
 //   forms::onLeave(box, [=] { lookUp(); });    // run when the user leaves `box`
-//
-//   forms::onChosen(combo, [=](const QString& item) { take(item); }); // chosen by the user
+//   forms::onChosen(combo, [=](const QString& item) { take(item); });
 //
 // A key pressed in a message box, a menu, a drop-down list, a dialog or another
 // window is let go wherever the focus stands by then, often back in the screen:
@@ -16,14 +15,17 @@
 
 #include <functional>
 
-class QString;
-
 class QComboBox;
 class QKeyEvent;
 class QObject;
+class QString;
 class QWidget;
 
 namespace belgeon::forms {
+
+// The object name of an event filter or a link a control holds that calls back
+// into its screen; detachChildren() (field_entry.h) removes it.
+inline const char* const kCallsScreen = "belgeon_calls_screen";
 
 // Starts following key presses (once; bindKeys starts it too). The program
 // calls it at start, before any window shows.
