@@ -121,26 +121,6 @@ protected:
         waitFor([&] { return window->isActiveWindow(); });
     }
 
-    // One key as the X server delivers it: pressed on the focused widget,
-    // released on the widget that has the focus then.
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const char ascii = key == Qt::Key_Return || key == Qt::Key_Enter ? '\r' : key == Qt::Key_Tab ? '\t' : 0;
-        QPointer<QWidget> at = QApplication::focusWidget();
-        ASSERT_TRUE(at) << "no focus for the key";
-        QTest::sendKeyEvent(QTest::Press, at, key, ascii, modifiers);
-        settle();
-        if (QWidget* now = QApplication::focusWidget()) QTest::sendKeyEvent(QTest::Release, now, key, ascii, modifiers);
-        settle();
-    }
-    static void pressEnter() { press(Qt::Key_Return); }
-    static void typeKeys(const QString& text) {
-        for (const QChar c : text) {
-            QWidget* at = QApplication::focusWidget();
-            ASSERT_TRUE(at);
-            QTest::sendKeyEvent(QTest::Click, at, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-        settle();
-    }
     // What a box shows.
     static QString textOf(QWidget* w) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();

@@ -4,7 +4,8 @@
 // take the focus back into their search box; Tab leaves the grids; the
 // waybill screen starts in its series box; the preview windows' buttons are
 // reached by Tab and pressed by Enter. Keys go as the X server sends them: the
-// press to the focused widget, the release to the one focused after it.
+// press to the window that has the keyboard, the release to the one that has
+// it after the press.
 #include "keyboard_fixture.h"
 
 #include "invoice/screens/invoice_wizard.h"
@@ -45,7 +46,7 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonOnce) {
             if (QLatin1String(c.opener) == QLatin1String("F5")) {
                 QWidget* invoice = openFromMenuItem("satfat", "Form3");
                 ASSERT_TRUE(invoice);
-                press(Qt::Key_F5);
+                strikeKey(Qt::Key_F5);
                 w = window->screen(QLatin1String(c.form));
             } else {
                 window->menuItem(QLatin1String(c.opener))->trigger();
@@ -62,7 +63,7 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonOnce) {
             button->setFocus(Qt::TabFocusReason);
             settle();
             ASSERT_EQ(focused(), button);
-            press(key, modifiers);
+            strikeKey(key, modifiers);
             EXPECT_EQ(pressed, 1);
             if (QLatin1String(c.form) == QLatin1String("Form10")) {
                 // The invoice chosen is on the invoice screen.
@@ -99,7 +100,7 @@ TEST_F(Keyboard, EnterArrivingOnAButtonPressesItOnlyWhenPressedAgain) {
     auto typeInto = [&](QWidget* in, const char* name, const QString& t) {
         focusOn(in, name);
         if (auto* e = qobject_cast<QLineEdit*>(focused())) e->selectAll();
-        typeKeys(t);
+        typeText(t);
     };
     int clicks = 0;
     auto toWizardPage = [](QWidget* w, const char* visibleBox) {
@@ -170,10 +171,10 @@ TEST_F(Keyboard, EnterArrivingOnAButtonPressesItOnlyWhenPressedAgain) {
         auto* button = control<QPushButton>(w, c.button);
         ASSERT_TRUE(button);
         const int before = c.done(w);
-        pressEnter();
+        strikeKey(Qt::Key_Return);
         EXPECT_EQ(focused(), button) << "focus: " << qPrintable(nameOf(focused()));
         EXPECT_EQ(c.done(w), before);
-        pressEnter();
+        strikeKey(Qt::Key_Return);
         EXPECT_EQ(c.done(w), before + 1) << qPrintable(dialogs.texts().join(" | "));
         closeEverything();
     }
@@ -210,20 +211,20 @@ TEST_F(Keyboard, EnterOnAPickersGridChoosesTheRowAndTabLeavesIt) {
         auto* search = control<QLineEdit>(picker, "Text1");
         auto* grid = control<QTableView>(picker, "DBGrid1");
         ASSERT_TRUE(waitFor([&] { return focused() == search; })) << qPrintable(nameOf(focused()));
-        press(Qt::Key_Tab);
+        strikeKey(Qt::Key_Tab);
         EXPECT_EQ(focused(), grid);
-        press(Qt::Key_Tab);
+        strikeKey(Qt::Key_Tab);
         EXPECT_EQ(focused(), control<QWidget>(picker, "Command2")) << qPrintable(nameOf(focused()));
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        strikeKey(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(focused(), grid);
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        strikeKey(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(focused(), search);
-        press(Qt::Key_Tab);
+        strikeKey(Qt::Key_Tab);
         ASSERT_EQ(focused(), grid);
-        press(Qt::Key_Down);
+        strikeKey(Qt::Key_Down);
         EXPECT_EQ(grid->currentIndex().row(), 1);
         QPointer<QWidget> guard(picker);
-        pressEnter();
+        strikeKey(Qt::Key_Return);
         EXPECT_TRUE(waitFor([&] { return !guard || !guard->isVisible(); }));
         EXPECT_EQ(textOf(control<QWidget>(doc, c.filled)), QLatin1String(c.second));
         closeEverything();
@@ -247,10 +248,10 @@ TEST_F(Keyboard, ThePickersSearchBoxHasTheFocusAfterItsCardCloses) {
         ASSERT_TRUE(card);
         ASSERT_TRUE(waitFor([&] { return card->isAncestorOf(focused()); }));
         QPointer<QWidget> guard(card);
-        press(Qt::Key_Escape);
+        strikeKey(Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return !guard && focused() == search; }));
         EXPECT_EQ(focused(), search) << qPrintable(nameOf(focused()));
-        typeKeys(QStringLiteral("Def"));
+        typeText(QStringLiteral("Def"));
         EXPECT_EQ(search->text(), "Def");
         closeEverything();
     }
@@ -285,8 +286,8 @@ TEST_F(Keyboard, TabAndShiftTabLeaveEveryGrid) {
             grid->setFocus(Qt::TabFocusReason);
             settle();
             ASSERT_EQ(focused(), grid);
-            if (forward) press(Qt::Key_Tab);
-            else press(Qt::Key_Backtab, Qt::ShiftModifier);
+            if (forward) strikeKey(Qt::Key_Tab);
+            else strikeKey(Qt::Key_Backtab, Qt::ShiftModifier);
             QWidget* now = focused();
             EXPECT_TRUE(now && now != grid && !grid->isAncestorOf(now) && w->isAncestorOf(now))
                 << (forward ? "Tab" : "Shift+Tab") << " focus: " << qPrintable(nameOf(now));
@@ -318,8 +319,8 @@ TEST_F(Keyboard, TabFromACellBeingEditedLeavesTheGrid) {
     QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(focused());
     ASSERT_TRUE(editor && grid()->isAncestorOf(editor));
     editor->selectAll();
-    typeKeys(QStringLiteral("P9"));
-    press(Qt::Key_Tab);
+    typeText(QStringLiteral("P9"));
+    strikeKey(Qt::Key_Tab);
     EXPECT_EQ(nameOf(focused()), "Text24");
     EXPECT_EQ(grid()->model()->index(0, codeColumn).data().toString(), "P9");
     EXPECT_TRUE(!editor || !editor->isVisible()) << "the editor is closed";
@@ -361,13 +362,13 @@ TEST_F(Keyboard, TabFromTheWizardsAddButtonReachesFinish) {
         settle();
         QStringList passed;
         for (int i = 0; i < 8 && focused() != control<QWidget>(wizard, "Command6"); ++i) {
-            press(Qt::Key_Tab);
+            strikeKey(Qt::Key_Tab);
             passed << nameOf(focused());
         }
         EXPECT_EQ(focused(), control<QWidget>(wizard, "Command6")) << qPrintable(passed.join(", "));
         EXPECT_EQ(passed.count(QLatin1String(c.grid)), 1) << qPrintable(passed.join(", "));
         // As many steps back lead back to the button.
-        for (int i = 0; i < passed.size(); ++i) press(Qt::Key_Backtab, Qt::ShiftModifier);
+        for (int i = 0; i < passed.size(); ++i) strikeKey(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(focused(), button) << qPrintable(nameOf(focused()));
         closeEverything();
     }
@@ -409,7 +410,7 @@ TEST_F(Keyboard, PreviewButtonsAreReachedByTabAndPressedByEnter) {
             control<QPushButton>(doc, "Command2")->click();
             settle();
             dialogs.answer(MsgResult::Yes);  // print it
-            press(Qt::Key_F2);
+            strikeKey(Qt::Key_F2);
             QWidget* dialog = window->screen(QLatin1String(c.dialog));
             ASSERT_TRUE(dialog);
             QTest::mouseClick(control<QPushButton>(dialog, "Command1"), Qt::LeftButton);  // "Önizleme"
@@ -422,7 +423,7 @@ TEST_F(Keyboard, PreviewButtonsAreReachedByTabAndPressedByEnter) {
             QStringList reached;
             QToolButton* target = nullptr;
             for (int i = 0; i < c.buttons.size(); ++i) {
-                if (i > 0) press(Qt::Key_Tab);
+                if (i > 0) strikeKey(Qt::Key_Tab);
                 auto* b = qobject_cast<QToolButton*>(focused());
                 reached << (b ? b->text() : nameOf(focused()));
                 if (b && b->text() == QString::fromUtf8(pressed)) target = b;
@@ -433,7 +434,7 @@ TEST_F(Keyboard, PreviewButtonsAreReachedByTabAndPressedByEnter) {
             settle();
             const int before = completedJobs(QStringLiteral("Fatura"));
             QPointer<QWidget> guard(preview);
-            pressEnter();
+            strikeKey(Qt::Key_Return);
             EXPECT_TRUE(waitFor([&] { return !guard || !guard->isVisible(); }));
             EXPECT_EQ(completedJobs(QStringLiteral("Fatura")), before + (QString::fromUtf8(pressed) == "Kapat" ? 0 : 1));
             closeEverything();
