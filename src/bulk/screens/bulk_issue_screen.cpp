@@ -12,8 +12,8 @@
 #include "platform/context/app_context.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
-#include "platform/forms/screen_events.h"
 #include "platform/forms/long_run.h"
+#include "platform/forms/screen_events.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
