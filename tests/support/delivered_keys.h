@@ -41,14 +41,23 @@ private:
 namespace delivered {
 
 // The window that has the keyboard, once the window system has given it to a
-// shown one (a window just closed hands it on through the window manager).
+// shown one (a window just closed hands it on through the window manager). A
+// window manager short of time now and then hands it to none when a message
+// box closes; the user then clicks the window typed into before, and so does
+// this.
 inline QWindow* keyboardWindow() {
+    static QPointer<QWindow> typedInto;
     auto shown = [] {
         QWindow* w = QGuiApplication::focusWindow();
         return w && w->isVisible() ? w : nullptr;
     };
-    (void)QTest::qWaitFor([&] { return shown() != nullptr; }, 5000);
-    return shown();
+    if (!QTest::qWaitFor([&] { return shown() != nullptr; }, 3000) && typedInto && typedInto->isVisible()) {
+        typedInto->requestActivate();
+        (void)QTest::qWaitFor([&] { return shown() != nullptr; }, 5000);
+    }
+    QWindow* w = shown();
+    if (w && w->modality() == Qt::NonModal) typedInto = w;
+    return w;
 }
 
 inline QString textOf(Qt::Key key, const QString& text) {
