@@ -4,16 +4,12 @@
 // take the focus back into their search box; Tab leaves the grids; the
 // waybill screen starts in its series box; the preview windows' buttons are
 // reached by Tab and pressed by Enter. Keys go as the X server sends them: the
-// press to the focused widget, the release to the one focused after it.
-#include "invoice/screens/main_window_fixture.h"
+// press to the window that has the keyboard, the release to the one that has
+// it after the press.
+#include "keyboard_fixture.h"
 
 #include "invoice/screens/invoice_wizard.h"
-#include "platform/forms/program_keys.h"
-#include "platform/printing/cups_suite.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QMenu>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -23,83 +19,6 @@ using namespace belgeon;
 using namespace belgeon::test;
 
 namespace {
-
-class Keyboard : public CupsSuite<InvoiceInMainWindow> {
-protected:
-    static void SetUpTestSuite() { startSchedulerWithFaturaQueue(); }
-    void SetUp() override {
-        CupsSuite::SetUp();
-        forms::installProgramKeys();  // as the program does at start
-        setting("yazici = 'Fatura', form_adi = 'Fatura', kopya_adeti = 1, eposta_gonder = 0");
-        sql("UPDATE IRSALIYE_AYARLAR SET yazici = 'Fatura', form_adi = 'Fatura', kopya_adeti = 1 WHERE id = 1");
-        addCustomer("K1", "Müşteri Bir");
-        addCustomer("K2", "Müşteri İki");
-        addProduct("P1", "Kalem", "10");
-        addProduct("P2", "Defter", "20");
-    }
-
-    static bool waitFor(const std::function<bool()>& done) {
-        const bool ok = QTest::qWaitFor(done, 10000);
-        settle();
-        return ok;
-    }
-    static QString nameOf(const QWidget* w) { return w ? w->objectName() : QStringLiteral("(none)"); }
-    template <class W = QWidget>
-    static W* control(QWidget* in, const char* name) {
-        W* w = in ? in->findChild<W*>(QLatin1String(name)) : nullptr;
-        EXPECT_TRUE(w) << name;
-        return w;
-    }
-    // A child of the main window from its menu item, with the focus in it.
-    QWidget* openFromMenuItem(const char* item, const char* form) {
-        window->menuItem(QLatin1String(item))->trigger();
-        QWidget* w = window->screen(QLatin1String(form));
-        EXPECT_TRUE(w) << form;
-        if (w) EXPECT_TRUE(waitFor([&] { return w->isAncestorOf(focused()); })) << form;
-        return w;
-    }
-    // A visible window of that name: a screen of the main window or one of its own.
-    QWidget* shownWindow(const char* form) {
-        if (QWidget* w = window->screen(QLatin1String(form))) return w;
-        for (QWidget* w : QApplication::allWidgets())
-            if (w->objectName() == QLatin1String(form) && w->isVisible()) return w;
-        return nullptr;
-    }
-    void closeEverything() {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != window && w->isVisible() && !qobject_cast<QMenu*>(w)) w->close();
-        for (QMdiSubWindow* s : window->mdiArea()->subWindowList()) s->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settle();
-        window->activateWindow();
-        waitFor([&] { return window->isActiveWindow(); });
-    }
-
-    // One key as the X server delivers it: pressed on the focused widget,
-    // released on the widget that has the focus then.
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        const char ascii = key == Qt::Key_Return || key == Qt::Key_Enter ? '\r' : key == Qt::Key_Tab ? '\t' : 0;
-        QPointer<QWidget> at = QApplication::focusWidget();
-        ASSERT_TRUE(at) << "no focus for the key";
-        QTest::sendKeyEvent(QTest::Press, at, key, ascii, modifiers);
-        settle();
-        if (QWidget* now = QApplication::focusWidget()) QTest::sendKeyEvent(QTest::Release, now, key, ascii, modifiers);
-        settle();
-    }
-    static void pressEnter() { press(Qt::Key_Return); }
-    static void typeKeys(const QString& text) {
-        for (const QChar c : text) {
-            QWidget* at = QApplication::focusWidget();
-            ASSERT_TRUE(at);
-            QTest::sendKeyEvent(QTest::Click, at, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-        settle();
-    }
-    int linesOn(QWidget* screen, const char* gridName) {
-        auto* grid = control<QTableView>(screen, gridName);
-        return grid ? grid->model()->rowCount() : -1;
-    }
-};
 
 // ---------------------------------------------------------------- Enter on buttons
 
@@ -127,7 +46,7 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonOnce) {
             if (QLatin1String(c.opener) == QLatin1String("F5")) {
                 QWidget* invoice = openFromMenuItem("satfat", "Form3");
                 ASSERT_TRUE(invoice);
-                press(Qt::Key_F5);
+                strikeKey(Qt::Key_F5);
                 w = window->screen(QLatin1String(c.form));
             } else {
                 window->menuItem(QLatin1String(c.opener))->trigger();
@@ -144,7 +63,7 @@ TEST_F(Keyboard, EnterPressesTheFocusedButtonOnce) {
             button->setFocus(Qt::TabFocusReason);
             settle();
             ASSERT_EQ(focused(), button);
-            press(key, modifiers);
+            strikeKey(key, modifiers);
             EXPECT_EQ(pressed, 1);
             if (QLatin1String(c.form) == QLatin1String("Form10")) {
                 // The invoice chosen is on the invoice screen.
@@ -181,7 +100,7 @@ TEST_F(Keyboard, EnterArrivingOnAButtonPressesItOnlyWhenPressedAgain) {
     auto typeInto = [&](QWidget* in, const char* name, const QString& t) {
         focusOn(in, name);
         if (auto* e = qobject_cast<QLineEdit*>(focused())) e->selectAll();
-        typeKeys(t);
+        typeText(t);
     };
     int clicks = 0;
     auto toWizardPage = [](QWidget* w, const char* visibleBox) {
@@ -252,10 +171,10 @@ TEST_F(Keyboard, EnterArrivingOnAButtonPressesItOnlyWhenPressedAgain) {
         auto* button = control<QPushButton>(w, c.button);
         ASSERT_TRUE(button);
         const int before = c.done(w);
-        pressEnter();
+        strikeKey(Qt::Key_Return);
         EXPECT_EQ(focused(), button) << "focus: " << qPrintable(nameOf(focused()));
         EXPECT_EQ(c.done(w), before);
-        pressEnter();
+        strikeKey(Qt::Key_Return);
         EXPECT_EQ(c.done(w), before + 1) << qPrintable(dialogs.texts().join(" | "));
         closeEverything();
     }
@@ -279,12 +198,6 @@ const PickerCase kPickers[] = {
     {"irsaliye", "Form27", "Command4", "Form42", "Text20", "P2", "Form8"},
 };
 
-QString textOf(QWidget* w) {
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
-    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-    return {};
-}
-
 // Down to the second row, Enter on the grid: the row is chosen. Tab leaves
 // the grid for "Yeni ...", Shift+Tab for the search box.
 TEST_F(Keyboard, EnterOnAPickersGridChoosesTheRowAndTabLeavesIt) {
@@ -298,20 +211,20 @@ TEST_F(Keyboard, EnterOnAPickersGridChoosesTheRowAndTabLeavesIt) {
         auto* search = control<QLineEdit>(picker, "Text1");
         auto* grid = control<QTableView>(picker, "DBGrid1");
         ASSERT_TRUE(waitFor([&] { return focused() == search; })) << qPrintable(nameOf(focused()));
-        press(Qt::Key_Tab);
+        strikeKey(Qt::Key_Tab);
         EXPECT_EQ(focused(), grid);
-        press(Qt::Key_Tab);
+        strikeKey(Qt::Key_Tab);
         EXPECT_EQ(focused(), control<QWidget>(picker, "Command2")) << qPrintable(nameOf(focused()));
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        strikeKey(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(focused(), grid);
-        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        strikeKey(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(focused(), search);
-        press(Qt::Key_Tab);
+        strikeKey(Qt::Key_Tab);
         ASSERT_EQ(focused(), grid);
-        press(Qt::Key_Down);
+        strikeKey(Qt::Key_Down);
         EXPECT_EQ(grid->currentIndex().row(), 1);
         QPointer<QWidget> guard(picker);
-        pressEnter();
+        strikeKey(Qt::Key_Return);
         EXPECT_TRUE(waitFor([&] { return !guard || !guard->isVisible(); }));
         EXPECT_EQ(textOf(control<QWidget>(doc, c.filled)), QLatin1String(c.second));
         closeEverything();
@@ -335,10 +248,10 @@ TEST_F(Keyboard, ThePickersSearchBoxHasTheFocusAfterItsCardCloses) {
         ASSERT_TRUE(card);
         ASSERT_TRUE(waitFor([&] { return card->isAncestorOf(focused()); }));
         QPointer<QWidget> guard(card);
-        press(Qt::Key_Escape);
+        strikeKey(Qt::Key_Escape);
         EXPECT_TRUE(waitFor([&] { return !guard && focused() == search; }));
         EXPECT_EQ(focused(), search) << qPrintable(nameOf(focused()));
-        typeKeys(QStringLiteral("Def"));
+        typeText(QStringLiteral("Def"));
         EXPECT_EQ(search->text(), "Def");
         closeEverything();
     }
@@ -373,8 +286,8 @@ TEST_F(Keyboard, TabAndShiftTabLeaveEveryGrid) {
             grid->setFocus(Qt::TabFocusReason);
             settle();
             ASSERT_EQ(focused(), grid);
-            if (forward) press(Qt::Key_Tab);
-            else press(Qt::Key_Backtab, Qt::ShiftModifier);
+            if (forward) strikeKey(Qt::Key_Tab);
+            else strikeKey(Qt::Key_Backtab, Qt::ShiftModifier);
             QWidget* now = focused();
             EXPECT_TRUE(now && now != grid && !grid->isAncestorOf(now) && w->isAncestorOf(now))
                 << (forward ? "Tab" : "Shift+Tab") << " focus: " << qPrintable(nameOf(now));
@@ -406,8 +319,8 @@ TEST_F(Keyboard, TabFromACellBeingEditedLeavesTheGrid) {
     QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(focused());
     ASSERT_TRUE(editor && grid()->isAncestorOf(editor));
     editor->selectAll();
-    typeKeys(QStringLiteral("P9"));
-    press(Qt::Key_Tab);
+    typeText(QStringLiteral("P9"));
+    strikeKey(Qt::Key_Tab);
     EXPECT_EQ(nameOf(focused()), "Text24");
     EXPECT_EQ(grid()->model()->index(0, codeColumn).data().toString(), "P9");
     EXPECT_TRUE(!editor || !editor->isVisible()) << "the editor is closed";
@@ -449,13 +362,13 @@ TEST_F(Keyboard, TabFromTheWizardsAddButtonReachesFinish) {
         settle();
         QStringList passed;
         for (int i = 0; i < 8 && focused() != control<QWidget>(wizard, "Command6"); ++i) {
-            press(Qt::Key_Tab);
+            strikeKey(Qt::Key_Tab);
             passed << nameOf(focused());
         }
         EXPECT_EQ(focused(), control<QWidget>(wizard, "Command6")) << qPrintable(passed.join(", "));
         EXPECT_EQ(passed.count(QLatin1String(c.grid)), 1) << qPrintable(passed.join(", "));
         // As many steps back lead back to the button.
-        for (int i = 0; i < passed.size(); ++i) press(Qt::Key_Backtab, Qt::ShiftModifier);
+        for (int i = 0; i < passed.size(); ++i) strikeKey(Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(focused(), button) << qPrintable(nameOf(focused()));
         closeEverything();
     }
@@ -497,7 +410,7 @@ TEST_F(Keyboard, PreviewButtonsAreReachedByTabAndPressedByEnter) {
             control<QPushButton>(doc, "Command2")->click();
             settle();
             dialogs.answer(MsgResult::Yes);  // print it
-            press(Qt::Key_F2);
+            strikeKey(Qt::Key_F2);
             QWidget* dialog = window->screen(QLatin1String(c.dialog));
             ASSERT_TRUE(dialog);
             QTest::mouseClick(control<QPushButton>(dialog, "Command1"), Qt::LeftButton);  // "Önizleme"
@@ -510,7 +423,7 @@ TEST_F(Keyboard, PreviewButtonsAreReachedByTabAndPressedByEnter) {
             QStringList reached;
             QToolButton* target = nullptr;
             for (int i = 0; i < c.buttons.size(); ++i) {
-                if (i > 0) press(Qt::Key_Tab);
+                if (i > 0) strikeKey(Qt::Key_Tab);
                 auto* b = qobject_cast<QToolButton*>(focused());
                 reached << (b ? b->text() : nameOf(focused()));
                 if (b && b->text() == QString::fromUtf8(pressed)) target = b;
@@ -521,7 +434,7 @@ TEST_F(Keyboard, PreviewButtonsAreReachedByTabAndPressedByEnter) {
             settle();
             const int before = completedJobs(QStringLiteral("Fatura"));
             QPointer<QWidget> guard(preview);
-            pressEnter();
+            strikeKey(Qt::Key_Return);
             EXPECT_TRUE(waitFor([&] { return !guard || !guard->isVisible(); }));
             EXPECT_EQ(completedJobs(QStringLiteral("Fatura")), before + (QString::fromUtf8(pressed) == "Kapat" ? 0 : 1));
             closeEverything();

@@ -59,7 +59,7 @@ const Door kDoors[] = {
          auto* title = card->findChild<QComboBox*>(QStringLiteral("Combo2"));
          code->setEditText(QStringLiteral("B1"));
          title->setEditText(QStringLiteral("İkinci Kopya"));
-         QTest::keyRelease(title, Qt::Key_F2);
+         QTest::keyClick(title, Qt::Key_F2);
      }},
     {"customer list", [](MainWindow& w, const TempFolder&) { w.openScreen(QStringLiteral("Form21")); }},
     {"customer picker", [](MainWindow& w, const TempFolder&) { w.openScreen(QStringLiteral("Form41")); }},

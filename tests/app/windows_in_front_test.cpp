@@ -6,6 +6,7 @@
 // question, answered in the real message box, print with Enter.
 #include "invoice/screens/main_window_fixture.h"
 
+#include "delivered_keys.h"
 #include "platform/printing/cups_suite.h"
 #include "waybill/screens/waybill_entry_screen.h"
 #include "waybill/screens/waybill_list_window.h"
@@ -24,23 +25,6 @@ using namespace belgeon;
 using namespace belgeon::test;
 
 namespace {
-
-// Reports the first widget each key press reaches.
-class KeyWatch : public QObject {
-public:
-    explicit KeyWatch(std::function<void(QWidget*)> reached) : reached_(std::move(reached)) {
-        QApplication::instance()->installEventFilter(this);
-    }
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
-            if (auto* w = qobject_cast<QWidget*>(o)) reached_(w);
-        }
-        return false;
-    }
-
-private:
-    std::function<void(QWidget*)> reached_;
-};
 
 class WindowsInFront : public CupsSuite<InvoiceInMainWindow> {
 protected:

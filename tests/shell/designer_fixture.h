@@ -111,7 +111,7 @@ protected:
             const QString before = edit->text();
             edit->clear();
             QTest::keyClicks(edit, QString::fromUtf8(c.typed));
-            QTest::keyRelease(designer, Qt::Key_F2);
+            QTest::keyClick(designer, Qt::Key_F2);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ASSERT_FALSE(designer.isNull());
             ASSERT_EQ(dialogs.messages().size(), 1);
@@ -148,7 +148,7 @@ protected:
             QTest::keyClicks(box("Text19"), QString::fromUtf8(c.typed));
             EXPECT_EQ(box("Text19")->text(), QString::fromUtf8(c.typed));
             dialogs.clear();
-            QTest::keyRelease(designer, Qt::Key_F2);
+            QTest::keyClick(designer, Qt::Key_F2);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             ASSERT_EQ(dialogs.messages().size(), 1);
             if (c.refusedAtSave) {

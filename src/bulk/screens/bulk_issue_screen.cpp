@@ -13,6 +13,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
+#include "platform/forms/screen_events.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
@@ -302,9 +303,8 @@ void BulkIssueScreen::connectBoxes() {
     connect(specialTax_, &QCheckBox::toggled, this, [this] {
         if (!quiet_) recompute(TotalsTrigger::SpecialTaxSwitch);
     });
-    connect(productName_, &QComboBox::activated, this, [this](int index) {
-        if (const auto s = docui::productFromList(readStrip(), databasePath(), productName_->itemText(index),
-                                                  currentSettings()))
+    forms::onChosen(productName_, [this](const QString& name) {
+        if (const auto s = docui::productFromList(readStrip(), databasePath(), name, currentSettings()))
             showStrip(*s);
     });
     connect(firstPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkFirstCustomer); });

@@ -8,6 +8,7 @@
 #include "catalog/screens/screen_support.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/screen_events.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -88,10 +89,8 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     catalogui::setFieldEntry(fax_, FieldEntry{true, [this] { return email_; }, {}});
     catalogui::setFieldEntry(email_, FieldEntry{true, [this] { return afterEmail(); }, {}});
 
-    connect(codeBox_, &QComboBox::activated, this,
-            [this] { musteribul(codeBox_->currentText(), QStringLiteral("kod")); });
-    connect(titleBox_, &QComboBox::activated, this,
-            [this] { musteribul(titleBox_->currentText(), QStringLiteral("unvan")); });
+    forms::onChosen(codeBox_, [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
+    forms::onChosen(titleBox_, [this](const QString& title) { musteribul(title, QStringLiteral("unvan")); });
     connect(codePick_, &QPushButton::clicked, this, &CustomerCard::openPicker);
     connect(titlePick_, &QPushButton::clicked, this, &CustomerCard::openPicker);
 

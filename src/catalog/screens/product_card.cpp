@@ -8,6 +8,7 @@
 #include "catalog/screens/screen_support.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/screen_events.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -69,7 +70,7 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     catalogui::setFieldEntry(unit_, FieldEntry{true, [this] { return vatRate_; }, {}});
     catalogui::setFieldEntry(vatRate_, FieldEntry{true, [this] { return codeBox_; }, {}});
 
-    connect(codeBox_, &QComboBox::activated, this, [this] { stokbul(codeBox_->currentText(), QStringLiteral("kod")); });
+    forms::onChosen(codeBox_, [this](const QString& code) { stokbul(code, QStringLiteral("kod")); });
     connect(codePick_, &QPushButton::clicked, this, &ProductCard::openPicker);
     connect(namePick_, &QPushButton::clicked, this, &ProductCard::openPicker);
 

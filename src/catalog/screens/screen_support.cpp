@@ -5,6 +5,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
+#include "platform/forms/screen_events.h"
 #include "platform/forms/text_limit.h"
 
 #include <QAction>
@@ -13,8 +14,6 @@
 #include <QDir>
 #include <QUrl>
 #include <QLineEdit>
-#include <QEvent>
-#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QHeaderView>
 #include <QTableView>
@@ -110,36 +109,6 @@ QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength) {
     return e;
 }
 
-namespace {
-
-// Runs a look-up when the field is left for another field of the window; a
-// drop-down list opening or another window (a message box) taking the focus
-// does not leave the field. Nor does a field that took the focus while its
-// window was hidden: the window system passes the focus on that way while it
-// maximises a window, and gives it back at once.
-class LeaveFilter : public QObject {
-public:
-    LeaveFilter(QWidget* field, std::function<void()> left)
-        : QObject(field), field_(field), left_(std::move(left)) {
-        setObjectName(QLatin1String(forms::kCallsScreen));
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusIn) {
-            entered_ = field_->isVisible();
-        } else if (event->type() == QEvent::FocusOut) {
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (entered_ && reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) left_();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* field_;
-    std::function<void()> left_;
-    bool entered_ = true;
-};
-
-}  // namespace
 
 void setFieldEntry(QWidget* field, FieldEntry entry) {
     forms::focusColour(field, entry.selectAll ? forms::FocusSelect::All : forms::FocusSelect::None, entry.leave);
@@ -148,10 +117,8 @@ void setFieldEntry(QWidget* field, FieldEntry entry) {
             if (QWidget* to = next()) to->setFocus(Qt::TabFocusReason);
         });
     }
-    if (entry.left) onLeave(field, std::move(entry.left));
+    if (entry.left) forms::onLeave(field, std::move(entry.left));
 }
-
-void onLeave(QWidget* field, std::function<void()> left) { field->installEventFilter(new LeaveFilter(field, std::move(left))); }
 
 void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Progress& progress)>& write) {
     ExportResult result;

@@ -64,7 +64,7 @@ QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength);
 // colour `leave` asks for after (the system colour unless told); the whole
 // text selected on focus when asked; Enter moves the focus to the field `next`
 // returns and is swallowed (not in a multi-line box); `left` runs when the
-// field is left for another field.
+// user leaves the field for another control of its screen (forms::onLeave).
 struct FieldEntry {
     bool selectAll = true;
     std::function<QWidget*()> next;
@@ -72,10 +72,6 @@ struct FieldEntry {
     forms::FocusLeave leave = forms::FocusLeave::Restore;
 };
 void setFieldEntry(QWidget* field, FieldEntry entry);
-// Runs `left` when the field is left for another field of the window (a
-// drop-down list opening or another window taking the focus does not leave it).
-// The screen's destructor removes it with forms::detachChildren().
-void onLeave(QWidget* field, std::function<void()> left);
 
 // A multi-line box with a vertical scroll bar, left by Tab; `maxLength` 0: no limit.
 QPlainTextEdit* multiLineBox(QWidget* parent, const char* name, int maxLength = 0);

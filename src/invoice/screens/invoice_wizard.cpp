@@ -7,6 +7,7 @@
 #include "platform/database/turkish_text.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/screen_events.h"
 #include "platform/forms/text_limit.h"
 #include "shell/settings_store.h"
 
@@ -271,8 +272,8 @@ void InvoiceWizard::buildProductPage(int index, ProductPage& pp) {
         productNames_ = listBox(p, "Combo4", true);
         place(productCodes_, QStringLiteral("Ürün Kodu:"), left, 660, 2580);
         place(productNames_, QStringLiteral("Ürün Adı:"), left, 1050, 2580);
-        connect(productCodes_, &QComboBox::textActivated, this, &InvoiceWizard::productCodeChosen);
-        connect(productNames_, &QComboBox::textActivated, this, &InvoiceWizard::productNameChosen);
+        forms::onChosen(productCodes_, [this](const QString& code) { productCodeChosen(code); });
+        forms::onChosen(productNames_, [this](const QString& name) { productNameChosen(name); });
         pp.code = productCodes_;
         pp.name = productNames_;
     } else {

@@ -30,9 +30,9 @@ class WorkTableModel;
 class InvoiceWizard : public QWidget {
     Q_OBJECT
 public:
-    // Loads the sales invoice screen, writes the header into it (customer,
+    // Loads the sales invoice screen and writes the header into it (customer,
     // addresses, tax office and number, VAT choice, dates, waybill numbers,
-    // number) and shows it; false when it could not.
+    // number), to be shown once the wizard has closed; false when it could not.
     using HandOver = std::function<bool(const InvoiceScreen& header)>;
     explicit InvoiceWizard(HandOver handOver, QWidget* parent = nullptr);
     ~InvoiceWizard() override;

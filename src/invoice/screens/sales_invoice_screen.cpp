@@ -11,6 +11,7 @@
 #include "platform/database/turkish_text.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/screen_events.h"
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
@@ -78,9 +79,12 @@ void showWhileFocused(QWidget* box, QLabel* label) {
     });
 }
 
+// A key pressed in the box and let go there.
 void onKeyRelease(QWidget* box, std::function<void()> action) {
-    new Watch(box, [action = std::move(action)](QEvent* e) {
-        if (e->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(e)->isAutoRepeat()) action();
+    new Watch(box, [box, action = std::move(action)](QEvent* e) {
+        if (e->type() != QEvent::KeyRelease) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (!k->isAutoRepeat() && forms::pressedIn(box, k)) action();
         return false;
     });
 }
@@ -446,13 +450,10 @@ void SalesInvoiceScreen::connectBoxes() {
         if (!quiet_) recompute(TotalsTrigger::SpecialTaxSwitch);
     });
     connect(vatChoice_, &QComboBox::activated, this, [this] { guncelle(); });
-    connect(customerCode_, &QComboBox::activated, this,
-            [this] { musteribul(customerCode_->currentText(), QStringLiteral("kod")); });
-    connect(customerTitle_, &QComboBox::activated, this,
-            [this] { musteribul(customerTitle_->currentText(), QStringLiteral("unvan")); });
-    connect(productName_, &QComboBox::activated, this, [this](int index) {
-        if (const auto s = docui::productFromList(readStrip(), databasePath(), productName_->itemText(index),
-                                                  currentSettings()))
+    forms::onChosen(customerCode_, [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
+    forms::onChosen(customerTitle_, [this](const QString& title) { musteribul(title, QStringLiteral("unvan")); });
+    forms::onChosen(productName_, [this](const QString& name) {
+        if (const auto s = docui::productFromList(readStrip(), databasePath(), name, currentSettings()))
             showStrip(*s);
     });
     connect(codePick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openCustomerPicker);

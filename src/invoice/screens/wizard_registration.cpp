@@ -71,7 +71,10 @@ void registerWizardScreens(MainWindow& window) {
             s->takeHeader(header);
             // The wizard's lines under the number handed over, with their totals.
             s->reloadLines();
-            w->openScreen(kInvoiceScreen);
+            // Shown once the wizard has closed: the keyboard then goes to the
+            // invoice, and closing the wizard hands it to no other window.
+            QMetaObject::invokeMethod(
+                w.data(), [w] { if (w) w->openScreen(kInvoiceScreen); }, Qt::QueuedConnection);
             return true;
         });
     });

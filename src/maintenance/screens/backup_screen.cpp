@@ -7,6 +7,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
+#include "platform/forms/screen_events.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,6 +57,7 @@ BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
                        static_cast<QObject*>(start_)}) {
         o->installEventFilter(this);
     }
+    forms::followKeyPresses();
 
     settingsSource = [] { return readProgramSettings(); };
     now = [] { return QDateTime::currentDateTime(); };
@@ -153,7 +155,8 @@ void BackupScreen::Command2_Click() {
 }
 
 bool BackupScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        forms::pressedIn(this, static_cast<QKeyEvent*>(event))) {
         close();
         return true;
     }

@@ -6,6 +6,7 @@
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
 #include "platform/forms/progress_list.h"
+#include "platform/forms/screen_events.h"
 
 #include <QKeyEvent>
 #include <QPrinterInfo>
@@ -35,6 +36,7 @@ RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
     installEventFilter(this);
     list_->installEventFilter(this);
     start_->installEventFilter(this);
+    forms::followKeyPresses();
 
     settingsSource = [] { return readProgramSettings(); };
     currentPrinter = [] { return QPrinterInfo::defaultPrinterName(); };
@@ -83,7 +85,8 @@ bool RepairScreen::Command1_Click() {
 
 // The window sees key presses before its controls: Esc closes it from anywhere.
 bool RepairScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        forms::pressedIn(this, static_cast<QKeyEvent*>(event))) {
         close();
         return true;
     }

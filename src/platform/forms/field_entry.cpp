@@ -1,6 +1,7 @@
 #include "platform/forms/field_entry.h"
 
 #include "platform/forms/program_keys.h"
+#include "platform/forms/screen_events.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -46,6 +47,11 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FocusIn) {
+            // Back from a message box, a dialog, another window, the menu bar
+            // or the box's own list: the box was never left, and what was
+            // typed stays as it was, cursor and selection too.
+            const bool back = away_ && passing(static_cast<QFocusEvent*>(event)->reason());
+            away_ = false;
             if (!coloured_) {
                 saved_ = box_->palette();
                 hadOwnPalette_ = box_->testAttribute(Qt::WA_SetPalette);
@@ -54,6 +60,7 @@ public:
             p.setColor(QPalette::Base, kFocusColour);
             box_->setPalette(p);
             coloured_ = true;
+            if (back) return QObject::eventFilter(watched, event);
             if (select_ == FocusSelect::All) {
                 // A mouse press that gave the focus places the cursor after this
                 // event; select once it has been handled.
@@ -68,7 +75,12 @@ public:
                     box_, [guard] { if (guard) if (QLineEdit* e = lineEditOf(guard)) e->deselect(); },
                     Qt::QueuedConnection);
             }
-        } else if (event->type() == QEvent::FocusOut && leave_ != FocusLeave::KeepColour && coloured_) {
+        } else if (event->type() == QEvent::FocusOut && passing(static_cast<QFocusEvent*>(event)->reason())) {
+            // A list opening may take the focus twice, the second time for no
+            // stated reason; it still gives it back.
+            away_ = true;
+        }
+        if (event->type() == QEvent::FocusOut && leave_ != FocusLeave::KeepColour && coloured_) {
             // A combo box's own list popping up takes no focus from the field.
             auto* fe = static_cast<QFocusEvent*>(event);
             if (fe->reason() != Qt::PopupFocusReason) {
@@ -89,12 +101,19 @@ public:
     }
 
 private:
+    // The focus taken away for a moment by what comes in front, and given back.
+    static bool passing(Qt::FocusReason reason) {
+        return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+               reason == Qt::MenuBarFocusReason;
+    }
+
     QWidget* box_;
     FocusSelect select_;
     FocusLeave leave_;
     QPalette saved_;
     bool hadOwnPalette_ = false;
     bool coloured_ = false;
+    bool away_ = false;
 };
 
 bool isEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
@@ -160,6 +179,14 @@ public:
                 // The key belongs to the screen, not to a shortcut of a child.
                 event->accept();
                 return true;
+            }
+            if (phase_ == KeyPhase::Release) {
+                // A key pressed in a message box, a menu, a list or another
+                // window is let go here once that has closed: not the screen's.
+                if (!pressedIn(screen_, k)) return false;
+            } else {
+                // The action may open a window before the press goes on.
+                notePress(watched, k);
             }
             // The first receiver inside the screen handles it; returning true
             // stops the event from climbing to the parents.
@@ -325,6 +352,7 @@ void enterChain(const QList<QWidget*>& chain) {
 
 void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase, KeyModifiers modifiers) {
     if (!screen) return;
+    followKeyPresses();
     new KeyFilter(screen, keys, phase, modifiers);
 }
 

@@ -64,11 +64,9 @@ bool closeWindow(QWidget* screen);
 // then speaks (an editable combo box's `activated`, a line box's
 // `editingFinished`, a field's leave handler): nothing of that may reach the
 // screen. Cuts every connection from the screen's controls to the screen and
-// removes the screen's leave handlers (`kCallsScreen`) from its controls.
+// removes the screen's leave handlers (`kCallsScreen`, screen_events.h) from
+// its controls.
 void detachChildren(QWidget* screen);
-// The object name of an event filter installed on a control that calls back
-// into its screen; detachChildren() removes it.
-inline const char* const kCallsScreen = "belgeon_calls_screen";
 
 // Calls `activated` each time the screen's own window becomes the active one:
 // its sub-window in the main window's MDI area, or the screen itself when it is
@@ -86,8 +84,10 @@ enum class FocusSelect { None, All };
 enum class FocusLeave { Restore, KeepColour, ButtonHighlight };
 
 // Light yellow background while `box` (line edit, combo box, text edit, spin
-// box) has the focus; with FocusSelect::All its whole text is selected on entry.
-// On leaving, the colour `leave` asks for.
+// box) has the focus; with FocusSelect::All its whole text is selected on entry
+// (not when the focus comes back from a message box, a dialog, another window,
+// the menu bar or the box's own list: the box was never left). On leaving, the
+// colour `leave` asks for.
 void focusColour(QWidget* box, FocusSelect select = FocusSelect::All, FocusLeave leave = FocusLeave::Restore);
 // The same for several boxes.
 void focusColour(const QList<QWidget*>& boxes, FocusSelect select = FocusSelect::All,
@@ -112,7 +112,8 @@ using KeyAction = std::pair<int, std::function<void()>>;  // Qt::Key, action
 
 // Maps keys (Qt::Key_Escape, Qt::Key_F2 ... Qt::Key_F6) to a screen's actions
 // wherever the focus is inside `screen` (its key preview). Release acts when
-// the key is let go, as a KeyUp handler does; the key event of that phase is
+// the key is let go, as a KeyUp handler does, and only when it was pressed in
+// the screen (pressedIn, screen_events.h); the key event of that phase is
 // swallowed. A key bound to an empty function is ignored. A key held with
 // Shift, Ctrl or Alt acts only when `modifiers` is Ignored.
 void bindKeys(QWidget* screen, const QList<KeyAction>& keys, KeyPhase phase = KeyPhase::Press,

@@ -1,9 +1,15 @@
 #include "platform/forms/program_keys.h"
 
+#include "platform/forms/screen_events.h"
+
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -43,6 +49,26 @@ QTableView* gridEditing(QWidget* w) {
     return nullptr;
 }
 
+// A letter as a Turkish keyboard makes it capital: i is the small İ, ı the small I.
+QChar turkishUpper(QChar c) {
+    if (c == u'i') return QChar(0x130);
+    if (c == QChar(0x131)) return u'I';
+    return c.toUpper();
+}
+
+// The access letter of a caption ("&İşlemler": İ), or a null character.
+QChar accessLetter(const QString& caption) {
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] == u'&') {
+            ++i;
+            continue;
+        }
+        return caption[i + 1];
+    }
+    return {};
+}
+
 class ProgramKeys : public QObject {
 public:
     explicit ProgramKeys(QObject* parent) : QObject(parent) {}
@@ -52,16 +78,50 @@ public:
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) return enter(watched, k);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) return tab(static_cast<QWidget*>(watched), k);
+        if (k->text().size() == 1) return accessKey(static_cast<QWidget*>(watched), k);
         return false;
     }
 
 private:
+    // Qt makes a typed letter capital by the rules of English before it looks
+    // for the menu item or menu whose access letter it is; a Turkish keyboard
+    // types i for İ. Such a letter goes to the open menu or the menu bar as
+    // its capital, and Alt with it opens the menu bar's menu of that letter.
+    static bool accessKey(QWidget* w, const QKeyEvent* k) {
+        const QChar typed = k->text().at(0);
+        const QChar letter = turkishUpper(typed);
+        if (letter == typed.toUpper()) return false;
+        const Qt::KeyboardModifiers mods = k->modifiers() & ~Qt::KeypadModifier;
+        if (qobject_cast<QMenu*>(w) || qobject_cast<QMenuBar*>(w)) {
+            if (mods & ~(Qt::ShiftModifier | Qt::AltModifier)) return false;
+            QKeyEvent capital(QEvent::KeyPress, Qt::Key(letter.unicode()), k->modifiers(), QString(letter));
+            QCoreApplication::sendEvent(w, &capital);
+            return true;
+        }
+        if (mods != Qt::AltModifier) return false;
+        auto* main = qobject_cast<QMainWindow*>(w->window());
+        auto* bar = main ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
+        if (!bar || !bar->isVisible()) return false;
+        for (QAction* a : bar->actions()) {
+            if (!a->isVisible() || !a->isEnabled() || !a->menu()) continue;
+            if (const QChar own = accessLetter(a->text()); !own.isNull() && turkishUpper(own) == letter) {
+                bar->setActiveAction(a);
+                return true;
+            }
+        }
+        return false;
+    }
+
     static bool enter(QObject* watched, const QKeyEvent* k) {
         if (!plain(k)) return false;
         QAbstractButton* button = buttonForEnter(watched);
         if (!button) return false;
-        // A held key presses once.
-        if (!k->isAutoRepeat()) button->click();
+        // A held key presses once. The click may open a window before the
+        // press goes on: it is noted first.
+        if (!k->isAutoRepeat()) {
+            notePress(watched, k);
+            button->click();
+        }
         return true;
     }
 
@@ -89,6 +149,7 @@ void installProgramKeys() {
     static const char* const kInstalled = "belgeon_program_keys";
     if (!qApp || qApp->property(kInstalled).toBool()) return;
     qApp->setProperty(kInstalled, true);
+    followKeyPresses();
     qApp->installEventFilter(new ProgramKeys(qApp));
 }
 

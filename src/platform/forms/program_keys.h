@@ -13,6 +13,10 @@
 //   every button of a dialog (which keeps its default button) are left alone.
 // - Tab and Shift+Tab leave a grid for the next or previous control, also
 //   from a cell being edited (its text is kept), instead of walking the cells.
+// - Access letters match as a Turkish keyboard types them: i is the small
+//   "İ" (Alt+i opens "&İşlemler", i in it chooses "&İrsaliye"), ı the small "I".
+//
+// It also starts following key presses (screen_events.h).
 
 class QObject;
 class QWidget;

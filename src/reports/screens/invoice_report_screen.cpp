@@ -5,6 +5,7 @@
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/screen_events.h"
 #include "reports/invoice_report_export.h"
 #include "reports/invoice_report_model.h"
 #include "reports/invoice_report_printout.h"
@@ -95,7 +96,7 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
         forms::setTwipsGeometry(dates_[i], 1200, 120 + 420 * i, 1400, 315);
         forms::labelFor(dates_[i], l);
         QLineEdit* box = dates_[i];
-        catalogui::onLeave(box, [box] {
+        forms::onLeave(box, [box] {
             if (box->text().contains(u'-')) box->setText(box->text().replace(u'-', u'.'));
         });
     }

@@ -4,6 +4,7 @@
 #include "db/stored_values.h"
 #include "layout/layout_store.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/screen_events.h"
 #include "platform/forms/text_limit.h"
 #include "platform/printing/printers.h"
 #include "shell/screens/main_window.h"
@@ -571,18 +572,18 @@ void LayoutDesigner::connectBoxes() {
     });
     // The paper form is looked up once a typed name is complete.
     connect(text9_, &QLineEdit::textEdited, this, [this](const QString& t) { live_.edit().form_adi = t; });
-    connect(text9_, &QLineEdit::editingFinished, this, [this] {
+    const auto lookUpPaper = [this] {
         if (text9_->text() != lastLookedUp_) live_.setPaperForm(text9_->text(), printers_, messages_);
-    });
+    };
+    connect(text9_, &QLineEdit::returnPressed, this, lookUpPaper);
+    forms::onLeave(text9_, lookUpPaper);
     connect(combo2_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (!updating_) live_.setPrinter(t, printers_);
     });
     connect(combo3_, &QComboBox::editTextChanged, this, [this](const QString& t) {
         if (!updating_) live_.edit().dizaynadi = t;
     });
-    connect(combo3_, &QComboBox::activated, this, [this](int index) {
-        live_.applyDesign(combo3_->itemText(index), printers_, messages_);
-    });
+    forms::onChosen(combo3_, [this](const QString& design) { live_.applyDesign(design, printers_, messages_); });
     for (int i = 0; i < checks_.size(); ++i) {
         connect(checks_[i], &QCheckBox::toggled, this, [this, i](bool on) {
             if (!updating_) live_.edit().*(spec_.flags[i].second) = on;

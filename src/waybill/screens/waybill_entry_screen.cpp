@@ -8,6 +8,7 @@
 #include "platform/context/app_context.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/screen_events.h"
 #include "platform/forms/text_limit.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_list_window.h"
@@ -346,12 +347,10 @@ void WaybillEntryScreen::wireFields() {
     forms::onEnter(addButton_, [this] { urunekle(); });
     series_->installEventFilter(this);
 
-    connect(customerCode_, &QComboBox::activated, this,
-            [this] { musteribul(customerCode_->currentText(), QStringLiteral("kod")); });
-    connect(customerTitle_, &QComboBox::activated, this,
-            [this] { musteribul(customerTitle_->currentText(), QStringLiteral("unvan")); });
-    connect(productName_, &QComboBox::activated, this, [this] {
-        const auto found = WaybillLookups(databasePath()).productChosen(productName_->currentText());
+    forms::onChosen(customerCode_, [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
+    forms::onChosen(customerTitle_, [this](const QString& title) { musteribul(title, QStringLiteral("unvan")); });
+    forms::onChosen(productName_, [this](const QString& name) {
+        const auto found = WaybillLookups(databasePath()).productChosen(name);
         if (!found) return;
         unit_->setText(found->unit);
         quantity_->clear();
@@ -437,8 +436,10 @@ void WaybillEntryScreen::runKey(int key) {
 bool WaybillEntryScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == series_) {
         if (event->type() == QEvent::KeyRelease) {
+            // Only a key pressed here: the release of an Enter that answered a
+            // message box or chose a menu item moves nothing on.
             auto* k = static_cast<QKeyEvent*>(event);
-            if (!k->isAutoRepeat()) {
+            if (!k->isAutoRepeat() && forms::pressedIn(series_, k)) {
                 if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) number_->setFocus(Qt::TabFocusReason);
                 serino_getir();
             }

@@ -134,7 +134,7 @@ TEST_F(PickerTest, EnterChoosesEscClosesAndNewOpensTheCardWithoutClosing) {
     newButton->click();
     EXPECT_EQ(cards, 1);
     EXPECT_FALSE(closed(picker));
-    QTest::keyRelease(search, Qt::Key_Escape);
+    QTest::keyClick(search, Qt::Key_Escape);
     EXPECT_TRUE(closed(picker));
     EXPECT_TRUE(calls.isEmpty());
 

@@ -234,12 +234,12 @@ TEST_F(CustomerCardTest, KeysAndEnterChainDriveTheCard) {
     QTest::keyClick(address1(), Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), address1());
     // F4 starts anew, F2 saves (the check message shows), F3 asks about a delete.
-    QTest::keyRelease(address1(), Qt::Key_F4);
+    QTest::keyClick(address1(), Qt::Key_F4);
     EXPECT_EQ(card->kartDurumu(), QStringLiteral("yeni"));
     dialogs.clear();
-    QTest::keyRelease(combo("Combo2"), Qt::Key_F2);
+    QTest::keyClick(combo("Combo2"), Qt::Key_F2);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Müşteri adı girilmelidir!")});
-    QTest::keyRelease(combo("Combo2"), Qt::Key_F3);
+    QTest::keyClick(combo("Combo2"), Qt::Key_F3);
     EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Silmek için henüz eski bir kayıt seçmediniz!"));
     // The picker is opened with the card's caller word.
     int opened = 0;
@@ -250,7 +250,7 @@ TEST_F(CustomerCardTest, KeysAndEnterChainDriveTheCard) {
     EXPECT_EQ(appContext().customerPickerCaller, QStringLiteral("ch_karti"));
     // Esc closes.
     QPointer<CustomerCard> alive(card);
-    QTest::keyRelease(combo("Combo2"), Qt::Key_Escape);
+    QTest::keyClick(combo("Combo2"), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
     card = nullptr;

@@ -427,7 +427,7 @@ TEST_F(SalesInvoiceScreenTest, LinesComeFromTheStripAndTheGrid) {
     EXPECT_EQ(listItems(combo("Combo4")), (QStringList{"Kağıt", "Kalem"}));
     focus("Combo4");
     combo("Combo4")->setCurrentIndex(1);
-    emit combo("Combo4")->activated(1);
+    emit combo("Combo4")->textActivated(combo("Combo4")->itemText(1));
     EXPECT_EQ(text("Text20"), "P1");
     EXPECT_EQ(text("Text9"), "1");
     EXPECT_EQ(text("Text21"), "8");
@@ -623,7 +623,7 @@ TEST_F(SalesInvoiceScreenTest, CustomerByCodeTitleAndPicker) {
     EXPECT_EQ(text("Text2"), "VD K'2");
     // A code chosen from the list fills the boxes at once.
     combo("Combo1")->setCurrentIndex(2);
-    emit combo("Combo1")->activated(2);
+    emit combo("Combo1")->textActivated(combo("Combo1")->itemText(2));
     EXPECT_EQ(text("Combo2"), "Üç");
 
     // The pickers: the caller word, then the choice handed back.

@@ -433,7 +433,7 @@ TEST_F(WizardTest, CancelEmptiesTheDraftAndEscKeepsIt) {
     goTo(4);
     type("Text2", "Müşteri");
     addTyped("P1", "1", "5");
-    QTest::keyRelease(find("Text13"), Qt::Key_Escape);
+    QTest::keyClick(find("Text13"), Qt::Key_Escape);
     EXPECT_TRUE(closed(w));
     EXPECT_EQ(draft().size(), 1);
 

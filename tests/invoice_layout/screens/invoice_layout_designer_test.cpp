@@ -73,7 +73,7 @@ TEST_F(DesignerTest, OpensOnTheStoredSettingsWithTheFieldsOfTheCurrentDesign) {
 
     // Choosing a design applies it at once: its fields, its settings; the chooser keeps every key once.
     const QStringList row = settingsRow();
-    emit combo3->activated(0);
+    emit combo3->textActivated(combo3->itemText(0));
     EXPECT_EQ(designer->labels().size(), 3);
     EXPECT_EQ(box("Text7")->text(), QStringLiteral("Courier"));
     EXPECT_FALSE(check(5)->isChecked());
@@ -321,7 +321,7 @@ TEST_F(DesignerTest, F2SavesAndClosesEscClosesWithoutSaving) {
     open();
     const QStringList row = settingsRow();
     box("Text7")->setText(QStringLiteral("Değişti"));
-    QTest::keyRelease(designer, Qt::Key_Escape);
+    QTest::keyClick(designer, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(designer.isNull());
     EXPECT_FALSE(LivePrintSettings::invoice().isLoaded());
@@ -330,7 +330,7 @@ TEST_F(DesignerTest, F2SavesAndClosesEscClosesWithoutSaving) {
     open();
     EXPECT_EQ(box("Text7")->text(), QStringLiteral("Arial"));
     box<QComboBox>("Combo3")->setEditText(QString());
-    QTest::keyRelease(designer, Qt::Key_F2);
+    QTest::keyClick(designer, Qt::Key_F2);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Dizayn adı boş bırakılamaz!")});
     EXPECT_FALSE(designer.isNull());
     QWidget* focus = designer->focusWidget();
@@ -339,7 +339,7 @@ TEST_F(DesignerTest, F2SavesAndClosesEscClosesWithoutSaving) {
     dialogs.clear();
     box<QComboBox>("Combo3")->setEditText(QStringLiteral("YENI.TXT"));
     box("Text7")->setText(QStringLiteral("Liberation Sans"));
-    QTest::keyRelease(designer, Qt::Key_F2);
+    QTest::keyClick(designer, Qt::Key_F2);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Fatura Dizaynı"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -131,11 +131,11 @@ TEST_F(WaybillDesignerTest, SaveChecksNameFontAndSizeAndStoresWhatTheWindowShows
     box("Text7")->setText(QStringLiteral("  "));
     box("Text8")->clear();
     box<QComboBox>("Combo3")->setEditText(QString());
-    QTest::keyRelease(designer, Qt::Key_F2);
+    QTest::keyClick(designer, Qt::Key_F2);
     box<QComboBox>("Combo3")->setEditText(QStringLiteral("YENİ.TXT"));
-    QTest::keyRelease(designer, Qt::Key_F2);
+    QTest::keyClick(designer, Qt::Key_F2);
     box("Text7")->setText(QStringLiteral("Liberation Sans"));
-    QTest::keyRelease(designer, Qt::Key_F2);
+    QTest::keyClick(designer, Qt::Key_F2);
     EXPECT_EQ(dialogs.texts(), (QStringList{"Dizayn adı boş bırakılamaz!", "Yazı fontunu seçmelisiniz!",
                                             "Yazı boyutunu seçmelisiniz!"}));
     EXPECT_EQ(settingsRow(LayoutKind::Waybill), row);
@@ -166,7 +166,7 @@ TEST_F(WaybillDesignerTest, SaveChecksNameFontAndSizeAndStoresWhatTheWindowShows
     EXPECT_DOUBLE_EQ(field("Ozelkod").left, 12);
 
     dialogs.clear();
-    QTest::keyRelease(designer, Qt::Key_F2);
+    QTest::keyClick(designer, Qt::Key_F2);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].text, QStringLiteral("Ayarlar başarıyla kaydedildi."));
     EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("İrsaliye Dizaynı"));
@@ -262,7 +262,7 @@ TEST_F(WaybillDesignerTest, AnImportedWaybillLayoutSavedGivesTheSameBytesBack) {
     auto* designs = box<QComboBox>("Combo3");
     const int a5 = designs->findText(QStringLiteral("A5.TXT"));
     ASSERT_GE(a5, 0);
-    emit designs->activated(a5);
+    emit designs->textActivated(designs->itemText(a5));
     EXPECT_EQ(box("Text9")->text(), QStringLiteral("A5"));
     EXPECT_EQ(box("Text16")->text(), QStringLiteral("21"));
     EXPECT_EQ(designer->labels().size(), 3);
@@ -374,7 +374,7 @@ TEST_F(WaybillDesignerTest, TheMenuItemShowsItAndTheChooserHandsItsPaperOver) {
 
     // Esc closes without saving; the main window shows again.
     main.hide();
-    QTest::keyRelease(designer, Qt::Key_Escape);
+    QTest::keyClick(designer, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(designer.isNull());
     EXPECT_EQ(main.screen(QStringLiteral("Form44")), nullptr);
