@@ -178,7 +178,7 @@ QString programFolderForYears() {
                 tx.commit();
             }
             s.totals = recomputeTotals(InvoiceDraftStore(path), DraftScope::of(s.series, s.number), s, settings).totals.boxes;
-            const StoreOutcome r = store.save(db, s, std::nullopt, settings.specialTaxRate);
+            const StoreOutcome r = store.save(db, s, std::nullopt, rulesOf(settings));
             if (!r.done) {
                 std::fprintf(stderr, "invoice %d not saved: %s\n", n, qPrintable(r.message));
                 std::exit(1);
