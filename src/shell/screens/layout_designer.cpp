@@ -797,7 +797,7 @@ void LayoutDesigner::dizayn_yukle() {
     QStringList keys;
     QList<LayoutFieldRecord> placed;
     try {
-        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        Database db = Database::open(ProgramSettings::instance().useWorkingDatabase());
         keys = fieldKeys(db, live_.kind());
         placed = placedFields(db, live_.kind());
     } catch (const DbError&) {
