@@ -128,7 +128,7 @@ void BM_ScreenExpenseKeystroke(benchmark::State& state) {
 void BM_CoreExpenseTotals(benchmark::State& state) {
     Keystroke& k = keystroke();
     const InvoiceScreen screen = k.screen.invoiceScreen();
-    const InvoiceDraftStore store(ProgramSettings::instance().workingDatabasePath());
+    const InvoiceDraftStore store(ProgramSettings::instance().useWorkingDatabase());
     const DraftScope scope = DraftScope::of(screen.series, screen.number);
     for (auto _ : state) {
         const InvoiceSettings settings = invoiceSettings(belgeon::settings(), NumberFormat::current());

@@ -10,11 +10,11 @@ CatalogHooks& catalogHooks() {
     return hooks;
 }
 
-QString catalogDatabasePath() {
+QString useCatalogDatabase() {
     const auto& location = catalogHooks().databaseLocation;
     QString& databasePath = appContext().databasePath;
     if (location) databasePath = location();
-    return workingDatabasePath(databasePath.trimmed());
+    return useWorkingDatabase(databasePath.trimmed());
 }
 
 }  // namespace belgeon

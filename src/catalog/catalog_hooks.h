@@ -34,8 +34,9 @@ struct CatalogHooks {
 
 CatalogHooks& catalogHooks();
 
-// Copies the database location of the settings into `databasePath` and returns
-// the working database (workingDatabasePath()).
-QString catalogDatabasePath();
+// For an operation about to open the working database: copies the database
+// location of the settings into `databasePath` and returns the working
+// database, which the program's lock then follows (useWorkingDatabase()).
+QString useCatalogDatabase();
 
 }  // namespace belgeon

@@ -41,7 +41,7 @@ QString resolveDatabasePath(const QString& setting) {
     return findInFolder(info.absolutePath(), info.fileName());
 }
 
-QString workingDatabasePath(const QString& setting) {
+QString useWorkingDatabase(const QString& setting) {
     const QString path = resolveDatabasePath(setting);
     WorkingDatabaseLock::follow(path);
     return path;

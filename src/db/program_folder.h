@@ -18,14 +18,16 @@ QString findInFolder(const QString& folder, const QString& name);
 
 // A database path from the settings: a relative path is taken against the
 // program folder; the file name is matched without regard to case. An empty
-// setting names the program's own database.
+// setting names the program's own database. Resolving changes nothing.
 QString resolveDatabasePath(const QString& setting);
 
-// The working database: the `veritabani` setting resolved as above. Every screen
-// and run takes the database it works on from here, so the program's lock
-// follows it (WorkingDatabaseLock): the next open of that file takes its lock,
-// or is refused when another copy of the program holds it.
-QString workingDatabasePath(const QString& setting);
+// The working database for an operation about to open it: the `veritabani`
+// setting resolved as above, and made the file that the program's lock follows
+// (WorkingDatabaseLock), so that the open takes its lock, or is refused while
+// another copy of the program holds it. Every screen and run that opens the
+// database it works on takes its path from here; to know the path only,
+// resolve it.
+QString useWorkingDatabase(const QString& setting);
 
 // The program folder's own database ("fatura.mdb"), which the settings screen uses.
 QString programDatabasePath();

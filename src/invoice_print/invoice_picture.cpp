@@ -84,7 +84,7 @@ PictureMail mailInvoicePicture(const QImage& picture, const QString& recipient, 
 
 QString storedCustomerAddress(const QString& code) {
     try {
-        const auto customer = CustomerStore(ProgramSettings::instance().workingDatabasePath()).findByCode(code);
+        const auto customer = CustomerStore(ProgramSettings::instance().useWorkingDatabase()).findByCode(code);
         return customer && customer->eposta ? *customer->eposta : QString();
     } catch (const DbError&) {
         return {};

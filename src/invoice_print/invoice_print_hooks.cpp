@@ -19,14 +19,14 @@ InvoicePrintData invoicePrintData(const InvoiceScreen& screen) {
     const PrintSettings print = currentInvoicePrintSettings();
     ProgramSettings& program = ProgramSettings::instance();
     const SettingsValues values = program.values();
-    return InvoicePrintStore(program.workingDatabasePath()).read(screen, print, values);
+    return InvoicePrintStore(program.useWorkingDatabase()).read(screen, print, values);
 }
 
 std::optional<InvoicePrintData> storedInvoicePrintData(const QString& series, qint64 number) {
     const PrintSettings print = currentInvoicePrintSettings();
     ProgramSettings& program = ProgramSettings::instance();
     const SettingsValues values = program.values();
-    return InvoicePrintStore(program.workingDatabasePath()).readStored(series, number, print, values);
+    return InvoicePrintStore(program.useWorkingDatabase()).readStored(series, number, print, values);
 }
 
 InvoicePrintData currentInvoicePrintData() {

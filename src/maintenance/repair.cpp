@@ -59,7 +59,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         return false;
     }
     sink.invalidateSettings();
-    const QString path = workingDatabasePath(current.databaseLocation);
+    const QString path = useWorkingDatabase(current.databaseLocation);
 
     // The probe: the file must open as a sound database that no other
     // connection holds before anything changes. This is the run's one

@@ -124,7 +124,7 @@ void setAccountValues(const MailAccountForm& form) {
 }
 
 void loadMailAccount() {
-    const QString path = ProgramSettings::instance().workingDatabasePath();
+    const QString path = ProgramSettings::instance().useWorkingDatabase();
     const AppContext& before = appContext();
     MailAccountForm form = readMailAccount(path).form;
     // A password given for this account during the session stays known.

@@ -146,8 +146,10 @@ void ProgramSettings::unload() {
     }
 }
 
-QString ProgramSettings::workingDatabasePath() {
-    appContext().databasePath = belgeon::workingDatabasePath(values().databaseLocation);
+QString ProgramSettings::resolvedDatabasePath() { return resolveDatabasePath(values().databaseLocation); }
+
+QString ProgramSettings::useWorkingDatabase() {
+    appContext().databasePath = belgeon::useWorkingDatabase(values().databaseLocation);
     return appContext().databasePath;
 }
 

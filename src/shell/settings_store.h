@@ -40,7 +40,7 @@ SettingsValues readSettingsValues();
 
 // The live settings store. The settings rows are those of the program folder's
 // own database (programDatabasePath()), whatever `databaseLocation` says; that
-// setting names the database all other work uses (workingDatabasePath()).
+// setting names the database all other work uses (useWorkingDatabase()).
 //
 // Readers ask the store at the moment of use: ProgramSettings::instance().values().
 // The store loads the rows on first use and keeps them until unload(); the
@@ -64,9 +64,14 @@ public:
     // Called once by the next unload() (the settings screen sets it).
     void setUnloadHook(std::function<void()> hook) { unloadHook_ = std::move(hook); }
 
-    // The working database: `databaseLocation` resolved against the program
-    // folder (case-insensitive file name). Also copied into `databasePath`.
-    QString workingDatabasePath();
+    // The working database as the settings name it now: `databaseLocation`
+    // resolved against the program folder (case-insensitive file name). Asking
+    // changes nothing.
+    QString resolvedDatabasePath();
+    // The working database for an operation about to open it: as
+    // resolvedDatabasePath(), copied into `databasePath`, and followed by the
+    // program's lock (useWorkingDatabase() of the program folder).
+    QString useWorkingDatabase();
 
     // Why `v` cannot be stored, or nothing when it can: a value the program
     // cannot use (rates that are no number or negative, a withholding fraction

@@ -26,7 +26,7 @@ void paintWaybillBackground(QImage& canvas, const QSizeF& paperCm) {
 
 WaybillPrintData currentWaybillPrintData() {
     const PrintSettings print = currentWaybillPrintSettings();
-    return WaybillPrintStore(ProgramSettings::instance().workingDatabasePath())
+    return WaybillPrintStore(ProgramSettings::instance().useWorkingDatabase())
         .read(currentWaybillScreen().value_or(WaybillScreen{}), print);
 }
 

@@ -37,9 +37,9 @@ protected:
 };
 
 // (name, type, size) of every field, letter case kept, in order.
-QStringList shape(Database& db, const QString& table) {
+QStringList shape(const QList<FieldDef>& fields) {
     QStringList out;
-    for (const FieldDef& f : db.fields(table)) {
+    for (const FieldDef& f : fields) {
         out << QStringLiteral("%1 %2%3%4")
                    .arg(f.name, jetTypeName(f.type),
                         f.type == JetType::Text ? QStringLiteral("(%1)").arg(f.size) : QString(),
@@ -48,15 +48,34 @@ QStringList shape(Database& db, const QString& table) {
     return out;
 }
 
-QStringList schemaShape(const QString& table) {
-    QStringList out;
-    for (const FieldDef& f : schemaTable(table).fields) {
-        out << QStringLiteral("%1 %2%3%4")
-                   .arg(f.name, jetTypeName(f.type),
-                        f.type == JetType::Text ? QStringLiteral("(%1)").arg(f.size) : QString(),
-                        f.autoIncrement ? QStringLiteral(" auto") : QString());
-    }
-    return out;
+// The same of a table of the file, and of the schema's.
+QStringList shape(Database& db, const QString& table) { return shape(db.fields(table)); }
+QStringList schemaShape(const QString& table) { return shape(schemaTable(table).fields); }
+
+// The settings fields that a repair fills when they are empty: the value it
+// writes into an empty field, and a shop's own value that it keeps (none: the
+// shop left the field empty, and the repair fills it).
+struct SettingsField {
+    const char* field;
+    QVariant fresh;
+    QVariant kept;
+};
+const SettingsField kSettingsFields[] = {
+    {"kurus", 2, 3},
+    {"yuvarlama_hanesi", QStringLiteral("1"), QStringLiteral("2")},
+    {"miktar_kurus", 0, 1},
+    {"tevkifat_pay", QStringLiteral("1"), QStringLiteral("3")},
+    {"tevkifat_payda", QStringLiteral("2"), QVariant()},
+    {"kopya_adeti", 1.0, 2.0},
+    {"dizaynadi", QStringLiteral("DIZAYN.TXT"), QStringLiteral("BENIM.TXT")},
+    {"yazici", QStringLiteral("Ofis Yazıcısı"), QStringLiteral("Kendi Yazıcım")},
+};
+
+// The value of `field` in the first row of `rows`, read as the type of `like`.
+QVariant storedAs(const RecordSet& rows, const char* field, const QVariant& like) {
+    QVariant v = rows.value(0, QLatin1String(field));
+    v.convert(like.metaType());
+    return v;
 }
 
 // "name(table: fields)" of every index of the file, in small letters (an older
@@ -160,14 +179,7 @@ TEST_F(Upgrade, OldestDatabaseEndsWithTheCurrentFieldsTypesAndSizes) {
 
     // Settings defaults, the printer, the layout file names.
     const RecordSet s = db.query("SELECT * FROM AYARLAR WHERE id=1");
-    EXPECT_EQ(s.value(0, "kurus").toInt(), 2);
-    EXPECT_EQ(s.text(0, "yuvarlama_hanesi"), "1");
-    EXPECT_EQ(s.value(0, "miktar_kurus").toInt(), 0);
-    EXPECT_EQ(s.text(0, "tevkifat_pay"), "1");
-    EXPECT_EQ(s.text(0, "tevkifat_payda"), "2");
-    EXPECT_EQ(s.value(0, "kopya_adeti").toDouble(), 1.0);
-    EXPECT_EQ(s.text(0, "dizaynadi"), "DIZAYN.TXT");
-    EXPECT_EQ(s.text(0, "yazici"), "Ofis Yazıcısı");
+    for (const SettingsField& f : kSettingsFields) EXPECT_EQ(storedAs(s, f.field, f.fresh), f.fresh) << f.field;
     EXPECT_EQ(s.value(0, "eposta_gonder").toInt(), 0);
     EXPECT_EQ(db.scalar("SELECT dizaynadi FROM IRSALIYE_AYARLAR").toString(), "IRSALIYE_DIZAYN.TXT");
 
@@ -358,21 +370,17 @@ TEST_F(Upgrade, SettingsDefaultsFillOnlyEmptyFieldsAndTheShopsDecimalsStay) {
     writeFactoryDatabase(path);
     {
         Database db = Database::open(path);
-        db.execute("UPDATE AYARLAR SET kurus=3, yuvarlama_hanesi='2', miktar_kurus=1, tevkifat_pay='3', "
-                   "kopya_adeti=2, tevkifat_payda=NULL, yazici='Kendi Yazıcım', dizaynadi='BENIM.TXT'");
+        for (const SettingsField& f : kSettingsFields)
+            db.execute(QStringLiteral("UPDATE AYARLAR SET %1=?").arg(QLatin1String(f.field)), {f.kept});
         db.execute("UPDATE IRSALIYE_AYARLAR SET kopya_adeti=NULL, yazici=''");
     }
     run(path);
     Database db = Database::open(path);
     const RecordSet s = db.query("SELECT * FROM AYARLAR WHERE id=1");
-    EXPECT_EQ(s.value(0, "kurus").toInt(), 3);
-    EXPECT_EQ(s.text(0, "yuvarlama_hanesi"), "2");
-    EXPECT_EQ(s.value(0, "miktar_kurus").toInt(), 1);
-    EXPECT_EQ(s.text(0, "tevkifat_pay"), "3");
-    EXPECT_EQ(s.text(0, "tevkifat_payda"), "2");
-    EXPECT_EQ(s.value(0, "kopya_adeti").toDouble(), 2.0);
-    EXPECT_EQ(s.text(0, "yazici"), "Kendi Yazıcım");
-    EXPECT_EQ(s.text(0, "dizaynadi"), "BENIM.TXT");
+    for (const SettingsField& f : kSettingsFields) {
+        const QVariant expected = f.kept.isNull() ? f.fresh : f.kept;
+        EXPECT_EQ(storedAs(s, f.field, expected), expected) << f.field;
+    }
     EXPECT_FALSE(QFile::exists(dir.file("DIZAYNLAR/DIZAYN.TXT")));  // another file is named: none written
     EXPECT_EQ(db.scalar("SELECT kopya_adeti FROM IRSALIYE_AYARLAR").toDouble(), 1.0);
     EXPECT_EQ(db.scalar("SELECT yazici FROM IRSALIYE_AYARLAR").toString(), "Ofis Yazıcısı");

@@ -304,7 +304,7 @@ void BulkIssueScreen::connectBoxes() {
         if (!quiet_) recompute(TotalsTrigger::SpecialTaxSwitch);
     });
     forms::onChosen(productName_, [this](const QString& name) {
-        if (const auto s = docui::productFromList(readStrip(), databasePath(), name, currentSettings()))
+        if (const auto s = docui::productFromList(readStrip(), useDatabase(), name, currentSettings()))
             showStrip(*s);
     });
     connect(firstPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkFirstCustomer); });
@@ -375,7 +375,7 @@ void BulkIssueScreen::layOut() {
 
 // ---------------------------------------------------------------- settings
 
-QString BulkIssueScreen::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
+QString BulkIssueScreen::useDatabase() const { return ProgramSettings::instance().useWorkingDatabase(); }
 
 InvoiceSettings BulkIssueScreen::currentSettings() const {
     // The program's settings; its invoices, issued without withholding, keep its rate with the other rules.
@@ -417,7 +417,7 @@ void BulkIssueScreen::Form_Load() {
 
 void BulkIssueScreen::yenifatura() {
     try {
-        templateStore(databasePath()).tempsil();
+        templateStore(useDatabase()).tempsil();
     } catch (const DbError& e) {
         msgBox(QStringLiteral("Yeni fatura başlatılamadı: şablon satırları silinemedi.\n") + e.description(),
                MsgButtons::Ok, MsgIcon::Exclamation);
@@ -434,7 +434,7 @@ void BulkIssueScreen::yenifatura() {
 
 void BulkIssueScreen::serino_getir() {
     try {
-        const qint64 next = InvoiceStore(databasePath()).nextNumber(series_->text());
+        const qint64 next = InvoiceStore(useDatabase()).nextNumber(series_->text());
         const docui::Hush quiet(quiet_);
         number_->setText(QString::number(next));
     } catch (const DbError& e) {
@@ -453,7 +453,7 @@ void BulkIssueScreen::numberLeft() {
 void BulkIssueScreen::musteribul(const QString& code, const QString& which) {
     std::optional<RangeEnd> found;
     try {
-        found = findRangeEnd(databasePath(), code);
+        found = findRangeEnd(useDatabase(), code);
     } catch (const DbError&) {
         return;  // the look-up stays silent; both boxes keep their texts
     }
@@ -469,11 +469,11 @@ void BulkIssueScreen::musteribul(const QString& code, const QString& which) {
 
 void BulkIssueScreen::stokload() {
     const docui::Hush quiet(quiet_);
-    if (const auto error = docui::loadProductNames(productName_, databasePath())) report(*error);
+    if (const auto error = docui::loadProductNames(productName_, useDatabase())) report(*error);
 }
 
 void BulkIssueScreen::stokbul(const QString& value, const QString& searchBy) {
-    if (const auto s = docui::productLookUp(readStrip(), databasePath(), value, searchBy, currentSettings()))
+    if (const auto s = docui::productLookUp(readStrip(), useDatabase(), value, searchBy, currentSettings()))
         showStrip(*s);
 }
 
@@ -491,7 +491,7 @@ docui::LineStripBoxes BulkIssueScreen::stripBoxes() const {
 }
 
 void BulkIssueScreen::urunekle() {
-    const LineAdded r = addTemplateLine(databasePath(), readStrip(), bulkTemplate(), currentSettings());
+    const LineAdded r = addTemplateLine(useDatabase(), readStrip(), bulkTemplate(), currentSettings());
     if (r.refusal) {
         msgBox(r.refusal->message);
         switch (r.refusal->focus) {
@@ -514,7 +514,7 @@ void BulkIssueScreen::urunekle() {
 
 void BulkIssueScreen::tempsil() {
     try {
-        templateStore(databasePath()).tempsil();
+        templateStore(useDatabase()).tempsil();
     } catch (const DbError&) {
     }
     showLines();
@@ -522,7 +522,7 @@ void BulkIssueScreen::tempsil() {
 
 void BulkIssueScreen::showLines() {
     model_->setAmountFormat(std::nullopt, NumberFormat::current());
-    model_->show(templateStore(databasePath()), templateLines(), settings().defaultVatRate);
+    model_->show(templateStore(useDatabase()), templateLines(), settings().defaultVatRate);
 }
 
 void BulkIssueScreen::beginGridRow() {
@@ -553,7 +553,7 @@ void BulkIssueScreen::focusBox(TemplateBox box) {
 void BulkIssueScreen::hesapla() { recompute(TotalsTrigger::Lines); }
 
 void BulkIssueScreen::recompute(TotalsTrigger trigger) {
-    const RecomputeResult r = templateTotals(databasePath(), bulkTemplate(), currentSettings(), trigger);
+    const RecomputeResult r = templateTotals(useDatabase(), bulkTemplate(), currentSettings(), trigger);
     if (!r.error.isEmpty()) report(QStringLiteral("Şablonun toplamları hesaplanamadı.\n") + r.error);
     showTotals(r.totals);
 }
@@ -600,7 +600,7 @@ BulkTemplate BulkIssueScreen::bulkTemplate() const {
 
 void BulkIssueScreen::kaydet() {
     if (running_ || forms::LongRun::active()) return;  // one run at a time
-    const BulkIssueRun run(databasePath(), currentSettings());
+    const BulkIssueRun run(useDatabase(), currentSettings());
     if (const auto refusal = run.check(bulkTemplate())) {
         msgBox(refusal->message);
         focusBox(refusal->focus);
@@ -683,7 +683,7 @@ void BulkIssueScreen::closeEvent(QCloseEvent* event) {
             return;
         }
         try {
-            templateStore(databasePath()).tempsil();
+            templateStore(useDatabase()).tempsil();
         } catch (const DbError& e) {
             msgBox(QStringLiteral("Şablonun satırları silinemedi; ekran açık kalıyor.\n") + e.description(),
                    MsgButtons::Ok, MsgIcon::Exclamation);

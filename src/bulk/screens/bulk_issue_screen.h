@@ -77,7 +77,8 @@ private:
     void connectBoxes();
     void layOut();
 
-    QString databasePath() const;
+    // The working database for an operation about to open it (the lock follows it).
+    QString useDatabase() const;
     InvoiceSettings currentSettings() const;
     void report(const QString& message);
 

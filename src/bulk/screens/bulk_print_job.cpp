@@ -28,7 +28,7 @@ bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
         const PrintSettings print = currentInvoicePrintSettings();
         if (kagit_formu_sec(print.form_adi).result == 0) return true;
         const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
-        const QString path = ProgramSettings::instance().workingDatabasePath();
+        const QString path = ProgramSettings::instance().useWorkingDatabase();
         forms::LongRun hold;
         for (const qint64 number : BulkPrintStore(path).invoiceNumbers(range)) {
             hold.paintNow();
@@ -84,7 +84,7 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     try {
         forms::LongRun hold;
         for (int copy = 1; copy <= choice.copies && stop.isEmpty(); ++copy) {
-            const QString path = ProgramSettings::instance().workingDatabasePath();
+            const QString path = ProgramSettings::instance().useWorkingDatabase();
             const QList<qint64> numbers = BulkPrintStore(path).invoiceNumbers(range);
             for (const qint64 number : numbers) {
                 const QString invoice = QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));

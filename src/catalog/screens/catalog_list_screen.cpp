@@ -74,7 +74,7 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     load(ListSort::ByCode);
 }
 
-void CatalogListScreen::load(ListSort sort) { model_->setSource(def_.source(catalogDatabasePath(), sort)); }
+void CatalogListScreen::load(ListSort sort) { model_->setSource(def_.source(useCatalogDatabase(), sort)); }
 
 void CatalogListScreen::sortBy(int entry) {
     if (entry == 0) load(ListSort::ByCode);

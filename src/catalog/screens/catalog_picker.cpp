@@ -68,13 +68,13 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
         if (key == Qt::Key_Escape) catalogui::closeScreen(this);
     });
 
-    model_->setSource(def.firstSource(catalogDatabasePath()));
+    model_->setSource(def.firstSource(useCatalogDatabase()));
     // The search box takes the focus each time the picker becomes active.
     forms::onActivated(this, [this] { searchBox_->setFocus(Qt::OtherFocusReason); });
 }
 
 void CatalogPicker::search(const QString& text) {
-    model_->setSource(pickerDefinition(kind_).searchSource(catalogDatabasePath(), text), 100);
+    model_->setSource(pickerDefinition(kind_).searchSource(useCatalogDatabase(), text), 100);
 }
 
 void CatalogPicker::requery() { model_->requery(); }

@@ -119,7 +119,7 @@ void CustomerCard::reset() {
     address1_->setPlainText(QString());
     for (QLineEdit* e : {address2_, taxOffice_, taxNumber_, fax_, email_, phone_}) e->clear();
     try {
-        for (const CustomerRecord& c : CustomerStore(catalogDatabasePath()).firstFiveByCode()) {
+        for (const CustomerRecord& c : CustomerStore(useCatalogDatabase()).firstFiveByCode()) {
             codeBox_->addItem(str(c.KODU));
             titleBox_->addItem(str(c.ADI_SOYADI));
         }
@@ -137,7 +137,7 @@ void CustomerCard::musteribul(const QString& value, const QString& searchBy) {
     if (loading_) return;
     std::optional<CustomerRecord> found;
     try {
-        CustomerStore store(catalogDatabasePath());
+        CustomerStore store(useCatalogDatabase());
         if (searchBy == QLatin1String("kod")) found = store.findByCode(value);
         else if (searchBy == QLatin1String("unvan")) found = store.findByTitle(value);
     } catch (const DbError&) {
@@ -177,7 +177,7 @@ void CustomerCard::kaydet() {
     r.faks_no = fax_->text();
     r.eposta = email_->text();
     try {
-        CustomerStore store(catalogDatabasePath());
+        CustomerStore store(useCatalogDatabase());
         if (kartDurumu_ != QLatin1String("yeni")) {
             if (!store.updateByCode(code, r)) {
                 // Removed meanwhile by another window: keep what was typed.
@@ -209,7 +209,7 @@ void CustomerCard::sil() {
     }
     if (msgBox(cardtext::customerDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes) return;
     try {
-        if (!CustomerStore(catalogDatabasePath()).removeByCode(codeBox_->currentText()))
+        if (!CustomerStore(useCatalogDatabase()).removeByCode(codeBox_->currentText()))
             msgBox(cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const DbError& e) {
         msgBox(cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);

@@ -97,7 +97,7 @@ void ProductCard::reset() {
     vatRate_->clear();
     if (catalogHooks().defaultVatRate) vatRate_->setText(catalogHooks().defaultVatRate());
     try {
-        for (const ProductRecord& p : ProductStore(catalogDatabasePath()).firstFive()) {
+        for (const ProductRecord& p : ProductStore(useCatalogDatabase()).firstFive()) {
             codeBox_->addItem(str(p.STOK_KODU));
             nameBox_->addItem(str(p.STOK_ADI));
         }
@@ -115,7 +115,7 @@ void ProductCard::stokbul(const QString& value, const QString& searchBy) {
     if (loading_) return;
     std::optional<ProductRecord> found;
     try {
-        ProductStore store(catalogDatabasePath());
+        ProductStore store(useCatalogDatabase());
         if (searchBy == QLatin1String("kod")) found = store.findByCodePattern(value);
         else if (searchBy == QLatin1String("ad")) found = store.findByNamePattern(value);
     } catch (const DbError&) {
@@ -148,7 +148,7 @@ void ProductCard::kaydet() {
     r.BIRIMI = unit_->text();
     r.VERGI_ORANI = vatRate_->text();
     try {
-        ProductStore store(catalogDatabasePath());
+        ProductStore store(useCatalogDatabase());
         // A code belongs to one product: a new card, or a loaded product whose
         // code was changed, may not take the code of another product.
         if (store.codeTaken(code, isNew ? std::nullopt : std::optional<QString>(eskiKod_))) {
@@ -179,7 +179,7 @@ void ProductCard::sil() {
     }
     if (msgBox(cardtext::productDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes) return;
     try {
-        if (!ProductStore(catalogDatabasePath()).removeByCode(eskiKod_))
+        if (!ProductStore(useCatalogDatabase()).removeByCode(eskiKod_))
             msgBox(cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const DbError& e) {
         msgBox(cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);

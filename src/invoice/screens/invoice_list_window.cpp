@@ -68,7 +68,7 @@ InvoiceListWindow::InvoiceListWindow(Choose choose, QWidget* parent) : QWidget(p
     catalogui::watchKeyUp(this, {Qt::Key_Escape}, [this](int) { catalogui::closeScreen(this); });
     forms::onActivated(this, [this] { number_->setFocus(Qt::OtherFocusReason); });
 
-    model_->setSource(InvoiceStore::listSource(ProgramSettings::instance().workingDatabasePath()));
+    model_->setSource(InvoiceStore::listSource(ProgramSettings::instance().useWorkingDatabase()));
     if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
 }
 

@@ -318,13 +318,13 @@ void InvoiceWizard::buildProductPage(int index, ProductPage& pp) {
     forms::bindKeys(grid, {{Qt::Key_Delete, [this, grid] { removeSelectedLine(grid); }}});
 }
 
-QString InvoiceWizard::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
+QString InvoiceWizard::useDatabase() const { return ProgramSettings::instance().useWorkingDatabase(); }
 
 InvoiceSettings InvoiceWizard::currentSettings() const {
     return invoiceSettings(ProgramSettings::instance().values(), NumberFormat::current());
 }
 
-InvoiceDraftStore InvoiceWizard::draftStore() const { return InvoiceDraftStore(databasePath()); }
+InvoiceDraftStore InvoiceWizard::draftStore() const { return InvoiceDraftStore(useDatabase()); }
 
 void InvoiceWizard::report(const QString& message) { msgBox(message, MsgButtons::Ok, MsgIcon::Exclamation); }
 
@@ -341,7 +341,7 @@ void InvoiceWizard::load() {
     stokload();
     showLines(DraftScope::all());
     try {
-        number_->setText(proposedInvoiceNumber(databasePath()));
+        number_->setText(proposedInvoiceNumber(useDatabase()));
     } catch (const DbError& e) {
         report(e.description());
     }
@@ -352,7 +352,7 @@ void InvoiceWizard::load() {
 
 void InvoiceWizard::musteriload() {
     try {
-        refill(customers_, customerTitles(databasePath()));
+        refill(customers_, customerTitles(useDatabase()));
     } catch (const DbError& e) {
         report(e.description());
     }
@@ -360,7 +360,7 @@ void InvoiceWizard::musteriload() {
 
 void InvoiceWizard::stokload() {
     try {
-        const ProductLists lists = productLists(databasePath());
+        const ProductLists lists = productLists(useDatabase());
         refill(productCodes_, lists.codes);
         refill(productNames_, lists.names);
     } catch (const DbError& e) {
@@ -374,7 +374,7 @@ void InvoiceWizard::showLines(const DraftScope& scope) {
 
 void InvoiceWizard::customerChosen(const QString& title) {
     try {
-        const auto c = CustomerStore(databasePath()).findByTitle(title);
+        const auto c = CustomerStore(useDatabase()).findByTitle(title);
         if (!c) return;
         code_->setText(str(c->KODU));
         title_->setText(str(c->ADI_SOYADI));
@@ -390,7 +390,7 @@ void InvoiceWizard::customerChosen(const QString& title) {
 void InvoiceWizard::productCodeChosen(const QString& code) {
     try {
         // The code itself, its wildcard characters taken literally.
-        const auto product = ProductStore(databasePath()).findByCodePattern(jetLikeEscape(code));
+        const auto product = ProductStore(useDatabase()).findByCodePattern(jetLikeEscape(code));
         if (!product) return;
         productNames_->setEditText(str(product->STOK_ADI));
         picked_.quantity->setText(QStringLiteral("1"));
@@ -404,7 +404,7 @@ void InvoiceWizard::productCodeChosen(const QString& code) {
 
 void InvoiceWizard::productNameChosen(const QString& name) {
     try {
-        const auto product = ProductStore(databasePath()).findByName(name);
+        const auto product = ProductStore(useDatabase()).findByName(name);
         if (!product) return;
         productCodes_->setEditText(str(product->STOK_KODU));
         picked_.quantity->setText(QStringLiteral("1"));

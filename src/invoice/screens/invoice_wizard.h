@@ -86,7 +86,8 @@ private:
     void removeSelectedLine(QTableView* grid);
     void report(const QString& message);
 
-    QString databasePath() const;
+    // The working database for an operation about to open it (the lock follows it).
+    QString useDatabase() const;
     InvoiceSettings currentSettings() const;
     InvoiceDraftStore draftStore() const;
     const ProductPage& shownProductPage() const;

@@ -453,7 +453,7 @@ void SalesInvoiceScreen::connectBoxes() {
     forms::onChosen(customerCode_, [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
     forms::onChosen(customerTitle_, [this](const QString& title) { musteribul(title, QStringLiteral("unvan")); });
     forms::onChosen(productName_, [this](const QString& name) {
-        if (const auto s = docui::productFromList(readStrip(), databasePath(), name, currentSettings()))
+        if (const auto s = docui::productFromList(readStrip(), useDatabase(), name, currentSettings()))
             showStrip(*s);
     });
     connect(codePick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openCustomerPicker);
@@ -517,17 +517,17 @@ void SalesInvoiceScreen::placeTotals() {
 
 // ---------------------------------------------------------------- settings and stores
 
-QString SalesInvoiceScreen::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
+QString SalesInvoiceScreen::useDatabase() const { return ProgramSettings::instance().useWorkingDatabase(); }
 
 InvoiceSettings SalesInvoiceScreen::currentSettings() const {
     const InvoiceSettings today = invoiceSettings(settings(), NumberFormat::current());
     return issuedRules_ ? issuedSettings(*issuedRules_, today) : today;
 }
 
-InvoiceDraftStore SalesInvoiceScreen::draftStore() const { return InvoiceDraftStore(databasePath()); }
+InvoiceDraftStore SalesInvoiceScreen::draftStore() const { return InvoiceDraftStore(useDatabase()); }
 
 InvoiceStore SalesInvoiceScreen::invoiceStore() const {
-    return InvoiceStore(databasePath(), DraftOwner::SalesInvoice, storeHooks());
+    return InvoiceStore(useDatabase(), DraftOwner::SalesInvoice, storeHooks());
 }
 
 bool SalesInvoiceScreen::vatInclusive() const { return vatChoice_->currentIndex() == 0 || settings().pricesIncludeVat; }
@@ -610,7 +610,7 @@ void SalesInvoiceScreen::serino_getir() {
 void SalesInvoiceScreen::musteriload() {
     QStringList codes, titles;
     try {
-        const CustomerStore store(databasePath());
+        const CustomerStore store(useDatabase());
         codes = store.codes();
         titles = store.titles();
     } catch (const DbError& e) {
@@ -625,7 +625,7 @@ void SalesInvoiceScreen::musteriload() {
 void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchBy) {
     std::optional<CustomerRecord> found;
     try {
-        const CustomerStore store(databasePath());
+        const CustomerStore store(useDatabase());
         if (searchBy == QLatin1String("kod")) found = store.findByCode(value);
         else if (searchBy == QLatin1String("unvan")) found = store.findByTitle(value);
     } catch (const DbError&) {
@@ -644,11 +644,11 @@ void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchB
 
 void SalesInvoiceScreen::stokload() {
     const docui::Hush quiet(quiet_);
-    if (const auto error = docui::loadProductNames(productName_, databasePath())) report(*error);
+    if (const auto error = docui::loadProductNames(productName_, useDatabase())) report(*error);
 }
 
 void SalesInvoiceScreen::stokbul(const QString& value, const QString& searchBy) {
-    if (const auto s = docui::productLookUp(readStrip(), databasePath(), value, searchBy, currentSettings()))
+    if (const auto s = docui::productLookUp(readStrip(), useDatabase(), value, searchBy, currentSettings()))
         showStrip(*s);
 }
 

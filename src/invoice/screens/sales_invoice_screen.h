@@ -117,7 +117,8 @@ private:
     void connectBoxes();
     void placeTotals();
 
-    QString databasePath() const;
+    // The working database for an operation about to open it (the lock follows it).
+    QString useDatabase() const;
     InvoiceSettings currentSettings() const;
     InvoiceDraftStore draftStore() const;
     InvoiceStore invoiceStore() const;

@@ -24,7 +24,7 @@ void takeWaybill(SalesInvoiceScreen& screen, const QString& series, const QStrin
     const InvoiceScreen shown = screen.invoiceScreen();
     WaybillIntakeState state{shown.customerCode, shown.series, shown.number, shown.waybillNumbers, shown.waybills};
     const WaybillIntake r = irsaliye_yukle(
-        InvoiceDraftStore(ProgramSettings::instance().workingDatabasePath()), series, number, state,
+        InvoiceDraftStore(ProgramSettings::instance().useWorkingDatabase()), series, number, state,
         invoiceSettings(settings(), NumberFormat::current()),
         [](const QString& question) { return msgBox(question, MsgButtons::YesNo) == MsgResult::Yes; });
     if (!r.message.isEmpty()) {
@@ -52,7 +52,7 @@ void registerWizardScreens(MainWindow& window) {
         QStringLiteral("Form29"),
         [loadedInvoiceScreen] {
             SalesInvoiceScreen* s = loadedInvoiceScreen();
-            return new OpenWaybillPicker(ProgramSettings::instance().workingDatabasePath(),
+            return new OpenWaybillPicker(ProgramSettings::instance().useWorkingDatabase(),
                                          s ? s->invoiceScreen().customerCode : QString(),
                                          [loadedInvoiceScreen](const QString& series, const QString& number) {
                                              if (SalesInvoiceScreen* s = loadedInvoiceScreen())

@@ -5,9 +5,9 @@ namespace belgeon {
 
 namespace {
 
-LayoutDesignerSpec invoiceSpec() {
-    using Setting = LayoutDesignerSpec::Setting;
-    LayoutDesignerSpec s;
+LayoutDesignerKind invoiceKind() {
+    using Setting = LayoutDesignerKind::Setting;
+    LayoutDesignerKind s;
     s.formName = QStringLiteral("Form4");
     s.title = QStringLiteral("Fatura Dizaynı");
     s.maximised = true;
@@ -34,7 +34,7 @@ LayoutDesignerSpec invoiceSpec() {
 }  // namespace
 
 InvoiceLayoutDesigner::InvoiceLayoutDesigner(QWidget* parent)
-    : LayoutDesigner(LivePrintSettings::invoice(), invoiceSpec(), parent) {}
+    : LayoutDesigner(LivePrintSettings::invoice(), invoiceKind(), parent) {}
 
 void registerInvoiceLayoutScreens(MainWindow& window) {
     registerLayoutDesigner(window, QStringLiteral("Form4"), QStringLiteral("fatura"),

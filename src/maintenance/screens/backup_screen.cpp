@@ -67,7 +67,7 @@ BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
 void BackupScreen::Form_Load() {
     lastBackup_->clear();
     try {
-        const BackupRecord record = readBackupRecord(workingDatabasePath(settingsSource().databaseLocation));
+        const BackupRecord record = readBackupRecord(useWorkingDatabase(settingsSource().databaseLocation));
         target_->setText(record.folder);
         lastBackup_->setText(QStringLiteral("Son Yedekleme: ") + record.stamp);
     } catch (const std::exception&) {
@@ -91,7 +91,7 @@ void BackupScreen::Command2_Click() {
 
     QString databasePath;
     try {
-        databasePath = workingDatabasePath(settingsSource().databaseLocation);
+        databasePath = useWorkingDatabase(settingsSource().databaseLocation);
     } catch (const std::exception&) {
         databasePath.clear();
     }

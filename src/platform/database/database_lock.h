@@ -63,8 +63,8 @@ private:
 };
 
 // The lock that follows the database the program works on. The program names
-// that database each time it resolves its location (follow()); every open of
-// that file, under whatever name, is checked before anything is read or
+// that database each time an operation is about to open it (follow()); every
+// open of that file, under whatever name, is checked before anything is read or
 // written: the first open of a newly named file locks it and only then lets the
 // old lock go. A file that another program holds is not opened: the open throws
 // DbError(InUse) naming the file and its holder, and the old lock stays. A path
@@ -85,7 +85,7 @@ public:
     // The lock held (nothing before the first); state() Held or Unavailable.
     const DatabaseLock* held() const { return held_.get(); }
 
-    // The working database's path as just resolved from the settings.
+    // The working database's path, named by an operation about to open it.
     static void follow(const QString& path);
 
     // Before a write into a file that is not the working database (the settings

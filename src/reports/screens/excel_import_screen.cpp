@@ -175,7 +175,7 @@ void ExcelImportScreen::Command2_Click() {
         forms::LongRun run;
         progress_->setRange(0, *last);
         run.paintNow();
-        const QString database = ProgramSettings::instance().workingDatabasePath();
+        const QString database = ProgramSettings::instance().useWorkingDatabase();
         ScreenProgress shown(*this, run);
         result = runImport(definition_, {file_->text(), database, *first, *last}, &shown);
         shown.finish();

@@ -159,7 +159,7 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
     // The customer list: an empty first entry, then every title of the summary rows.
     customerBox_->addItem(QString());
     try {
-        customerBox_->addItems(reportCustomerTitles(ProgramSettings::instance().workingDatabasePath()));
+        customerBox_->addItems(reportCustomerTitles(ProgramSettings::instance().useWorkingDatabase()));
     } catch (const DbError& e) {
         sayFailure(e.description(), true);
     }
@@ -195,7 +195,7 @@ void InvoiceReportScreen::showTotals() {
 
 bool InvoiceReportScreen::run(const InvoiceReportQuery& query, bool activation) {
     try {
-        model_->setRows(readInvoiceReport(ProgramSettings::instance().workingDatabasePath(), query));
+        model_->setRows(readInvoiceReport(ProgramSettings::instance().useWorkingDatabase(), query));
     } catch (const DbError& e) {
         sayFailure(e.description(), activation);
         return false;

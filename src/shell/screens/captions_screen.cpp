@@ -45,7 +45,7 @@ TotalCaptionsScreen::TotalCaptionsScreen(QWidget* parent) : QWidget(parent) {
     forms::focusColour(order, forms::FocusSelect::All, forms::FocusLeave::KeepColour);
 
     try {
-        const QStringList stored = readTotalCaptions(ProgramSettings::instance().workingDatabasePath());
+        const QStringList stored = readTotalCaptions(ProgramSettings::instance().useWorkingDatabase());
         for (int i = 0; i < boxes_.size(); ++i) boxes_[i]->setText(stored.value(i));
     } catch (const DbError&) {
         // The boxes keep their texts; the save reports the database.
@@ -58,7 +58,7 @@ void TotalCaptionsScreen::kaydet() {
     for (QLineEdit* b : boxes_) texts << b->text();
     std::optional<QString> problem;
     try {
-        problem = writeTotalCaptions(ProgramSettings::instance().workingDatabasePath(), texts);
+        problem = writeTotalCaptions(ProgramSettings::instance().useWorkingDatabase(), texts);
     } catch (const DbError& e) {
         problem = e.description();
     }

@@ -165,10 +165,10 @@ UpDownButtons::UpDownButtons(const QString& name, Qt::Orientation orientation, c
 
 // ---------------------------------------------------------------- building the window
 
-LayoutDesigner::LayoutDesigner(LivePrintSettings& live, LayoutDesignerSpec spec, QWidget* parent)
-    : QWidget(parent), live_(live), spec_(std::move(spec)) {
-    setObjectName(spec_.formName);
-    setWindowTitle(spec_.title);
+LayoutDesigner::LayoutDesigner(LivePrintSettings& live, LayoutDesignerKind kind, QWidget* parent)
+    : QWidget(parent), live_(live), kind_(std::move(kind)) {
+    setObjectName(kind_.formName);
+    setWindowTitle(kind_.title);
     setWindowFlags(Qt::Window);
     formBorder_.setClient(this);
     const QSize smallest = live_.measures().minimumWindowTwips;
@@ -187,12 +187,12 @@ LayoutDesigner::LayoutDesigner(LivePrintSettings& live, LayoutDesignerSpec spec,
     columnLayout->addWidget(buildSettingsPanel());
     columnLayout->addWidget(buildSelectionPanel());
     columnLayout->addWidget(buildAddPanel());
-    if (!spec_.flags.isEmpty()) columnLayout->addWidget(buildFlagsPanel());
+    if (!kind_.flags.isEmpty()) columnLayout->addWidget(buildFlagsPanel());
     columnLayout->addWidget(buildNotesPanel());
-    if (!spec_.captionsScreen.isEmpty()) {
+    if (!kind_.captionsScreen.isEmpty()) {
         auto* captions = button(QStringLiteral("Etiketler"), "Command6", column);
         connect(captions, &QPushButton::clicked, this, [this] {
-            if (MainWindow* main = MainWindow::instance()) main->openScreen(spec_.captionsScreen);
+            if (MainWindow* main = MainWindow::instance()) main->openScreen(kind_.captionsScreen);
         });
         columnLayout->addWidget(captions);
     }
@@ -220,7 +220,7 @@ LayoutDesigner::LayoutDesigner(LivePrintSettings& live, LayoutDesignerSpec spec,
     showValues();
     paperLookedUp();
     dizayn_yukle();
-    if (spec_.maximised) {
+    if (kind_.maximised) {
         // Placed by itself, not centred by the main window.
         setWindowState(Qt::WindowMaximized);
         setAttribute(Qt::WA_Moved);
@@ -249,7 +249,7 @@ void LayoutDesigner::buildToolbar() {
     add(QStyle::SP_DialogSaveButton, QStringLiteral("Kaydet"), [this] { kaydet(); });
     separator();
     QAction* picture = add(QStyle::SP_FileDialogDetailedView, QStringLiteral("Arkaplan Ekle"), [this] { resimekle(); });
-    if (!spec_.backgroundToolTip.isEmpty()) picture->setToolTip(spec_.backgroundToolTip);
+    if (!kind_.backgroundToolTip.isEmpty()) picture->setToolTip(kind_.backgroundToolTip);
     separator();
     add(QStyle::SP_DialogDiscardButton, QStringLiteral("Arkaplanı Kaldır"), [this] { removeBackground(); });
     separator();
@@ -264,7 +264,7 @@ void LayoutDesigner::buildToolbar() {
     QAction* byMail = menu->addAction(QStringLiteral("E-Posta ile gönder"), this, [this] {
         mailPanel_->show();
         mailPanel_->raise();
-        if (spec_.mailTakesFocus) mailAddress_->setFocus();
+        if (kind_.mailTakesFocus) mailAddress_->setFocus();
     });
     byMail->setObjectName(QStringLiteral("ButtonMenu2"));
     give->setMenu(menu);
@@ -272,7 +272,7 @@ void LayoutDesigner::buildToolbar() {
         b->setPopupMode(QToolButton::MenuButtonPopup);
     separator();
     add(QStyle::SP_BrowserReload, QStringLiteral("Orjinal Ayarlar"), [this] { sifirla(); });
-    if (spec_.closeButton) {
+    if (kind_.closeButton) {
         separator();
         add(QStyle::SP_DialogCloseButton, QStringLiteral("Kapat"), [this] { close(); });
     }
@@ -309,13 +309,13 @@ QWidget* LayoutDesigner::buildSettingsPanel() {
     forms::nameBy(text15_, QStringLiteral("Kağıt genişliği (cm)"));
     forms::nameBy(text16_, QStringLiteral("Kağıt yüksekliği (cm)"));
     int r = 0;
-    for (LayoutDesignerSpec::Setting setting : spec_.settings) addSettingRow(g, r, setting, p);
+    for (LayoutDesignerKind::Setting setting : kind_.settings) addSettingRow(g, r, setting, p);
     g->setColumnStretch(1, 1);
     return p;
 }
 
-void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerSpec::Setting setting, QWidget* p) {
-    using Setting = LayoutDesignerSpec::Setting;
+void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::Setting setting, QWidget* p) {
+    using Setting = LayoutDesignerKind::Setting;
     switch (setting) {
     case Setting::DesignName:
         g->addWidget(caption(QStringLiteral("Dizayn Adı:"), p, combo3_), r, 0);
@@ -352,7 +352,7 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerSpec::S
         size->addWidget(text15_);
         size->addWidget(new QLabel(QStringLiteral("x"), sizeBox));
         size->addWidget(text16_);
-        sizeBox->setVisible(spec_.paperSizeShown);
+        sizeBox->setVisible(kind_.paperSizeShown);
         g->addWidget(sizeBox, r++, 2, 1, 2);
         break;
     }
@@ -361,7 +361,7 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerSpec::S
         paper->setObjectName(QStringLiteral("Command5"));
         paper->setText(QStringLiteral("..."));
         paper->setAccessibleName(QStringLiteral("Kağıt formu seç"));
-        connect(paper, &QToolButton::clicked, this, [this] { showPaperFormChooser(spec_.paperRequester, this); });
+        connect(paper, &QToolButton::clicked, this, [this] { showPaperFormChooser(kind_.paperRequester, this); });
         g->addWidget(caption(QStringLiteral("Kağıt:"), p, text9_), r, 0);
         g->addWidget(text9_, r, 1, 1, 2);
         g->addWidget(paper, r++, 3);
@@ -396,7 +396,7 @@ QWidget* LayoutDesigner::buildSelectionPanel() {
     text3_->setReadOnly(true);
     text3_->setMaximumWidth(forms::twips(450));
     forms::nameBy(text3_, QStringLiteral("Seçili alanın sırası"));
-    text3_->setVisible(spec_.selectionIndexShown);
+    text3_->setVisible(kind_.selectionIndexShown);
     text1_ = lineBox(p, "Text1");
     text2_ = lineBox(p, "Text2");
     text17_ = lineBox(p, "Text17");
@@ -473,10 +473,10 @@ QWidget* LayoutDesigner::buildFlagsPanel() {
     QFrame* p = panel("Picture6", this);
     auto* g = panelGrid(p);
     // A long caption wraps beside its box rather than being cut.
-    for (int i = 0; i < spec_.flags.size(); ++i) {
+    for (int i = 0; i < kind_.flags.size(); ++i) {
         auto* box = new QCheckBox(p);
         box->setObjectName(QStringLiteral("Check%1").arg(i + 1));
-        auto* label = new QLabel(spec_.flags[i].first, p);
+        auto* label = new QLabel(kind_.flags[i].first, p);
         label->setWordWrap(true);
         label->setProperty("checkBox", QVariant::fromValue<QObject*>(box));
         label->installEventFilter(this);
@@ -586,7 +586,7 @@ void LayoutDesigner::connectBoxes() {
     forms::onChosen(combo3_, [this](const QString& design) { live_.applyDesign(design, printers_, messages_); });
     for (int i = 0; i < checks_.size(); ++i) {
         connect(checks_[i], &QCheckBox::toggled, this, [this, i](bool on) {
-            if (!updating_) live_.edit().*(spec_.flags[i].second) = on;
+            if (!updating_) live_.edit().*(kind_.flags[i].second) = on;
         });
     }
 }
@@ -621,7 +621,7 @@ void LayoutDesigner::showValues() {
     text13_->setText(v.genelnot);
     text15_->setText(v.paperWidth.isEmpty() ? QStringLiteral("0") : v.paperWidth);
     text16_->setText(v.paperHeight.isEmpty() ? QStringLiteral("0") : v.paperHeight);
-    for (int i = 0; i < checks_.size(); ++i) checks_[i]->setChecked(v.*(spec_.flags[i].second));
+    for (int i = 0; i < checks_.size(); ++i) checks_[i]->setChecked(v.*(kind_.flags[i].second));
     text14_->setText(v.hareketleri_ust);  // moves the line columns, as typing it does
     updating_ = false;
     lastLookedUp_ = v.form_adi;
@@ -716,10 +716,10 @@ void LayoutDesigner::paintBackground() {
 }
 
 void LayoutDesigner::resimekle() {
-    const QString path = dialogs().openFileName(spec_.backgroundTitle, QDir::homePath(),
+    const QString path = dialogs().openFileName(kind_.backgroundTitle, QDir::homePath(),
                                                 QStringLiteral("JPG Files (*.jpg *.JPG)"));
     if (path.isEmpty()) {
-        if (!spec_.backgroundCancelled.isEmpty()) msgBox(spec_.backgroundCancelled);
+        if (!kind_.backgroundCancelled.isEmpty()) msgBox(kind_.backgroundCancelled);
         return;
     }
     if (!live_.setBackground(path)) {
@@ -797,7 +797,7 @@ void LayoutDesigner::dizayn_yukle() {
     QStringList keys;
     QList<LayoutFieldRecord> placed;
     try {
-        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        Database db = Database::open(ProgramSettings::instance().useWorkingDatabase());
         keys = fieldKeys(db, live_.kind());
         placed = placedFields(db, live_.kind());
     } catch (const DbError&) {
@@ -856,7 +856,7 @@ void LayoutDesigner::lineStartChanged() {
 void LayoutDesigner::dropOnCanvas(int dragged, QPointF pointCm) {
     const auto p = designer::canvasDropPoint(pointCm, paperCm());
     if (!p) {
-        msgBox(spec_.outOfBounds);
+        msgBox(kind_.outOfBounds);
         return;
     }
     designer::FieldLabel& l = labels_[dragged - 1];
@@ -874,7 +874,7 @@ void LayoutDesigner::dropOnLabel(int dragged, int target, QPointF pointerTwips) 
     selectLabel(target);
     const auto topLeft = designer::labelDropTopLeft(targetTopLeft, pointerTwips, grab_, paperCm());
     if (!topLeft) {
-        msgBox(spec_.outOfBounds);
+        msgBox(kind_.outOfBounds);
         return;
     }
     designer::FieldLabel& l = labels_[dragged - 1];
@@ -972,7 +972,7 @@ void LayoutDesigner::ekle() {
         return;
     }
     if (const int existing = designer::findLabel(labels_, key)) {
-        if (msgBox(spec_.alreadyThere, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
+        if (msgBox(kind_.alreadyThere, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
             labels_[existing - 1].left = *x;
             labels_[existing - 1].top = *y;
             showLabel(existing);

@@ -6,7 +6,7 @@
 // settings: a printout made while it is open reads what the boxes hold, saved
 // or not. Closing it saves nothing and drops the live settings. What tells the
 // invoice designer from the waybill designer is data: the live settings it is
-// given and a LayoutDesignerSpec.
+// given and its LayoutDesignerKind.
 
 #include "layout/designer_geometry.h"
 #include "platform/dialogs/dialogs.h"
@@ -36,8 +36,8 @@ class QToolBar;
 
 namespace belgeon {
 
-// What tells one designer window from the other, besides its live settings.
-struct LayoutDesignerSpec {
+// A kind of designer window: what tells one from the other, besides its live settings.
+struct LayoutDesignerKind {
     // The rows of the settings panel.
     enum class Setting { DesignName, Printer, Copies, Font, FontSize, PaperForm, LineStart, LineSpacing };
     // A print flag: its check box caption and the setting it holds.
@@ -97,7 +97,7 @@ class MainWindow;
 class LayoutDesigner : public QWidget {
     Q_OBJECT
 public:
-    LayoutDesigner(LivePrintSettings& live, LayoutDesignerSpec spec, QWidget* parent = nullptr);
+    LayoutDesigner(LivePrintSettings& live, LayoutDesignerKind kind, QWidget* parent = nullptr);
     ~LayoutDesigner() override;
 
     // ---- the public operations
@@ -133,7 +133,7 @@ protected:
 private:
     void buildToolbar();
     QWidget* buildSettingsPanel();
-    void addSettingRow(QGridLayout* grid, int& row, LayoutDesignerSpec::Setting setting, QWidget* panel);
+    void addSettingRow(QGridLayout* grid, int& row, LayoutDesignerKind::Setting setting, QWidget* panel);
     QWidget* buildSelectionPanel();
     QWidget* buildAddPanel();
     QWidget* buildFlagsPanel();
@@ -176,7 +176,7 @@ private:
     void paintBackground();
 
     LivePrintSettings& live_;
-    LayoutDesignerSpec spec_;
+    LayoutDesignerKind kind_;
     SystemPrinters printers_;
     DialogMessageSink messages_;
     FormBorder formBorder_;

@@ -25,12 +25,12 @@ namespace {
 
 const QString kTitle = QStringLiteral("E-Posta Ayarları");
 
-// The working database path, read as a hidden load of the settings store would,
-// which the e-mail account screen then unloads.
-QString accountDatabasePath() {
+// The working database for the account's read or write, taken as a hidden load
+// of the settings store would, which the e-mail account screen then unloads.
+QString useAccountDatabase() {
     ProgramSettings& store = ProgramSettings::instance();
     store.load();
-    const QString path = store.workingDatabasePath();
+    const QString path = store.useWorkingDatabase();
     store.unload();
     return path;
 }
@@ -143,7 +143,7 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     // Load: the account row into the boxes, then the account values.
     MailAccountRead read;
     try {
-        read = readMailAccount(accountDatabasePath());
+        read = readMailAccount(useAccountDatabase());
     } catch (const DbError& e) {
         msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
     }
@@ -178,7 +178,7 @@ MailAccountForm MailAccountScreen::formFromBoxes() const {
 void MailAccountScreen::kaydet() {
     MailAccountSaved saved;
     try {
-        saved = writeMailAccount(accountDatabasePath(), formFromBoxes());
+        saved = writeMailAccount(useAccountDatabase(), formFromBoxes());
     } catch (const DbError& e) {
         msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
         return;

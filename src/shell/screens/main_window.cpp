@@ -423,7 +423,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 QString veritabani_onar(const QString& defaultPrinter, const QStringList& installedPrinters) {
     ProgramSettings& store = ProgramSettings::instance();
     store.load();
-    const QString path = store.workingDatabasePath();
+    const QString path = store.useWorkingDatabase();
     if (installedPrinters.contains(defaultPrinter)) storeDefaultPrinterWhenEmpty(path, defaultPrinter);
     return path;
 }
@@ -433,7 +433,7 @@ QString veritabani_onar() {
 }
 
 bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QStringList& installedPrinters) {
-    const QString path = ProgramSettings::instance().workingDatabasePath();
+    const QString path = ProgramSettings::instance().useWorkingDatabase();
     const DatabaseLock& taken = lock.lock(path);
     if (taken.state() == DatabaseLock::State::InUse) {
         msgBox(databaseInUseMessage(path, taken), MsgButtons::Ok, MsgIcon::Critical);

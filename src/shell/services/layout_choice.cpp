@@ -15,13 +15,13 @@ QStringList layoutFileChoices() {
 }
 
 QString storedLayoutFileName(LayoutKind kind) {
-    return Database::open(ProgramSettings::instance().workingDatabasePath())
+    return Database::open(ProgramSettings::instance().useWorkingDatabase())
         .scalar(QStringLiteral("SELECT dizaynadi FROM %1 WHERE id = 1").arg(layoutConfiguration(kind).settingsTable))
         .toString();
 }
 
 void storeLayoutFileName(LayoutKind kind, const QString& name) {
-    Database::open(ProgramSettings::instance().workingDatabasePath())
+    Database::open(ProgramSettings::instance().useWorkingDatabase())
         .execute(QStringLiteral("UPDATE %1 SET dizaynadi = ? WHERE id = 1").arg(layoutConfiguration(kind).settingsTable),
                  {name});
 }

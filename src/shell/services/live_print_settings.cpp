@@ -98,7 +98,7 @@ bool LivePrintSettings::loadSequence(PrinterAccess& printers, MessageSink& messa
     PrintSettings stored;
     bool emptyTable = false;
     try {
-        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        Database db = Database::open(ProgramSettings::instance().useWorkingDatabase());
         stored = PrintSettings::load(document_, db);
         emptyTable = layoutTableIsEmpty(db, layoutKind_);
         if (design) stored.dizaynadi = *design;
@@ -234,7 +234,7 @@ bool LivePrintSettings::applyFile(Database& db, const QString& path, MessageSink
 
 bool LivePrintSettings::applyFile(const QString& path, MessageSink& messages, LayoutFile* file) {
     try {
-        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        Database db = Database::open(ProgramSettings::instance().useWorkingDatabase());
         return applyFile(db, path, messages, file);
     } catch (const DbError& e) {
         messages.tell(e.description() + u'\n' + kUnchanged, MsgIcon::Exclamation, kBoxTitle);
@@ -275,7 +275,7 @@ bool LivePrintSettings::importDesign(const QString& path, PrinterAccess& printer
 
 bool LivePrintSettings::writeStoredLayout(const QString& path, MessageSink& messages) {
     try {
-        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        Database db = Database::open(ProgramSettings::instance().useWorkingDatabase());
         writeLayoutFile(path, layoutFileFromDatabase(db, layoutKind_));
         return true;
     } catch (const LayoutFileError& e) {
@@ -327,7 +327,7 @@ LivePrintSettings::SaveOutcome LivePrintSettings::save(const designer::Labels& l
 
     const QString problemTitle = QStringLiteral("Ayarlar kaydedilemedi.");
     try {
-        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        Database db = Database::open(ProgramSettings::instance().useWorkingDatabase());
         Database::Transaction tx(db);
         if (db.update(configuration().settingsTable, v.storedValues(), QStringLiteral("id = 1")) != 1) {
             throw DbError(DbError::Sql,
@@ -347,7 +347,7 @@ LivePrintSettings::SaveOutcome LivePrintSettings::save(const designer::Labels& l
 
 bool LivePrintSettings::resetStoredLayout(MessageSink& messages) {
     try {
-        Database db = Database::open(ProgramSettings::instance().workingDatabasePath());
+        Database db = Database::open(ProgramSettings::instance().useWorkingDatabase());
         Database::Transaction tx(db);
         resetLayoutTable(db, layoutKind_);
         commitWithDesignFile(db, tx, layoutKind_, configuration().defaultFileName);

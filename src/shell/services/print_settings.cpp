@@ -48,7 +48,7 @@ void takeCommonFields(PrintSettings& s, const R& r) {
 }  // namespace
 
 PrintSettings PrintSettings::load(Document document, const QString& veritabani) {
-    Database db = Database::open(workingDatabasePath(veritabani));
+    Database db = Database::open(useWorkingDatabase(veritabani));
     return load(document, db);
 }
 

@@ -350,7 +350,7 @@ void WaybillEntryScreen::wireFields() {
     forms::onChosen(customerCode_, [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
     forms::onChosen(customerTitle_, [this](const QString& title) { musteribul(title, QStringLiteral("unvan")); });
     forms::onChosen(productName_, [this](const QString& name) {
-        const auto found = WaybillLookups(databasePath()).productChosen(name);
+        const auto found = WaybillLookups(useDatabase()).productChosen(name);
         if (!found) return;
         unit_->setText(found->unit);
         quantity_->clear();
@@ -454,7 +454,7 @@ bool WaybillEntryScreen::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- state
 
-QString WaybillEntryScreen::databasePath() const { return ProgramSettings::instance().workingDatabasePath(); }
+QString WaybillEntryScreen::useDatabase() const { return ProgramSettings::instance().useWorkingDatabase(); }
 
 WaybillKey WaybillEntryScreen::boxKey() const { return {series_->text(), number_->text()}; }
 
@@ -483,7 +483,7 @@ void WaybillEntryScreen::setDeleteShown(bool shown) {
     }
 }
 
-void WaybillEntryScreen::showLines(const WaybillKey& key) { lineModel_->show(WaybillLineStore(databasePath()), key); }
+void WaybillEntryScreen::showLines(const WaybillKey& key) { lineModel_->show(WaybillLineStore(useDatabase()), key); }
 
 void WaybillEntryScreen::clearLineStrip() {
     productName_->setEditText(QString());
@@ -533,7 +533,7 @@ void WaybillEntryScreen::yeni() {
 
 void WaybillEntryScreen::serino_getir() {
     try {
-        number_->setText(WaybillStore(databasePath()).serino_getir(series_->text()));
+        number_->setText(WaybillStore(useDatabase()).serino_getir(series_->text()));
     } catch (const DbError&) {
         // The number box keeps its text; the save says what is wrong with the database.
     }
@@ -541,7 +541,7 @@ void WaybillEntryScreen::serino_getir() {
 
 void WaybillEntryScreen::tempsil() {
     try {
-        WaybillLineStore(databasePath()).tempsil();
+        WaybillLineStore(useDatabase()).tempsil();
     } catch (const DbError&) {
     }
 }
@@ -549,18 +549,18 @@ void WaybillEntryScreen::tempsil() {
 // ---------------------------------------------------------------- look-ups and lists
 
 void WaybillEntryScreen::musteriload() {
-    const WaybillLookups lookups(databasePath());
+    const WaybillLookups lookups(useDatabase());
     refill(customerCode_, [&] { return lookups.customerCodes(); });
     refill(customerTitle_, [&] { return lookups.customerTitles(); });
 }
 
 void WaybillEntryScreen::stokload() {
-    const WaybillLookups lookups(databasePath());
+    const WaybillLookups lookups(useDatabase());
     refill(productName_, [&] { return lookups.productNames(); });
 }
 
 void WaybillEntryScreen::musteribul(const QString& value, const QString& searchBy) {
-    const auto found = WaybillLookups(databasePath()).musteribul(value, searchBy);
+    const auto found = WaybillLookups(useDatabase()).musteribul(value, searchBy);
     if (!found) return;
     customerCode_->setEditText(found->code);
     customerTitle_->setEditText(found->title);
@@ -571,7 +571,7 @@ void WaybillEntryScreen::musteribul(const QString& value, const QString& searchB
 }
 
 void WaybillEntryScreen::stokbul(const QString& value, const QString& searchBy) {
-    const auto found = WaybillLookups(databasePath()).stokbul(value, searchBy);
+    const auto found = WaybillLookups(useDatabase()).stokbul(value, searchBy);
     if (!found) return;
     productCode_->setText(found->code);
     productName_->setEditText(found->name);
@@ -584,7 +584,7 @@ void WaybillEntryScreen::stokbul(const QString& value, const QString& searchBy) 
 void WaybillEntryScreen::urunekle() {
     const SettingsValues& s = settings();
     const WaybillLineAdded added = addWaybillLine(
-        WaybillLineStore(databasePath()),
+        WaybillLineStore(useDatabase()),
         {productName_->currentText(), productCode_->text(), quantity_->text(), unit_->text()},
         {series_->text(), number_->text(), customerTitle_->currentText(), s.decimalQuantities, s.amountDecimals,
          NumberFormat::current()});
@@ -600,7 +600,7 @@ void WaybillEntryScreen::urunekle() {
 
 void WaybillEntryScreen::hesapla() {
     const WaybillKey key = boxKey();
-    const WaybillLineStore lines(databasePath());
+    const WaybillLineStore lines(useDatabase());
     try {
         lines.hesapla(lineModel_->lineIds(), key);
     } catch (const DbError&) {
@@ -640,7 +640,7 @@ void WaybillEntryScreen::irsaliyebul(const QString& series, const QString& numbe
     loading_ = true;
     const WaybillKey key{series, number};
     try {
-        const WaybillStore store(databasePath());
+        const WaybillStore store(useDatabase());
         if (store.exists(key)) {
             // Lines typed since the last load or save are not dropped without asking.
             if (unsavedLines_ && lineModel_->lineCount() > 0 && msgBox(kUnsavedLinesQuestion, MsgButtons::YesNo) != MsgResult::Yes) {
@@ -673,7 +673,7 @@ void WaybillEntryScreen::numberLeft() {
 
 void WaybillEntryScreen::kaydet() {
     const WaybillScreen s = snapshot();
-    const WaybillOutcome outcome = WaybillStore(databasePath()).kaydet(s);
+    const WaybillOutcome outcome = WaybillStore(useDatabase()).kaydet(s);
     if (!outcome.done) {
         msgBox(outcome.message);
         return;
@@ -694,7 +694,7 @@ void WaybillEntryScreen::kaydet() {
 
 void WaybillEntryScreen::putSavedLinesBack(const WaybillKey& key) {
     try {
-        if (const auto loaded = WaybillStore(databasePath()).irsaliyebul(key)) showLoaded(loaded->screen);
+        if (const auto loaded = WaybillStore(useDatabase()).irsaliyebul(key)) showLoaded(loaded->screen);
     } catch (const DbError&) {
     }
     showLines(boxKey());
@@ -704,7 +704,7 @@ void WaybillEntryScreen::iptal() {
     if (msgBox(QStringLiteral("İrsaliye kalıcı olarak silinecek, onaylıyor musunuz?"), MsgButtons::YesNo,
                MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes)
         return;
-    const WaybillOutcome outcome = WaybillStore(databasePath()).iptal(boxKey());
+    const WaybillOutcome outcome = WaybillStore(useDatabase()).iptal(boxKey());
     if (!outcome.done) {
         msgBox(outcome.message, MsgButtons::Ok, MsgIcon::Exclamation);
         return;
@@ -714,7 +714,7 @@ void WaybillEntryScreen::iptal() {
 
 void WaybillEntryScreen::openList() {
     if (!list_) {
-        list_ = new WaybillListWindow(databasePath(),
+        list_ = new WaybillListWindow(useDatabase(),
                                       [this](const QString& series, const QString& number) { irsaliyebul(series, number); },
                                       this);
     }

@@ -94,7 +94,8 @@ private:
     void clearLineStrip();
     void showLoaded(const WaybillScreen& header);
     void putSavedLinesBack(const WaybillKey& key);
-    QString databasePath() const;
+    // The working database for an operation about to open it (the lock follows it).
+    QString useDatabase() const;
     WaybillKey boxKey() const;
 
     QString degisiklikDurumu_ = QStringLiteral("H");

@@ -4,9 +4,9 @@ namespace belgeon {
 
 namespace {
 
-LayoutDesignerSpec waybillSpec() {
-    using Setting = LayoutDesignerSpec::Setting;
-    LayoutDesignerSpec s;
+LayoutDesignerKind waybillKind() {
+    using Setting = LayoutDesignerKind::Setting;
+    LayoutDesignerKind s;
     s.formName = QStringLiteral("Form44");
     s.title = QStringLiteral("İrsaliye Dizaynı");
     s.paperRequester = QStringLiteral("irsaliye");
@@ -27,7 +27,7 @@ LayoutDesignerSpec waybillSpec() {
 }  // namespace
 
 WaybillLayoutDesigner::WaybillLayoutDesigner(QWidget* parent)
-    : LayoutDesigner(LivePrintSettings::waybill(), waybillSpec(), parent) {}
+    : LayoutDesigner(LivePrintSettings::waybill(), waybillKind(), parent) {}
 
 void registerWaybillLayoutScreens(MainWindow& window) {
     registerLayoutDesigner(window, QStringLiteral("Form44"), QStringLiteral("irsaliye"),

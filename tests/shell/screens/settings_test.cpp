@@ -244,7 +244,7 @@ TEST_F(SettingsScreenTest, TheScreenKeepsToTheProgramDatabaseWhateverThePathSays
     key(text1(s, 0), Qt::Key_F2);
     EXPECT_EQ(ayarlar(QStringLiteral("kdv_orani")).toString(), QStringLiteral("8"));
     EXPECT_EQ(stored(work, QStringLiteral("select kdv_orani from AYARLAR")).toString(), QStringLiteral("1"));
-    EXPECT_EQ(QFileInfo(ProgramSettings::instance().workingDatabasePath()), QFileInfo(work));
+    EXPECT_EQ(QFileInfo(ProgramSettings::instance().resolvedDatabasePath()), QFileInfo(work));
 }
 
 TEST_F(SettingsScreenTest, BrowseReplacesThePathAndCancelKeepsIt) {
