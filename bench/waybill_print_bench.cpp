@@ -179,9 +179,9 @@ void BM_PreviewRedraw(benchmark::State& state) {
     waybillPrintHooks().designCanvas = designCanvas;
     for (auto _ : state) {
         QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
-        paintWaybillBackground(canvas, kPage);
+        paintDesignCanvas(waybillPrinting(), canvas, kPage);
         const WaybillPrintData d = WaybillPrintStore(b.path).read(b.data.screen, b.data.print);
-        drawWaybillPreview(canvas, kPage, d);
+        drawPreview(canvas, kPage, documentSnapshot(d), waybillRenderConfiguration());
         benchmark::DoNotOptimize(canvas);
     }
 }

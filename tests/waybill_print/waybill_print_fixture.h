@@ -32,13 +32,13 @@ protected:
         dbPath = folder.file(QStringLiteral("FATURA.MDB"));
         writeFactoryDatabase(dbPath);
         ProgramSettings::instance().unload();
-        waybillPrintHooks() = WaybillPrintHooks{};
+        waybillPrintHooks() = DocumentPrintHooks{};
         waybillScreenAccess() = WaybillScreenAccess{};
         Base::SetUp();
     }
     void TearDown() override {
         Base::TearDown();
-        waybillPrintHooks() = WaybillPrintHooks{};
+        waybillPrintHooks() = DocumentPrintHooks{};
         waybillScreenAccess() = WaybillScreenAccess{};
         ProgramSettings::instance().unload();
         setProgramFolder(QString());

@@ -2,7 +2,7 @@
 // window: the layout files, the preview from the dialog, the closing paths,
 // and the picture mailed after printing through a real SMTP server on loopback.
 #include "invoice_print/screens/invoice_preview_window.h"
-#include "invoice_print/screens/invoice_print_dialog.h"
+#include "document_print/screens/document_print_dialog.h"
 
 #include "app/register_screens.h"
 #include "invoice_print/screens/invoice_screens_fixture.h"
@@ -72,8 +72,8 @@ protected:
     }
     QString storedName() { return Database::open(dbPath).scalar("SELECT dizaynadi FROM AYARLAR WHERE id = 1").toString(); }
 
-    InvoicePrintDialog* openDialog() {
-        auto* d = qobject_cast<InvoicePrintDialog*>(window->openScreen(QStringLiteral("Form43")));
+    DocumentPrintDialog* openDialog() {
+        auto* d = qobject_cast<DocumentPrintDialog*>(window->openScreen(QStringLiteral("Form43")));
         QCoreApplication::processEvents();
         return d;
     }

@@ -1,6 +1,6 @@
 // The invoice print job on the queues of a private print scheduler: copies,
 // the printer by name, the paper form, refusals and the end steps.
-#include "invoice_print/screens/invoice_print_job.h"
+#include "document_print/screens/document_print_job.h"
 
 #include "invoice_print/invoice_print_fixture.h"
 #include "platform/dialogs/dialogs.h"
@@ -50,8 +50,8 @@ protected:
     // Page count and size of the last job of the invoice queue.
     static QString lastJobInfo() { return runTool("pdfinfo", {cups->pdfOutputPath("Fatura")}); }
 
-    InvoicePrintOutcome runJob() {
-        InvoicePrintJob job(messages);
+    PrintOutcome runJob() {
+        DocumentPrintJob job(invoicePrinting(), messages);
         return job.yazdir();
     }
 
@@ -72,7 +72,7 @@ TEST_F(InvoicePrintJobTest, EachCopyIsAJobOfOnePageOnTheNamedPaper) {
         steps.clear();
         print.kopya_adeti = c.copies;
         const int before = completedJobs("Fatura");
-        const InvoicePrintOutcome outcome = runJob();
+        const PrintOutcome outcome = runJob();
         EXPECT_EQ(completedJobs("Fatura") - before, c.jobs) << c.copies;
         expectPrintOutcome(outcome, c.jobs, steps, endSteps, messages, c.copies);
         if (c.jobs > 0) {
@@ -156,7 +156,7 @@ TEST_F(InvoicePrintJobTest, YesToTheRowsQuestionPrintsExactlyTheRowsItCounted) {
         print.kopya_adeti = c.copies;
         dialogs.clear();
         const int before = completedJobs("Fatura");
-        EXPECT_EQ(InvoicePrintJob(boxes).yazdir().copiesPrinted, QString(c.copies).toInt());
+        EXPECT_EQ(DocumentPrintJob(invoicePrinting(), boxes).yazdir().copiesPrinted, QString(c.copies).toInt());
         EXPECT_EQ(completedJobs("Fatura") - before, QString(c.copies).toInt());
         if (c.fit < c.lines) {
             ASSERT_EQ(dialogs.messages().size(), 1);
@@ -202,7 +202,7 @@ TEST_F(InvoicePrintJobTest, WithoutItsPaperFormTheInvoiceGoesOutOnTheQueuesDefau
         SCOPED_TRACE(testing::Message() << "form \"" << form << "\"");
         print.form_adi = QString::fromUtf8(form);
         dialogs.clear();
-        EXPECT_EQ(InvoicePrintJob(boxes).yazdir().copiesPrinted, 1);
+        EXPECT_EQ(DocumentPrintJob(invoicePrinting(), boxes).yazdir().copiesPrinted, 1);
         ASSERT_EQ(dialogs.messages().size(), 1);
         const auto named = rowsNamed(dialogs.messages()[0].text, "Bu belgenin ", 40);
         ASSERT_TRUE(named) << dialogs.messages()[0].text.toStdString();
@@ -272,7 +272,7 @@ TEST_F(InvoicePrintJobTest, APaperFormThatCannotBeSelectedIsToldOncePerCopy) {
 TEST_F(InvoicePrintJobTest, AJobThePrintSystemRefusesIsToldOnceNamingThePrinter) {
     PrivateCups::run("cupsreject", {"Fatura"});
     print.kopya_adeti = "2";
-    const InvoicePrintOutcome outcome = runJob();
+    const PrintOutcome outcome = runJob();
     PrivateCups::run("cupsaccept", {"Fatura"});
     EXPECT_EQ(outcome.copiesPrinted, 0);
     ASSERT_EQ(messages.messages.size(), 1);

@@ -4,7 +4,7 @@
 // end steps run, what was said.
 
 #include "platform/context/message_sink.h"
-#include "shell/screens/print_copies.h"
+#include "document_print/screens/document_print_job.h"
 
 #include <QStringList>
 

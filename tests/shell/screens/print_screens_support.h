@@ -7,7 +7,7 @@
 #include "layout/layout_file.h"
 #include "platform/printing/pdf_words.h"
 #include "platform/database/database.h"
-#include "shell/screens/document_preview_window.h"
+#include "document_print/screens/document_preview_window.h"
 #include "shell/screens/main_window.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The waybill preview window on its own: its size, the page fitted into it,
 // the designer's canvas under the waybill, what each document kind draws, and
 // drawings that cannot read their data.
-#include "waybill_print/screens/waybill_print_screens.h"
+#include "document_print/screens/document_preview_window.h"
 
 #include "layout/preview_canvas.h"
 #include "platform/printing/printers.h"
@@ -30,7 +30,7 @@ protected:
         print.paperWidth = QStringLiteral("21");
         print.paperHeight = localeForm("29,7");
         showOnScreen();
-        WaybillPrintHooks& hooks = waybillPrintHooks();
+        DocumentPrintHooks& hooks = waybillPrintHooks();
         hooks.printSettings = [this] { return print; };
         // The designer's canvas: its upper half one colour, its lower half another.
         hooks.designCanvas = [this](double pixelsPerCm) {
@@ -49,7 +49,7 @@ protected:
     }
 
     DocumentPreviewWindow* open(QSize pixels = {}) {
-        preview = newWaybillPreviewWindow(mainWindow.get());
+        preview = new DocumentPreviewWindow(waybillPrinting(), mainWindow.get());
         preview->show();
         if (!pixels.isEmpty()) preview->resize(pixels);
         QCoreApplication::processEvents();

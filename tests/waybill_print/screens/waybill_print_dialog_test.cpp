@@ -5,7 +5,7 @@
 #include "app/register_screens.h"
 #include "shell/screens/main_window.h"
 #include "shell/services/live_print_settings.h"
-#include "waybill_print/screens/waybill_print_screens.h"
+#include "document_print/screens/document_print_dialog.h"
 #include "waybill_print/screens/waybill_screens_fixture.h"
 
 #include <QAction>
@@ -97,7 +97,7 @@ TEST_F(WaybillPrintDialogTest, EveryFileOfTheLayoutFolderIsListedAndTheStoredWay
              {c.stored ? QVariant(QString::fromLatin1(c.stored)) : QVariant()});
         exec("UPDATE IRSALIYE_DIZAYN SET dikey = 9, yatay = 9 WHERE alan_adi = 'MusteriKodu'");
         QWidget* dialog = openDialog();
-        ASSERT_TRUE(qobject_cast<LayoutPrintDialog*>(dialog));
+        ASSERT_TRUE(qobject_cast<DocumentPrintDialog*>(dialog));
         EXPECT_EQ(dialog->windowTitle(), "Yazdır");
         auto* list = control<QComboBox>(dialog, "Combo1");
         EXPECT_EQ(entries(list), QStringList({"IRSALIYE_DIZAYN.TXT", "KABUL.TXT", "notlar.pdf"}));

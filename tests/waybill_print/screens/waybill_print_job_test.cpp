@@ -1,7 +1,7 @@
 // The waybill print job on the queues of a private print scheduler: copies,
 // the printer by name, the paper form, refusals and the end steps, and the
 // waybill at its layout on the printed page.
-#include "waybill_print/screens/waybill_print_job.h"
+#include "document_print/screens/document_print_job.h"
 
 #include "platform/printing/cups_suite.h"
 #include "platform/dialogs/dialogs.h"
@@ -40,14 +40,14 @@ protected:
         print.form_adi = QStringLiteral("Fatura");
         showOnScreen();
         waybillScreenAccess().yeni = [this] { steps << "yeni"; };
-        WaybillPrintHooks& hooks = waybillPrintHooks();
+        DocumentPrintHooks& hooks = waybillPrintHooks();
         hooks.printSettings = [this] { return print; };
         hooks.restoreMainWindow = [this] { steps << "main window"; };
         hooks.closePreview = [this] { steps << "preview closed"; };
     }
 
 
-    PrintOutcome runJob() { return WaybillPrintJob(messages).yazdir(); }
+    PrintOutcome runJob() { return DocumentPrintJob(waybillPrinting(), messages).yazdir(); }
 
     PrintSettings print;
     CollectedMessages messages;
@@ -200,7 +200,7 @@ TEST_F(WaybillPrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrin
     // No: nothing reaches the print system, the waybill stays on its screen.
     const int before = completedJobs("Fatura");
     dialogs.answer(MsgResult::No);
-    PrintOutcome outcome = WaybillPrintJob(boxes).yazdir();
+    PrintOutcome outcome = DocumentPrintJob(waybillPrinting(), boxes).yazdir();
     EXPECT_TRUE(outcome.heldBack);
     EXPECT_EQ(completedJobs("Fatura"), before);
     EXPECT_TRUE(steps.isEmpty());
@@ -217,7 +217,7 @@ TEST_F(WaybillPrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrin
     // Yes: one page with the rows that fit, whole, in their order, and nothing drawn below them.
     dialogs.clear();
     dialogs.answer(MsgResult::Yes);
-    outcome = WaybillPrintJob(boxes).yazdir();
+    outcome = DocumentPrintJob(waybillPrinting(), boxes).yazdir();
     EXPECT_EQ(outcome.copiesPrinted, 1);
     EXPECT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(steps, endSteps);
@@ -239,7 +239,7 @@ TEST_F(WaybillPrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrin
     screen.series = QStringLiteral("D");
     showOnScreen(screen);
     waybillScreenAccess().yeni = [this] { steps << "yeni"; };
-    outcome = WaybillPrintJob(boxes).yazdir();
+    outcome = DocumentPrintJob(waybillPrinting(), boxes).yazdir();
     EXPECT_EQ(outcome.copiesPrinted, 1);
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
     EXPECT_EQ(steps, endSteps);
