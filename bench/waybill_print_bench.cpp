@@ -1,28 +1,16 @@
-// A 200-line waybill: its snapshot drawn by the layout renderer onto a PDF
-// page, beside a bare QPdfWriter and QPainter drawing the same texts at the
-// same places; the snapshot read from the database beside the same two queries
-// through the raw SQLite C API; and one redraw of the preview (fit, the
-// designer's canvas copied under the page, fresh snapshot, drawing) beside the
-// same queries raw and a bare QPainter drawing the same picture and texts on a
-// picture of the same size. Prints the ratios.
-#include "bench_support.h"
-#include "raw_pdf.h"
+// A 200-line waybill through the print benchmarks of a document
+// (bench_document_print.h): its snapshot drawn onto a PDF page, read from the
+// database with its two queries, and one redraw of the preview in the window's
+// first inner area (9660 x 9645 twips) over the designer's canvas (white, a
+// scanned form in its upper part), each beside the same work bare.
+#include "bench_document_print.h"
 #include "raw_sqlite.h"
 
 #include "db/schema.h"
-#include "layout/preview_canvas.h"
-#include "layout/render_layout.h"
 #include "waybill_print/waybill_print_data.h"
 #include "waybill_print/waybill_print_hooks.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QPageSize>
-#include <QPainter>
-#include <QTemporaryDir>
-
 using namespace belgeon;
-using belgeon::bench::DrawnText;
 using belgeon::bench::rawRows;
 
 namespace {
@@ -30,24 +18,25 @@ namespace {
 constexpr int kLines = 200;
 constexpr double kLineTop = 6, kSpacing = 0.1;
 
-QString inFolder(const QString& name) {
-    static QTemporaryDir dir;
-    return QDir(dir.path()).filePath(name);
+QImage designCanvas(double pixelsPerCm) {
+    const QSizeF page = bench::print_bench::kPage;
+    QImage image(qRound(page.width() * pixelsPerCm), qRound(page.height() * pixelsPerCm), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).fillRect(QRectF(0, 0, image.width(), image.height() / 3.0), QColor(235, 240, 255));
+    return image;
 }
 
-struct Bench {
-    QString path;
-    WaybillPrintData data;
-    QList<DrawnText> texts;  // what the renderer draws, for the bare drawing
-};
-
-// The waybill, stored in the bench database, and what its page shows.
-const Bench& benchWaybill() {
-    static Bench b;
-    if (!b.texts.isEmpty()) return b;
+// The waybill, stored in a bench database, and what its page shows.
+bench::PrintBenchDocument benchWaybill() {
+    bench::PrintBenchDocument b;
+    b.name = "Waybill";
+    b.printing = &waybillPrinting();
+    b.lines = kLines;
+    b.windowArea = QSizeF(9660 / 567.0, 9645 / 567.0);
+    waybillPrintHooks().designCanvas = designCanvas;
     auto text = [&](const QString& t, double x, double y, bool right = false) { b.texts.append({t, x, y, right}); };
     const QString title = QStringLiteral("Işıklar Ticaret Limited Şirketi");
-    b.path = bench::factoryDatabase([&](Database& db) {
+    const QString path = bench::factoryDatabase([&](Database& db) {
         db.execute(QStringLiteral("DELETE FROM IRSALIYE_DIZAYN"));
         const QList<LayoutFieldRecord> layout = {
             bench::layoutPlace(1, "MusteriKodu", 2, 1),      bench::layoutPlace(2, "Unvan", 2, 2, 12),          bench::layoutPlace(3, "Adres1", 8, 1),
@@ -109,112 +98,27 @@ const Bench& benchWaybill() {
     print.satirarasi = QStringLiteral("0,10");
     print.dipnot1 = QStringLiteral("İade 7 gün");
     print.genelnot = QStringLiteral("Teşekkürler");
-    b.data = WaybillPrintStore(b.path).read(screen, print);
+    const WaybillPrintData data = WaybillPrintStore(path).read(screen, print);
+    b.snapshot = [data] { return documentSnapshot(data); };
+    b.read = [path, data] { return WaybillPrintStore(path).read(data.screen, data.print).rows.rowCount(); };
+    b.freshSnapshot = [path, data] { return documentSnapshot(WaybillPrintStore(path).read(data.screen, data.print)); };
+    b.rawQueries = [path] {
+        Database db = Database::open(path);
+        QVariantList p;  // the store's conditions, so that the same index serves both
+        const QString series = turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p);
+        const QString number = turkishEquality(QStringLiteral("irsaliye_no"), QStringLiteral("7"), p);
+        const QByteArray sql = QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 AND %2 AND giris_cikis = 'C' "
+                                              "COLLATE NOCASE ORDER BY ID")
+                                   .arg(series, number)
+                                   .toUtf8();
+        auto lines = rawRows(db.handle(), sql.constData(), p);
+        auto layout = rawRows(db.handle(), "SELECT rowid AS row_id, * FROM IRSALIYE_DIZAYN ORDER BY id, rowid");
+        benchmark::DoNotOptimize(layout);
+        return lines.size();
+    };
     return b;
-}
-
-void BM_RenderWaybillToPdf(benchmark::State& state) {
-    const Bench& b = benchWaybill();
-    const QString path = inFolder(QStringLiteral("ours.pdf"));
-    for (auto _ : state) {
-        auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
-        page->setFont(QStringLiteral("Arial"), 10);
-        render_layout(*page, documentSnapshot(b.data), waybillRenderConfiguration());
-        if (!page->endDocument()) state.SkipWithError("not written");
-    }
-}
-
-void BM_BarePainterToPdf(benchmark::State& state) {
-    const Bench& b = benchWaybill();
-    const QString path = inFolder(QStringLiteral("bare.pdf"));
-    for (auto _ : state) {
-        if (!bench::drawBarePdf(path, b.texts)) state.SkipWithError("not written");
-    }
-}
-
-void BM_ReadSnapshot(benchmark::State& state) {
-    const Bench& b = benchWaybill();
-    for (auto _ : state) {
-        const WaybillPrintData d = WaybillPrintStore(b.path).read(b.data.screen, b.data.print);
-        if (d.rows.rowCount() != kLines) state.SkipWithError("row count");
-        benchmark::DoNotOptimize(d);
-    }
-}
-
-// The snapshot's two queries through the raw SQLite C API, every value copied out.
-void rawSnapshotQueries(benchmark::State& state, const Bench& b) {
-    Database db = Database::open(b.path);
-    QVariantList p;  // the store's conditions, so that the same index serves both
-    const QString series = turkishEquality(QStringLiteral("Serino"), QStringLiteral("A"), p);
-    const QString number = turkishEquality(QStringLiteral("irsaliye_no"), QStringLiteral("7"), p);
-    const QByteArray sql = QStringLiteral("SELECT * FROM irsaliyeler WHERE %1 AND %2 AND giris_cikis = 'C' "
-                                          "COLLATE NOCASE ORDER BY ID")
-                               .arg(series, number)
-                               .toUtf8();
-    auto lines = rawRows(db.handle(), sql.constData(), p);
-    auto layout = rawRows(db.handle(), "SELECT rowid AS row_id, * FROM IRSALIYE_DIZAYN ORDER BY id, rowid");
-    if (lines.size() != size_t(kLines)) state.SkipWithError("row count");
-    benchmark::DoNotOptimize(layout);
-}
-
-void BM_RawQueries(benchmark::State& state) {
-    const Bench& b = benchWaybill();
-    for (auto _ : state) rawSnapshotQueries(state, b);
-}
-
-// The preview: an A4 page in the window's first inner area (9660 x 9645
-// twips), over the designer's canvas: white, a scanned form in its upper part.
-const QSizeF kPage{21, 29.7};
-const QSizeF kWindowArea{9660 / 567.0, 9645 / 567.0};
-
-QImage designCanvas(double pixelsPerCm) {
-    QImage image(qRound(kPage.width() * pixelsPerCm), qRound(kPage.height() * pixelsPerCm), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter(&image).fillRect(QRectF(0, 0, image.width(), image.height() / 3.0), QColor(235, 240, 255));
-    return image;
-}
-
-void BM_PreviewRedraw(benchmark::State& state) {
-    const Bench& b = benchWaybill();
-    waybillPrintHooks().designCanvas = designCanvas;
-    for (auto _ : state) {
-        QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
-        paintWaybillBackground(canvas, kPage);
-        const WaybillPrintData d = WaybillPrintStore(b.path).read(b.data.screen, b.data.print);
-        drawWaybillPreview(canvas, kPage, d);
-        benchmark::DoNotOptimize(canvas);
-    }
-}
-
-// The same redraw bare: the same rows read raw, the same picture and texts drawn.
-void BM_BarePainterOnCanvas(benchmark::State& state) {
-    const Bench& b = benchWaybill();
-    for (auto _ : state) {
-        rawSnapshotQueries(state, b);
-        QImage canvas = bench::blankCanvas(fitCanvas(kPage, kWindowArea).size());
-        const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
-        QPainter painter(&canvas);
-        painter.drawImage(QRectF(0, 0, canvas.width(), canvas.height()), designCanvas(perCmX));
-        bench::drawBareTexts(canvas, painter, b.texts, 8, perCmX, perCmY);
-        painter.end();
-        benchmark::DoNotOptimize(canvas);
-    }
 }
 
 }  // namespace
 
-BENCHMARK(BM_RenderWaybillToPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePainterToPdf)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadSnapshot)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawQueries)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PreviewRedraw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BarePainterOnCanvas)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchWaybill();  // stored and listed before any timing
-    return belgeon::bench::runWithRatios(
-        argc, argv, {{"BM_RenderWaybillToPdf", "BM_BarePainterToPdf", 1.5}, {"BM_ReadSnapshot", "BM_RawQueries", 1.5},
-                     {"BM_PreviewRedraw", "BM_BarePainterOnCanvas", 2}});
-}
+int main(int argc, char** argv) { return bench::runPrintBenches(argc, argv, benchWaybill); }

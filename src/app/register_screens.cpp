@@ -3,13 +3,14 @@
 #include "bulk/screens/bulk_issue_screen.h"
 #include "bulk/screens/bulk_print_screen.h"
 #include "catalog/screens/catalog_registration.h"
+#include "document_print/screens/document_preview_window.h"
+#include "document_print/screens/document_print_dialog.h"
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice/screens/wizard_registration.h"
 #include "invoice_layout/screens/invoice_layout_designer.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "invoice_print/screens/invoice_preview_window.h"
-#include "invoice_print/screens/invoice_print_dialog.h"
 #include "maintenance/screens/backup_screen.h"
 #include "maintenance/screens/repair_screen.h"
 #include "platform/forms/field_entry.h"
@@ -21,7 +22,6 @@
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
 #include "waybill_layout/screens/waybill_layout_designer.h"
-#include "waybill_print/screens/waybill_print_screens.h"
 #include "waybill_print/waybill_print_hooks.h"
 
 #include <QPointer>
@@ -97,19 +97,6 @@ std::function<void()> closeScreen(MainWindow& window, const QString& formName) {
     };
 }
 
-// What a document's printouts and print dialog ask of its live print settings:
-// the settings as they stand, unsaved values included (loaded when no designer
-// holds them), a layout file applied to them, and their unload.
-template <class Hooks>
-void useLivePrintSettings(Hooks& h, LivePrintSettings& (*live)(), LivePrintSettings& (*loaded)()) {
-    h.printSettings = [loaded] { return loaded().values(); };
-    h.applyLayoutFile = [live](const QString& fileName, MessageSink& messages) {
-        SystemPrinters printers;
-        return live().applyDesign(fileName, printers, messages);
-    };
-    h.unloadPrintSettings = [live] { live().unload(); };
-}
-
 // A print dialog acts on the document on its screen: it closes with that screen,
 // so that it never prints what has left it.
 void closeWithDocument(MainWindow& window, const QString& dialog, const QString& document) {
@@ -118,39 +105,46 @@ void closeWithDocument(MainWindow& window, const QString& dialog, const QString&
     });
 }
 
-// The preview window Form7, the print dialog Form43, the end steps of the
-// invoice print job, and what they ask of the live invoice print settings.
-void registerInvoicePrinting(MainWindow& window) {
-    window.registerScreen(
-        QStringLiteral("Form7"), [&window] { return new InvoicePreviewWindow(&window); }, ScreenKind::Window);
-    window.registerScreen(QStringLiteral("Form43"), [&window] { return new InvoicePrintDialog(&window); });
-    closeWithDocument(window, QStringLiteral("Form43"), QStringLiteral("Form3"));
+// A document's preview window (made by `makePreview`) and print dialog, the end
+// steps of its print job, and what they ask of its live print settings: the
+// settings as they stand, unsaved values included (loaded when no designer
+// holds them), a layout file applied to them, and their unload.
+void registerPrinting(MainWindow& window, const DocumentPrinting& printing, LivePrintSettings& (*live)(),
+                      LivePrintSettings& (*loaded)(), std::function<QWidget*()> makePreview) {
+    window.registerScreen(printing.previewForm, std::move(makePreview), ScreenKind::Window);
+    window.registerScreen(printing.dialogForm, [&window, &printing] { return new DocumentPrintDialog(printing, &window); });
+    closeWithDocument(window, printing.dialogForm, printing.screenForm);
 
-    InvoicePrintHooks& h = invoicePrintHooks();
-    QPointer<MainWindow> w(&window);
-    useLivePrintSettings(h, &LivePrintSettings::invoice, &loadedInvoicePrintSettings);
-    h.mailPicture = [w](const InvoicePrintData& lastCopy, MessageSink& messages) {
-        auto* preview = w ? qobject_cast<InvoicePreviewWindow*>(w->screen(QStringLiteral("Form7"))) : nullptr;
-        mailPictureAfterPrinting(lastCopy, messages, preview && preview->isVisible() ? preview : nullptr);
+    DocumentPrintHooks& h = printing.hooks();
+    h.printSettings = [loaded] { return loaded().values(); };
+    h.applyLayoutFile = [live](const QString& fileName, MessageSink& messages) {
+        SystemPrinters printers;
+        return live().applyDesign(fileName, printers, messages);
     };
+    h.unloadPrintSettings = [live] { live().unload(); };
     h.restoreMainWindow = restoreMainWindow(window);
-    h.closePreview = closeScreen(window, QStringLiteral("Form7"));
+    h.closePreview = closeScreen(window, printing.previewForm);
 }
 
-// The waybill preview window Form77, the print dialog Form45 and the end steps
-// of the waybill print job.
-void registerWaybillPrinting(MainWindow& window) {
-    window.registerScreen(
-        QStringLiteral("Form77"), [&window] { return newWaybillPreviewWindow(&window); }, ScreenKind::Window);
-    window.registerScreen(QStringLiteral("Form45"), [&window] { return newWaybillPrintDialog(&window); });
-    closeWithDocument(window, QStringLiteral("Form45"), QStringLiteral("Form27"));
+// The invoice's printing, whose preview mails the invoice picture.
+void registerInvoicePrinting(MainWindow& window) {
+    registerPrinting(window, invoicePrinting(), &LivePrintSettings::invoice, &loadedInvoicePrintSettings,
+                     [&window] { return new InvoicePreviewWindow(&window); });
+    QPointer<MainWindow> w(&window);
+    invoicePrintHooks().mailPicture = [w](const InvoicePrintData& lastCopy, MessageSink& messages) {
+        auto* preview = w ? qobject_cast<InvoicePreviewWindow*>(w->screen(invoicePrinting().previewForm)) : nullptr;
+        mailPictureAfterPrinting(lastCopy, messages, preview && preview->isVisible() ? preview : nullptr);
+    };
+}
 
-    WaybillPrintHooks& h = waybillPrintHooks();
-    useLivePrintSettings(h, &LivePrintSettings::waybill, &loadedWaybillPrintSettings);
-    // The preview copies the designer's canvas: the background picture at its place.
-    h.designCanvas = [](double pixelsPerCm) { return loadedWaybillPrintSettings().canvasImage(pixelsPerCm); };
-    h.restoreMainWindow = restoreMainWindow(window);
-    h.closePreview = closeScreen(window, QStringLiteral("Form77"));
+// The waybill's printing, whose preview copies the designer's canvas: the
+// background picture at its place.
+void registerWaybillPrinting(MainWindow& window) {
+    registerPrinting(window, waybillPrinting(), &LivePrintSettings::waybill, &loadedWaybillPrintSettings,
+                     [&window] { return new DocumentPreviewWindow(waybillPrinting(), &window); });
+    waybillPrintHooks().designCanvas = [](double pixelsPerCm) {
+        return loadedWaybillPrintSettings().canvasImage(pixelsPerCm);
+    };
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "catalog/catalog_stores.h"
 #include "db/program_folder.h"
-#include "invoice_print/invoice_print_hooks.h"
+#include "document_print/document_print.h"
 #include "layout/preview_canvas.h"
 #include "platform/database/db_error.h"
 #include "shell/services/mail_sender.h"
@@ -64,21 +64,21 @@ std::optional<QString> writeInvoicePicture(const QImage& picture, const QString&
 PictureMail mailInvoicePicture(const QImage& picture, const QString& recipient, MessageSink& messages,
                                const std::function<void()>& sending) {
     if (const auto problem = recipientProblem(recipient)) {
-        messages.tell(*problem, MsgIcon::None, kInvoicePrintTitle);
+        messages.tell(*problem, MsgIcon::None, kPrintTitle);
         return PictureMail::AddressRefused;
     }
     const QString path = QDir(programFolder()).filePath(kInvoicePictureName);
     if (const auto reason = writeInvoicePicture(picture, path)) {
         messages.tell(QStringLiteral("Fatura resmi yazılamadı (%1): %2\nE-posta gönderilmedi.")
                           .arg(QDir::toNativeSeparators(path), *reason),
-                      MsgIcon::Exclamation, kInvoicePrintTitle);
+                      MsgIcon::Exclamation, kPrintTitle);
         return PictureMail::NotWritten;
     }
     if (sending) sending();
     if (!eposta_yolla(recipient, QStringLiteral("Fatura Örneği"), QStringLiteral("Fatura örneğiniz ektedir."), path,
                       messages))
         return PictureMail::NotSent;
-    messages.tell(QStringLiteral("E-posta başarıyla gönderildi."), MsgIcon::None, kInvoicePrintTitle);
+    messages.tell(QStringLiteral("E-posta başarıyla gönderildi."), MsgIcon::None, kPrintTitle);
     return PictureMail::Sent;
 }
 

@@ -27,9 +27,6 @@ const QString toCollect = QStringLiteral("toCollect");
 const QString words = QStringLiteral("words");
 const QString specialTaxCaption = QStringLiteral("specialTaxCaption");
 const QString specialTaxRate = QStringLiteral("specialTaxRate");
-const QString dipnot1 = QStringLiteral("dipnot1");
-const QString dipnot2 = QStringLiteral("dipnot2");
-const QString genelnot = QStringLiteral("genelnot");
 // switches
 const QString withholding = QStringLiteral("withholding");
 const QString specialTax = QStringLiteral("specialTax");
@@ -52,13 +49,7 @@ RenderConfiguration makeInvoiceConfiguration() {
     auto column = [](const char* key, const char* field, P placement = P::Text) {
         return HeaderField{QString::fromLatin1(key), placement, QString::fromLatin1(field), {}, {}, {}};
     };
-    c.header = {
-        column("MusteriKodu", "musterikodu"),
-        column("Unvan", "ADI_SOYADI", P::Wrapped),
-        column("Adres1", "adresi1", P::LineBreaks),
-        column("Adres2", "adresi2"),
-        column("VergiDairesi", "vergidairesi"),
-        column("VergiNo", "vergino"),
+    c.header = customerHeader() + QList<HeaderField>{
         column("FaturaNo", "FATURANO"),
         column("FaturaTarihi", "fatura_tarihi"),
         column("IrsaliyeNo", "irsaliye_no"),
@@ -129,20 +120,20 @@ RenderConfiguration makeInvoiceConfiguration() {
     words.prefixSwitch = name::yalnizbas;
     ClosingField withheldVat = amount("Tevkifat", name::withheldVat, name::withholding);
     withheldVat.xOnly = true;
-    c.closing = {
-        taxBase,
-        amount("IskontoToplam", name::discount),
-        amount("AraToplam", name::subtotal),
-        words,
-        amount("KDVMatrah", name::vat),
-        amount("GenelToplam", name::grandTotal),
-        text("Dipnot1", name::dipnot1),
-        text("Dipnot2", name::dipnot2),
-        text("GenelNot", name::genelnot),
-        amount("Tevkifat_Tahsil", name::collectedVat, name::withholding),
-        withheldVat,
-        amount("TahsilEdilecekTutar", name::toCollect),
-    };
+    c.closing = QList<ClosingField>{
+                    taxBase,
+                    amount("IskontoToplam", name::discount),
+                    amount("AraToplam", name::subtotal),
+                    words,
+                    amount("KDVMatrah", name::vat),
+                    amount("GenelToplam", name::grandTotal),
+                } +
+                notesClosing() +
+                QList<ClosingField>{
+                    amount("Tevkifat_Tahsil", name::collectedVat, name::withholding),
+                    withheldVat,
+                    amount("TahsilEdilecekTutar", name::toCollect),
+                };
     return c;
 }
 
@@ -218,10 +209,7 @@ const RenderConfiguration& invoiceRenderConfiguration() {
 }
 
 DocumentSnapshot documentSnapshot(const InvoicePrintData& data) {
-    DocumentSnapshot s;
-    s.layout = data.layout;
-    s.rows = data.rows;
-    s.lineSpacing = data.print.satirarasi;
+    DocumentSnapshot s = baseSnapshot(data);
     s.amountDecimals = data.amountDecimals;
     for (auto it = data.captions.begin(); it != data.captions.end(); ++it) s.values.insert(it.key(), it.value());
     const InvoiceScreen& screen = data.screen;
@@ -233,8 +221,7 @@ DocumentSnapshot documentSnapshot(const InvoicePrintData& data) {
         {name::withheldVat, totals.withheldVat},   {name::collectedVat, totals.collectedVat},
         {name::grandTotal, totals.grandTotal},     {name::toCollect, totals.toCollect},
         {name::words, totals.words},               {name::specialTaxCaption, data.specialTaxCaption},
-        {name::specialTaxRate, data.specialTaxRate}, {name::dipnot1, data.print.dipnot1},
-        {name::dipnot2, data.print.dipnot2},       {name::genelnot, data.print.genelnot},
+        {name::specialTaxRate, data.specialTaxRate},
     };
     for (const auto& [key, text] : values) s.values.insert(key, text);
     const std::pair<QString, bool> switches[] = {

@@ -3,30 +3,27 @@
 // The data of one drawing of a stored invoice, as plain values: what the
 // print job reads afresh for every copy and the preview for every drawing.
 
-#include "db/records.h"
+#include "document_print/document_print.h"
 #include "invoice/invoice_screen.h"
 #include "invoice/invoice_store.h"
 #include "layout/render_layout.h"
-#include "platform/database/record_set.h"
 #include "shell/services/print_settings.h"
 #include "shell/settings_store.h"
 
 #include <QHash>
-#include <QList>
 #include <QString>
 
 #include <optional>
 
 namespace belgeon {
 
-struct InvoicePrintData {
-    RecordSet rows;                   // the invoice's FATURALAR rows, by ID
-    QList<LayoutFieldRecord> layout;  // the DIZAYN rows, by id
+// Its rows: the invoice's FATURALAR rows, by ID; its layout: the DIZAYN rows;
+// its print settings: the live invoice print settings.
+struct InvoicePrintData : DocumentPrintData {
     // The nine total captions of settings row 1, by field name, as stored (Null
     // stays Null; a field an older database lacks reads as Null).
     QHash<QString, Text> captions;
     bool eposta_gonder = false;       // e-mail the invoice picture after printing
-    PrintSettings print;              // the live invoice print settings
     QString amountDecimals;           // the invoice's own display decimals; the setting without stored lines
     QString specialTaxCaption;
     QString specialTaxRate;           // the rate the invoice was issued with; the setting without stored lines

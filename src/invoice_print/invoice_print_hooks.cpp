@@ -4,34 +4,63 @@
 
 namespace belgeon {
 
+namespace {
+
+DocumentPrinting makeInvoicePrinting() {
+    DocumentPrinting p;
+    p.document = PrintSettings::Document::Invoice;
+    p.kind = QStringLiteral("fatura");
+    p.failure = QStringLiteral("Fatura yazdırılamadı");
+    p.screenForm = QStringLiteral("Form3");
+    p.dialogForm = QStringLiteral("Form43");
+    p.previewForm = QStringLiteral("Form7");
+    p.previewTitle = QStringLiteral("Fatura Baskı Önizleme");
+    p.previewMaximised = true;
+    p.previewMinimisesMainWindow = true;
+    p.configuration = invoiceRenderConfiguration;
+    p.hooks = [] () -> DocumentPrintHooks& { return invoicePrintHooks(); };
+    p.drawing = [] {
+        InvoicePrintData data = currentInvoicePrintData();
+        DocumentDrawing drawing{data.print, documentSnapshot(data), {}};
+        if (data.eposta_gonder) {
+            drawing.afterPrinting = [data = std::move(data)](MessageSink& messages) {
+                if (const auto& mail = invoicePrintHooks().mailPicture) mail(data, messages);
+            };
+        }
+        return drawing;
+    };
+    p.reset = [] {
+        if (const auto& reset = invoicePrintHooks().yenifatura) reset();
+    };
+    return p;
+}
+
+}  // namespace
+
 InvoicePrintHooks& invoicePrintHooks() {
     static InvoicePrintHooks hooks;
     return hooks;
 }
 
-PrintSettings currentInvoicePrintSettings() {
-    const auto& provider = invoicePrintHooks().printSettings;
-    if (provider) return provider();
-    return PrintSettings::load(PrintSettings::Document::Invoice, settings().databaseLocation);
-}
-
-InvoicePrintData invoicePrintData(const InvoiceScreen& screen) {
-    const PrintSettings print = currentInvoicePrintSettings();
-    ProgramSettings& program = ProgramSettings::instance();
-    const SettingsValues values = program.values();
-    return InvoicePrintStore(program.useWorkingDatabase()).read(screen, print, values);
+const DocumentPrinting& invoicePrinting() {
+    static const DocumentPrinting printing = makeInvoicePrinting();
+    return printing;
 }
 
 std::optional<InvoicePrintData> storedInvoicePrintData(const QString& series, qint64 number) {
-    const PrintSettings print = currentInvoicePrintSettings();
+    const PrintSettings print = currentPrintSettings(invoicePrinting());
     ProgramSettings& program = ProgramSettings::instance();
     const SettingsValues values = program.values();
     return InvoicePrintStore(program.useWorkingDatabase()).readStored(series, number, print, values);
 }
 
 InvoicePrintData currentInvoicePrintData() {
-    const auto& screen = invoicePrintHooks().invoiceScreen;
-    return invoicePrintData(screen ? screen() : InvoiceScreen{});
+    const auto& hook = invoicePrintHooks().invoiceScreen;
+    const InvoiceScreen screen = hook ? hook() : InvoiceScreen{};
+    const PrintSettings print = currentPrintSettings(invoicePrinting());
+    ProgramSettings& program = ProgramSettings::instance();
+    const SettingsValues values = program.values();
+    return InvoicePrintStore(program.useWorkingDatabase()).read(screen, print, values);
 }
 
 }  // namespace belgeon

@@ -2,7 +2,6 @@
 
 #include "layout/layout_records.h"
 #include "layout/layout_store.h"
-#include "layout/preview_canvas.h"
 #include "platform/database/database.h"
 #include "waybill/waybill_store.h"
 
@@ -10,12 +9,9 @@ namespace belgeon {
 
 namespace {
 
-// Names of the waybill's values in its drawing.
+// Names of the waybill's own values in its drawing.
 namespace name {
 const QString specialCode = QStringLiteral("specialCode");
-const QString dipnot1 = QStringLiteral("dipnot1");
-const QString dipnot2 = QStringLiteral("dipnot2");
-const QString genelnot = QStringLiteral("genelnot");
 }  // namespace name
 
 RenderConfiguration makeWaybillConfiguration() {
@@ -27,13 +23,7 @@ RenderConfiguration makeWaybillConfiguration() {
     auto column = [](const char* key, const char* field, P placement = P::Text) {
         return HeaderField{QString::fromLatin1(key), placement, QString::fromLatin1(field), {}, {}, {}};
     };
-    c.header = {
-        column("MusteriKodu", "musterikodu"),
-        column("Unvan", "ADI_SOYADI", P::Wrapped),
-        column("Adres1", "adresi1", P::LineBreaks),
-        column("Adres2", "adresi2"),
-        column("VergiDairesi", "vergidairesi"),
-        column("VergiNo", "vergino"),
+    c.header = customerHeader() + QList<HeaderField>{
         column("IrsaliyeNo", "irsaliye_no"),
         column("IrsaliyeTarihi", "irsaliye_tarihi"),
         column("SevkTarihi", "sevk_tarihi"),
@@ -47,18 +37,10 @@ RenderConfiguration makeWaybillConfiguration() {
         {QStringLiteral("Miktar"), K::Amount, QStringLiteral("MIKTAR")},
         {QStringLiteral("Birim"), K::Text, QStringLiteral("Birimi")},
     };
-    auto text = [](const char* key, const QString& value) {
-        ClosingField f;
-        f.key = QString::fromLatin1(key);
-        f.value = value;
-        return f;
-    };
-    c.closing = {
-        text("Ozelkod", name::specialCode),
-        text("Dipnot1", name::dipnot1),
-        text("Dipnot2", name::dipnot2),
-        text("GenelNot", name::genelnot),
-    };
+    ClosingField specialCode;
+    specialCode.key = QStringLiteral("Ozelkod");
+    specialCode.value = name::specialCode;
+    c.closing = QList<ClosingField>{specialCode} + notesClosing();
     return c;
 }
 
@@ -81,19 +63,9 @@ const RenderConfiguration& waybillRenderConfiguration() {
 }
 
 DocumentSnapshot documentSnapshot(const WaybillPrintData& data) {
-    DocumentSnapshot s;
-    s.layout = data.layout;
-    s.rows = data.rows;
-    s.lineSpacing = data.print.satirarasi;
-    s.values = {{name::specialCode, data.screen.specialCode},
-                {name::dipnot1, data.print.dipnot1},
-                {name::dipnot2, data.print.dipnot2},
-                {name::genelnot, data.print.genelnot}};
+    DocumentSnapshot s = baseSnapshot(data);
+    s.values.insert(name::specialCode, data.screen.specialCode);
     return s;
-}
-
-void drawWaybillPreview(QImage& canvas, const QSizeF& paperCm, const WaybillPrintData& data) {
-    drawPreview(canvas, paperCm, documentSnapshot(data), waybillRenderConfiguration());
 }
 
 }  // namespace belgeon

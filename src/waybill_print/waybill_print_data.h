@@ -2,26 +2,22 @@
 
 // The data of one drawing of a stored waybill, as plain values: what the
 // print job reads afresh for every copy and the preview for every drawing;
-// the waybill's configuration of the layout renderer; its preview canvas.
+// the waybill's configuration of the layout renderer.
 
-#include "db/records.h"
+#include "document_print/document_print.h"
 #include "layout/render_layout.h"
-#include "platform/database/record_set.h"
 #include "shell/services/print_settings.h"
 #include "waybill/waybill_screen.h"
 
-#include <QImage>
-#include <QList>
-#include <QSizeF>
 #include <QString>
 
 namespace belgeon {
 
-struct WaybillPrintData {
-    RecordSet rows;                   // the waybill's irsaliyeler rows, in the order they were saved
-    QList<LayoutFieldRecord> layout;  // the IRSALIYE_DIZAYN rows, by id
-    PrintSettings print;              // the live waybill print settings
-    WaybillScreen screen;             // the waybill screen as it stood (series, number, special code)
+// Its rows: the waybill's irsaliyeler rows, in the order they were saved; its
+// layout: the IRSALIYE_DIZAYN rows; its print settings: the live waybill print
+// settings.
+struct WaybillPrintData : DocumentPrintData {
+    WaybillScreen screen;  // the waybill screen as it stood (series, number, special code)
 };
 
 // Reads the stored part of a waybill's drawing with bound values.
@@ -44,8 +40,5 @@ private:
 const RenderConfiguration& waybillRenderConfiguration();
 // The waybill's values under the names of that configuration.
 DocumentSnapshot documentSnapshot(const WaybillPrintData& data);
-
-// The waybill of `data` drawn as the preview shows it, over what the canvas holds.
-void drawWaybillPreview(QImage& canvas, const QSizeF& paperCm, const WaybillPrintData& data);
 
 }  // namespace belgeon

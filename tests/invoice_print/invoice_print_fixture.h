@@ -1,24 +1,18 @@
 #pragma once
 
-// A program folder with a factory database for the invoice printout, a fresh
-// application context and printout hooks, and one invoice that uses every
-// field of the layout: a wrapped title and description, a two-line address,
-// lines with and without discount at the rates 8, 18 and 0, special tax and
-// withholding. Number texts are stored as the running locale writes them.
+// The print fixture of the invoice (document_print_fixture.h) and one invoice
+// that uses every field of the layout: a wrapped title and description, a
+// two-line address, lines with and without discount at the rates 8, 18 and 0,
+// special tax and withholding. Number texts are stored as the running locale
+// writes them.
 
-#include "invoice_print/invoice_print_data.h"
-#include "invoice_print/invoice_print_hooks.h"
-#include "layout/factory.h"
-#include "layout/rendered_pdf.h"
-#include "db/program_folder.h"
 #include "db/schema.h"
 #include "db/stored_values.h"
-#include "platform/context/app_context.h"
-#include "platform/database/database.h"
-#include "shell/settings_store.h"
-#include "test_support.h"
-
-#include <gtest/gtest.h>
+#include "document_print/document_print_fixture.h"
+#include "invoice_print/invoice_print_data.h"
+#include "invoice_print/invoice_print_hooks.h"
+#include "layout/rendered_pdf.h"
+#include "shell/services/live_print_settings.h"
 
 namespace belgeon::test {
 
@@ -35,25 +29,37 @@ inline const QList<std::pair<QString, QString>>& fixtureCaptions() {
 }
 
 template <class Base = ::testing::Test>
-class InvoicePrintFixture : public Base {
+class InvoicePrintFixture : public DocumentPrintFixture<Base> {
 protected:
-    void SetUp() override {
-        ensureApplication();
-        setProgramFolder(folder.path());
-        dbPath = folder.file(QStringLiteral("FATURA.MDB"));
-        writeFactoryDatabase(dbPath);
-        ProgramSettings::instance().unload();
-        invoicePrintHooks() = InvoicePrintHooks{};
-        Base::SetUp();
-    }
-    void TearDown() override {
-        Base::TearDown();
-        invoicePrintHooks() = InvoicePrintHooks{};
-        ProgramSettings::instance().unload();
-        setProgramFolder(QString());
-    }
+    using DocumentPrintFixture<Base>::dbPath;
+    using DocumentPrintFixture<Base>::exec;
+    using DocumentPrintFixture<Base>::resets;
 
-    void exec(const QString& sql, const QVariantList& params = {}) { Database::open(dbPath).execute(sql, params); }
+    void resetHooks() override { invoicePrintHooks() = InvoicePrintHooks{}; }
+
+    // What the print suites of both documents ask of the invoice.
+    static const DocumentPrinting& printing() { return invoicePrinting(); }
+    static DocumentPrintHooks& hooks() { return invoicePrintHooks(); }
+    static LivePrintSettings& live() { return LivePrintSettings::invoice(); }
+    void storeFixtureDocument() { storeFixtureInvoice(); }
+    // The sales invoice screen shows the fixture invoice under `series` and
+    // `number`; each new invoice it starts is counted in `resets`.
+    void showOnScreen(const QString& series = QStringLiteral("A"), const QString& number = QStringLiteral("7")) {
+        invoicePrintHooks().invoiceScreen = [series, number] {
+            InvoiceScreen s = fixtureScreen();
+            s.series = series;
+            s.number = number;
+            return s;
+        };
+        onReset([this] { ++resets; });
+    }
+    // What starting a new invoice on the screen does.
+    void onReset(std::function<void()> step) { invoicePrintHooks().yenifatura = std::move(step); }
+    // A line of one piece at 18 %: `code`, `description`.
+    void storeRow(const QString& series, int number, const QByteArray& code, const QByteArray& description) {
+        storeLine(series, number, {code.constData(), "18", description.constData(), "1", "Adet", "1,00", std::nullopt,
+                                   "1,00", "0,18"});
+    }
 
     // A stored line of an invoice; number texts in their Turkish form, stored in the locale's.
     struct Line {
@@ -129,7 +135,7 @@ protected:
             {"GenelNot", 2, 27, {}},
         });
     }
-    void setLayout(const QList<LayoutFieldRecord>& rows) { replaceLayout(dbPath, tables::DIZAYN, rows); }
+    void setLayout(const QList<LayoutFieldRecord>& rows) override { replaceLayout(dbPath, tables::DIZAYN, rows); }
 
     static InvoiceScreen fixtureScreen() {
         InvoiceScreen s;
@@ -145,15 +151,9 @@ protected:
         s.specialTax = true;
         return s;
     }
+    // The notes print, each total printed or none (`flags`).
     static PrintSettings fixturePrint(bool flags = true) {
-        PrintSettings p;
-        p.yazitipi = QStringLiteral("Arial");
-        p.yaziboyutu = QStringLiteral("10");
-        p.satirarasi = QStringLiteral("0,50");
-        p.dipnot1 = QStringLiteral("Dipbir");
-        p.dipnot2 = QStringLiteral("Dipiki");
-        p.genelnot = QStringLiteral("Genelnot");
-        p.kopya_adeti = QStringLiteral("1");
+        PrintSettings p = DocumentPrintFixture<Base>::notesPrint();
         p.iskontobas = p.kdvbas = p.aratoplambas = p.geneltoplambas = p.tevkifatbas = p.yalnizbas = p.masrafbas =
             flags;
         return p;
@@ -170,11 +170,6 @@ protected:
                           const SettingsValues& settings = fixtureSettings()) {
         return InvoicePrintStore(dbPath).read(screen, print, settings);
     }
-
-    AppContext context;
-    AppContextScope contextInUse{context};
-    TempFolder folder;
-    QString dbPath;
 };
 
 }  // namespace belgeon::test

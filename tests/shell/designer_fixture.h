@@ -7,7 +7,7 @@
 #include "shell/live_settings_fixture.h"
 #include "shell/screens/layout_designer.h"
 #include "shell/screens/paper_form_chooser.h"
-#include "shell/screens/print_copies.h"
+#include "document_print/screens/document_print_job.h"
 
 #include <QListWidget>
 #include <QMenu>

@@ -1,50 +1,54 @@
 #pragma once
 
-// A program folder with a factory database for the waybill printout, a fresh
-// application context and printout hooks, and one waybill that uses every
-// field of the layout: a wrapped title and description, an address and notes
-// of several lines (the last without a line break after it), a line without
-// quantity, a stored special code the screen has since changed; beside it a
-// line of the same key stored as incoming and another waybill.
+// The print fixture of the waybill (document_print_fixture.h) and one waybill
+// that uses every field of the layout: a wrapped title and description, an
+// address and notes of several lines (the last without a line break after
+// it), a line without quantity, a stored special code the screen has since
+// changed; beside it a line of the same key stored as incoming and another
+// waybill.
 
-#include "layout/factory.h"
-#include "layout/rendered_pdf.h"
-#include "db/program_folder.h"
 #include "db/schema.h"
-#include "platform/context/app_context.h"
-#include "platform/database/database.h"
-#include "shell/settings_store.h"
-#include "test_support.h"
+#include "document_print/document_print_fixture.h"
+#include "layout/rendered_pdf.h"
+#include "shell/services/live_print_settings.h"
 #include "waybill/waybill_screen.h"
 #include "waybill_print/waybill_print_data.h"
 #include "waybill_print/waybill_print_hooks.h"
 
-#include <gtest/gtest.h>
-
 namespace belgeon::test {
 
 template <class Base = ::testing::Test>
-class WaybillPrintFixture : public Base {
+class WaybillPrintFixture : public DocumentPrintFixture<Base> {
 protected:
-    void SetUp() override {
-        ensureApplication();
-        setProgramFolder(folder.path());
-        dbPath = folder.file(QStringLiteral("FATURA.MDB"));
-        writeFactoryDatabase(dbPath);
-        ProgramSettings::instance().unload();
-        waybillPrintHooks() = WaybillPrintHooks{};
+    using DocumentPrintFixture<Base>::dbPath;
+    using DocumentPrintFixture<Base>::exec;
+    using DocumentPrintFixture<Base>::resets;
+
+    void resetHooks() override {
+        waybillPrintHooks() = DocumentPrintHooks{};
         waybillScreenAccess() = WaybillScreenAccess{};
-        Base::SetUp();
-    }
-    void TearDown() override {
-        Base::TearDown();
-        waybillPrintHooks() = WaybillPrintHooks{};
-        waybillScreenAccess() = WaybillScreenAccess{};
-        ProgramSettings::instance().unload();
-        setProgramFolder(QString());
     }
 
-    void exec(const QString& sql, const QVariantList& params = {}) { Database::open(dbPath).execute(sql, params); }
+    // What the print suites of both documents ask of the waybill.
+    static const DocumentPrinting& printing() { return waybillPrinting(); }
+    static DocumentPrintHooks& hooks() { return waybillPrintHooks(); }
+    static LivePrintSettings& live() { return LivePrintSettings::waybill(); }
+    void storeFixtureDocument() { storeFixtureWaybill(); }
+    // The waybill screen shows the fixture waybill under `series` and
+    // `number`; each new waybill it starts is counted in `resets`.
+    void showOnScreen(const QString& series = QStringLiteral("A"), const QString& number = QStringLiteral("7")) {
+        WaybillScreen screen = fixtureScreen();
+        screen.series = series;
+        screen.number = number;
+        waybillScreenAccess().snapshot = [screen] { return std::optional<WaybillScreen>(screen); };
+        onReset([this] { ++resets; });
+    }
+    // What starting a new waybill on the screen does.
+    void onReset(std::function<void()> step) { waybillScreenAccess().yeni = std::move(step); }
+    // A line of one piece: `code`, `description`.
+    void storeRow(const QString& series, int number, const QByteArray& code, const QByteArray& description) {
+        storeLine(series, QString::number(number), {code.constData(), description.constData(), "1", "Adet"});
+    }
 
     // A stored line of a waybill, the header repeated on it.
     struct Line {
@@ -100,7 +104,7 @@ protected:
             {"Tutar", 17, 7, {}},
         });
     }
-    void setLayout(const QList<LayoutFieldRecord>& rows) { replaceLayout(dbPath, tables::IRSALIYE_DIZAYN, rows); }
+    void setLayout(const QList<LayoutFieldRecord>& rows) override { replaceLayout(dbPath, tables::IRSALIYE_DIZAYN, rows); }
 
     static WaybillScreen fixtureScreen() {
         WaybillScreen s;
@@ -109,33 +113,15 @@ protected:
         s.specialCode = QStringLiteral("YENİKOD");
         return s;
     }
+    // The notes print of the waybill.
     static PrintSettings fixturePrint() {
-        PrintSettings p;
+        PrintSettings p = DocumentPrintFixture<Base>::notesPrint();
         p.document = PrintSettings::Document::Waybill;
-        p.yazitipi = QStringLiteral("Arial");
-        p.yaziboyutu = QStringLiteral("10");
-        p.satirarasi = QStringLiteral("0,50");
-        p.dipnot1 = QStringLiteral("Dipbir");
-        p.dipnot2 = QStringLiteral("Dipiki");
-        p.genelnot = QStringLiteral("Genelnot");
-        p.kopya_adeti = QStringLiteral("1");
         return p;
     }
-    // The waybill screen shows `screen`; its reset is counted.
-    void showOnScreen(const WaybillScreen& screen = fixtureScreen()) {
-        waybillScreenAccess().snapshot = [screen] { return std::optional<WaybillScreen>(screen); };
-        waybillScreenAccess().yeni = [this] { ++resets; };
-    }
-
     WaybillPrintData read(const WaybillScreen& screen = fixtureScreen(), const PrintSettings& print = fixturePrint()) {
         return WaybillPrintStore(dbPath).read(screen, print);
     }
-
-    AppContext context;
-    AppContextScope contextInUse{context};
-    TempFolder folder;
-    QString dbPath;
-    int resets = 0;
 };
 
 }  // namespace belgeon::test

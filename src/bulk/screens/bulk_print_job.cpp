@@ -25,7 +25,7 @@ bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
     // Measured on the chosen printer and paper form; without them the run tells why itself.
     QList<InvoiceLinesLeftOff> over;
     try {
-        const PrintSettings print = currentInvoicePrintSettings();
+        const PrintSettings print = currentPrintSettings(invoicePrinting());
         if (kagit_formu_sec(print.form_adi).result == 0) return true;
         const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
         const QString path = ProgramSettings::instance().useWorkingDatabase();
@@ -60,7 +60,7 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
 
     // The live print settings are loaded before the dialog (their load may ask).
     try {
-        currentInvoicePrintSettings();
+        currentPrintSettings(invoicePrinting());
     } catch (const DbError& e) {
         messages_.tell(QStringLiteral("Toplu yazdırma yapılamadı: %1").arg(e.description()), MsgIcon::Exclamation,
                        kTitle);

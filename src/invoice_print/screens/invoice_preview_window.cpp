@@ -1,7 +1,6 @@
 #include "invoice_print/screens/invoice_preview_window.h"
 
 #include "invoice_print/invoice_print_hooks.h"
-#include "invoice_print/screens/invoice_print_job.h"
 #include "layout/preview_canvas.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
@@ -20,31 +19,10 @@ namespace {
 
 const QString kSend = QStringLiteral("Gönder");
 
-PreviewConfiguration invoicePreview() {
-    PreviewConfiguration c;
-    c.formName = QStringLiteral("Form7");
-    c.title = QStringLiteral("Fatura Baskı Önizleme");
-    c.documentKind = QStringLiteral("fatura");
-    c.maximised = true;
-    c.minimisesMainWindow = true;
-    c.printSettings = currentInvoicePrintSettings;
-    c.draw = [](QImage& canvas, const QSizeF& paperCm) {
-        drawInvoicePreview(canvas, paperCm, currentInvoicePrintData());
-    };
-    c.print = [] {
-        DialogMessageSink messages;
-        InvoicePrintJob(messages).yazdir();
-    };
-    c.reset = [] {
-        if (const auto& reset = invoicePrintHooks().yenifatura) reset();
-    };
-    return c;
-}
-
 }  // namespace
 
 InvoicePreviewWindow::InvoicePreviewWindow(QWidget* mainWindow, QWidget* parent)
-    : DocumentPreviewWindow(invoicePreview(), mainWindow, parent) {
+    : DocumentPreviewWindow(invoicePrinting(), mainWindow, parent) {
     // "E-Posta" between "&Yazdır" and "Kapat", each followed by a separator.
     QAction* mail = new QAction(QIcon::fromTheme(QStringLiteral("mail-send")), QStringLiteral("E-Posta"), this);
     toolbar()->insertAction(closeButton(), mail);

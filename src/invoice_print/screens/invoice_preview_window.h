@@ -4,9 +4,9 @@
 // the sales invoice screen drawn on a page canvas fitted into the window, the
 // print job and the invoice picture by e-mail from its toolbar.
 
+#include "document_print/screens/document_preview_window.h"
 #include "invoice_print/invoice_picture.h"
 #include "platform/context/message_sink.h"
-#include "shell/screens/document_preview_window.h"
 
 class QFrame;
 class QLineEdit;

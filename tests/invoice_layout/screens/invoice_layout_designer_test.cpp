@@ -6,12 +6,12 @@
 #include "catalog/screens/catalog_list_screen.h"
 #include "db/records.h"
 #include "db/schema.h"
+#include "document_print/screens/document_print_job.h"
 #include "platform/mail/smtp_test_server.h"
 #include "shell/designer_fixture.h"
 #include "shell/screens/main_window.h"
 #include "shell/screens/paper_form_chooser.h"
 #include "invoice_print/invoice_print_hooks.h"
-#include "invoice_print/screens/invoice_print_job.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -355,7 +355,7 @@ TEST_F(DesignerTest, CopiesAreStoredAsTheirLeadingNumberAndReachTheJobCount) {
     int resets = 0;
     invoicePrintHooks().yenifatura = [&resets] { ++resets; };
     expectCopiesReachTheJobCount(
-        LayoutKind::Invoice, [](MessageSink& messages) { return InvoicePrintJob(messages).yazdir(); },
+        LayoutKind::Invoice, [](MessageSink& messages) { return DocumentPrintJob(invoicePrinting(), messages).yazdir(); },
         [&resets] { return resets; });
     invoicePrintHooks() = InvoicePrintHooks{};
 }

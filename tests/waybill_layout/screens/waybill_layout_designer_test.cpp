@@ -2,13 +2,14 @@
 // private print scheduler and a loopback SMTP server.
 #include "waybill_layout/screens/waybill_layout_designer.h"
 
+#include "document_print/screens/document_print_job.h"
 #include "platform/forms/field_entry.h"
 #include "platform/mail/smtp_test_server.h"
 #include "shell/designer_fixture.h"
 #include "shell/screens/main_window.h"
 #include "shell/screens/paper_form_chooser.h"
 #include "waybill/waybill_screen.h"
-#include "waybill_print/screens/waybill_print_job.h"
+#include "waybill_print/waybill_print_hooks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -210,7 +211,7 @@ TEST_F(WaybillDesignerTest, CopiesAreStoredAsTheirLeadingNumberAndReachTheJobCou
     int resets = 0;
     waybillScreenAccess().yeni = [&resets] { ++resets; };
     expectCopiesReachTheJobCount(
-        LayoutKind::Waybill, [](MessageSink& messages) { return WaybillPrintJob(messages).yazdir(); },
+        LayoutKind::Waybill, [](MessageSink& messages) { return DocumentPrintJob(waybillPrinting(), messages).yazdir(); },
         [&resets] { return resets; });
     waybillScreenAccess() = WaybillScreenAccess{};
 }

@@ -3,9 +3,9 @@
 // The preview window of a printed document (the invoice's Form7, the
 // waybill's Form77): the document drawn on a page canvas fitted into the
 // window, printed or closed from its toolbar. What differs between the
-// documents is its configuration.
+// documents is their DocumentPrinting.
 
-#include "shell/services/print_settings.h"
+#include "document_print/document_print.h"
 
 #include <QImage>
 #include <QPointer>
@@ -15,8 +15,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class QAction;
 class QToolBar;
 
@@ -24,41 +22,19 @@ namespace belgeon {
 
 class PageCanvas;
 
-struct PreviewConfiguration {
-    QString formName;      // the window's form name ("Form7")
-    QString title;         // its caption
-    QString documentKind;  // the preview document kind it draws ("fatura")
-    // Opens maximised; otherwise at `innerTwips`, centred on the screen.
-    bool maximised = true;
-    QSize innerTwips;
-    // Its load minimises the main window (else its opener does).
-    bool minimisesMainWindow = false;
-    // The live print settings: the paper size and paper form. May throw DbError.
-    std::function<PrintSettings()> printSettings;
-    // Paints what lies under the document (whatever the document kind), on a
-    // canvas whose extent is `paperCm`. Optional.
-    std::function<void(QImage& canvas, const QSizeF& paperCm)> background;
-    // Draws a fresh snapshot of the document on the canvas. May throw DbError.
-    std::function<void(QImage& canvas, const QSizeF& paperCm)> draw;
-    // The print job (it closes the window at its end).
-    std::function<void()> print;
-    // Starts a new document on the document's screen; run however the window closes.
-    std::function<void()> reset;
-};
-
 class DocumentPreviewWindow : public QWidget {
     Q_OBJECT
 public:
     // A separate window. Its load shows the print button only for "fatura" and
-    // "irsaliye", and minimises `mainWindow` when the configuration says so.
-    explicit DocumentPreviewWindow(PreviewConfiguration configuration, QWidget* mainWindow = nullptr,
+    // "irsaliye", and minimises `mainWindow` when the document's printing says so.
+    explicit DocumentPreviewWindow(const DocumentPrinting& printing, QWidget* mainWindow = nullptr,
                                    QWidget* parent = nullptr);
     ~DocumentPreviewWindow() override;
 
     // The print job.
     void yazdir();
-    // Paints the background and draws the document on the canvas (the document
-    // only while the preview's document kind is the configuration's, and when
+    // Paints the designer's canvas and draws the document on the canvas (the
+    // document only while the preview's document kind is its own, and when
     // the paper form can be selected on the printer).
     void onizleme_yazdir();
 
@@ -86,7 +62,7 @@ private:
     // Fits the canvas to the window, clears it and draws afresh.
     void fitAndDraw();
 
-    PreviewConfiguration configuration_;
+    const DocumentPrinting& printing_;
     QPointer<QWidget> mainWindow_;
     QToolBar* toolbar_ = nullptr;
     QAction* printButton_ = nullptr;

@@ -1,4 +1,6 @@
-#include "shell/screens/document_preview_window.h"
+#include "document_print/screens/document_preview_window.h"
+
+#include "document_print/screens/document_print_job.h"
 
 #include "layout/preview_canvas.h"
 #include "platform/context/app_context.h"
@@ -50,10 +52,10 @@ private:
     QImage image_;
 };
 
-DocumentPreviewWindow::DocumentPreviewWindow(PreviewConfiguration configuration, QWidget* mainWindow, QWidget* parent)
-    : QWidget(parent), configuration_(std::move(configuration)), mainWindow_(mainWindow), pageCm_(kDefaultPageCm) {
-    setObjectName(configuration_.formName);
-    setWindowTitle(configuration_.title);
+DocumentPreviewWindow::DocumentPreviewWindow(const DocumentPrinting& printing, QWidget* mainWindow, QWidget* parent)
+    : QWidget(parent), printing_(printing), mainWindow_(mainWindow), pageCm_(kDefaultPageCm) {
+    setObjectName(printing_.previewForm);
+    setWindowTitle(printing_.previewTitle);
     setWindowFlags(Qt::Window);
     setAutoFillBackground(true);
     QPalette workspace = palette();
@@ -63,18 +65,18 @@ DocumentPreviewWindow::DocumentPreviewWindow(PreviewConfiguration configuration,
 
     canvas_ = new PageCanvas(this);
     buildToolbar();
-    if (configuration_.maximised) {
+    if (printing_.previewMaximised) {
         // The whole screen, also where no window manager maximises it.
         if (const QScreen* shown = screen()) setGeometry(shown->availableGeometry());
         setWindowState(Qt::WindowMaximized);
     } else {
-        resize(forms::twips(configuration_.innerTwips.width()), forms::twips(configuration_.innerTwips.height()));
+        resize(forms::twips(printing_.previewInnerTwips.width()), forms::twips(printing_.previewInnerTwips.height()));
         if (const QScreen* shown = screen()) move(shown->availableGeometry().center() - rect().center());
     }
 
     // The load: the main window out of the way when this window's to do; the
     // print button only for a document a preview can print.
-    if (configuration_.minimisesMainWindow && mainWindow_) mainWindow_->showMinimized();
+    if (printing_.previewMinimisesMainWindow && mainWindow_) mainWindow_->showMinimized();
     const QString kind = appContext().previewDocumentKind;
     const bool printable = kind == QLatin1String("fatura") || kind == QLatin1String("irsaliye");
     printButton_->setVisible(printable);
@@ -96,7 +98,7 @@ void DocumentPreviewWindow::buildToolbar() {
     connect(printButton_, &QAction::triggered, this, &DocumentPreviewWindow::yazdir);
     // "Kapat": a new document, the main window back (not activated), this window gone.
     connect(closeButton_, &QAction::triggered, this, [this] {
-        if (configuration_.reset) configuration_.reset();
+        if (printing_.reset) printing_.reset();
         if (mainWindow_) mainWindow_->showMaximized();
         QWidget::close();
     });
@@ -139,7 +141,7 @@ void DocumentPreviewWindow::fitAndDraw() {
     // The paper's size when it reads; otherwise the canvas keeps its last size.
     std::optional<QSizeF> paper;
     try {
-        if (configuration_.printSettings) paper = paperSizeCm(configuration_.printSettings());
+        paper = paperSizeCm(currentPrintSettings(printing_));
     } catch (const DbError&) {
     }
     if (paper) pageCm_ = *paper;
@@ -156,9 +158,9 @@ void DocumentPreviewWindow::fitAndDraw() {
 
 void DocumentPreviewWindow::onizleme_yazdir() {
     try {
-        if (configuration_.background) configuration_.background(canvas_->image(), pageCm_);
-        if (appContext().previewDocumentKind == configuration_.documentKind && configuration_.draw) {
-            const PrintSettings print = configuration_.printSettings ? configuration_.printSettings() : PrintSettings{};
+        paintDesignCanvas(printing_, canvas_->image(), pageCm_);
+        if (appContext().previewDocumentKind == printing_.kind) {
+            const PrintSettings print = currentPrintSettings(printing_);
             if (kagit_formu_sec(print.form_adi).result == 0) {
                 // Told once: every later sizing would only say it again.
                 if (!paperFailureTold_) {
@@ -167,7 +169,7 @@ void DocumentPreviewWindow::onizleme_yazdir() {
                     showPaperFormFailure(messages);
                 }
             } else {
-                configuration_.draw(canvas_->image(), pageCm_);
+                drawPreview(canvas_->image(), pageCm_, printing_.drawing().snapshot, printing_.configuration());
             }
         }
     } catch (const DbError&) {
@@ -177,12 +179,13 @@ void DocumentPreviewWindow::onizleme_yazdir() {
 }
 
 void DocumentPreviewWindow::yazdir() {
-    if (configuration_.print) configuration_.print();
+    DialogMessageSink messages;
+    DocumentPrintJob(printing_, messages).yazdir();
 }
 
 void DocumentPreviewWindow::closeEvent(QCloseEvent* event) {
     // However the window goes, the document's screen starts anew.
-    if (configuration_.reset) configuration_.reset();
+    if (printing_.reset) printing_.reset();
     event->accept();
 }
 

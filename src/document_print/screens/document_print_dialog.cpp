@@ -1,4 +1,6 @@
-#include "shell/screens/layout_print_dialog.h"
+#include "document_print/screens/document_print_dialog.h"
+
+#include "document_print/screens/document_print_job.h"
 
 #include "platform/context/app_context.h"
 #include "platform/database/db_error.h"
@@ -18,9 +20,9 @@
 
 namespace belgeon {
 
-LayoutPrintDialog::LayoutPrintDialog(PrintDialogConfiguration configuration, MainWindow* mainWindow, QWidget* parent)
-    : QWidget(parent), configuration_(std::move(configuration)), mainWindow_(mainWindow) {
-    setObjectName(configuration_.formName);
+DocumentPrintDialog::DocumentPrintDialog(const DocumentPrinting& printing, MainWindow* mainWindow, QWidget* parent)
+    : QWidget(parent), printing_(printing), mainWindow_(mainWindow) {
+    setObjectName(printing_.dialogForm);
     setWindowTitle(QStringLiteral("Yazdır"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
@@ -44,9 +46,9 @@ LayoutPrintDialog::LayoutPrintDialog(PrintDialogConfiguration configuration, Mai
     forms::setTwipsGeometry(cancelButton, 2580, 930, 1125, 405);
     printButton_->setDefault(true);
 
-    connect(list_, &QComboBox::activated, this, &LayoutPrintDialog::choose);
-    connect(printButton_, &QPushButton::clicked, this, &LayoutPrintDialog::print);
-    connect(previewButton, &QPushButton::clicked, this, &LayoutPrintDialog::preview);
+    connect(list_, &QComboBox::activated, this, &DocumentPrintDialog::choose);
+    connect(printButton_, &QPushButton::clicked, this, &DocumentPrintDialog::print);
+    connect(previewButton, &QPushButton::clicked, this, &DocumentPrintDialog::preview);
     connect(cancelButton, &QPushButton::clicked, this, [this] { forms::closeWindow(this); });
     forms::onActivated(this, [this] { printButton_->setFocus(Qt::ActiveWindowFocusReason); });
 
@@ -56,7 +58,7 @@ LayoutPrintDialog::LayoutPrintDialog(PrintDialogConfiguration configuration, Mai
     list_->addItems(layoutFileChoices());
     QString stored;
     try {
-        stored = storedLayoutFileName(configuration_.layoutKind);
+        stored = storedLayoutFileName(printing_.layoutKind());
     } catch (const DbError&) {
     }
     const int at = stored.isEmpty() ? -1 : list_->findText(stored, Qt::MatchFixedString);
@@ -64,50 +66,50 @@ LayoutPrintDialog::LayoutPrintDialog(PrintDialogConfiguration configuration, Mai
     if (at >= 0) choose(at);
 }
 
-void LayoutPrintDialog::choose(int index) {
+void DocumentPrintDialog::choose(int index) {
     const QString name = list_->itemText(index);
     DialogMessageSink messages;
-    const auto& apply = configuration_.applyLayoutFile;
+    const auto& apply = printing_.hooks().applyLayoutFile;
     // Only a file that was applied becomes the current layout file.
     if (apply && apply(name, messages)) {
         chosen_ = index;
         try {
-            storeLayoutFileName(configuration_.layoutKind, name);
+            storeLayoutFileName(printing_.layoutKind(), name);
         } catch (const DbError& e) {
-            messages.tell(e.description(), MsgIcon::Exclamation, configuration_.title);
+            messages.tell(e.description(), MsgIcon::Exclamation, kPrintTitle);
         }
     }
     list_->setCurrentIndex(chosen_);
 }
 
-void LayoutPrintDialog::preview() {
+void DocumentPrintDialog::preview() {
     if (mainWindow_) mainWindow_->showMinimized();
     // Before the preview loads: its load and its drawing read the kind.
-    appContext().previewDocumentKind = configuration_.previewKind;
-    if (mainWindow_ && mainWindow_->openScreen(configuration_.previewForm)) handOverToPreview();
+    appContext().previewDocumentKind = printing_.kind;
+    if (mainWindow_ && mainWindow_->openScreen(printing_.previewForm)) handOverToPreview();
     forms::closeWindow(this);
 }
 
-void LayoutPrintDialog::handOverToPreview() {
+void DocumentPrintDialog::handOverToPreview() {
     // The preview draws and prints with the print settings as this dialog leaves
     // them (the layout file chosen here); they are dropped when it closes.
     handedOver_ = true;
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = connect(mainWindow_, &MainWindow::screenClosed, mainWindow_,
-                          [connection, form = configuration_.previewForm,
-                           unload = configuration_.unloadPrintSettings](const QString& closed) {
-                              if (closed != form) return;
+                          [connection, &printing = printing_](const QString& closed) {
+                              if (closed != printing.previewForm) return;
                               QObject::disconnect(*connection);
-                              if (unload) unload();
+                              if (const auto& unload = printing.hooks().unloadPrintSettings) unload();
                           });
 }
 
-void LayoutPrintDialog::print() {
-    if (configuration_.print) configuration_.print();
+void DocumentPrintDialog::print() {
+    DialogMessageSink messages;
+    DocumentPrintJob(printing_, messages).yazdir();
     forms::closeWindow(this);
 }
 
-bool LayoutPrintDialog::event(QEvent* event) {
+bool DocumentPrintDialog::event(QEvent* event) {
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     if (event->type() == QEvent::ParentChange && sub) {
         // "Yazdır" takes the focus each time the dialog becomes the active child.
@@ -126,7 +128,7 @@ bool LayoutPrintDialog::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-void LayoutPrintDialog::keyPressEvent(QKeyEvent* event) {
+void DocumentPrintDialog::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -144,8 +146,9 @@ void LayoutPrintDialog::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void LayoutPrintDialog::closeEvent(QCloseEvent* event) {
-    if (!handedOver_ && configuration_.unloadPrintSettings) configuration_.unloadPrintSettings();
+void DocumentPrintDialog::closeEvent(QCloseEvent* event) {
+    const auto& unload = printing_.hooks().unloadPrintSettings;
+    if (!handedOver_ && unload) unload();
     event->accept();
 }
 

@@ -4,10 +4,10 @@
 // controls of a screen, the ink of a canvas, layout files in DIZAYNLAR, and
 // the closing paths of a preview.
 
+#include "document_print/screens/document_preview_window.h"
 #include "layout/layout_file.h"
-#include "platform/printing/pdf_words.h"
 #include "platform/database/database.h"
-#include "shell/screens/document_preview_window.h"
+#include "platform/printing/pdf_words.h"
 #include "shell/screens/main_window.h"
 
 #include <QAction>

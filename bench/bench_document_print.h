@@ -1,0 +1,145 @@
+#pragma once
+
+// The print benchmarks of a document, alike for the invoice and the waybill:
+// its snapshot drawn by the layout renderer onto a PDF page, beside a bare
+// QPdfWriter and QPainter drawing the same texts at the same places; the
+// snapshot read from the database, beside the store's queries through the raw
+// SQLite C API; and one redraw of the preview as its window makes it (fit, the
+// designer's canvas under the page, a fresh snapshot, the drawing), beside the
+// same queries raw and a bare QPainter drawing the same picture and texts on a
+// picture of the same size. A program describes its document and runs them;
+// the ratios are printed.
+
+#include "bench_support.h"
+#include "raw_pdf.h"
+
+#include "document_print/document_print.h"
+#include "layout/preview_canvas.h"
+#include "layout/render_layout.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <string>
+
+namespace belgeon::bench {
+
+// A document stored in a bench database, and what its page shows.
+struct PrintBenchDocument {
+    std::string name;  // "Invoice": BM_RenderInvoiceToPdf
+    const DocumentPrinting* printing = nullptr;
+    int lines = 0;           // the rows its store reads
+    QList<DrawnText> texts;  // what the renderer draws, for the bare drawings
+    // The snapshot of the document as read once.
+    std::function<DocumentSnapshot()> snapshot;
+    // Reads the document from the database as its printout does; the rows read.
+    std::function<int()> read;
+    // The same, made a fresh snapshot, as the preview's redraw does.
+    std::function<DocumentSnapshot()> freshSnapshot;
+    // The store's queries through the raw SQLite C API, every value copied
+    // out; the document's rows.
+    std::function<size_t()> rawQueries;
+    // The preview window's inner area (cm) that an A4 page is fitted into.
+    QSizeF windowArea;
+};
+
+namespace print_bench {
+
+inline const QSizeF kPage{21, 29.7};
+
+inline QString outputFile(const QString& name) {
+    static QTemporaryDir dir;
+    return QDir(dir.path()).filePath(name);
+}
+
+inline void renderToPdf(benchmark::State& state, const PrintBenchDocument& d) {
+    const QString path = outputFile(QStringLiteral("ours.pdf"));
+    for (auto _ : state) {
+        auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+        page->setFont(QStringLiteral("Arial"), 10);
+        render_layout(*page, d.snapshot(), d.printing->configuration());
+        if (!page->endDocument()) state.SkipWithError("not written");
+    }
+}
+
+inline void barePainterToPdf(benchmark::State& state, const PrintBenchDocument& d) {
+    const QString path = outputFile(QStringLiteral("bare.pdf"));
+    for (auto _ : state) {
+        if (!drawBarePdf(path, d.texts)) state.SkipWithError("not written");
+    }
+}
+
+inline void readSnapshot(benchmark::State& state, const PrintBenchDocument& d) {
+    for (auto _ : state) {
+        if (d.read() != d.lines) state.SkipWithError("row count");
+    }
+}
+
+inline void rawQueries(benchmark::State& state, const PrintBenchDocument& d) {
+    for (auto _ : state) {
+        if (d.rawQueries() != size_t(d.lines)) state.SkipWithError("row count");
+    }
+}
+
+// The preview window's redraw: the page fitted, the designer's canvas under
+// it, the document drawn afresh.
+inline void previewRedraw(benchmark::State& state, const PrintBenchDocument& d) {
+    for (auto _ : state) {
+        QImage canvas = blankCanvas(fitCanvas(kPage, d.windowArea).size());
+        paintDesignCanvas(*d.printing, canvas, kPage);
+        drawPreview(canvas, kPage, d.freshSnapshot(), d.printing->configuration());
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
+// The same redraw bare: the same rows read raw, the same picture and texts drawn.
+inline void barePainterOnCanvas(benchmark::State& state, const PrintBenchDocument& d) {
+    const auto& designCanvas = d.printing->hooks().designCanvas;
+    for (auto _ : state) {
+        if (d.rawQueries() != size_t(d.lines)) state.SkipWithError("row count");
+        QImage canvas = blankCanvas(fitCanvas(kPage, d.windowArea).size());
+        const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
+        QPainter painter(&canvas);
+        if (designCanvas) painter.drawImage(QRectF(0, 0, canvas.width(), canvas.height()), designCanvas(perCmX));
+        drawBareTexts(canvas, painter, d.texts, 8, perCmX, perCmY);
+        painter.end();
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
+}  // namespace print_bench
+
+// Stores the document `make` describes (before any timing), runs the six
+// benchmarks and prints their ratios.
+inline int runPrintBenches(int argc, char** argv, const std::function<PrintBenchDocument()>& make) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    static const PrintBenchDocument d = make();
+    using Step = void (*)(benchmark::State&, const PrintBenchDocument&);
+    const std::string render = "BM_Render" + d.name + "ToPdf";
+    const struct {
+        std::string name;
+        Step step;
+        benchmark::TimeUnit unit;
+    } benches[] = {
+        {render, print_bench::renderToPdf, benchmark::kMillisecond},
+        {"BM_BarePainterToPdf", print_bench::barePainterToPdf, benchmark::kMillisecond},
+        {"BM_ReadSnapshot", print_bench::readSnapshot, benchmark::kMicrosecond},
+        {"BM_RawQueries", print_bench::rawQueries, benchmark::kMicrosecond},
+        {"BM_PreviewRedraw", print_bench::previewRedraw, benchmark::kMillisecond},
+        {"BM_BarePainterOnCanvas", print_bench::barePainterOnCanvas, benchmark::kMillisecond},
+    };
+    for (const auto& b : benches)
+        benchmark::RegisterBenchmark(b.name.c_str(), [step = b.step](benchmark::State& s) { step(s, d); })
+            ->Unit(b.unit);
+    return runWithRatios(argc, argv,
+                         {{render, "BM_BarePainterToPdf", 1.5},
+                          {"BM_ReadSnapshot", "BM_RawQueries", 1.5},
+                          {"BM_PreviewRedraw", "BM_BarePainterOnCanvas", 2}});
+}
+
+}  // namespace belgeon::bench

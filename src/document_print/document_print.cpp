@@ -1,0 +1,72 @@
+#include "document_print/document_print.h"
+
+#include "platform/printing/page_target.h"
+#include "shell/settings_store.h"
+
+#include <memory>
+
+namespace belgeon {
+
+namespace {
+
+// Names of the notes in every drawing.
+namespace name {
+const QString dipnot1 = QStringLiteral("dipnot1");
+const QString dipnot2 = QStringLiteral("dipnot2");
+const QString genelnot = QStringLiteral("genelnot");
+}  // namespace name
+
+HeaderField column(const char* key, const char* field, Placement placement = Placement::Text) {
+    return HeaderField{QString::fromLatin1(key), placement, QString::fromLatin1(field), {}, {}, {}};
+}
+
+ClosingField text(const char* key, const QString& value) {
+    ClosingField f;
+    f.key = QString::fromLatin1(key);
+    f.value = value;
+    return f;
+}
+
+}  // namespace
+
+DocumentSnapshot baseSnapshot(const DocumentPrintData& data) {
+    DocumentSnapshot s;
+    s.layout = data.layout;
+    s.rows = data.rows;
+    s.lineSpacing = data.print.satirarasi;
+    s.values = {{name::dipnot1, data.print.dipnot1},
+                {name::dipnot2, data.print.dipnot2},
+                {name::genelnot, data.print.genelnot}};
+    return s;
+}
+
+QList<HeaderField> customerHeader() {
+    return {
+        column("MusteriKodu", "musterikodu"),
+        column("Unvan", "ADI_SOYADI", Placement::Wrapped),
+        column("Adres1", "adresi1", Placement::LineBreaks),
+        column("Adres2", "adresi2"),
+        column("VergiDairesi", "vergidairesi"),
+        column("VergiNo", "vergino"),
+    };
+}
+
+QList<ClosingField> notesClosing() {
+    return {text("Dipnot1", name::dipnot1), text("Dipnot2", name::dipnot2), text("GenelNot", name::genelnot)};
+}
+
+PrintSettings currentPrintSettings(const DocumentPrinting& printing) {
+    const auto& provider = printing.hooks().printSettings;
+    if (provider) return provider();
+    return PrintSettings::load(printing.document, settings().databaseLocation);
+}
+
+void paintDesignCanvas(const DocumentPrinting& printing, QImage& canvas, const QSizeF& paperCm) {
+    const auto& designCanvas = printing.hooks().designCanvas;
+    if (!designCanvas || paperCm.isEmpty()) return;
+    const QImage picture = designCanvas(canvas.width() / paperCm.width());
+    const std::unique_ptr<PageTarget> page = PageTarget::forCanvas(&canvas, paperCm);
+    page->drawImage(picture, 0, 0, paperCm.width(), paperCm.height());
+}
+
+}  // namespace belgeon
