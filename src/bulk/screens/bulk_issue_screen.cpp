@@ -50,9 +50,6 @@ using forms::toTwips;
 constexpr int kMinWidth = 13140;
 constexpr int kMinHeight = 9500;
 
-const QString kLineHint =
-    QStringLiteral("Satır silmek için bulunduğunuz satırı seçin ve klavyeden Delete tuşuna basın");
-
 // Widths of the grid's columns in twips (the ID column is hidden); the product
 // name (3) takes what the others leave of the grid's width.
 constexpr int kColumnTwips[] = {0, 1300, 1100, 0, 900, 800, 1300, 800, 700, 1500};
@@ -65,16 +62,9 @@ BulkIssueScreen::BulkIssueScreen(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Toplu Duvaze Raviz"));
     resize(twips(kMinWidth), twips(9300));
 
-    toolbar_ = catalogui::makeToolbar(this, {QStringLiteral("Yeni Fatura"), QStringLiteral("Kapat")}, [this](int index) {
-        if (index == 1) yenifatura();
-        else if (index == 3) forms::closeWindow(this);
-    });
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::pair<int, QStyle::StandardPixmap> icons[] = {{1, QStyle::SP_FileIcon}, {3, QStyle::SP_DialogCloseButton}};
-    for (const auto& [index, icon] : icons) {
-        if (auto* a = toolbar_->findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(index)))
-            a->setIcon(style()->standardIcon(icon));
-    }
+    toolbar_ = docui::commandBar(
+        this, {{QStringLiteral("Yeni Fatura"), [this] { yenifatura(); }, QStyle::SP_FileIcon},
+               {QStringLiteral("Kapat"), [this] { forms::closeWindow(this); }, QStyle::SP_DialogCloseButton}});
 
     buildHeader();
     buildStrip();
@@ -97,8 +87,7 @@ BulkIssueScreen::BulkIssueScreen(QWidget* parent) : QWidget(parent) {
 
 BulkIssueScreen::~BulkIssueScreen() {
     ++quiet_;
-    forms::detachChildren(this);
-    for (int token : handoverTokens_) PickerHandover::unregisterTarget(token);
+    docui::detachScreen(this, handoverTokens_);
 }
 
 // ---------------------------------------------------------------- building
@@ -172,59 +161,34 @@ void BulkIssueScreen::buildHeader() {
 }
 
 void BulkIssueScreen::buildStrip() {
+    using docui::StripBox;
     strip_ = docui::panel(this, "Picture3");
-    QWidget* s = strip_;
-    productPick_ = button(s, QStringLiteral("..."), "Command4");
-    productPick_->setToolTip(QStringLiteral("Ürün listesi"));
-    productName_ = docui::listBox(s, "Combo4");
-    productCode_ = box(s, "Text20", 50);
-    specialCode_ = box(s, "Text22", 50);
-    quantity_ = box(s, "Text9");
-    unit_ = box(s, "Text3", 10);
-    discount_ = box(s, "Text14");
-    vatRate_ = box(s, "Text21");
-    price_ = box(s, "Text10");
-    addLine_ = button(s, QStringLiteral("Satır Kaydet"), "Command2");
-
-    constexpr int labelTop = 60, boxTop = 360, boxH = 315;
-    const struct {
-        QWidget* box;
-        const char* caption;
-        int left, width;
-    } columns[] = {{productName_, "Ürün Adı:", 420, 2900}, {productCode_, "Ürün Kodu", 3350, 1300},
-                   {specialCode_, "Özel Kod", 4680, 1100}, {quantity_, "Miktar", 5810, 850},
-                   {unit_, "Birimi", 6690, 800},          {discount_, "İsk.%", 7520, 600},
-                   {vatRate_, "KDV%", 8150, 600},          {price_, "Br.Fiyat", 8780, 1200}};
-    for (const auto& c : columns) {
-        put(caption(s, QString::fromUtf8(c.caption), c.box), c.left, labelTop, c.width, 255);
-        put(c.box, c.left, boxTop, c.width, boxH);
-    }
-    put(productPick_, 60, boxTop, 330, boxH);
-    put(addLine_, 10010, boxTop - 30, 1380, 375);
+    line_ = docui::buildLineStrip(strip_, {{{StripBox::ProductName, "Ürün Adı:", 420, 2900},
+                                            {StripBox::ProductCode, "Ürün Kodu", 3350, 1300},
+                                            {StripBox::SpecialCode, "Özel Kod", 4680, 1100},
+                                            {StripBox::Quantity, "Miktar", 5810, 850},
+                                            {StripBox::Unit, "Birimi", 6690, 800},
+                                            {StripBox::Discount, "İsk.%", 7520, 600},
+                                            {StripBox::VatRate, "KDV%", 8150, 600},
+                                            {StripBox::Price, "Br.Fiyat", 8780, 1200}},
+                                           60, 255, 360, 315,
+                                           {60, 360, 330, 315},
+                                           QStringLiteral("Satır Kaydet"),
+                                           {10010, 330, 1380, 375}});
 }
 
 void BulkIssueScreen::buildGrid() {
     grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
     model_ = new InvoiceDraftModel(this);
-    grid_->setModel(model_);
+    docui::draftLineGrid(grid_, model_,
+                         {[this] {
+                              const InvoiceSettings s = currentSettings();
+                              model_->setRules({vatInclusiveMode(vatMode_->currentIndex(), s), s.decimalQuantities,
+                                                PricedBy::UnitPrice, s.displayDecimals()});
+                          },
+                          [this] { beginGridRow(); }, [this] { hesapla(); },
+                          [this](const QString& error) { report(error); }});
     grid_->setColumnHidden(0, true);
-    grid_->setToolTip(kLineHint);
-    grid_->setItemDelegate(new docui::GridDelegate(grid_, [this] {
-        const InvoiceSettings s = currentSettings();
-        model_->setRules({vatInclusiveMode(vatMode_->currentIndex(), s), s.decimalQuantities, PricedBy::UnitPrice,
-                          s.displayDecimals()});
-    }));
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    grid_->verticalHeader()->setDefaultSectionSize(twips(255));
-    forms::nameBy(grid_, QStringLiteral("Fatura Satırları"));
-    docui::lineGridKeys(grid_, model_, [this] { beginGridRow(); });
-    connect(model_, &WorkTableModel::rowWritten, this, [this] { hesapla(); });
-    connect(model_, &WorkTableModel::rowRemoved, this, [this] { hesapla(); });
-    connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
-    connect(model_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); },
-            Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         grid_->setColumnHidden(0, true);
         layOut();
@@ -267,27 +231,27 @@ void BulkIssueScreen::connectBoxes() {
     set(invoiceDate_, {true, to(dispatchDate_), {}, text});
     set(dispatchDate_, {true, to(vatMode_), {}, text});
     set(vatMode_, {true, to(specialTax_), {}, text});
-    set(productName_, {true, to(productCode_), [this] {
-        if (!quiet_) stokbul(productName_->currentText(), QStringLiteral("ad"));
+    set(line_.productName, {true, to(line_.productCode), [this] {
+        if (!quiet_) stokbul(line_.productName->currentText(), QStringLiteral("ad"));
     }});
-    set(productCode_, {true, to(specialCode_), [this] {
-        if (!quiet_) stokbul(productCode_->text(), QStringLiteral("kod"));
+    set(line_.productCode, {true, to(line_.specialCode), [this] {
+        if (!quiet_) stokbul(line_.productCode->text(), QStringLiteral("kod"));
     }, text});
-    set(specialCode_, {true, to(quantity_), {}, text});
-    set(quantity_, {true, to(unit_), {}, text});
-    set(unit_, {true, to(discount_), {}, text});
-    set(discount_, {true, to(vatRate_), {}, text});
-    set(vatRate_, {true, to(price_), {}, text});
-    set(price_, {true, to(addLine_), {}, text});
-    forms::onEnter(addLine_, [this] { urunekle(); });
-    set(notes_, {false, to(productName_), {}, text});
+    set(line_.specialCode, {true, to(line_.quantity), {}, text});
+    set(line_.quantity, {true, to(line_.unit), {}, text});
+    set(line_.unit, {true, to(line_.discount), {}, text});
+    set(line_.discount, {true, to(line_.vatRate), {}, text});
+    set(line_.vatRate, {true, to(line_.price), {}, text});
+    set(line_.price, {true, to(line_.add), {}, text});
+    forms::onEnter(line_.add, [this] { urunekle(); });
+    set(notes_, {false, to(line_.productName), {}, text});
     forms::focusColour(expense_, forms::FocusSelect::All, text);
 
     // Tab order: the number box first.
     const QList<QWidget*> order = {number_,      firstPick_,   firstCustomer_, lastPick_,   lastCustomer_,
                                    invoiceDate_, dispatchDate_, vatMode_,      specialTax_, runButton_,
-                                   productPick_, productName_, productCode_,   specialCode_, quantity_,
-                                   unit_,        discount_,    vatRate_,       price_,      addLine_,
+                                   line_.pick, line_.productName, line_.productCode,   line_.specialCode, line_.quantity,
+                                   line_.unit,        line_.discount,    line_.vatRate,       line_.price,      line_.add,
                                    grid_,        expense_,     notes_,         series_};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
@@ -303,14 +267,14 @@ void BulkIssueScreen::connectBoxes() {
     connect(specialTax_, &QCheckBox::toggled, this, [this] {
         if (!quiet_) recompute(TotalsTrigger::SpecialTaxSwitch);
     });
-    forms::onChosen(productName_, [this](const QString& name) {
+    forms::onChosen(line_.productName, [this](const QString& name) {
         if (const auto s = docui::productFromList(readStrip(), databasePath(), name, currentSettings()))
             showStrip(*s);
     });
     connect(firstPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkFirstCustomer); });
     connect(lastPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkLastCustomer); });
-    connect(productPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Product, callerword::bulkProduct); });
-    connect(addLine_, &QPushButton::clicked, this, &BulkIssueScreen::urunekle);
+    connect(line_.pick, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Product, callerword::bulkProduct); });
+    connect(line_.add, &QPushButton::clicked, this, &BulkIssueScreen::urunekle);
     connect(runButton_, &QPushButton::clicked, this, &BulkIssueScreen::kaydet);
 }
 
@@ -404,7 +368,7 @@ void BulkIssueScreen::Form_Load() {
         specialTaxTotal_->hide();
         footerLabels_.value(specialTaxTotal_)->hide();
         words_->clear();
-        vatRate_->setText(s.defaultVatRate.trimmed());
+        line_.vatRate->setText(s.defaultVatRate.trimmed());
         series_->setText(s.invoiceSeries);
         vatMode_->clear();
         serino_getir();
@@ -427,9 +391,9 @@ void BulkIssueScreen::yenifatura() {
     number_->setEnabled(true);
     Form_Load();
     const docui::Hush quiet(quiet_);
-    productName_->setEditText(QString());
-    quantity_->clear();
-    price_->clear();
+    line_.productName->setEditText(QString());
+    line_.quantity->clear();
+    line_.price->clear();
 }
 
 void BulkIssueScreen::serino_getir() {
@@ -469,7 +433,7 @@ void BulkIssueScreen::musteribul(const QString& code, const QString& which) {
 
 void BulkIssueScreen::stokload() {
     const docui::Hush quiet(quiet_);
-    if (const auto error = docui::loadProductNames(productName_, databasePath())) report(*error);
+    if (const auto error = docui::loadProductNames(line_.productName, databasePath())) report(*error);
 }
 
 void BulkIssueScreen::stokbul(const QString& value, const QString& searchBy) {
@@ -479,29 +443,19 @@ void BulkIssueScreen::stokbul(const QString& value, const QString& searchBy) {
 
 // ---------------------------------------------------------------- lines
 
-LineStrip BulkIssueScreen::readStrip() const { return stripBoxes().read(); }
+LineStrip BulkIssueScreen::readStrip() const { return line_.read(); }
 
 void BulkIssueScreen::showStrip(const LineStrip& s) {
     const docui::Hush quiet(quiet_);
-    stripBoxes().show(s);
-}
-
-docui::LineStripBoxes BulkIssueScreen::stripBoxes() const {
-    return {productName_, productCode_, specialCode_, quantity_, unit_, discount_, vatRate_, price_, nullptr};
+    line_.show(s);
 }
 
 void BulkIssueScreen::urunekle() {
     const LineAdded r = addTemplateLine(databasePath(), readStrip(), bulkTemplate(), currentSettings());
     if (r.refusal) {
         msgBox(r.refusal->message);
-        switch (r.refusal->focus) {
-        case EntryBox::Number: focusLater(number_); break;
-        case EntryBox::Quantity: focusLater(quantity_); break;
-        case EntryBox::Discount: focusLater(discount_); break;
-        case EntryBox::VatRate: focusLater(vatRate_); break;
-        case EntryBox::Price: focusLater(price_); break;
-        default: break;
-        }
+        if (r.refusal->focus == EntryBox::Number) focusLater(number_);
+        else if (QWidget* b = line_.boxFor(r.refusal->focus)) focusLater(b);
         return;
     }
     showLines();
@@ -509,7 +463,7 @@ void BulkIssueScreen::urunekle() {
     LineStrip s = readStrip();
     s.clearAfterAdd();
     showStrip(s);
-    focusLater(productName_);
+    focusLater(line_.productName);
 }
 
 void BulkIssueScreen::tempsil() {
@@ -676,21 +630,12 @@ void BulkIssueScreen::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (model_->rowCount() > 0 && kaydedildi_ == QLatin1String("H")) {
-        if (msgBox(QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"), MsgButtons::YesNo) !=
-            MsgResult::Yes) {
-            event->ignore();
-            return;
-        }
-        try {
-            templateStore(databasePath()).tempsil();
-        } catch (const DbError& e) {
-            msgBox(QStringLiteral("Şablonun satırları silinemedi; ekran açık kalıyor.\n") + e.description(),
-                   MsgButtons::Ok, MsgIcon::Exclamation);
-            event->ignore();
-            return;
-        }
-    }
+    // The template's lines go only when the user says so.
+    if (!docui::mayClose(event, {model_->rowCount(), kaydedildi_ != QLatin1String("H"), false},
+                         QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"),
+                         [this] { templateStore(databasePath()).tempsil(); },
+                         QStringLiteral("Şablonun satırları silinemedi; ekran açık kalıyor.\n")))
+        return;
     // No box acts on being left while the screen goes.
     ++quiet_;
     event->accept();

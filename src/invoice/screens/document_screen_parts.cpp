@@ -8,9 +8,12 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 
 namespace belgeon::docui {
 
@@ -105,18 +109,83 @@ void FailureReports::report(const QString& message) {
 
 Watch::Watch(QWidget* w, Handler h) : QObject(w), handler_(std::move(h)) { w->installEventFilter(this); }
 
+QToolBar* commandBar(QWidget* screen, const QList<Command>& commands) {
+    QStringList captions;
+    for (const Command& c : commands) captions << c.caption;
+    QToolBar* bar = catalogui::makeToolbar(screen, captions, [commands](int index) {
+        const int i = (index - 1) / 2;
+        if (i >= 0 && i < commands.size() && commands[i].run) commands[i].run();
+    });
+    bool icons = false;
+    for (int i = 0; i < commands.size(); ++i) {
+        if (!commands[i].icon) continue;
+        icons = true;
+        if (auto* a = bar->findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(2 * i + 1)))
+            a->setIcon(screen->style()->standardIcon(*commands[i].icon));
+    }
+    if (icons) bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    return bar;
+}
+
+LineStripControls buildLineStrip(QWidget* panel, const LineStripDesign& design) {
+    LineStripControls c;
+    c.pick = button(panel, QStringLiteral("..."), "Command4");
+    c.pick->setToolTip(QStringLiteral("Ürün listesi"));
+    auto make = [&](StripBox which) -> QWidget* {
+        switch (which) {
+        case StripBox::ProductName: return c.productName = listBox(panel, "Combo4");
+        case StripBox::ProductCode: return c.productCode = box(panel, "Text20", 50);
+        case StripBox::SpecialCode: return c.specialCode = box(panel, "Text22", 50);
+        case StripBox::Quantity: return c.quantity = box(panel, "Text9");
+        case StripBox::Unit: return c.unit = box(panel, "Text3", 10);
+        case StripBox::Discount: return c.discount = box(panel, "Text14");
+        case StripBox::VatRate: return c.vatRate = box(panel, "Text21");
+        case StripBox::Price: return c.price = box(panel, "Text10");
+        case StripBox::Amount: return c.amount = box(panel, "Text28");
+        }
+        return nullptr;
+    };
+    QList<QWidget*> boxes;
+    for (const StripColumn& column : design.columns) boxes << make(column.box);
+    c.add = button(panel, design.addCaption, "Command2");
+    for (int i = 0; i < design.columns.size(); ++i) {
+        const StripColumn& column = design.columns[i];
+        put(caption(panel, QString::fromUtf8(column.caption), boxes[i]), column.left, design.captionTop,
+            column.captionWidth ? column.captionWidth : column.width, design.captionHeight);
+        put(boxes[i], column.left, design.boxTop, column.width, column.height ? column.height : design.boxHeight);
+    }
+    put(c.pick, design.pick.x(), design.pick.y(), design.pick.width(), design.pick.height());
+    put(c.add, design.add.x(), design.add.y(), design.add.width(), design.add.height());
+    return c;
+}
+
 LineStrip LineStripBoxes::read() const {
+    auto text = [](const QLineEdit* e) { return e ? e->text() : QString(); };
     LineStrip s;
     s.productName = productName->currentText();
-    s.productCode = productCode->text();
-    s.specialCode = specialCode->text();
-    s.quantity = quantity->text();
-    s.unit = unit->text();
-    s.discount = discount->text();
-    s.vatRate = vatRate->text();
-    s.price = price->text();
+    s.productCode = text(productCode);
+    s.specialCode = text(specialCode);
+    s.quantity = text(quantity);
+    s.unit = text(unit);
+    s.discount = text(discount);
+    s.vatRate = text(vatRate);
+    s.price = text(price);
     if (amount) s.amount = amount->text();
     return s;
+}
+
+QWidget* LineStripBoxes::boxFor(EntryBox box) const {
+    switch (box) {
+    case EntryBox::Quantity: return quantity;
+    case EntryBox::Discount: return discount;
+    case EntryBox::VatRate: return vatRate;
+    case EntryBox::Price: return price;
+    case EntryBox::Amount: return amount;
+    case EntryBox::None:
+    case EntryBox::Number:
+    case EntryBox::CustomerTitle: break;
+    }
+    return nullptr;
 }
 
 void LineStripBoxes::show(const LineStrip& s) const {
@@ -199,6 +268,25 @@ void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()>
                      });
 }
 
+void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks) {
+    QObject* screen = grid->parent();
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setModel(model);
+    grid->setToolTip(
+        QStringLiteral("Satır silmek için bulunduğunuz satırı seçin ve klavyeden Delete tuşuna basın"));
+    grid->setItemDelegate(new GridDelegate(grid, std::move(hooks.beforeWrite)));
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    grid->verticalHeader()->setDefaultSectionSize(forms::twips(255));
+    forms::nameBy(grid, QStringLiteral("Fatura Satırları"));
+    lineGridKeys(grid, model, std::move(hooks.beginRow));
+    QObject::connect(model, &WorkTableModel::rowWritten, screen, hooks.changed);
+    QObject::connect(model, &WorkTableModel::rowRemoved, screen, hooks.changed);
+    QObject::connect(model, &WorkTableModel::failed, screen, std::move(hooks.failed));
+    QObject::connect(model, &WorkTableModel::refused, screen, [](const QString& message) { msgBox(message); },
+                     Qt::QueuedConnection);
+}
+
 void removeGridRow(QTableView* grid, WorkTableModel* model) {
     const int row = grid->currentIndex().row();
     if (row < 0) return;
@@ -207,6 +295,28 @@ void removeGridRow(QTableView* grid, WorkTableModel* model) {
         return;
     }
     model->removeRows(row, 1);
+}
+
+bool mayClose(QCloseEvent* event, const LinesAtClose& lines, const QString& question,
+              const std::function<void()>& emptyLines, const QString& notEmptied) {
+    if (!lines.lost()) return true;
+    if (msgBox(question, MsgButtons::YesNo) != MsgResult::Yes) {
+        event->ignore();
+        return false;
+    }
+    try {
+        emptyLines();
+    } catch (const DbError& e) {
+        msgBox(notEmptied + e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        event->ignore();
+        return false;
+    }
+    return true;
+}
+
+void detachScreen(QWidget* screen, const QList<int>& pickerTargets) {
+    forms::detachChildren(screen);
+    for (int token : pickerTargets) PickerHandover::unregisterTarget(token);
 }
 
 }  // namespace belgeon::docui

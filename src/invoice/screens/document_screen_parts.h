@@ -1,26 +1,32 @@
 #pragma once
 
 // Parts shared by the screens on which a document is entered line by line
-// (the sales invoice, the bulk-invoicing template): controls placed in twips,
-// the line strip's boxes, the line grid's keys and its edit hook.
+// (the sales invoice, the bulk-invoicing template, the waybill): controls
+// placed in twips, the command bar, the line strip, the line grid and the
+// close that would lose lines.
 
 #include "catalog/picker_handover.h"
 #include "invoice/line_entry.h"
 
+#include <QList>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <functional>
 #include <optional>
 
+class QCloseEvent;
 class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
+class QToolBar;
 class QWidget;
 
 namespace belgeon {
@@ -98,9 +104,43 @@ private:
     Handler handler_;
 };
 
+// ---- the command bar
+
+// A button of the command bar: its caption, what it runs, its icon (none: the
+// caption alone).
+struct Command {
+    QString caption;
+    std::function<void()> run;
+    std::optional<QStyle::StandardPixmap> icon = std::nullopt;
+};
+// The screen's toolbar "Toolbar1", a button a command at the indexes 1, 3, 5...
+// (separators between them); with icons, each caption stands under its icon.
+QToolBar* commandBar(QWidget* screen, const QList<Command>& commands);
+
 // ---- the line strip
 
-// The boxes of a line strip; a strip without an amount box leaves `amount` null.
+// A box of the line strip.
+enum class StripBox { ProductName, ProductCode, SpecialCode, Quantity, Unit, Discount, VatRate, Price, Amount };
+
+// A column of the line strip: the caption over its box, in twips inside the strip.
+struct StripColumn {
+    StripBox box;
+    const char* caption;
+    int left, width;
+    int captionWidth = 0;  // 0: as wide as the box
+    int height = 0;        // 0: the strip's box height
+};
+
+// Where a strip's parts stand, in twips inside its panel.
+struct LineStripDesign {
+    QList<StripColumn> columns;
+    int captionTop, captionHeight, boxTop, boxHeight;
+    QRect pick;          // the product list button "..."
+    QString addCaption;  // the button that adds the strip's line
+    QRect add;
+};
+
+// The boxes of a line strip; a box the strip has no column for stays null.
 struct LineStripBoxes {
     QComboBox* productName = nullptr;  // Combo4
     QLineEdit* productCode = nullptr;  // Text20
@@ -115,7 +155,20 @@ struct LineStripBoxes {
     LineStrip read() const;
     // Writes the boxes whose text differs.
     void show(const LineStrip& strip) const;
+    // The strip's box a refused line sends the focus to; null for a box of the header.
+    QWidget* boxFor(EntryBox box) const;
 };
+
+// A line strip: its boxes and buttons.
+struct LineStripControls : LineStripBoxes {
+    QPushButton* pick = nullptr;  // Command4, the product list
+    QPushButton* add = nullptr;   // Command2
+};
+
+// Builds the strip's boxes (Combo4, Text20, Text22, Text9, Text3, Text14,
+// Text21, Text10, Text28 as the columns name them), their captions and the two
+// buttons into `panel`.
+LineStripControls buildLineStrip(QWidget* panel, const LineStripDesign& design);
 
 // `stokload`: the product names into the drop-down (its text stays). The
 // reason when they could not be read.
@@ -150,5 +203,34 @@ private:
 void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()> beginRow);
 // Removes the current line of the grid (a row begun and still empty is dropped).
 void removeGridRow(QTableView* grid, WorkTableModel* model);
+
+// What a line grid of a document's draft lines runs.
+struct LineGridHooks {
+    std::function<void()> beforeWrite;  // right before an edited cell goes to the model
+    std::function<void()> beginRow;     // Down on the last line
+    std::function<void()> changed;      // a line written or removed
+    std::function<void(const QString&)> failed;
+};
+// Makes `grid` the grid "DBGrid1" of the screen's draft lines ("Fatura
+// Satırları") over `model`: its keys, its edit hook, its hint; the hooks run in
+// the screen, the grid's parent; a refusal of the model is told once the edit is over.
+void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks);
+
+// ---- closing
+
+// The lines on a document screen as it closes.
+struct LinesAtClose {
+    int count = 0;                    // lines the grid shows
+    bool savedSinceReset = false;     // the document was stored since the screen's reset
+    bool changedSinceStored = false;  // lines added, changed or deleted since a stored document was loaded or saved
+    bool lost() const { return (count > 0 && !savedSinceReset) || changedSinceStored; }
+};
+// The close of a document screen. When it would lose lines, `question`; Yes
+// empties them with `emptyLines`, whose DbError is told after `notEmptied`.
+// False, with the event ignored: the screen stays open.
+bool mayClose(QCloseEvent* event, const LinesAtClose& lines, const QString& question,
+              const std::function<void()>& emptyLines, const QString& notEmptied = {});
+// Before a screen goes: its children call it no more and its picker targets go.
+void detachScreen(QWidget* screen, const QList<int>& pickerTargets);
 
 }  // namespace belgeon::docui

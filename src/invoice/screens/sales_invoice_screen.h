@@ -131,12 +131,10 @@ private:
     void showLines();
     void linesChanged();
     bool unsavedLines() const;
-    bool closingLosesLines() const;
     enum class LoadOutcome { Loaded, NotStored, Declined, Failed };
     LoadOutcome load(const QString& series, const QString& number);
 
     LineStrip readStrip() const;
-    docui::LineStripBoxes stripBoxes() const;
     void showStrip(const LineStrip& strip);
     void numberLeft();
     void focusLater(QWidget* box);
@@ -173,10 +171,7 @@ private:
     QLineEdit *address2_, *taxOffice_, *taxNumber_, *invoiceDate_, *invoiceTime_, *waybillDate_, *waybillNumbers_;
     QComboBox* vatChoice_;                      // Combo3
     QCheckBox *withholding_, *specialTax_;      // Check1, Check2
-    QComboBox* productName_;                    // Combo4
-    QPushButton* productPick_;                  // Command4
-    QLineEdit *productCode_, *specialCode_, *quantity_, *unit_, *discount_, *vatRate_, *price_, *amount_;
-    QPushButton* addLine_;                      // Command2
+    docui::LineStripControls line_;             // the line strip's boxes and buttons
     QTableView* grid_;                          // DBGrid1
     InvoiceDraftModel* model_;
     QLineEdit *subtotal_, *discountTotal_, *expense_, *specialTaxTotal_, *vatTotal_, *collectedVat_, *withheldVat_,
