@@ -1,7 +1,6 @@
 #include "bulk/screens/bulk_issue_screen.h"
 
 #include "bulk/bulk_issue_range.h"
-#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_notifier.h"
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
@@ -9,7 +8,6 @@
 #include "invoice/draft_model.h"
 #include "invoice/invoice_store.h"
 #include "invoice/screens/document_screen_parts.h"
-#include "platform/context/app_context.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
@@ -17,7 +15,6 @@
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -161,20 +157,9 @@ void BulkIssueScreen::buildHeader() {
 }
 
 void BulkIssueScreen::buildStrip() {
-    using docui::StripBox;
     strip_ = docui::panel(this, "Picture3");
-    line_ = docui::buildLineStrip(strip_, {{{StripBox::ProductName, "Ürün Adı:", 420, 2900},
-                                            {StripBox::ProductCode, "Ürün Kodu", 3350, 1300},
-                                            {StripBox::SpecialCode, "Özel Kod", 4680, 1100},
-                                            {StripBox::Quantity, "Miktar", 5810, 850},
-                                            {StripBox::Unit, "Birimi", 6690, 800},
-                                            {StripBox::Discount, "İsk.%", 7520, 600},
-                                            {StripBox::VatRate, "KDV%", 8150, 600},
-                                            {StripBox::Price, "Br.Fiyat", 8780, 1200}},
-                                           60, 255, 360, 315,
-                                           {60, 360, 330, 315},
-                                           QStringLiteral("Satır Kaydet"),
-                                           {10010, 330, 1380, 375}});
+    // The product list button left of the name; no amount.
+    line_ = docui::buildLineStrip(strip_, docui::invoiceLineStrip(420, 3350, false, 60, 10010));
 }
 
 void BulkIssueScreen::buildGrid() {

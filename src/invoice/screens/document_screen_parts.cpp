@@ -127,6 +127,23 @@ QToolBar* commandBar(QWidget* screen, const QList<Command>& commands) {
     return bar;
 }
 
+LineStripDesign invoiceLineStrip(int nameLeft, int columnsLeft, bool withAmount, int pickLeft, int addLeft) {
+    constexpr int boxTop = 360, boxHeight = 315;
+    LineStripDesign d{{{StripBox::ProductName, "Ürün Adı:", nameLeft, 2900}}, 60, 255, boxTop, boxHeight,
+                      QRect(pickLeft, boxTop, 330, boxHeight), QStringLiteral("Satır Kaydet"),
+                      QRect(addLeft, boxTop - 30, 1380, 375)};
+    const StripColumn columns[] = {{StripBox::ProductCode, "Ürün Kodu", 0, 1300}, {StripBox::SpecialCode, "Özel Kod", 1330, 1100},
+                                   {StripBox::Quantity, "Miktar", 2460, 850},     {StripBox::Unit, "Birimi", 3340, 800},
+                                   {StripBox::Discount, "İsk.%", 4170, 600},      {StripBox::VatRate, "KDV%", 4800, 600},
+                                   {StripBox::Price, "Br.Fiyat", 5430, 1200},     {StripBox::Amount, "Tutar", 6660, 1300}};
+    for (StripColumn c : columns) {
+        if (c.box == StripBox::Amount && !withAmount) continue;
+        c.left += columnsLeft;
+        d.columns << c;
+    }
+    return d;
+}
+
 LineStripControls buildLineStrip(QWidget* panel, const LineStripDesign& design) {
     LineStripControls c;
     c.pick = button(panel, QStringLiteral("..."), "Command4");

@@ -165,6 +165,10 @@ struct LineStripControls : LineStripBoxes {
     QPushButton* add = nullptr;   // Command2
 };
 
+// The line strip of an invoice: the product name at `nameLeft`, the other
+// columns side by side from `columnsLeft` (the amount last, where the strip has
+// one), the product list button at `pickLeft` and the add button at `addLeft`.
+LineStripDesign invoiceLineStrip(int nameLeft, int columnsLeft, bool withAmount, int pickLeft, int addLeft);
 // Builds the strip's boxes (Combo4, Text20, Text22, Text9, Text3, Text14,
 // Text21, Text10, Text28 as the columns name them), their captions and the two
 // buttons into `panel`.

@@ -1,13 +1,11 @@
 #include "invoice/screens/sales_invoice_screen.h"
 
-#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_notifier.h"
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
 #include "catalog/screens/screen_support.h"
 #include "invoice/draft_model.h"
 #include "invoice/screens/document_screen_parts.h"
-#include "platform/context/app_context.h"
 #include "platform/database/turkish_text.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
@@ -15,7 +13,6 @@
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,10 +24,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTime>
 #include <QTimer>
@@ -234,21 +229,9 @@ void SalesInvoiceScreen::buildHeader() {
 }
 
 void SalesInvoiceScreen::buildStrip() {
-    using docui::StripBox;
     strip_ = docui::panel(this, "Picture3");
-    line_ = docui::buildLineStrip(strip_, {{{StripBox::ProductName, "Ürün Adı:", 60, 2900},
-                                            {StripBox::ProductCode, "Ürün Kodu", 3330, 1300},
-                                            {StripBox::SpecialCode, "Özel Kod", 4660, 1100},
-                                            {StripBox::Quantity, "Miktar", 5790, 850},
-                                            {StripBox::Unit, "Birimi", 6670, 800},
-                                            {StripBox::Discount, "İsk.%", 7500, 600},
-                                            {StripBox::VatRate, "KDV%", 8130, 600},
-                                            {StripBox::Price, "Br.Fiyat", 8760, 1200},
-                                            {StripBox::Amount, "Tutar", 9990, 1300}},
-                                           60, 255, 360, 315,
-                                           {2970, 360, 330, 315},
-                                           QStringLiteral("Satır Kaydet"),
-                                           {11320, 330, 1380, 375}});
+    // The product list button right of the name; the amount last.
+    line_ = docui::buildLineStrip(strip_, docui::invoiceLineStrip(60, 3330, true, 2970, 11320));
 }
 
 void SalesInvoiceScreen::buildGrid() {
