@@ -181,18 +181,15 @@ void BulkIssueScreen::buildGrid() {
 }
 
 void BulkIssueScreen::buildFooter() {
-    auto total = [this](const char* name, const char* label, const char* labelName, bool readOnly = true) {
-        QLineEdit* e = box(this, name);
-        e->setReadOnly(readOnly);
-        footerLabels_.insert(e, caption(this, QString::fromUtf8(label), e, labelName));
-        e->resize(twips(1700), twips(285));
-        return e;
+    auto total = [this](const char* name, const char* label, const char* labelName) {
+        return docui::totalBox(this, footerLabels_, name, label, labelName, 1700);
     };
     discountTotal_ = total("Text15", "İskonto:", "Label19");
     subtotal_ = total("Text5", "Ara Toplam:", "Label5");
     vatTotal_ = total("Text6", "Toplam KDV:", "Label6");
     grandTotal_ = total("Text7", "Genel Toplam:", "Label7");
-    expense_ = total("Text24", "Toplam Masraf:", "Label12", false);
+    expense_ = total("Text24", "Toplam Masraf:", "Label12");
+    expense_->setReadOnly(false);
     specialTaxTotal_ = total("Text26", "Özel Vergi :", "Label32");
     for (QLineEdit* e : {expense_, specialTaxTotal_}) e->resize(twips(1600), twips(285));
     wordsCaption_ = caption(this, QStringLiteral("Yalnız;"), nullptr, "Label11");
@@ -222,12 +219,7 @@ void BulkIssueScreen::connectBoxes() {
     set(line_.productCode, {true, to(line_.specialCode), [this] {
         if (!quiet_) stokbul(line_.productCode->text(), QStringLiteral("kod"));
     }, text});
-    set(line_.specialCode, {true, to(line_.quantity), {}, text});
-    set(line_.quantity, {true, to(line_.unit), {}, text});
-    set(line_.unit, {true, to(line_.discount), {}, text});
-    set(line_.discount, {true, to(line_.vatRate), {}, text});
-    set(line_.vatRate, {true, to(line_.price), {}, text});
-    set(line_.price, {true, to(line_.add), {}, text});
+    docui::enterAcross(line_, line_.specialCode, line_.price);
     forms::onEnter(line_.add, [this] { urunekle(); });
     set(notes_, {false, to(line_.productName), {}, text});
     forms::focusColour(expense_, forms::FocusSelect::All, text);
@@ -365,13 +357,9 @@ void BulkIssueScreen::Form_Load() {
 }
 
 void BulkIssueScreen::yenifatura() {
-    try {
-        templateStore(databasePath()).tempsil();
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("Yeni fatura başlatılamadı: şablon satırları silinemedi.\n") + e.description(),
-               MsgButtons::Ok, MsgIcon::Exclamation);
+    if (!docui::emptied([this] { templateStore(databasePath()).tempsil(); },
+                        QStringLiteral("Yeni fatura başlatılamadı: şablon satırları silinemedi.\n")))
         return;
-    }
     series_->setEnabled(true);
     number_->setEnabled(true);
     Form_Load();
@@ -499,18 +487,14 @@ void BulkIssueScreen::recompute(TotalsTrigger trigger) {
 
 void BulkIssueScreen::showTotals(const TotalsResult& t) {
     const docui::Hush quiet(quiet_);
-    const TotalsBoxes& b = t.boxes;
-    const std::pair<QLineEdit*, const QString*> boxes[] = {{subtotal_, &b.subtotal},
-                                                           {discountTotal_, &b.discount},
-                                                           {specialTaxTotal_, &b.specialTax},
-                                                           {vatTotal_, &b.vat},
-                                                           {grandTotal_, &b.grandTotal}};
-    for (const auto& [e, text] : boxes) {
-        if (e->text() != *text) e->setText(*text);
-    }
-    words_->setText(b.words);
+    totalsDisplay().show(t.boxes);
     specialTaxTotal_->setVisible(t.specialTaxShown);
     footerLabels_.value(specialTaxTotal_)->setVisible(t.specialTaxShown);
+}
+
+docui::TotalsDisplay BulkIssueScreen::totalsDisplay() const {
+    // No withholding: its boxes stay empty.
+    return {subtotal_, discountTotal_, specialTaxTotal_, vatTotal_, nullptr, nullptr, grandTotal_, nullptr, words_};
 }
 
 BulkTemplate BulkIssueScreen::bulkTemplate() const {
@@ -526,12 +510,7 @@ BulkTemplate BulkIssueScreen::bulkTemplate() const {
     const BoxReading expense = templateExpense(expense_->text(), currentSettings().format);
     t.expense = expense.number ? expense.number->text : expense_->text();
     t.notes = notes_->text();
-    t.totals.subtotal = subtotal_->text();
-    t.totals.discount = discountTotal_->text();
-    t.totals.vat = vatTotal_->text();
-    t.totals.specialTax = specialTaxTotal_->text();
-    t.totals.grandTotal = grandTotal_->text();
-    t.totals.words = words_->text();
+    t.totals = totalsDisplay().read();
     return t;
 }
 

@@ -83,6 +83,7 @@ private:
 
     void recompute(TotalsTrigger trigger);
     void showTotals(const TotalsResult& totals);
+    docui::TotalsDisplay totalsDisplay() const;
     void showLines();
     LineStrip readStrip() const;
     void showStrip(const LineStrip& strip);

@@ -176,6 +176,18 @@ LineStripControls buildLineStrip(QWidget* panel, const LineStripDesign& design) 
     return c;
 }
 
+void enterAcross(const LineStripControls& strip, QLineEdit* first, QLineEdit* last) {
+    QList<QLineEdit*> boxes;
+    for (QLineEdit* e : {strip.productCode, strip.specialCode, strip.quantity, strip.unit, strip.discount, strip.vatRate,
+                         strip.price, strip.amount})
+        if (e) boxes << e;
+    const int from = boxes.indexOf(first), to = boxes.indexOf(last);
+    for (int i = from; i >= 0 && i <= to; ++i) {
+        QWidget* next = i + 1 < boxes.size() ? static_cast<QWidget*>(boxes[i + 1]) : strip.add;
+        catalogui::setFieldEntry(boxes[i], {true, [next] { return next; }, {}, forms::FocusLeave::ButtonHighlight});
+    }
+}
+
 LineStrip LineStripBoxes::read() const {
     auto text = [](const QLineEdit* e) { return e ? e->text() : QString(); };
     LineStrip s;
@@ -314,17 +326,55 @@ void removeGridRow(QTableView* grid, WorkTableModel* model) {
     model->removeRows(row, 1);
 }
 
-bool mayClose(QCloseEvent* event, const LinesAtClose& lines, const QString& question,
-              const std::function<void()>& emptyLines, const QString& notEmptied) {
-    if (!lines.lost()) return true;
-    if (msgBox(question, MsgButtons::YesNo) != MsgResult::Yes) {
-        event->ignore();
-        return false;
+QLineEdit* totalBox(QWidget* screen, QHash<QWidget*, QLabel*>& captions, const char* name, const char* text,
+                    const char* captionName, int widthTwips) {
+    QLineEdit* e = box(screen, name);
+    e->setReadOnly(true);
+    captions.insert(e, caption(screen, QString::fromUtf8(text), e, captionName));
+    e->resize(forms::twips(widthTwips), forms::twips(285));
+    return e;
+}
+
+TotalsBoxes TotalsDisplay::read() const {
+    auto text = [](const QLineEdit* e) { return e ? e->text() : QString(); };
+    TotalsBoxes t;
+    t.subtotal = text(subtotal);
+    t.discount = text(discount);
+    t.specialTax = text(specialTax);
+    t.vat = text(vat);
+    t.withheldVat = text(withheldVat);
+    t.collectedVat = text(collectedVat);
+    t.grandTotal = text(grandTotal);
+    t.toCollect = text(toCollect);
+    t.words = words->text();
+    return t;
+}
+
+void TotalsDisplay::show(const TotalsBoxes& t) const {
+    const std::pair<QLineEdit*, const QString*> boxes[] = {
+        {subtotal, &t.subtotal},         {discount, &t.discount},     {specialTax, &t.specialTax},
+        {vat, &t.vat},                   {withheldVat, &t.withheldVat}, {collectedVat, &t.collectedVat},
+        {grandTotal, &t.grandTotal},     {toCollect, &t.toCollect}};
+    for (const auto& [e, text] : boxes) {
+        if (e && e->text() != *text) e->setText(*text);
     }
+    words->setText(t.words);
+}
+
+bool emptied(const std::function<void()>& emptyLines, const QString& notEmptied) {
     try {
         emptyLines();
     } catch (const DbError& e) {
         msgBox(notEmptied + e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool mayClose(QCloseEvent* event, const LinesAtClose& lines, const QString& question,
+              const std::function<void()>& emptyLines, const QString& notEmptied) {
+    if (!lines.lost()) return true;
+    if (msgBox(question, MsgButtons::YesNo) != MsgResult::Yes || !emptied(emptyLines, notEmptied)) {
         event->ignore();
         return false;
     }

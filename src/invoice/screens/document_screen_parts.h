@@ -6,9 +6,14 @@
 // close that would lose lines.
 
 #include "catalog/picker_handover.h"
+#include "invoice/invoice_screen.h"
 #include "invoice/line_entry.h"
 
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -20,10 +25,8 @@
 #include <optional>
 
 class QCloseEvent;
-class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableView;
 class QToolBar;
@@ -117,6 +120,38 @@ struct Command {
 // (separators between them); with icons, each caption stands under its icon.
 QToolBar* commandBar(QWidget* screen, const QList<Command>& commands);
 
+// ---- the header's customer
+
+// The customer boxes of a document's header.
+struct CustomerBoxes {
+    QComboBox* code;          // Combo1
+    QComboBox* title;         // Combo2
+    QPlainTextEdit* address1;  // Text11
+    QLineEdit* address2;      // Text16
+    QLineEdit* taxOffice;     // Text2
+    QLineEdit* taxNumber;     // Text18
+
+    // The customer of an invoice's or a waybill's header into the boxes, and back.
+    template <class Header>
+    void show(const Header& h) const {
+        code->setEditText(h.customerCode);
+        title->setEditText(h.customerTitle);
+        address1->setPlainText(h.address1);
+        address2->setText(h.address2);
+        taxOffice->setText(h.taxOffice);
+        taxNumber->setText(h.taxNumber);
+    }
+    template <class Header>
+    void read(Header& h) const {
+        h.customerCode = code->currentText();
+        h.customerTitle = title->currentText();
+        h.address1 = address1->toPlainText();
+        h.address2 = address2->text();
+        h.taxOffice = taxOffice->text();
+        h.taxNumber = taxNumber->text();
+    }
+};
+
 // ---- the line strip
 
 // A box of the line strip.
@@ -169,6 +204,9 @@ struct LineStripControls : LineStripBoxes {
 // columns side by side from `columnsLeft` (the amount last, where the strip has
 // one), the product list button at `pickLeft` and the add button at `addLeft`.
 LineStripDesign invoiceLineStrip(int nameLeft, int columnsLeft, bool withAmount, int pickLeft, int addLeft);
+// Enter in each box of the strip from `first` to `last` moves to the next box
+// the strip has, after the last of them to its add button.
+void enterAcross(const LineStripControls& strip, QLineEdit* first, QLineEdit* last);
 // Builds the strip's boxes (Combo4, Text20, Text22, Text9, Text3, Text14,
 // Text21, Text10, Text28 as the columns name them), their captions and the two
 // buttons into `panel`.
@@ -220,7 +258,33 @@ struct LineGridHooks {
 // the screen, the grid's parent; a refusal of the model is told once the edit is over.
 void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks);
 
-// ---- closing
+// ---- the totals
+
+// A totals box, read-only, 285 twips high, its caption kept in `captions`.
+QLineEdit* totalBox(QWidget* screen, QHash<QWidget*, QLabel*>& captions, const char* name, const char* caption,
+                    const char* captionName, int widthTwips);
+// The totals boxes of a document screen; a box the screen lacks stays null
+// (and its text empty).
+struct TotalsDisplay {
+    QLineEdit* subtotal = nullptr;
+    QLineEdit* discount = nullptr;
+    QLineEdit* specialTax = nullptr;
+    QLineEdit* vat = nullptr;
+    QLineEdit* withheldVat = nullptr;
+    QLineEdit* collectedVat = nullptr;
+    QLineEdit* grandTotal = nullptr;
+    QLineEdit* toCollect = nullptr;
+    QLabel* words = nullptr;  // Label4, after "Yalnız;"
+
+    TotalsBoxes read() const;
+    // Writes the boxes whose text differs, and the words.
+    void show(const TotalsBoxes& totals) const;
+};
+
+// ---- emptying the lines, closing
+
+// Runs `emptyLines`; a DbError it throws is told after `notEmptied`. False: not emptied.
+bool emptied(const std::function<void()>& emptyLines, const QString& notEmptied);
 
 // The lines on a document screen as it closes.
 struct LinesAtClose {

@@ -253,11 +253,7 @@ void SalesInvoiceScreen::buildGrid() {
 
 void SalesInvoiceScreen::buildTotals() {
     auto total = [this](const char* name, const char* label, const char* labelName) {
-        QLineEdit* e = box(this, name);
-        e->setReadOnly(true);
-        totalLabels_.insert(e, caption(this, QString::fromUtf8(label), e, labelName));
-        e->resize(twips(1900), twips(285));
-        return e;
+        return docui::totalBox(this, totalLabels_, name, label, labelName, 1900);
     };
     subtotal_ = total("Text5", "Ara Toplam:", "Label13");
     discountTotal_ = total("Text15", "İskonto:", "Label19");
@@ -324,12 +320,7 @@ void SalesInvoiceScreen::connectBoxes() {
     set(line_.productCode, {true, [this]() -> QWidget* {
         return line_.specialCode->isVisibleTo(this) ? static_cast<QWidget*>(line_.specialCode) : line_.quantity;
     }, {}, text});
-    set(line_.specialCode, {true, to(line_.quantity), {}, text});
-    set(line_.quantity, {true, to(line_.unit), {}, text});
-    set(line_.unit, {true, to(line_.discount), {}, text});
-    set(line_.discount, {true, to(line_.vatRate), {}, text});
-    set(line_.vatRate, {true, to(line_.price), {}, text});
-    set(line_.price, {true, to(line_.amount), {}, text});
+    docui::enterAcross(line_, line_.specialCode, line_.price);
     set(line_.amount, {true, to(line_.add), [this] {
         if (quiet_) return;
         LineStrip s = readStrip();
@@ -512,13 +503,9 @@ void SalesInvoiceScreen::reset() {
 }
 
 void SalesInvoiceScreen::yenifatura() {
-    try {
-        draftStore().tempsil();
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("Yeni fatura başlatılamadı: fatura satırları silinemedi.\n") + e.description(),
-               MsgButtons::Ok, MsgIcon::Exclamation);
+    if (!docui::emptied([this] { draftStore().tempsil(); },
+                        QStringLiteral("Yeni fatura başlatılamadı: fatura satırları silinemedi.\n")))
         return;
-    }
     customerCode_->setEnabled(true);
     series_->setEnabled(true);
     number_->setEnabled(true);
@@ -697,12 +684,7 @@ void SalesInvoiceScreen::setNumber(const QString& number) {
 void SalesInvoiceScreen::takeHeader(const InvoiceScreen& h) {
     {
         const docui::Hush quiet(quiet_);
-        customerCode_->setEditText(h.customerCode);
-        customerTitle_->setEditText(h.customerTitle);
-        address1_->setPlainText(h.address1);
-        address2_->setText(h.address2);
-        taxOffice_->setText(h.taxOffice);
-        taxNumber_->setText(h.taxNumber);
+        customerBoxes().show(h);
         vatChoice_->setCurrentIndex(h.vatInclusiveIndex);
         invoiceDate_->setText(h.invoiceDate);
         waybillNumbers_->setText(h.waybillNumbers);
@@ -739,15 +721,7 @@ void SalesInvoiceScreen::recompute(TotalsTrigger trigger) {
 
 void SalesInvoiceScreen::showTotals(const TotalsResult& t) {
     const docui::Hush quiet(quiet_);
-    const TotalsBoxes& b = t.boxes;
-    const std::pair<QLineEdit*, const QString*> boxes[] = {
-        {subtotal_, &b.subtotal},     {discountTotal_, &b.discount}, {specialTaxTotal_, &b.specialTax},
-        {vatTotal_, &b.vat},          {withheldVat_, &b.withheldVat}, {collectedVat_, &b.collectedVat},
-        {grandTotal_, &b.grandTotal}, {toCollect_, &b.toCollect}};
-    for (const auto& [e, text] : boxes) {
-        if (e->text() != *text) e->setText(*text);
-    }
-    words_->setText(b.words);
+    totalsDisplay().show(t.boxes);
     for (QLineEdit* e : {withheldVat_, collectedVat_, toCollect_}) {
         e->setVisible(t.withholdingShown);
         totalLabels_.value(e)->setVisible(t.withholdingShown);
@@ -761,16 +735,20 @@ BoxReading SalesInvoiceScreen::typedExpense() const {
                          currentSettings().format);
 }
 
+docui::CustomerBoxes SalesInvoiceScreen::customerBoxes() const {
+    return {customerCode_, customerTitle_, address1_, address2_, taxOffice_, taxNumber_};
+}
+
+docui::TotalsDisplay SalesInvoiceScreen::totalsDisplay() const {
+    return {subtotal_, discountTotal_, specialTaxTotal_, vatTotal_, withheldVat_, collectedVat_, grandTotal_, toCollect_,
+            words_};
+}
+
 InvoiceScreen SalesInvoiceScreen::invoiceScreen() const {
     InvoiceScreen s;
     s.series = series_->text();
     s.number = number_->text();
-    s.customerCode = customerCode_->currentText();
-    s.customerTitle = customerTitle_->currentText();
-    s.address1 = address1_->toPlainText();
-    s.address2 = address2_->text();
-    s.taxOffice = taxOffice_->text();
-    s.taxNumber = taxNumber_->text();
+    customerBoxes().read(s);
     s.invoiceDate = invoiceDate_->text();
     s.invoiceTime = invoiceTime_->text();
     s.waybillDate = waybillDate_->text();
@@ -780,15 +758,7 @@ InvoiceScreen SalesInvoiceScreen::invoiceScreen() const {
     s.specialTax = specialTax_->isChecked();
     const BoxReading expense = typedExpense();
     s.expense = expense.number ? expense.number->text : expense_->text();
-    s.totals.subtotal = subtotal_->text();
-    s.totals.discount = discountTotal_->text();
-    s.totals.specialTax = specialTaxTotal_->text();
-    s.totals.vat = vatTotal_->text();
-    s.totals.withheldVat = withheldVat_->text();
-    s.totals.collectedVat = collectedVat_->text();
-    s.totals.grandTotal = grandTotal_->text();
-    s.totals.toCollect = toCollect_->text();
-    s.totals.words = words_->text();
+    s.totals = totalsDisplay().read();
     s.notes = notes_->toPlainText();
     s.waybills = waybills_;
     return s;
@@ -843,13 +813,8 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
         number_->setText(s.number);
         series_->setEnabled(false);
         number_->setEnabled(false);
-        customerCode_->setEditText(s.customerCode);
-        customerTitle_->setEditText(s.customerTitle);
+        customerBoxes().show(s);
         vatChoice_->setCurrentIndex(s.vatInclusiveIndex);
-        address1_->setPlainText(s.address1);
-        address2_->setText(s.address2);
-        taxOffice_->setText(s.taxOffice);
-        taxNumber_->setText(s.taxNumber);
         invoiceDate_->setText(s.invoiceDate);
         waybillNumbers_->setText(s.waybillNumbers);
         waybillDate_->setText(s.waybillDate);

@@ -128,6 +128,8 @@ private:
     // The expense box read as typed (empty reads 0).
     BoxReading typedExpense() const;
     void showTotals(const TotalsResult& totals);
+    docui::TotalsDisplay totalsDisplay() const;
+    docui::CustomerBoxes customerBoxes() const;
     void showLines();
     void linesChanged();
     bool unsavedLines() const;

@@ -292,9 +292,7 @@ void WaybillEntryScreen::wireFields() {
     entry(specialCode_, to(line_.productName));
     entry(line_.productName, to(line_.productCode),
           unlessRedirected([this] { stokbul(line_.productName->currentText(), QStringLiteral("ad")); }));
-    entry(line_.productCode, to(line_.quantity));
-    entry(line_.quantity, to(line_.unit));
-    entry(line_.unit, to(line_.add));
+    docui::enterAcross(line_, line_.productCode, line_.unit);
     forms::onEnter(line_.add, [this] { urunekle(); });
     series_->installEventFilter(this);
 
@@ -404,6 +402,10 @@ QString WaybillEntryScreen::databasePath() const { return ProgramSettings::insta
 
 WaybillKey WaybillEntryScreen::boxKey() const { return {series_->text(), number_->text()}; }
 
+docui::CustomerBoxes WaybillEntryScreen::customerBoxes() const {
+    return {customerCode_, customerTitle_, address1_, address2_, taxOffice_, taxNumber_};
+}
+
 WaybillScreen WaybillEntryScreen::snapshot() const {
     WaybillScreen s;
     s.series = series_->text();
@@ -411,12 +413,7 @@ WaybillScreen WaybillEntryScreen::snapshot() const {
     s.invoiceNumber = invoiceNumber_->text();
     s.waybillDate = waybillDate_->text();
     s.dispatchDate = dispatchDate_->text();
-    s.customerCode = customerCode_->currentText();
-    s.customerTitle = customerTitle_->currentText();
-    s.taxOffice = taxOffice_->text();
-    s.taxNumber = taxNumber_->text();
-    s.address1 = address1_->toPlainText();
-    s.address2 = address2_->text();
+    customerBoxes().read(s);
     s.notes = notes_->toPlainText();
     s.specialCode = specialCode_->text();
     s.invoiced = invoiced_->isChecked();
@@ -566,12 +563,7 @@ void WaybillEntryScreen::showLoaded(const WaybillScreen& h) {
     number_->setText(h.number);
     series_->setEnabled(false);
     number_->setEnabled(false);
-    customerCode_->setEditText(h.customerCode);
-    customerTitle_->setEditText(h.customerTitle);
-    address1_->setPlainText(h.address1);
-    address2_->setText(h.address2);
-    taxOffice_->setText(h.taxOffice);
-    taxNumber_->setText(h.taxNumber);
+    customerBoxes().show(h);
     waybillDate_->setText(h.waybillDate);
     notes_->setPlainText(h.notes);
     specialCode_->setText(h.specialCode);

@@ -97,6 +97,7 @@ private:
     void putSavedLinesBack(const WaybillKey& key);
     QString databasePath() const;
     WaybillKey boxKey() const;
+    docui::CustomerBoxes customerBoxes() const;
 
     QString degisiklikDurumu_ = QStringLiteral("H");
     bool kayitliIrsaliye_ = false;
