@@ -25,6 +25,13 @@
 
 namespace belgeon::docui {
 
+namespace {
+
+// The text of a box the screen may lack.
+QString textOf(const QLineEdit* e) { return e ? e->text() : QString(); }
+
+}  // namespace
+
 void put(QWidget* w, int left, int top, int width, int height) { forms::setTwipsGeometry(w, left, top, width, height); }
 
 QLabel* caption(QWidget* parent, const QString& text, QWidget* box, const char* name) {
@@ -189,16 +196,15 @@ void enterAcross(const LineStripControls& strip, QLineEdit* first, QLineEdit* la
 }
 
 LineStrip LineStripBoxes::read() const {
-    auto text = [](const QLineEdit* e) { return e ? e->text() : QString(); };
     LineStrip s;
     s.productName = productName->currentText();
-    s.productCode = text(productCode);
-    s.specialCode = text(specialCode);
-    s.quantity = text(quantity);
-    s.unit = text(unit);
-    s.discount = text(discount);
-    s.vatRate = text(vatRate);
-    s.price = text(price);
+    s.productCode = textOf(productCode);
+    s.specialCode = textOf(specialCode);
+    s.quantity = textOf(quantity);
+    s.unit = textOf(unit);
+    s.discount = textOf(discount);
+    s.vatRate = textOf(vatRate);
+    s.price = textOf(price);
     if (amount) s.amount = amount->text();
     return s;
 }
@@ -336,16 +342,15 @@ QLineEdit* totalBox(QWidget* screen, QHash<QWidget*, QLabel*>& captions, const c
 }
 
 TotalsBoxes TotalsDisplay::read() const {
-    auto text = [](const QLineEdit* e) { return e ? e->text() : QString(); };
     TotalsBoxes t;
-    t.subtotal = text(subtotal);
-    t.discount = text(discount);
-    t.specialTax = text(specialTax);
-    t.vat = text(vat);
-    t.withheldVat = text(withheldVat);
-    t.collectedVat = text(collectedVat);
-    t.grandTotal = text(grandTotal);
-    t.toCollect = text(toCollect);
+    t.subtotal = textOf(subtotal);
+    t.discount = textOf(discount);
+    t.specialTax = textOf(specialTax);
+    t.vat = textOf(vat);
+    t.withheldVat = textOf(withheldVat);
+    t.collectedVat = textOf(collectedVat);
+    t.grandTotal = textOf(grandTotal);
+    t.toCollect = textOf(toCollect);
     t.words = words->text();
     return t;
 }
