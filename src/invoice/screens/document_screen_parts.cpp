@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolBar>
@@ -29,6 +30,58 @@ namespace {
 
 // The text of a box the screen may lack.
 QString textOf(const QLineEdit* e) { return e ? e->text() : QString(); }
+
+// Runs `beforeWrite` right before an edited cell goes to the model (so that
+// its after-edit rule sees the screen's state of that moment).
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(QObject* parent, std::function<void()> beforeWrite)
+        : QStyledItemDelegate(parent), beforeWrite_(std::move(beforeWrite)) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        beforeWrite_();
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    std::function<void()> beforeWrite_;
+};
+
+// Removes the current line of the grid (a row begun and still empty is dropped).
+void removeGridRow(QTableView* grid, WorkTableModel* model) {
+    const int row = grid->currentIndex().row();
+    if (row < 0) return;
+    if (model->hasPendingRow() && row == model->rowCount() - 1) {
+        model->revertPendingRow();
+        return;
+    }
+    model->removeRows(row, 1);
+}
+
+// The keys of a line grid: Delete removes the current line, Down on the last
+// line calls `beginRow`; a row begun in the grid and left before anything was
+// typed into it goes away.
+void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()> beginRow) {
+    new Watch(grid, [grid, model, beginRow = std::move(beginRow)](QEvent* e) {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+            removeGridRow(grid, model);
+            return true;
+        }
+        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier &&
+            (model->rowCount() == 0 || grid->currentIndex().row() == model->rowCount() - 1)) {
+            beginRow();
+            return true;
+        }
+        return false;
+    });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [model](const QModelIndex& current, const QModelIndex& previous) {
+                         if (model->hasPendingRow() && previous.row() == model->rowCount() - 1 &&
+                             current.row() != previous.row())
+                             model->revertPendingRow();
+                     });
+}
 
 }  // namespace
 
@@ -275,34 +328,6 @@ std::optional<LineStrip> productFromList(const LineStrip& strip, const QString& 
     return s;
 }
 
-void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    beforeWrite_();
-    QStyledItemDelegate::setModelData(editor, model, index);
-}
-
-void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()> beginRow) {
-    new Watch(grid, [grid, model, beginRow = std::move(beginRow)](QEvent* e) {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
-            removeGridRow(grid, model);
-            return true;
-        }
-        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier &&
-            (model->rowCount() == 0 || grid->currentIndex().row() == model->rowCount() - 1)) {
-            beginRow();
-            return true;
-        }
-        return false;
-    });
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [model](const QModelIndex& current, const QModelIndex& previous) {
-                         if (model->hasPendingRow() && previous.row() == model->rowCount() - 1 &&
-                             current.row() != previous.row())
-                             model->revertPendingRow();
-                     });
-}
-
 void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks) {
     QObject* screen = grid->parent();
     grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -322,15 +347,6 @@ void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks)
                      Qt::QueuedConnection);
 }
 
-void removeGridRow(QTableView* grid, WorkTableModel* model) {
-    const int row = grid->currentIndex().row();
-    if (row < 0) return;
-    if (model->hasPendingRow() && row == model->rowCount() - 1) {
-        model->revertPendingRow();
-        return;
-    }
-    model->removeRows(row, 1);
-}
 
 QLineEdit* totalBox(QWidget* screen, QHash<QWidget*, QLabel*>& captions, const char* name, const char* text,
                     const char* captionName, int widthTwips) {

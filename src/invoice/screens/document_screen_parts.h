@@ -19,7 +19,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStyle>
-#include <QStyledItemDelegate>
 
 #include <functional>
 #include <optional>
@@ -227,25 +226,6 @@ std::optional<LineStrip> productFromList(const LineStrip& strip, const QString& 
 
 // ---- the line grid
 
-// Runs `beforeWrite` right before an edited cell goes to the model (so that
-// its after-edit rule sees the screen's state of that moment).
-class GridDelegate : public QStyledItemDelegate {
-public:
-    GridDelegate(QObject* parent, std::function<void()> beforeWrite)
-        : QStyledItemDelegate(parent), beforeWrite_(std::move(beforeWrite)) {}
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
-private:
-    std::function<void()> beforeWrite_;
-};
-
-// The keys of a line grid: Delete removes the current line, Down on the last
-// line calls `beginRow`; a row begun in the grid and left before anything was
-// typed into it goes away.
-void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()> beginRow);
-// Removes the current line of the grid (a row begun and still empty is dropped).
-void removeGridRow(QTableView* grid, WorkTableModel* model);
-
 // What a line grid of a document's draft lines runs.
 struct LineGridHooks {
     std::function<void()> beforeWrite;  // right before an edited cell goes to the model
@@ -254,8 +234,10 @@ struct LineGridHooks {
     std::function<void(const QString&)> failed;
 };
 // Makes `grid` the grid "DBGrid1" of the screen's draft lines ("Fatura
-// Satırları") over `model`: its keys, its edit hook, its hint; the hooks run in
-// the screen, the grid's parent; a refusal of the model is told once the edit is over.
+// Satırları") over `model`, with its hint. Delete removes the current line,
+// Down on the last line begins a row; a row begun and left before anything was
+// typed into it goes away. The hooks run in the screen, the grid's parent; a
+// refusal of the model is told once the edit is over.
 void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks);
 
 // ---- the totals
