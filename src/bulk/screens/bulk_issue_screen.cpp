@@ -1,7 +1,6 @@
 #include "bulk/screens/bulk_issue_screen.h"
 
 #include "bulk/bulk_issue_range.h"
-#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_notifier.h"
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
@@ -9,7 +8,6 @@
 #include "invoice/draft_model.h"
 #include "invoice/invoice_store.h"
 #include "invoice/screens/document_screen_parts.h"
-#include "platform/context/app_context.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
@@ -17,7 +15,6 @@
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,7 +24,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
@@ -50,9 +46,6 @@ using forms::toTwips;
 constexpr int kMinWidth = 13140;
 constexpr int kMinHeight = 9500;
 
-const QString kLineHint =
-    QStringLiteral("Satır silmek için bulunduğunuz satırı seçin ve klavyeden Delete tuşuna basın");
-
 // Widths of the grid's columns in twips (the ID column is hidden); the product
 // name (3) takes what the others leave of the grid's width.
 constexpr int kColumnTwips[] = {0, 1300, 1100, 0, 900, 800, 1300, 800, 700, 1500};
@@ -65,16 +58,9 @@ BulkIssueScreen::BulkIssueScreen(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Toplu Duvaze Raviz"));
     resize(twips(kMinWidth), twips(9300));
 
-    toolbar_ = catalogui::makeToolbar(this, {QStringLiteral("Yeni Fatura"), QStringLiteral("Kapat")}, [this](int index) {
-        if (index == 1) yenifatura();
-        else if (index == 3) forms::closeWindow(this);
-    });
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::pair<int, QStyle::StandardPixmap> icons[] = {{1, QStyle::SP_FileIcon}, {3, QStyle::SP_DialogCloseButton}};
-    for (const auto& [index, icon] : icons) {
-        if (auto* a = toolbar_->findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(index)))
-            a->setIcon(style()->standardIcon(icon));
-    }
+    toolbar_ = docui::commandBar(
+        this, {{QStringLiteral("Yeni Fatura"), [this] { yenifatura(); }, QStyle::SP_FileIcon},
+               {QStringLiteral("Kapat"), [this] { forms::closeWindow(this); }, QStyle::SP_DialogCloseButton}});
 
     buildHeader();
     buildStrip();
@@ -97,8 +83,7 @@ BulkIssueScreen::BulkIssueScreen(QWidget* parent) : QWidget(parent) {
 
 BulkIssueScreen::~BulkIssueScreen() {
     ++quiet_;
-    forms::detachChildren(this);
-    for (int token : handoverTokens_) PickerHandover::unregisterTarget(token);
+    docui::detachScreen(this, handoverTokens_);
 }
 
 // ---------------------------------------------------------------- building
@@ -173,58 +158,22 @@ void BulkIssueScreen::buildHeader() {
 
 void BulkIssueScreen::buildStrip() {
     strip_ = docui::panel(this, "Picture3");
-    QWidget* s = strip_;
-    productPick_ = button(s, QStringLiteral("..."), "Command4");
-    productPick_->setToolTip(QStringLiteral("Ürün listesi"));
-    productName_ = docui::listBox(s, "Combo4");
-    productCode_ = box(s, "Text20", 50);
-    specialCode_ = box(s, "Text22", 50);
-    quantity_ = box(s, "Text9");
-    unit_ = box(s, "Text3", 10);
-    discount_ = box(s, "Text14");
-    vatRate_ = box(s, "Text21");
-    price_ = box(s, "Text10");
-    addLine_ = button(s, QStringLiteral("Satır Kaydet"), "Command2");
-
-    constexpr int labelTop = 60, boxTop = 360, boxH = 315;
-    const struct {
-        QWidget* box;
-        const char* caption;
-        int left, width;
-    } columns[] = {{productName_, "Ürün Adı:", 420, 2900}, {productCode_, "Ürün Kodu", 3350, 1300},
-                   {specialCode_, "Özel Kod", 4680, 1100}, {quantity_, "Miktar", 5810, 850},
-                   {unit_, "Birimi", 6690, 800},          {discount_, "İsk.%", 7520, 600},
-                   {vatRate_, "KDV%", 8150, 600},          {price_, "Br.Fiyat", 8780, 1200}};
-    for (const auto& c : columns) {
-        put(caption(s, QString::fromUtf8(c.caption), c.box), c.left, labelTop, c.width, 255);
-        put(c.box, c.left, boxTop, c.width, boxH);
-    }
-    put(productPick_, 60, boxTop, 330, boxH);
-    put(addLine_, 10010, boxTop - 30, 1380, 375);
+    // The product list button left of the name; no amount.
+    line_ = docui::buildLineStrip(strip_, docui::invoiceLineStrip(420, 3350, false, 60, 10010));
 }
 
 void BulkIssueScreen::buildGrid() {
     grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
     model_ = new InvoiceDraftModel(this);
-    grid_->setModel(model_);
+    docui::draftLineGrid(grid_, model_,
+                         {[this] {
+                              const InvoiceSettings s = currentSettings();
+                              model_->setRules({vatInclusiveMode(vatMode_->currentIndex(), s), s.decimalQuantities,
+                                                PricedBy::UnitPrice, s.displayDecimals()});
+                          },
+                          [this] { beginGridRow(); }, [this] { hesapla(); },
+                          [this](const QString& error) { report(error); }});
     grid_->setColumnHidden(0, true);
-    grid_->setToolTip(kLineHint);
-    grid_->setItemDelegate(new docui::GridDelegate(grid_, [this] {
-        const InvoiceSettings s = currentSettings();
-        model_->setRules({vatInclusiveMode(vatMode_->currentIndex(), s), s.decimalQuantities, PricedBy::UnitPrice,
-                          s.displayDecimals()});
-    }));
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    grid_->verticalHeader()->setDefaultSectionSize(twips(255));
-    forms::nameBy(grid_, QStringLiteral("Fatura Satırları"));
-    docui::lineGridKeys(grid_, model_, [this] { beginGridRow(); });
-    connect(model_, &WorkTableModel::rowWritten, this, [this] { hesapla(); });
-    connect(model_, &WorkTableModel::rowRemoved, this, [this] { hesapla(); });
-    connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
-    connect(model_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); },
-            Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         grid_->setColumnHidden(0, true);
         layOut();
@@ -232,18 +181,15 @@ void BulkIssueScreen::buildGrid() {
 }
 
 void BulkIssueScreen::buildFooter() {
-    auto total = [this](const char* name, const char* label, const char* labelName, bool readOnly = true) {
-        QLineEdit* e = box(this, name);
-        e->setReadOnly(readOnly);
-        footerLabels_.insert(e, caption(this, QString::fromUtf8(label), e, labelName));
-        e->resize(twips(1700), twips(285));
-        return e;
+    auto total = [this](const char* name, const char* label, const char* labelName) {
+        return docui::totalBox(this, footerLabels_, name, label, labelName, 1700);
     };
     discountTotal_ = total("Text15", "İskonto:", "Label19");
     subtotal_ = total("Text5", "Ara Toplam:", "Label5");
     vatTotal_ = total("Text6", "Toplam KDV:", "Label6");
     grandTotal_ = total("Text7", "Genel Toplam:", "Label7");
-    expense_ = total("Text24", "Toplam Masraf:", "Label12", false);
+    expense_ = total("Text24", "Toplam Masraf:", "Label12");
+    expense_->setReadOnly(false);
     specialTaxTotal_ = total("Text26", "Özel Vergi :", "Label32");
     for (QLineEdit* e : {expense_, specialTaxTotal_}) e->resize(twips(1600), twips(285));
     wordsCaption_ = caption(this, QStringLiteral("Yalnız;"), nullptr, "Label11");
@@ -267,27 +213,22 @@ void BulkIssueScreen::connectBoxes() {
     set(invoiceDate_, {true, to(dispatchDate_), {}, text});
     set(dispatchDate_, {true, to(vatMode_), {}, text});
     set(vatMode_, {true, to(specialTax_), {}, text});
-    set(productName_, {true, to(productCode_), [this] {
-        if (!quiet_) stokbul(productName_->currentText(), QStringLiteral("ad"));
+    set(line_.productName, {true, to(line_.productCode), [this] {
+        if (!quiet_) stokbul(line_.productName->currentText(), QStringLiteral("ad"));
     }});
-    set(productCode_, {true, to(specialCode_), [this] {
-        if (!quiet_) stokbul(productCode_->text(), QStringLiteral("kod"));
+    set(line_.productCode, {true, to(line_.specialCode), [this] {
+        if (!quiet_) stokbul(line_.productCode->text(), QStringLiteral("kod"));
     }, text});
-    set(specialCode_, {true, to(quantity_), {}, text});
-    set(quantity_, {true, to(unit_), {}, text});
-    set(unit_, {true, to(discount_), {}, text});
-    set(discount_, {true, to(vatRate_), {}, text});
-    set(vatRate_, {true, to(price_), {}, text});
-    set(price_, {true, to(addLine_), {}, text});
-    forms::onEnter(addLine_, [this] { urunekle(); });
-    set(notes_, {false, to(productName_), {}, text});
+    docui::enterAcross(line_, line_.specialCode, line_.price);
+    forms::onEnter(line_.add, [this] { urunekle(); });
+    set(notes_, {false, to(line_.productName), {}, text});
     forms::focusColour(expense_, forms::FocusSelect::All, text);
 
     // Tab order: the number box first.
     const QList<QWidget*> order = {number_,      firstPick_,   firstCustomer_, lastPick_,   lastCustomer_,
                                    invoiceDate_, dispatchDate_, vatMode_,      specialTax_, runButton_,
-                                   productPick_, productName_, productCode_,   specialCode_, quantity_,
-                                   unit_,        discount_,    vatRate_,       price_,      addLine_,
+                                   line_.pick, line_.productName, line_.productCode,   line_.specialCode, line_.quantity,
+                                   line_.unit,        line_.discount,    line_.vatRate,       line_.price,      line_.add,
                                    grid_,        expense_,     notes_,         series_};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
@@ -303,14 +244,14 @@ void BulkIssueScreen::connectBoxes() {
     connect(specialTax_, &QCheckBox::toggled, this, [this] {
         if (!quiet_) recompute(TotalsTrigger::SpecialTaxSwitch);
     });
-    forms::onChosen(productName_, [this](const QString& name) {
+    forms::onChosen(line_.productName, [this](const QString& name) {
         if (const auto s = docui::productFromList(readStrip(), useDatabase(), name, currentSettings()))
             showStrip(*s);
     });
     connect(firstPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkFirstCustomer); });
     connect(lastPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkLastCustomer); });
-    connect(productPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Product, callerword::bulkProduct); });
-    connect(addLine_, &QPushButton::clicked, this, &BulkIssueScreen::urunekle);
+    connect(line_.pick, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Product, callerword::bulkProduct); });
+    connect(line_.add, &QPushButton::clicked, this, &BulkIssueScreen::urunekle);
     connect(runButton_, &QPushButton::clicked, this, &BulkIssueScreen::kaydet);
 }
 
@@ -404,7 +345,7 @@ void BulkIssueScreen::Form_Load() {
         specialTaxTotal_->hide();
         footerLabels_.value(specialTaxTotal_)->hide();
         words_->clear();
-        vatRate_->setText(s.defaultVatRate.trimmed());
+        line_.vatRate->setText(s.defaultVatRate.trimmed());
         series_->setText(s.invoiceSeries);
         vatMode_->clear();
         serino_getir();
@@ -416,20 +357,16 @@ void BulkIssueScreen::Form_Load() {
 }
 
 void BulkIssueScreen::yenifatura() {
-    try {
-        templateStore(useDatabase()).tempsil();
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("Yeni fatura başlatılamadı: şablon satırları silinemedi.\n") + e.description(),
-               MsgButtons::Ok, MsgIcon::Exclamation);
+    if (!docui::emptied([this] { templateStore(useDatabase()).tempsil(); },
+                        QStringLiteral("Yeni fatura başlatılamadı: şablon satırları silinemedi.\n")))
         return;
-    }
     series_->setEnabled(true);
     number_->setEnabled(true);
     Form_Load();
     const docui::Hush quiet(quiet_);
-    productName_->setEditText(QString());
-    quantity_->clear();
-    price_->clear();
+    line_.productName->setEditText(QString());
+    line_.quantity->clear();
+    line_.price->clear();
 }
 
 void BulkIssueScreen::serino_getir() {
@@ -469,7 +406,7 @@ void BulkIssueScreen::musteribul(const QString& code, const QString& which) {
 
 void BulkIssueScreen::stokload() {
     const docui::Hush quiet(quiet_);
-    if (const auto error = docui::loadProductNames(productName_, useDatabase())) report(*error);
+    if (const auto error = docui::loadProductNames(line_.productName, useDatabase())) report(*error);
 }
 
 void BulkIssueScreen::stokbul(const QString& value, const QString& searchBy) {
@@ -479,29 +416,19 @@ void BulkIssueScreen::stokbul(const QString& value, const QString& searchBy) {
 
 // ---------------------------------------------------------------- lines
 
-LineStrip BulkIssueScreen::readStrip() const { return stripBoxes().read(); }
+LineStrip BulkIssueScreen::readStrip() const { return line_.read(); }
 
 void BulkIssueScreen::showStrip(const LineStrip& s) {
     const docui::Hush quiet(quiet_);
-    stripBoxes().show(s);
-}
-
-docui::LineStripBoxes BulkIssueScreen::stripBoxes() const {
-    return {productName_, productCode_, specialCode_, quantity_, unit_, discount_, vatRate_, price_, nullptr};
+    line_.show(s);
 }
 
 void BulkIssueScreen::urunekle() {
     const LineAdded r = addTemplateLine(useDatabase(), readStrip(), bulkTemplate(), currentSettings());
     if (r.refusal) {
         msgBox(r.refusal->message);
-        switch (r.refusal->focus) {
-        case EntryBox::Number: focusLater(number_); break;
-        case EntryBox::Quantity: focusLater(quantity_); break;
-        case EntryBox::Discount: focusLater(discount_); break;
-        case EntryBox::VatRate: focusLater(vatRate_); break;
-        case EntryBox::Price: focusLater(price_); break;
-        default: break;
-        }
+        if (r.refusal->focus == EntryBox::Number) focusLater(number_);
+        else if (QWidget* b = line_.boxFor(r.refusal->focus)) focusLater(b);
         return;
     }
     showLines();
@@ -509,7 +436,7 @@ void BulkIssueScreen::urunekle() {
     LineStrip s = readStrip();
     s.clearAfterAdd();
     showStrip(s);
-    focusLater(productName_);
+    focusLater(line_.productName);
 }
 
 void BulkIssueScreen::tempsil() {
@@ -560,18 +487,14 @@ void BulkIssueScreen::recompute(TotalsTrigger trigger) {
 
 void BulkIssueScreen::showTotals(const TotalsResult& t) {
     const docui::Hush quiet(quiet_);
-    const TotalsBoxes& b = t.boxes;
-    const std::pair<QLineEdit*, const QString*> boxes[] = {{subtotal_, &b.subtotal},
-                                                           {discountTotal_, &b.discount},
-                                                           {specialTaxTotal_, &b.specialTax},
-                                                           {vatTotal_, &b.vat},
-                                                           {grandTotal_, &b.grandTotal}};
-    for (const auto& [e, text] : boxes) {
-        if (e->text() != *text) e->setText(*text);
-    }
-    words_->setText(b.words);
+    totalsDisplay().show(t.boxes);
     specialTaxTotal_->setVisible(t.specialTaxShown);
     footerLabels_.value(specialTaxTotal_)->setVisible(t.specialTaxShown);
+}
+
+docui::TotalsDisplay BulkIssueScreen::totalsDisplay() const {
+    // No withholding: its boxes stay empty.
+    return {subtotal_, discountTotal_, specialTaxTotal_, vatTotal_, nullptr, nullptr, grandTotal_, nullptr, words_};
 }
 
 BulkTemplate BulkIssueScreen::bulkTemplate() const {
@@ -587,12 +510,7 @@ BulkTemplate BulkIssueScreen::bulkTemplate() const {
     const BoxReading expense = templateExpense(expense_->text(), currentSettings().format);
     t.expense = expense.number ? expense.number->text : expense_->text();
     t.notes = notes_->text();
-    t.totals.subtotal = subtotal_->text();
-    t.totals.discount = discountTotal_->text();
-    t.totals.vat = vatTotal_->text();
-    t.totals.specialTax = specialTaxTotal_->text();
-    t.totals.grandTotal = grandTotal_->text();
-    t.totals.words = words_->text();
+    t.totals = totalsDisplay().read();
     return t;
 }
 
@@ -676,21 +594,12 @@ void BulkIssueScreen::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (model_->rowCount() > 0 && kaydedildi_ == QLatin1String("H")) {
-        if (msgBox(QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"), MsgButtons::YesNo) !=
-            MsgResult::Yes) {
-            event->ignore();
-            return;
-        }
-        try {
-            templateStore(useDatabase()).tempsil();
-        } catch (const DbError& e) {
-            msgBox(QStringLiteral("Şablonun satırları silinemedi; ekran açık kalıyor.\n") + e.description(),
-                   MsgButtons::Ok, MsgIcon::Exclamation);
-            event->ignore();
-            return;
-        }
-    }
+    // The template's lines go only when the user says so.
+    if (!docui::mayClose(event, {model_->rowCount(), kaydedildi_ != QLatin1String("H"), false},
+                         QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"),
+                         [this] { templateStore(useDatabase()).tempsil(); },
+                         QStringLiteral("Şablonun satırları silinemedi; ekran açık kalıyor.\n")))
+        return;
     // No box acts on being left while the screen goes.
     ++quiet_;
     event->accept();

@@ -84,9 +84,9 @@ private:
 
     void recompute(TotalsTrigger trigger);
     void showTotals(const TotalsResult& totals);
+    docui::TotalsDisplay totalsDisplay() const;
     void showLines();
     LineStrip readStrip() const;
-    docui::LineStripBoxes stripBoxes() const;
     void showStrip(const LineStrip& strip);
     void numberLeft();
     void focusLater(QWidget* box);
@@ -113,10 +113,7 @@ private:
     QCheckBox* specialTax_;                            // Check2
     QPushButton* runButton_;                           // Command5
     QProgressBar* progress_;                           // ProgressBar1
-    QPushButton* productPick_;                         // Command4
-    QComboBox* productName_;                           // Combo4
-    QLineEdit *productCode_, *specialCode_, *quantity_, *unit_, *discount_, *vatRate_, *price_;
-    QPushButton* addLine_;                             // Command2
+    docui::LineStripControls line_;                    // the line strip's boxes and buttons
     QTableView* grid_;                                 // DBGrid1
     InvoiceDraftModel* model_;
     QLineEdit *discountTotal_, *subtotal_, *vatTotal_, *grandTotal_, *expense_, *specialTaxTotal_;

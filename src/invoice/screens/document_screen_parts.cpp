@@ -8,18 +8,82 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
 
 namespace belgeon::docui {
+
+namespace {
+
+// The text of a box the screen may lack.
+QString textOf(const QLineEdit* e) { return e ? e->text() : QString(); }
+
+// Runs `beforeWrite` right before an edited cell goes to the model (so that
+// its after-edit rule sees the screen's state of that moment).
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(QObject* parent, std::function<void()> beforeWrite)
+        : QStyledItemDelegate(parent), beforeWrite_(std::move(beforeWrite)) {}
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        beforeWrite_();
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    std::function<void()> beforeWrite_;
+};
+
+// Removes the current line of the grid (a row begun and still empty is dropped).
+void removeGridRow(QTableView* grid, WorkTableModel* model) {
+    const int row = grid->currentIndex().row();
+    if (row < 0) return;
+    if (model->hasPendingRow() && row == model->rowCount() - 1) {
+        model->revertPendingRow();
+        return;
+    }
+    model->removeRows(row, 1);
+}
+
+// The keys of a line grid: Delete removes the current line, Down on the last
+// line calls `beginRow`; a row begun in the grid and left before anything was
+// typed into it goes away.
+void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()> beginRow) {
+    new Watch(grid, [grid, model, beginRow = std::move(beginRow)](QEvent* e) {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+            removeGridRow(grid, model);
+            return true;
+        }
+        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier &&
+            (model->rowCount() == 0 || grid->currentIndex().row() == model->rowCount() - 1)) {
+            beginRow();
+            return true;
+        }
+        return false;
+    });
+    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
+                     [model](const QModelIndex& current, const QModelIndex& previous) {
+                         if (model->hasPendingRow() && previous.row() == model->rowCount() - 1 &&
+                             current.row() != previous.row())
+                             model->revertPendingRow();
+                     });
+}
+
+}  // namespace
 
 void put(QWidget* w, int left, int top, int width, int height) { forms::setTwipsGeometry(w, left, top, width, height); }
 
@@ -105,18 +169,111 @@ void FailureReports::report(const QString& message) {
 
 Watch::Watch(QWidget* w, Handler h) : QObject(w), handler_(std::move(h)) { w->installEventFilter(this); }
 
+QToolBar* commandBar(QWidget* screen, const QList<Command>& commands) {
+    QStringList captions;
+    for (const Command& c : commands) captions << c.caption;
+    QToolBar* bar = catalogui::makeToolbar(screen, captions, [commands](int index) {
+        const int i = (index - 1) / 2;
+        if (i >= 0 && i < commands.size() && commands[i].run) commands[i].run();
+    });
+    bool icons = false;
+    for (int i = 0; i < commands.size(); ++i) {
+        if (!commands[i].icon) continue;
+        icons = true;
+        if (auto* a = bar->findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(2 * i + 1)))
+            a->setIcon(screen->style()->standardIcon(*commands[i].icon));
+    }
+    if (icons) bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    return bar;
+}
+
+LineStripDesign invoiceLineStrip(int nameLeft, int columnsLeft, bool withAmount, int pickLeft, int addLeft) {
+    constexpr int boxTop = 360, boxHeight = 315;
+    LineStripDesign d{{{StripBox::ProductName, "Ürün Adı:", nameLeft, 2900}}, 60, 255, boxTop, boxHeight,
+                      QRect(pickLeft, boxTop, 330, boxHeight), QStringLiteral("Satır Kaydet"),
+                      QRect(addLeft, boxTop - 30, 1380, 375)};
+    const StripColumn columns[] = {{StripBox::ProductCode, "Ürün Kodu", 0, 1300}, {StripBox::SpecialCode, "Özel Kod", 1330, 1100},
+                                   {StripBox::Quantity, "Miktar", 2460, 850},     {StripBox::Unit, "Birimi", 3340, 800},
+                                   {StripBox::Discount, "İsk.%", 4170, 600},      {StripBox::VatRate, "KDV%", 4800, 600},
+                                   {StripBox::Price, "Br.Fiyat", 5430, 1200},     {StripBox::Amount, "Tutar", 6660, 1300}};
+    for (StripColumn c : columns) {
+        if (c.box == StripBox::Amount && !withAmount) continue;
+        c.left += columnsLeft;
+        d.columns << c;
+    }
+    return d;
+}
+
+LineStripControls buildLineStrip(QWidget* panel, const LineStripDesign& design) {
+    LineStripControls c;
+    c.pick = button(panel, QStringLiteral("..."), "Command4");
+    c.pick->setToolTip(QStringLiteral("Ürün listesi"));
+    auto make = [&](StripBox which) -> QWidget* {
+        switch (which) {
+        case StripBox::ProductName: return c.productName = listBox(panel, "Combo4");
+        case StripBox::ProductCode: return c.productCode = box(panel, "Text20", 50);
+        case StripBox::SpecialCode: return c.specialCode = box(panel, "Text22", 50);
+        case StripBox::Quantity: return c.quantity = box(panel, "Text9");
+        case StripBox::Unit: return c.unit = box(panel, "Text3", 10);
+        case StripBox::Discount: return c.discount = box(panel, "Text14");
+        case StripBox::VatRate: return c.vatRate = box(panel, "Text21");
+        case StripBox::Price: return c.price = box(panel, "Text10");
+        case StripBox::Amount: return c.amount = box(panel, "Text28");
+        }
+        return nullptr;
+    };
+    QList<QWidget*> boxes;
+    for (const StripColumn& column : design.columns) boxes << make(column.box);
+    c.add = button(panel, design.addCaption, "Command2");
+    for (int i = 0; i < design.columns.size(); ++i) {
+        const StripColumn& column = design.columns[i];
+        put(caption(panel, QString::fromUtf8(column.caption), boxes[i]), column.left, design.captionTop,
+            column.captionWidth ? column.captionWidth : column.width, design.captionHeight);
+        put(boxes[i], column.left, design.boxTop, column.width, column.height ? column.height : design.boxHeight);
+    }
+    put(c.pick, design.pick.x(), design.pick.y(), design.pick.width(), design.pick.height());
+    put(c.add, design.add.x(), design.add.y(), design.add.width(), design.add.height());
+    return c;
+}
+
+void enterAcross(const LineStripControls& strip, QLineEdit* first, QLineEdit* last) {
+    QList<QLineEdit*> boxes;
+    for (QLineEdit* e : {strip.productCode, strip.specialCode, strip.quantity, strip.unit, strip.discount, strip.vatRate,
+                         strip.price, strip.amount})
+        if (e) boxes << e;
+    const int from = boxes.indexOf(first), to = boxes.indexOf(last);
+    for (int i = from; i >= 0 && i <= to; ++i) {
+        QWidget* next = i + 1 < boxes.size() ? static_cast<QWidget*>(boxes[i + 1]) : strip.add;
+        catalogui::setFieldEntry(boxes[i], {true, [next] { return next; }, {}, forms::FocusLeave::ButtonHighlight});
+    }
+}
+
 LineStrip LineStripBoxes::read() const {
     LineStrip s;
     s.productName = productName->currentText();
-    s.productCode = productCode->text();
-    s.specialCode = specialCode->text();
-    s.quantity = quantity->text();
-    s.unit = unit->text();
-    s.discount = discount->text();
-    s.vatRate = vatRate->text();
-    s.price = price->text();
+    s.productCode = textOf(productCode);
+    s.specialCode = textOf(specialCode);
+    s.quantity = textOf(quantity);
+    s.unit = textOf(unit);
+    s.discount = textOf(discount);
+    s.vatRate = textOf(vatRate);
+    s.price = textOf(price);
     if (amount) s.amount = amount->text();
     return s;
+}
+
+QWidget* LineStripBoxes::boxFor(EntryBox box) const {
+    switch (box) {
+    case EntryBox::Quantity: return quantity;
+    case EntryBox::Discount: return discount;
+    case EntryBox::VatRate: return vatRate;
+    case EntryBox::Price: return price;
+    case EntryBox::Amount: return amount;
+    case EntryBox::None:
+    case EntryBox::Number:
+    case EntryBox::CustomerTitle: break;
+    }
+    return nullptr;
 }
 
 void LineStripBoxes::show(const LineStrip& s) const {
@@ -171,42 +328,83 @@ std::optional<LineStrip> productFromList(const LineStrip& strip, const QString& 
     return s;
 }
 
-void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const {
-    beforeWrite_();
-    QStyledItemDelegate::setModelData(editor, model, index);
+void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks) {
+    QObject* screen = grid->parent();
+    grid->setObjectName(QStringLiteral("DBGrid1"));
+    grid->setModel(model);
+    grid->setToolTip(
+        QStringLiteral("Satır silmek için bulunduğunuz satırı seçin ve klavyeden Delete tuşuna basın"));
+    grid->setItemDelegate(new GridDelegate(grid, std::move(hooks.beforeWrite)));
+    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    grid->verticalHeader()->setDefaultSectionSize(forms::twips(255));
+    forms::nameBy(grid, QStringLiteral("Fatura Satırları"));
+    lineGridKeys(grid, model, std::move(hooks.beginRow));
+    QObject::connect(model, &WorkTableModel::rowWritten, screen, hooks.changed);
+    QObject::connect(model, &WorkTableModel::rowRemoved, screen, hooks.changed);
+    QObject::connect(model, &WorkTableModel::failed, screen, std::move(hooks.failed));
+    QObject::connect(model, &WorkTableModel::refused, screen, [](const QString& message) { msgBox(message); },
+                     Qt::QueuedConnection);
 }
 
-void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()> beginRow) {
-    new Watch(grid, [grid, model, beginRow = std::move(beginRow)](QEvent* e) {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
-            removeGridRow(grid, model);
-            return true;
-        }
-        if (k->key() == Qt::Key_Down && k->modifiers() == Qt::NoModifier &&
-            (model->rowCount() == 0 || grid->currentIndex().row() == model->rowCount() - 1)) {
-            beginRow();
-            return true;
-        }
-        return false;
-    });
-    QObject::connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, grid,
-                     [model](const QModelIndex& current, const QModelIndex& previous) {
-                         if (model->hasPendingRow() && previous.row() == model->rowCount() - 1 &&
-                             current.row() != previous.row())
-                             model->revertPendingRow();
-                     });
+
+QLineEdit* totalBox(QWidget* screen, QHash<QWidget*, QLabel*>& captions, const char* name, const char* text,
+                    const char* captionName, int widthTwips) {
+    QLineEdit* e = box(screen, name);
+    e->setReadOnly(true);
+    captions.insert(e, caption(screen, QString::fromUtf8(text), e, captionName));
+    e->resize(forms::twips(widthTwips), forms::twips(285));
+    return e;
 }
 
-void removeGridRow(QTableView* grid, WorkTableModel* model) {
-    const int row = grid->currentIndex().row();
-    if (row < 0) return;
-    if (model->hasPendingRow() && row == model->rowCount() - 1) {
-        model->revertPendingRow();
-        return;
+TotalsBoxes TotalsDisplay::read() const {
+    TotalsBoxes t;
+    t.subtotal = textOf(subtotal);
+    t.discount = textOf(discount);
+    t.specialTax = textOf(specialTax);
+    t.vat = textOf(vat);
+    t.withheldVat = textOf(withheldVat);
+    t.collectedVat = textOf(collectedVat);
+    t.grandTotal = textOf(grandTotal);
+    t.toCollect = textOf(toCollect);
+    t.words = words->text();
+    return t;
+}
+
+void TotalsDisplay::show(const TotalsBoxes& t) const {
+    const std::pair<QLineEdit*, const QString*> boxes[] = {
+        {subtotal, &t.subtotal},         {discount, &t.discount},     {specialTax, &t.specialTax},
+        {vat, &t.vat},                   {withheldVat, &t.withheldVat}, {collectedVat, &t.collectedVat},
+        {grandTotal, &t.grandTotal},     {toCollect, &t.toCollect}};
+    for (const auto& [e, text] : boxes) {
+        if (e && e->text() != *text) e->setText(*text);
     }
-    model->removeRows(row, 1);
+    words->setText(t.words);
+}
+
+bool emptied(const std::function<void()>& emptyLines, const QString& notEmptied) {
+    try {
+        emptyLines();
+    } catch (const DbError& e) {
+        msgBox(notEmptied + e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool mayClose(QCloseEvent* event, const LinesAtClose& lines, const QString& question,
+              const std::function<void()>& emptyLines, const QString& notEmptied) {
+    if (!lines.lost()) return true;
+    if (msgBox(question, MsgButtons::YesNo) != MsgResult::Yes || !emptied(emptyLines, notEmptied)) {
+        event->ignore();
+        return false;
+    }
+    return true;
+}
+
+void detachScreen(QWidget* screen, const QList<int>& pickerTargets) {
+    forms::detachChildren(screen);
+    for (int token : pickerTargets) PickerHandover::unregisterTarget(token);
 }
 
 }  // namespace belgeon::docui

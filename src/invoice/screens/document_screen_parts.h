@@ -1,26 +1,34 @@
 #pragma once
 
 // Parts shared by the screens on which a document is entered line by line
-// (the sales invoice, the bulk-invoicing template): controls placed in twips,
-// the line strip's boxes, the line grid's keys and its edit hook.
+// (the sales invoice, the bulk-invoicing template, the waybill): controls
+// placed in twips, the command bar, the line strip, the line grid and the
+// close that would lose lines.
 
 #include "catalog/picker_handover.h"
+#include "invoice/invoice_screen.h"
 #include "invoice/line_entry.h"
 
+#include <QComboBox>
+#include <QHash>
+#include <QLineEdit>
+#include <QList>
+#include <QPlainTextEdit>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QStringList>
-#include <QStyledItemDelegate>
+#include <QStyle>
 
 #include <functional>
 #include <optional>
 
-class QComboBox;
+class QCloseEvent;
 class QFrame;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTableView;
+class QToolBar;
 class QWidget;
 
 namespace belgeon {
@@ -98,9 +106,75 @@ private:
     Handler handler_;
 };
 
+// ---- the command bar
+
+// A button of the command bar: its caption, what it runs, its icon (none: the
+// caption alone).
+struct Command {
+    QString caption;
+    std::function<void()> run;
+    std::optional<QStyle::StandardPixmap> icon = std::nullopt;
+};
+// The screen's toolbar "Toolbar1", a button a command at the indexes 1, 3, 5...
+// (separators between them); with icons, each caption stands under its icon.
+QToolBar* commandBar(QWidget* screen, const QList<Command>& commands);
+
+// ---- the header's customer
+
+// The customer boxes of a document's header.
+struct CustomerBoxes {
+    QComboBox* code;          // Combo1
+    QComboBox* title;         // Combo2
+    QPlainTextEdit* address1;  // Text11
+    QLineEdit* address2;      // Text16
+    QLineEdit* taxOffice;     // Text2
+    QLineEdit* taxNumber;     // Text18
+
+    // The customer of an invoice's or a waybill's header into the boxes, and back.
+    template <class Header>
+    void show(const Header& h) const {
+        code->setEditText(h.customerCode);
+        title->setEditText(h.customerTitle);
+        address1->setPlainText(h.address1);
+        address2->setText(h.address2);
+        taxOffice->setText(h.taxOffice);
+        taxNumber->setText(h.taxNumber);
+    }
+    template <class Header>
+    void read(Header& h) const {
+        h.customerCode = code->currentText();
+        h.customerTitle = title->currentText();
+        h.address1 = address1->toPlainText();
+        h.address2 = address2->text();
+        h.taxOffice = taxOffice->text();
+        h.taxNumber = taxNumber->text();
+    }
+};
+
 // ---- the line strip
 
-// The boxes of a line strip; a strip without an amount box leaves `amount` null.
+// A box of the line strip.
+enum class StripBox { ProductName, ProductCode, SpecialCode, Quantity, Unit, Discount, VatRate, Price, Amount };
+
+// A column of the line strip: the caption over its box, in twips inside the strip.
+struct StripColumn {
+    StripBox box;
+    const char* caption;
+    int left, width;
+    int captionWidth = 0;  // 0: as wide as the box
+    int height = 0;        // 0: the strip's box height
+};
+
+// Where a strip's parts stand, in twips inside its panel.
+struct LineStripDesign {
+    QList<StripColumn> columns;
+    int captionTop, captionHeight, boxTop, boxHeight;
+    QRect pick;          // the product list button "..."
+    QString addCaption;  // the button that adds the strip's line
+    QRect add;
+};
+
+// The boxes of a line strip; a box the strip has no column for stays null.
 struct LineStripBoxes {
     QComboBox* productName = nullptr;  // Combo4
     QLineEdit* productCode = nullptr;  // Text20
@@ -115,7 +189,27 @@ struct LineStripBoxes {
     LineStrip read() const;
     // Writes the boxes whose text differs.
     void show(const LineStrip& strip) const;
+    // The strip's box a refused line sends the focus to; null for a box of the header.
+    QWidget* boxFor(EntryBox box) const;
 };
+
+// A line strip: its boxes and buttons.
+struct LineStripControls : LineStripBoxes {
+    QPushButton* pick = nullptr;  // Command4, the product list
+    QPushButton* add = nullptr;   // Command2
+};
+
+// The line strip of an invoice: the product name at `nameLeft`, the other
+// columns side by side from `columnsLeft` (the amount last, where the strip has
+// one), the product list button at `pickLeft` and the add button at `addLeft`.
+LineStripDesign invoiceLineStrip(int nameLeft, int columnsLeft, bool withAmount, int pickLeft, int addLeft);
+// Enter in each box of the strip from `first` to `last` moves to the next box
+// the strip has, after the last of them to its add button.
+void enterAcross(const LineStripControls& strip, QLineEdit* first, QLineEdit* last);
+// Builds the strip's boxes (Combo4, Text20, Text22, Text9, Text3, Text14,
+// Text21, Text10, Text28 as the columns name them), their captions and the two
+// buttons into `panel`.
+LineStripControls buildLineStrip(QWidget* panel, const LineStripDesign& design);
 
 // `stokload`: the product names into the drop-down (its text stays). The
 // reason when they could not be read.
@@ -132,23 +226,61 @@ std::optional<LineStrip> productFromList(const LineStrip& strip, const QString& 
 
 // ---- the line grid
 
-// Runs `beforeWrite` right before an edited cell goes to the model (so that
-// its after-edit rule sees the screen's state of that moment).
-class GridDelegate : public QStyledItemDelegate {
-public:
-    GridDelegate(QObject* parent, std::function<void()> beforeWrite)
-        : QStyledItemDelegate(parent), beforeWrite_(std::move(beforeWrite)) {}
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+// What a line grid of a document's draft lines runs.
+struct LineGridHooks {
+    std::function<void()> beforeWrite;  // right before an edited cell goes to the model
+    std::function<void()> beginRow;     // Down on the last line
+    std::function<void()> changed;      // a line written or removed
+    std::function<void(const QString&)> failed;
+};
+// Makes `grid` the grid "DBGrid1" of the screen's draft lines ("Fatura
+// Satırları") over `model`, with its hint. Delete removes the current line,
+// Down on the last line begins a row; a row begun and left before anything was
+// typed into it goes away. The hooks run in the screen, the grid's parent; a
+// refusal of the model is told once the edit is over.
+void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks);
 
-private:
-    std::function<void()> beforeWrite_;
+// ---- the totals
+
+// A totals box, read-only, 285 twips high, its caption kept in `captions`.
+QLineEdit* totalBox(QWidget* screen, QHash<QWidget*, QLabel*>& captions, const char* name, const char* caption,
+                    const char* captionName, int widthTwips);
+// The totals boxes of a document screen; a box the screen lacks stays null
+// (and its text empty).
+struct TotalsDisplay {
+    QLineEdit* subtotal = nullptr;
+    QLineEdit* discount = nullptr;
+    QLineEdit* specialTax = nullptr;
+    QLineEdit* vat = nullptr;
+    QLineEdit* withheldVat = nullptr;
+    QLineEdit* collectedVat = nullptr;
+    QLineEdit* grandTotal = nullptr;
+    QLineEdit* toCollect = nullptr;
+    QLabel* words = nullptr;  // Label4, after "Yalnız;"
+
+    TotalsBoxes read() const;
+    // Writes the boxes whose text differs, and the words.
+    void show(const TotalsBoxes& totals) const;
 };
 
-// The keys of a line grid: Delete removes the current line, Down on the last
-// line calls `beginRow`; a row begun in the grid and left before anything was
-// typed into it goes away.
-void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()> beginRow);
-// Removes the current line of the grid (a row begun and still empty is dropped).
-void removeGridRow(QTableView* grid, WorkTableModel* model);
+// ---- emptying the lines, closing
+
+// Runs `emptyLines`; a DbError it throws is told after `notEmptied`. False: not emptied.
+bool emptied(const std::function<void()>& emptyLines, const QString& notEmptied);
+
+// The lines on a document screen as it closes.
+struct LinesAtClose {
+    int count = 0;                    // lines the grid shows
+    bool savedSinceReset = false;     // the document was stored since the screen's reset
+    bool changedSinceStored = false;  // lines added, changed or deleted since a stored document was loaded or saved
+    bool lost() const { return (count > 0 && !savedSinceReset) || changedSinceStored; }
+};
+// The close of a document screen. When it would lose lines, `question`; Yes
+// empties them with `emptyLines`, whose DbError is told after `notEmptied`.
+// False, with the event ignored: the screen stays open.
+bool mayClose(QCloseEvent* event, const LinesAtClose& lines, const QString& question,
+              const std::function<void()>& emptyLines, const QString& notEmptied = {});
+// Before a screen goes: its children call it no more and its picker targets go.
+void detachScreen(QWidget* screen, const QList<int>& pickerTargets);
 
 }  // namespace belgeon::docui

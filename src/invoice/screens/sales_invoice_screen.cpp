@@ -1,13 +1,11 @@
 #include "invoice/screens/sales_invoice_screen.h"
 
-#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_notifier.h"
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
 #include "catalog/screens/screen_support.h"
 #include "invoice/draft_model.h"
 #include "invoice/screens/document_screen_parts.h"
-#include "platform/context/app_context.h"
 #include "platform/database/turkish_text.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
@@ -15,7 +13,6 @@
 #include "shell/screens/main_window.h"
 #include "shell/settings_store.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -27,10 +24,8 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTime>
 #include <QTimer>
@@ -49,9 +44,6 @@ using forms::toTwips;
 
 // The screen's background (&H00CFAF0A).
 const QColor kBackground(0x0A, 0xAF, 0xCF);
-
-const QString kLineHint =
-    QStringLiteral("Satır silmek için bulunduğunuz satırı seçin ve klavyeden Delete tuşuna basın");
 
 QLabel* hint(QWidget* parent, const QString& text, const char* name) {
     auto* l = new QLabel(text, parent);
@@ -108,31 +100,15 @@ SalesInvoiceScreen::SalesInvoiceScreen(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     resize(twips(13140), twips(9300));
 
-    toolbar_ = catalogui::makeToolbar(this,
-                                      {QStringLiteral("Kaydet && Yaz [F2]"), QStringLiteral("Fatura Bul [F5]"),
-                                       QStringLiteral("Fatura Sil [F3]"), QStringLiteral("Yeni Fatura [F4]"),
-                                       QStringLiteral("İrs.Yükle [F6]"), QStringLiteral("Kapat [ESC]")},
-                                      [this](int position) {
-                                          switch (position) {
-                                          case 1: kaydet(); break;
-                                          case 3: openInvoiceList(); break;
-                                          case 5: faturasil(); break;
-                                          case 7: yenifatura(); break;
-                                          case 9: openWaybillPicker(); break;
-                                          case 11: forms::closeWindow(this); break;
-                                          default: break;
-                                          }
-                                      });
+    toolbar_ = docui::commandBar(
+        this, {{QStringLiteral("Kaydet && Yaz [F2]"), [this] { kaydet(); }, QStyle::SP_DialogSaveButton},
+               {QStringLiteral("Fatura Bul [F5]"), [this] { openInvoiceList(); }, QStyle::SP_FileDialogContentsView},
+               {QStringLiteral("Fatura Sil [F3]"), [this] { faturasil(); }, QStyle::SP_TrashIcon},
+               {QStringLiteral("Yeni Fatura [F4]"), [this] { yenifatura(); }, QStyle::SP_FileIcon},
+               {QStringLiteral("İrs.Yükle [F6]"), [this] { openWaybillPicker(); }, QStyle::SP_ArrowDown},
+               {QStringLiteral("Kapat [ESC]"), [this] { forms::closeWindow(this); }, QStyle::SP_DialogCloseButton}});
     toolbar_->setPalette(QApplication::palette());
     toolbar_->setAutoFillBackground(true);
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::pair<int, QStyle::StandardPixmap> icons[] = {
-        {1, QStyle::SP_DialogSaveButton}, {3, QStyle::SP_FileDialogContentsView}, {5, QStyle::SP_TrashIcon},
-        {7, QStyle::SP_FileIcon},         {9, QStyle::SP_ArrowDown},              {11, QStyle::SP_DialogCloseButton}};
-    for (const auto& [position, icon] : icons) {
-        if (auto* a = toolbar_->findChild<QAction*>(QStringLiteral("Toolbar1_%1").arg(position)))
-            a->setIcon(style()->standardIcon(icon));
-    }
 
     buildHeader();
     buildStrip();
@@ -163,8 +139,7 @@ SalesInvoiceScreen::SalesInvoiceScreen(QWidget* parent) : QWidget(parent) {
 
 SalesInvoiceScreen::~SalesInvoiceScreen() {
     ++quiet_;
-    forms::detachChildren(this);
-    for (int token : handoverTokens_) PickerHandover::unregisterTarget(token);
+    docui::detachScreen(this, handoverTokens_);
 }
 
 // ---------------------------------------------------------------- building
@@ -255,60 +230,18 @@ void SalesInvoiceScreen::buildHeader() {
 
 void SalesInvoiceScreen::buildStrip() {
     strip_ = docui::panel(this, "Picture3");
-    QWidget* s = strip_;
-    productName_ = docui::listBox(s, "Combo4");
-    productPick_ = new QPushButton(QStringLiteral("..."), s);
-    productPick_->setObjectName(QStringLiteral("Command4"));
-    productPick_->setToolTip(QStringLiteral("Ürün listesi"));
-    productCode_ = box(s, "Text20", 50);
-    specialCode_ = box(s, "Text22", 50);
-    quantity_ = box(s, "Text9");
-    unit_ = box(s, "Text3", 10);
-    discount_ = box(s, "Text14");
-    vatRate_ = box(s, "Text21");
-    price_ = box(s, "Text10");
-    amount_ = box(s, "Text28");
-    addLine_ = new QPushButton(QStringLiteral("Satır Kaydet"), s);
-    addLine_->setObjectName(QStringLiteral("Command2"));
-
-    constexpr int labelTop = 60, boxTop = 360, boxH = 315;
-    const struct {
-        QWidget* box;
-        const char* caption;
-        int left, width;
-    } columns[] = {{productName_, "Ürün Adı:", 60, 2900}, {productCode_, "Ürün Kodu", 3330, 1300},
-                   {specialCode_, "Özel Kod", 4660, 1100}, {quantity_, "Miktar", 5790, 850},
-                   {unit_, "Birimi", 6670, 800},          {discount_, "İsk.%", 7500, 600},
-                   {vatRate_, "KDV%", 8130, 600},          {price_, "Br.Fiyat", 8760, 1200},
-                   {amount_, "Tutar", 9990, 1300}};
-    for (const auto& c : columns) {
-        put(caption(s, QString::fromUtf8(c.caption), c.box), c.left, labelTop, c.width, 255);
-        put(c.box, c.left, boxTop, c.width, boxH);
-    }
-    put(productPick_, 2970, boxTop, 330, boxH);
-    put(addLine_, 11320, boxTop - 30, 1380, 375);
+    // The product list button right of the name; the amount last.
+    line_ = docui::buildLineStrip(strip_, docui::invoiceLineStrip(60, 3330, true, 2970, 11320));
 }
 
 void SalesInvoiceScreen::buildGrid() {
     grid_ = new QTableView(this);
-    grid_->setObjectName(QStringLiteral("DBGrid1"));
     model_ = new InvoiceDraftModel(this);
-    grid_->setModel(model_);
-    grid_->setToolTip(kLineHint);
-    grid_->setItemDelegate(new docui::GridDelegate(grid_, [this] {
-        model_->setRules({vatInclusive(), settings().decimalQuantities});
-    }));
-    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
-    grid_->verticalHeader()->setDefaultSectionSize(twips(255));
+    docui::draftLineGrid(grid_, model_,
+                         {[this] { model_->setRules({vatInclusive(), settings().decimalQuantities}); },
+                          [this] { beginGridRow(); }, [this] { linesChanged(); },
+                          [this](const QString& error) { report(error); }});
     grid_->verticalHeader()->setMinimumWidth(twips(300));
-    forms::nameBy(grid_, QStringLiteral("Fatura Satırları"));
-    docui::lineGridKeys(grid_, model_, [this] { beginGridRow(); });
-    connect(model_, &WorkTableModel::rowWritten, this, [this] { linesChanged(); });
-    connect(model_, &WorkTableModel::rowRemoved, this, [this] { linesChanged(); });
-    connect(model_, &WorkTableModel::failed, this, [this](const QString& error) { report(error); });
-    connect(model_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); },
-            Qt::QueuedConnection);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < int(std::size(kColumnTwips)); ++c) {
             if (kColumnTwips[c] > 0)
@@ -320,11 +253,7 @@ void SalesInvoiceScreen::buildGrid() {
 
 void SalesInvoiceScreen::buildTotals() {
     auto total = [this](const char* name, const char* label, const char* labelName) {
-        QLineEdit* e = box(this, name);
-        e->setReadOnly(true);
-        totalLabels_.insert(e, caption(this, QString::fromUtf8(label), e, labelName));
-        e->resize(twips(1900), twips(285));
-        return e;
+        return docui::totalBox(this, totalLabels_, name, label, labelName, 1900);
     };
     subtotal_ = total("Text5", "Ara Toplam:", "Label13");
     discountTotal_ = total("Text15", "İskonto:", "Label19");
@@ -383,27 +312,22 @@ void SalesInvoiceScreen::connectBoxes() {
     set(invoiceTime_, {true, to(waybillDate_), {}, text});
     set(waybillDate_, {true, to(waybillNumbers_), updated, text});
     set(waybillNumbers_, {true, to(vatChoice_), updated, text});
-    set(vatChoice_, {true, to(productName_), updated, text});
-    forms::onEnter(withholding_, [this] { productName_->setFocus(Qt::TabFocusReason); });
-    set(productName_, {true, to(productCode_), [this] {
-        if (!quiet_) stokbul(productName_->currentText(), QStringLiteral("ad"));
+    set(vatChoice_, {true, to(line_.productName), updated, text});
+    forms::onEnter(withholding_, [this] { line_.productName->setFocus(Qt::TabFocusReason); });
+    set(line_.productName, {true, to(line_.productCode), [this] {
+        if (!quiet_) stokbul(line_.productName->currentText(), QStringLiteral("ad"));
     }});
-    set(productCode_, {true, [this]() -> QWidget* {
-        return specialCode_->isVisibleTo(this) ? static_cast<QWidget*>(specialCode_) : quantity_;
+    set(line_.productCode, {true, [this]() -> QWidget* {
+        return line_.specialCode->isVisibleTo(this) ? static_cast<QWidget*>(line_.specialCode) : line_.quantity;
     }, {}, text});
-    set(specialCode_, {true, to(quantity_), {}, text});
-    set(quantity_, {true, to(unit_), {}, text});
-    set(unit_, {true, to(discount_), {}, text});
-    set(discount_, {true, to(vatRate_), {}, text});
-    set(vatRate_, {true, to(price_), {}, text});
-    set(price_, {true, to(amount_), {}, text});
-    set(amount_, {true, to(addLine_), [this] {
+    docui::enterAcross(line_, line_.specialCode, line_.price);
+    set(line_.amount, {true, to(line_.add), [this] {
         if (quiet_) return;
         LineStrip s = readStrip();
         amountLeft(s, currentSettings());
         showStrip(s);
     }, text});
-    forms::onEnter(addLine_, [this] { urunekle(); });
+    forms::onEnter(line_.add, [this] { urunekle(); });
     set(notes_, {false, {}, updated, text});
     forms::focusColour(expense_, forms::FocusSelect::All, text);
     showWhileFocused(address1_, address1Hint_);
@@ -413,9 +337,9 @@ void SalesInvoiceScreen::connectBoxes() {
     const QList<QWidget*> order = {number_,        customerCode_, codePick_,    customerTitle_, titlePick_,
                                    address1_,      address2_,     taxOffice_,   taxNumber_,     invoiceDate_,
                                    invoiceTime_,   waybillDate_,  waybillNumbers_, vatChoice_,  withholding_,
-                                   specialTax_,    productName_,  productPick_, productCode_,   specialCode_,
-                                   quantity_,      unit_,         discount_,    vatRate_,       price_,
-                                   amount_,        addLine_,      grid_,        expense_,       notesButton_,
+                                   specialTax_,    line_.productName,  line_.pick, line_.productCode,   line_.specialCode,
+                                   line_.quantity,      line_.unit,         line_.discount,    line_.vatRate,       line_.price,
+                                   line_.amount,        line_.add,      grid_,        expense_,       notesButton_,
                                    notes_,         series_};
     for (int i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
@@ -423,18 +347,18 @@ void SalesInvoiceScreen::connectBoxes() {
     connect(series_, &QLineEdit::textChanged, this, [this] {
         if (!quiet_) serino_getir();
     });
-    connect(quantity_, &QLineEdit::textChanged, this, [this] {
+    connect(line_.quantity, &QLineEdit::textChanged, this, [this] {
         if (quiet_) return;
         LineStrip s = readStrip();
         quantityChanged(s, currentSettings());
         showStrip(s);
     });
-    onKeyRelease(price_, [this] {
+    onKeyRelease(line_.price, [this] {
         LineStrip s = readStrip();
         priceTyped(s, currentSettings());
         showStrip(s);
     });
-    onKeyRelease(amount_, [this] {
+    onKeyRelease(line_.amount, [this] {
         LineStrip s = readStrip();
         amountTyped(s, currentSettings());
         showStrip(s);
@@ -452,14 +376,14 @@ void SalesInvoiceScreen::connectBoxes() {
     connect(vatChoice_, &QComboBox::activated, this, [this] { guncelle(); });
     forms::onChosen(customerCode_, [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
     forms::onChosen(customerTitle_, [this](const QString& title) { musteribul(title, QStringLiteral("unvan")); });
-    forms::onChosen(productName_, [this](const QString& name) {
+    forms::onChosen(line_.productName, [this](const QString& name) {
         if (const auto s = docui::productFromList(readStrip(), useDatabase(), name, currentSettings()))
             showStrip(*s);
     });
     connect(codePick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openCustomerPicker);
     connect(titlePick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openCustomerPicker);
-    connect(productPick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openProductPicker);
-    connect(addLine_, &QPushButton::clicked, this, &SalesInvoiceScreen::urunekle);
+    connect(line_.pick, &QPushButton::clicked, this, &SalesInvoiceScreen::openProductPicker);
+    connect(line_.add, &QPushButton::clicked, this, &SalesInvoiceScreen::urunekle);
     connect(notesButton_, &QPushButton::clicked, this, &SalesInvoiceScreen::toggleNotes);
 }
 
@@ -565,7 +489,7 @@ void SalesInvoiceScreen::reset() {
         words_->clear();
         totalLabels_.value(specialTaxTotal_)->setText(s.specialTaxCaption + QStringLiteral(":"));
         forms::labelFor(specialTaxTotal_, totalLabels_.value(specialTaxTotal_));
-        vatRate_->setText(s.defaultVatRate.trimmed());
+        line_.vatRate->setText(s.defaultVatRate.trimmed());
         series_->setText(s.invoiceSeries);
         vatChoice_->clear();
         serino_getir();
@@ -579,20 +503,16 @@ void SalesInvoiceScreen::reset() {
 }
 
 void SalesInvoiceScreen::yenifatura() {
-    try {
-        draftStore().tempsil();
-    } catch (const DbError& e) {
-        msgBox(QStringLiteral("Yeni fatura başlatılamadı: fatura satırları silinemedi.\n") + e.description(),
-               MsgButtons::Ok, MsgIcon::Exclamation);
+    if (!docui::emptied([this] { draftStore().tempsil(); },
+                        QStringLiteral("Yeni fatura başlatılamadı: fatura satırları silinemedi.\n")))
         return;
-    }
     customerCode_->setEnabled(true);
     series_->setEnabled(true);
     number_->setEnabled(true);
     reset();
     const docui::Hush quiet(quiet_);
-    productName_->setEditText(QString());
-    for (QLineEdit* e : {quantity_, price_, amount_}) e->clear();
+    line_.productName->setEditText(QString());
+    for (QLineEdit* e : {line_.quantity, line_.price, line_.amount}) e->clear();
 }
 
 void SalesInvoiceScreen::serino_getir() {
@@ -644,7 +564,7 @@ void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchB
 
 void SalesInvoiceScreen::stokload() {
     const docui::Hush quiet(quiet_);
-    if (const auto error = docui::loadProductNames(productName_, useDatabase())) report(*error);
+    if (const auto error = docui::loadProductNames(line_.productName, useDatabase())) report(*error);
 }
 
 void SalesInvoiceScreen::stokbul(const QString& value, const QString& searchBy) {
@@ -660,22 +580,18 @@ void SalesInvoiceScreen::openProductPicker() { docui::openPicker(PickerKind::Pro
 
 // ---------------------------------------------------------------- the line strip and the grid
 
-LineStrip SalesInvoiceScreen::readStrip() const { return stripBoxes().read(); }
+LineStrip SalesInvoiceScreen::readStrip() const { return line_.read(); }
 
 void SalesInvoiceScreen::showStrip(const LineStrip& s) {
     const docui::Hush quiet(quiet_);
-    stripBoxes().show(s);
-}
-
-docui::LineStripBoxes SalesInvoiceScreen::stripBoxes() const {
-    return {productName_, productCode_, specialCode_, quantity_, unit_, discount_, vatRate_, price_, amount_};
+    line_.show(s);
 }
 
 void SalesInvoiceScreen::clearLineStrip() {
     LineStrip s = readStrip();
     s.clearAfterAdd();
     showStrip(s);
-    focusLater(productName_);
+    focusLater(line_.productName);
 }
 
 void SalesInvoiceScreen::urunekle() {
@@ -696,16 +612,9 @@ void SalesInvoiceScreen::urunekle() {
 }
 
 void SalesInvoiceScreen::focusEntryBox(EntryBox box) {
-    switch (box) {
-    case EntryBox::Number: focusLater(number_); break;
-    case EntryBox::CustomerTitle: focusLater(customerTitle_); break;
-    case EntryBox::Quantity: focusLater(quantity_); break;
-    case EntryBox::Discount: focusLater(discount_); break;
-    case EntryBox::VatRate: focusLater(vatRate_); break;
-    case EntryBox::Price: focusLater(price_); break;
-    case EntryBox::Amount: focusLater(amount_); break;
-    case EntryBox::None: break;
-    }
+    if (box == EntryBox::Number) focusLater(number_);
+    else if (box == EntryBox::CustomerTitle) focusLater(customerTitle_);
+    else if (QWidget* b = line_.boxFor(box)) focusLater(b);
 }
 
 void SalesInvoiceScreen::focusLater(QWidget* box) { docui::focusLater(this, box); }
@@ -775,12 +684,7 @@ void SalesInvoiceScreen::setNumber(const QString& number) {
 void SalesInvoiceScreen::takeHeader(const InvoiceScreen& h) {
     {
         const docui::Hush quiet(quiet_);
-        customerCode_->setEditText(h.customerCode);
-        customerTitle_->setEditText(h.customerTitle);
-        address1_->setPlainText(h.address1);
-        address2_->setText(h.address2);
-        taxOffice_->setText(h.taxOffice);
-        taxNumber_->setText(h.taxNumber);
+        customerBoxes().show(h);
         vatChoice_->setCurrentIndex(h.vatInclusiveIndex);
         invoiceDate_->setText(h.invoiceDate);
         waybillNumbers_->setText(h.waybillNumbers);
@@ -817,15 +721,7 @@ void SalesInvoiceScreen::recompute(TotalsTrigger trigger) {
 
 void SalesInvoiceScreen::showTotals(const TotalsResult& t) {
     const docui::Hush quiet(quiet_);
-    const TotalsBoxes& b = t.boxes;
-    const std::pair<QLineEdit*, const QString*> boxes[] = {
-        {subtotal_, &b.subtotal},     {discountTotal_, &b.discount}, {specialTaxTotal_, &b.specialTax},
-        {vatTotal_, &b.vat},          {withheldVat_, &b.withheldVat}, {collectedVat_, &b.collectedVat},
-        {grandTotal_, &b.grandTotal}, {toCollect_, &b.toCollect}};
-    for (const auto& [e, text] : boxes) {
-        if (e->text() != *text) e->setText(*text);
-    }
-    words_->setText(b.words);
+    totalsDisplay().show(t.boxes);
     for (QLineEdit* e : {withheldVat_, collectedVat_, toCollect_}) {
         e->setVisible(t.withholdingShown);
         totalLabels_.value(e)->setVisible(t.withholdingShown);
@@ -839,16 +735,20 @@ BoxReading SalesInvoiceScreen::typedExpense() const {
                          currentSettings().format);
 }
 
+docui::CustomerBoxes SalesInvoiceScreen::customerBoxes() const {
+    return {customerCode_, customerTitle_, address1_, address2_, taxOffice_, taxNumber_};
+}
+
+docui::TotalsDisplay SalesInvoiceScreen::totalsDisplay() const {
+    return {subtotal_, discountTotal_, specialTaxTotal_, vatTotal_, withheldVat_, collectedVat_, grandTotal_, toCollect_,
+            words_};
+}
+
 InvoiceScreen SalesInvoiceScreen::invoiceScreen() const {
     InvoiceScreen s;
     s.series = series_->text();
     s.number = number_->text();
-    s.customerCode = customerCode_->currentText();
-    s.customerTitle = customerTitle_->currentText();
-    s.address1 = address1_->toPlainText();
-    s.address2 = address2_->text();
-    s.taxOffice = taxOffice_->text();
-    s.taxNumber = taxNumber_->text();
+    customerBoxes().read(s);
     s.invoiceDate = invoiceDate_->text();
     s.invoiceTime = invoiceTime_->text();
     s.waybillDate = waybillDate_->text();
@@ -858,15 +758,7 @@ InvoiceScreen SalesInvoiceScreen::invoiceScreen() const {
     s.specialTax = specialTax_->isChecked();
     const BoxReading expense = typedExpense();
     s.expense = expense.number ? expense.number->text : expense_->text();
-    s.totals.subtotal = subtotal_->text();
-    s.totals.discount = discountTotal_->text();
-    s.totals.specialTax = specialTaxTotal_->text();
-    s.totals.vat = vatTotal_->text();
-    s.totals.withheldVat = withheldVat_->text();
-    s.totals.collectedVat = collectedVat_->text();
-    s.totals.grandTotal = grandTotal_->text();
-    s.totals.toCollect = toCollect_->text();
-    s.totals.words = words_->text();
+    s.totals = totalsDisplay().read();
     s.notes = notes_->toPlainText();
     s.waybills = waybills_;
     return s;
@@ -915,19 +807,14 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
         const InvoiceScreen& s = loaded->screen;
         issuedRules_ = rulesOf(loaded->issued);
         waybills_ = s.waybills;
-        productPick_->setEnabled(true);
+        line_.pick->setEnabled(true);
         kayitliFatura_ = QStringLiteral("E");
         series_->setText(s.series);
         number_->setText(s.number);
         series_->setEnabled(false);
         number_->setEnabled(false);
-        customerCode_->setEditText(s.customerCode);
-        customerTitle_->setEditText(s.customerTitle);
+        customerBoxes().show(s);
         vatChoice_->setCurrentIndex(s.vatInclusiveIndex);
-        address1_->setPlainText(s.address1);
-        address2_->setText(s.address2);
-        taxOffice_->setText(s.taxOffice);
-        taxNumber_->setText(s.taxNumber);
         invoiceDate_->setText(s.invoiceDate);
         waybillNumbers_->setText(s.waybillNumbers);
         waybillDate_->setText(s.waybillDate);
@@ -939,7 +826,7 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
         showLines();
         loadedKey_ = InvoiceKey{s.series, *n};
         linesChangedSinceLoad_ = false;
-        focusLater(productName_);
+        focusLater(line_.productName);
         showTotals(loaded->totals);
         if (loaded->totals.gridDecimals) model_->setAmountFormat(loaded->totals.gridDecimals, currentSettings().format);
     } else {
@@ -947,10 +834,10 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
     }
     {
         const docui::Hush quiet(quiet_);
-        productName_->setEditText(QString());
+        line_.productName->setEditText(QString());
     }
-    quantity_->clear();  // the amount follows, as when the user empties it
-    price_->clear();
+    line_.quantity->clear();  // the amount follows, as when the user empties it
+    line_.price->clear();
     // Waybill numbers of more than one series are left alone by the save and the delete.
     if (loaded && !loaded->waybillNotice.isEmpty()) msgBox(loaded->waybillNotice, MsgButtons::Ok, MsgIcon::Information);
     return loaded ? LoadOutcome::Loaded : LoadOutcome::NotStored;
@@ -1039,28 +926,15 @@ void SalesInvoiceScreen::openWaybillPicker() {
 
 void SalesInvoiceScreen::toggleNotes() { notes_->setVisible(notes_->isHidden()); }
 
-bool SalesInvoiceScreen::closingLosesLines() const {
+void SalesInvoiceScreen::closeEvent(QCloseEvent* event) {
     // Lines of an invoice not saved since its reset, or any line added, changed
     // or deleted since the last load or save.
-    return (model_->rowCount() > 0 && kaydedildi_ == QLatin1String("H")) || (loadedKey_ && linesChangedSinceLoad_);
-}
-
-void SalesInvoiceScreen::closeEvent(QCloseEvent* event) {
-    if (closingLosesLines()) {
-        if (msgBox(QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"), MsgButtons::YesNo) !=
-            MsgResult::Yes) {
-            event->ignore();
-            return;
-        }
-        try {
-            draftStore().tempsil();
-        } catch (const DbError& e) {
-            msgBox(QStringLiteral("Fatura satırları silinemedi; ekran açık kalıyor.\n") + e.description(),
-                   MsgButtons::Ok, MsgIcon::Exclamation);
-            event->ignore();
-            return;
-        }
-    }
+    const docui::LinesAtClose lines{model_->rowCount(), kaydedildi_ != QLatin1String("H"),
+                                    loadedKey_ && linesChangedSinceLoad_};
+    if (!docui::mayClose(event, lines, QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"),
+                         [this] { draftStore().tempsil(); },
+                         QStringLiteral("Fatura satırları silinemedi; ekran açık kalıyor.\n")))
+        return;
     // No box acts on being left while the screen goes.
     ++quiet_;
     event->accept();

@@ -129,15 +129,15 @@ private:
     // The expense box read as typed (empty reads 0).
     BoxReading typedExpense() const;
     void showTotals(const TotalsResult& totals);
+    docui::TotalsDisplay totalsDisplay() const;
+    docui::CustomerBoxes customerBoxes() const;
     void showLines();
     void linesChanged();
     bool unsavedLines() const;
-    bool closingLosesLines() const;
     enum class LoadOutcome { Loaded, NotStored, Declined, Failed };
     LoadOutcome load(const QString& series, const QString& number);
 
     LineStrip readStrip() const;
-    docui::LineStripBoxes stripBoxes() const;
     void showStrip(const LineStrip& strip);
     void numberLeft();
     void focusLater(QWidget* box);
@@ -174,10 +174,7 @@ private:
     QLineEdit *address2_, *taxOffice_, *taxNumber_, *invoiceDate_, *invoiceTime_, *waybillDate_, *waybillNumbers_;
     QComboBox* vatChoice_;                      // Combo3
     QCheckBox *withholding_, *specialTax_;      // Check1, Check2
-    QComboBox* productName_;                    // Combo4
-    QPushButton* productPick_;                  // Command4
-    QLineEdit *productCode_, *specialCode_, *quantity_, *unit_, *discount_, *vatRate_, *price_, *amount_;
-    QPushButton* addLine_;                      // Command2
+    docui::LineStripControls line_;             // the line strip's boxes and buttons
     QTableView* grid_;                          // DBGrid1
     InvoiceDraftModel* model_;
     QLineEdit *subtotal_, *discountTotal_, *expense_, *specialTaxTotal_, *vatTotal_, *collectedVat_, *withheldVat_,

@@ -1,15 +1,13 @@
 #include "waybill/screens/waybill_entry_screen.h"
 
-#include "catalog/catalog_hooks.h"
 #include "catalog/catalog_notifier.h"
 #include "catalog/picker_handover.h"
 #include "catalog/screens/screen_support.h"
 #include "db/stored_values.h"
-#include "platform/context/app_context.h"
+#include "invoice/screens/document_screen_parts.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/screen_events.h"
-#include "platform/forms/text_limit.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_list_window.h"
 #include "waybill/waybill_line_entry.h"
@@ -75,31 +73,7 @@ protected:
     }
 };
 
-QLineEdit* box(QWidget* parent, const char* name, int maxLength = 0) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    forms::limitText(e, maxLength);
-    return e;
-}
-
-// An editable combo box that keeps what is typed as typed (no completion, no new entries).
-QComboBox* comboBox(QWidget* parent, const char* name) {
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setCompleter(nullptr);
-    forms::limitText(c);
-    return c;
-}
-
-QPlainTextEdit* multiLineBox(QWidget* parent, const char* name) {
-    auto* t = new QPlainTextEdit(parent);
-    t->setObjectName(QLatin1String(name));
-    t->setTabChangesFocus(true);
-    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    return t;
-}
+using docui::box;
 
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, QWidget* buddy) {
     auto* l = new QLabel(text, parent);
@@ -130,20 +104,11 @@ WaybillEntryScreen::WaybillEntryScreen(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     resize(px(kDesignWidth), px(kDesignHeight));
 
-    toolbar_ = catalogui::makeToolbar(this,
-                                      {QStringLiteral("Kaydet && Yaz [F2]"), QStringLiteral("İrsaliye Bul [F5]"),
-                                       QStringLiteral("İrsaliye Sil [F3]"), QStringLiteral("Yeni İrsaliye [F4]"),
-                                       QStringLiteral("Kapat [ESC]")},
-                                      [this](int index) {
-                                          switch (index) {
-                                          case 1: kaydet(); break;
-                                          case 3: openList(); break;
-                                          case 5: iptal(); break;
-                                          case 7: yeni(); break;
-                                          case 9: forms::closeWindow(this); break;
-                                          default: break;
-                                          }
-                                      });
+    toolbar_ = docui::commandBar(this, {{QStringLiteral("Kaydet && Yaz [F2]"), [this] { kaydet(); }},
+                                        {QStringLiteral("İrsaliye Bul [F5]"), [this] { openList(); }},
+                                        {QStringLiteral("İrsaliye Sil [F3]"), [this] { iptal(); }},
+                                        {QStringLiteral("Yeni İrsaliye [F4]"), [this] { yeni(); }},
+                                        {QStringLiteral("Kapat [ESC]"), [this] { forms::closeWindow(this); }}});
     buildHeader();
     buildLineStrip();
     buildGrid();
@@ -168,9 +133,7 @@ WaybillEntryScreen::WaybillEntryScreen(QWidget* parent) : QWidget(parent) {
 }
 
 WaybillEntryScreen::~WaybillEntryScreen() {
-    forms::detachChildren(this);
-    PickerHandover::unregisterTarget(handoverCustomer_);
-    PickerHandover::unregisterTarget(handoverProduct_);
+    docui::detachScreen(this, {handoverCustomer_, handoverProduct_});
 }
 
 // ---------------------------------------------------------------- building
@@ -189,15 +152,15 @@ void WaybillEntryScreen::buildHeader() {
     invoiced_ = new QCheckBox(p);
     invoiced_->setObjectName(QStringLiteral("Check1"));
     specialCode_ = box(p, "Text6", 50);
-    customerCode_ = comboBox(p, "Combo1");
+    customerCode_ = docui::listBox(p, "Combo1");
     codePick_ = new QPushButton(QStringLiteral("Seç"), p);
     codePick_->setObjectName(QStringLiteral("Command1"));
-    customerTitle_ = comboBox(p, "Combo2");
+    customerTitle_ = docui::listBox(p, "Combo2");
     titlePick_ = new QPushButton(QStringLiteral("Seç"), p);
     titlePick_->setObjectName(QStringLiteral("Command3"));
     taxOffice_ = box(p, "Text2", 100);
     taxNumber_ = box(p, "Text18", 50);
-    address1_ = multiLineBox(p, "Text11");
+    address1_ = catalogui::multiLineBox(p, "Text11", 100);
     address2_ = box(p, "Text16", 100);
     for (QPushButton* b : {codePick_, titlePick_}) b->setToolTip(QStringLiteral("Müşteri listesi"));
 
@@ -233,35 +196,23 @@ void WaybillEntryScreen::buildHeader() {
     setTwipsGeometry(address1_, boxR, rows[3], 6045, 660);
     caption(p, QStringLiteral("Adresi 2:"), labelR, rows[5], boxR - labelR, address2_);
     setTwipsGeometry(address2_, boxR, rows[5], 6045, 300);
-    forms::limitText(address1_, 100);
 }
 
 void WaybillEntryScreen::buildLineStrip() {
+    using docui::StripBox;
     strip_ = new QFrame(this);
     strip_->setObjectName(QStringLiteral("Picture2"));
     strip_->setFrameShape(QFrame::StyledPanel);
-    QWidget* p = strip_;
-    productPick_ = new QPushButton(QStringLiteral("..."), p);
-    productPick_->setObjectName(QStringLiteral("Command4"));
-    productPick_->setToolTip(QStringLiteral("Ürün listesi"));
-    productName_ = comboBox(p, "Combo4");
-    productCode_ = box(p, "Text20", 50);
-    quantity_ = box(p, "Text9");
-    unit_ = box(p, "Text3", 10);
-    addButton_ = new QPushButton(QStringLiteral("EKLE"), p);
-    addButton_->setObjectName(QStringLiteral("Command2"));
-
-    constexpr int labelTop = 120, boxTop = 420;
-    setTwipsGeometry(productPick_, 60, boxTop, 315, 315);
-    caption(p, QStringLiteral("Ürün Adı:"), 420, labelTop, 1500, productName_);
-    setTwipsGeometry(productName_, 420, boxTop, 5000, 315);
-    caption(p, QStringLiteral("Ürün Kodu"), 5520, labelTop, 1500, productCode_);
-    setTwipsGeometry(productCode_, 5520, boxTop, 2000, 300);
-    caption(p, QStringLiteral("Miktar"), 7620, labelTop, 1200, quantity_);
-    setTwipsGeometry(quantity_, 7620, boxTop, 1300, 300);
-    caption(p, QStringLiteral("Birimi"), 9020, labelTop, 1100, unit_);
-    setTwipsGeometry(unit_, 9020, boxTop, 1200, 300);
-    setTwipsGeometry(addButton_, 11400, boxTop - 40, 1200, 375);
+    // Captions narrower than their boxes; the name box is a little higher.
+    constexpr int boxTop = 420;
+    line_ = docui::buildLineStrip(strip_, {{{StripBox::ProductName, "Ürün Adı:", 420, 5000, 1500, 315},
+                                            {StripBox::ProductCode, "Ürün Kodu", 5520, 2000, 1500},
+                                            {StripBox::Quantity, "Miktar", 7620, 1300, 1200},
+                                            {StripBox::Unit, "Birimi", 9020, 1200, 1100}},
+                                           120, 285, boxTop, 300,
+                                           QRect(60, boxTop, 315, 315),
+                                           QStringLiteral("EKLE"),
+                                           QRect(11400, boxTop - 40, 1200, 375)});
 }
 
 void WaybillEntryScreen::buildGrid() {
@@ -298,7 +249,7 @@ void WaybillEntryScreen::buildGrid() {
 
     notesButton_ = new QPushButton(QStringLiteral("İrsaliye Notları"), this);
     notesButton_->setObjectName(QStringLiteral("Command5"));
-    notes_ = multiLineBox(this, "Text17");
+    notes_ = catalogui::multiLineBox(this, "Text17");
     forms::nameBy(notes_, QStringLiteral("İrsaliye Notları"));
     connect(notesButton_, &QPushButton::clicked, this, [this] { notes_->setVisible(notes_->isHidden()); });
 }
@@ -338,40 +289,33 @@ void WaybillEntryScreen::wireFields() {
         return notes_;
     });
     entry(notes_, {});
-    entry(specialCode_, to(productName_));
-    entry(productName_, to(productCode_),
-          unlessRedirected([this] { stokbul(productName_->currentText(), QStringLiteral("ad")); }));
-    entry(productCode_, to(quantity_));
-    entry(quantity_, to(unit_));
-    entry(unit_, to(addButton_));
-    forms::onEnter(addButton_, [this] { urunekle(); });
+    entry(specialCode_, to(line_.productName));
+    entry(line_.productName, to(line_.productCode),
+          unlessRedirected([this] { stokbul(line_.productName->currentText(), QStringLiteral("ad")); }));
+    docui::enterAcross(line_, line_.productCode, line_.unit);
+    forms::onEnter(line_.add, [this] { urunekle(); });
     series_->installEventFilter(this);
 
     forms::onChosen(customerCode_, [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
     forms::onChosen(customerTitle_, [this](const QString& title) { musteribul(title, QStringLiteral("unvan")); });
-    forms::onChosen(productName_, [this](const QString& name) {
+    forms::onChosen(line_.productName, [this](const QString& name) {
         const auto found = WaybillLookups(useDatabase()).productChosen(name);
         if (!found) return;
-        unit_->setText(found->unit);
-        quantity_->clear();
-        productCode_->setText(found->code);
+        line_.unit->setText(found->unit);
+        line_.quantity->clear();
+        line_.productCode->setText(found->code);
     });
-    connect(addButton_, &QPushButton::clicked, this, &WaybillEntryScreen::urunekle);
-    auto openCustomerPicker = [] {
-        appContext().customerPickerCaller = callerword::waybillCustomer;
-        if (catalogHooks().openCustomerPicker) catalogHooks().openCustomerPicker();
-    };
+    connect(line_.add, &QPushButton::clicked, this, &WaybillEntryScreen::urunekle);
+    auto openCustomerPicker = [] { docui::openPicker(PickerKind::Customer, callerword::waybillCustomer); };
     connect(codePick_, &QPushButton::clicked, this, openCustomerPicker);
     connect(titlePick_, &QPushButton::clicked, this, openCustomerPicker);
-    connect(productPick_, &QPushButton::clicked, this, [] {
-        appContext().productPickerCaller = callerword::waybillProduct;
-        if (catalogHooks().openProductPicker) catalogHooks().openProductPicker();
-    });
+    connect(line_.pick, &QPushButton::clicked, this,
+            [] { docui::openPicker(PickerKind::Product, callerword::waybillProduct); });
 
     QWidget* order[] = {series_,   number_,       invoiceNumber_, waybillDate_, dispatchDate_, customerCode_,
-                        customerTitle_, taxOffice_, taxNumber_,   address1_,    address2_,     productName_,
-                        productCode_, quantity_,  unit_,          addButton_,   grid_,         notesButton_,
-                        notes_,       invoiced_,  specialCode_,   titlePick_,   codePick_,     productPick_};
+                        customerTitle_, taxOffice_, taxNumber_,   address1_,    address2_,     line_.productName,
+                        line_.productCode, line_.quantity,  line_.unit,          line_.add,   grid_,         notesButton_,
+                        notes_,       invoiced_,  specialCode_,   titlePick_,   codePick_,     line_.pick};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -458,6 +402,10 @@ QString WaybillEntryScreen::useDatabase() const { return ProgramSettings::instan
 
 WaybillKey WaybillEntryScreen::boxKey() const { return {series_->text(), number_->text()}; }
 
+docui::CustomerBoxes WaybillEntryScreen::customerBoxes() const {
+    return {customerCode_, customerTitle_, address1_, address2_, taxOffice_, taxNumber_};
+}
+
 WaybillScreen WaybillEntryScreen::snapshot() const {
     WaybillScreen s;
     s.series = series_->text();
@@ -465,12 +413,7 @@ WaybillScreen WaybillEntryScreen::snapshot() const {
     s.invoiceNumber = invoiceNumber_->text();
     s.waybillDate = waybillDate_->text();
     s.dispatchDate = dispatchDate_->text();
-    s.customerCode = customerCode_->currentText();
-    s.customerTitle = customerTitle_->currentText();
-    s.taxOffice = taxOffice_->text();
-    s.taxNumber = taxNumber_->text();
-    s.address1 = address1_->toPlainText();
-    s.address2 = address2_->text();
+    customerBoxes().read(s);
     s.notes = notes_->toPlainText();
     s.specialCode = specialCode_->text();
     s.invoiced = invoiced_->isChecked();
@@ -486,10 +429,10 @@ void WaybillEntryScreen::setDeleteShown(bool shown) {
 void WaybillEntryScreen::showLines(const WaybillKey& key) { lineModel_->show(WaybillLineStore(useDatabase()), key); }
 
 void WaybillEntryScreen::clearLineStrip() {
-    productName_->setEditText(QString());
-    quantity_->clear();
-    productCode_->clear();
-    unit_->clear();
+    line_.productName->setEditText(QString());
+    line_.quantity->clear();
+    line_.productCode->clear();
+    line_.unit->clear();
 }
 
 // ---------------------------------------------------------------- load sequence and new waybill
@@ -502,11 +445,11 @@ void WaybillEntryScreen::formLoad() {
     waybillDate_->setText(todayText());
     dispatchDate_->setText(todayText());
     musteriload();
-    productName_->setEditText(QString());
+    line_.productName->setEditText(QString());
     stokload();
     address1_->clear();
     taxOffice_->clear();
-    unit_->clear();
+    line_.unit->clear();
     series_->setText(settings().waybillSeries);
     for (QLineEdit* e : {address2_, taxNumber_, invoiceNumber_, specialCode_}) e->clear();
     notes_->clear();
@@ -520,10 +463,10 @@ void WaybillEntryScreen::yeni() {
     series_->setEnabled(true);
     number_->setEnabled(true);
     setDeleteShown(false);
-    productName_->setEditText(QString());
-    quantity_->setText(QStringLiteral("1"));
-    productCode_->clear();
-    unit_->clear();
+    line_.productName->setEditText(QString());
+    line_.quantity->setText(QStringLiteral("1"));
+    line_.productCode->clear();
+    line_.unit->clear();
     invoiceNumber_->clear();
     dispatchDate_->clear();
     specialCode_->clear();
@@ -556,7 +499,7 @@ void WaybillEntryScreen::musteriload() {
 
 void WaybillEntryScreen::stokload() {
     const WaybillLookups lookups(useDatabase());
-    refill(productName_, [&] { return lookups.productNames(); });
+    refill(line_.productName, [&] { return lookups.productNames(); });
 }
 
 void WaybillEntryScreen::musteribul(const QString& value, const QString& searchBy) {
@@ -573,10 +516,10 @@ void WaybillEntryScreen::musteribul(const QString& value, const QString& searchB
 void WaybillEntryScreen::stokbul(const QString& value, const QString& searchBy) {
     const auto found = WaybillLookups(useDatabase()).stokbul(value, searchBy);
     if (!found) return;
-    productCode_->setText(found->code);
-    productName_->setEditText(found->name);
-    unit_->setText(found->unit);
-    quantity_->clear();
+    line_.productCode->setText(found->code);
+    line_.productName->setEditText(found->name);
+    line_.unit->setText(found->unit);
+    line_.quantity->clear();
 }
 
 // ---------------------------------------------------------------- lines
@@ -585,7 +528,7 @@ void WaybillEntryScreen::urunekle() {
     const SettingsValues& s = settings();
     const WaybillLineAdded added = addWaybillLine(
         WaybillLineStore(useDatabase()),
-        {productName_->currentText(), productCode_->text(), quantity_->text(), unit_->text()},
+        {line_.productName->currentText(), line_.productCode->text(), line_.quantity->text(), line_.unit->text()},
         {series_->text(), number_->text(), customerTitle_->currentText(), s.decimalQuantities, s.amountDecimals,
          NumberFormat::current()});
     if (added.refusal) {
@@ -595,7 +538,7 @@ void WaybillEntryScreen::urunekle() {
     unsavedLines_ = true;
     showLines(boxKey());
     clearLineStrip();
-    productName_->setFocus(Qt::OtherFocusReason);
+    line_.productName->setFocus(Qt::OtherFocusReason);
 }
 
 void WaybillEntryScreen::hesapla() {
@@ -620,12 +563,7 @@ void WaybillEntryScreen::showLoaded(const WaybillScreen& h) {
     number_->setText(h.number);
     series_->setEnabled(false);
     number_->setEnabled(false);
-    customerCode_->setEditText(h.customerCode);
-    customerTitle_->setEditText(h.customerTitle);
-    address1_->setPlainText(h.address1);
-    address2_->setText(h.address2);
-    taxOffice_->setText(h.taxOffice);
-    taxNumber_->setText(h.taxNumber);
+    customerBoxes().show(h);
     waybillDate_->setText(h.waybillDate);
     notes_->setPlainText(h.notes);
     specialCode_->setText(h.specialCode);
@@ -655,9 +593,9 @@ void WaybillEntryScreen::irsaliyebul(const QString& series, const QString& numbe
         // A load carries on past a database that cannot be read.
     }
     hesapla();
-    productName_->setEditText(QString());
-    quantity_->clear();
-    productName_->setFocus(Qt::OtherFocusReason);
+    line_.productName->setEditText(QString());
+    line_.quantity->clear();
+    line_.productName->setFocus(Qt::OtherFocusReason);
     loading_ = false;
 }
 
@@ -725,14 +663,10 @@ void WaybillEntryScreen::openList() {
 
 void WaybillEntryScreen::closeEvent(QCloseEvent* event) {
     // Lines of a waybill not saved, or lines added, changed or deleted since its save.
-    if ((lineModel_->lineCount() > 0 && !saved()) || (saved() && unsavedLines_)) {
-        if (msgBox(QStringLiteral("İrsaliye değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"), MsgButtons::YesNo) !=
-            MsgResult::Yes) {
-            event->ignore();
-            return;
-        }
-        tempsil();
-    }
+    if (!docui::mayClose(event, {lineModel_->lineCount(), saved(), saved() && unsavedLines_},
+                         QStringLiteral("İrsaliye değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"),
+                         [this] { tempsil(); }))
+        return;
     closing_ = true;
     if (list_) list_->close();
     event->accept();

@@ -4,6 +4,7 @@
 // product lines, loads a stored one, saves, deletes and starts anew. A
 // maximised child of the main window.
 
+#include "invoice/screens/document_screen_parts.h"
 #include "waybill/screens/waybill_list_window.h"
 #include "waybill/waybill_screen.h"
 
@@ -97,6 +98,7 @@ private:
     // The working database for an operation about to open it (the lock follows it).
     QString useDatabase() const;
     WaybillKey boxKey() const;
+    docui::CustomerBoxes customerBoxes() const;
 
     QString degisiklikDurumu_ = QStringLiteral("H");
     bool kayitliIrsaliye_ = false;
@@ -126,12 +128,7 @@ private:
     QLineEdit* specialCode_;    // Text6
     QPushButton* titlePick_;    // Command3
     QPushButton* codePick_;     // Command1
-    QComboBox* productName_;    // Combo4
-    QLineEdit* productCode_;    // Text20
-    QLineEdit* quantity_;       // Text9
-    QLineEdit* unit_;           // Text3
-    QPushButton* addButton_;    // Command2
-    QPushButton* productPick_;  // Command4
+    docui::LineStripControls line_;  // the line strip: Combo4, Text20, Text9, Text3; Command4, Command2
     QTableView* grid_;          // DBGrid1
     QPushButton* notesButton_;  // Command5
     QPlainTextEdit* notes_;     // Text17
