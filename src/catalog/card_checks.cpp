@@ -1,11 +1,11 @@
 #include "catalog/card_checks.h"
 
-#include "db/stored_values.h"
+#include "db/typed_number.h"
 #include "platform/text/whole_characters.h"
 
 namespace belgeon {
 
-bool readsAsNumber(const QString& text) { return readAmount(text).has_value(); }
+bool readsAsNumber(const QString& text) { return readTypedNumber(text).has_value(); }
 
 std::optional<QString> checkCustomerCard(const QString& code, const QString& title) {
     if (code.contains(u'"')) return QStringLiteral("Müşteri kodunda çift tırnak karakteri kullanılamaz!");

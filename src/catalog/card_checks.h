@@ -15,7 +15,8 @@ std::optional<QString> checkCustomerCard(const QString& code, const QString& tit
 std::optional<QString> checkProductCard(const QString& code, const QString& name, const QString& price,
                                         const QString& vatRate);
 
-// Whether a typed text reads as a number in the user's locale (empty: no).
+// Whether a typed text reads whole as a number in the user's locale, as the
+// document screens read it (empty: no).
 bool readsAsNumber(const QString& text);
 
 // Messages shared by the cards and their screens.

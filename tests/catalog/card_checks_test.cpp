@@ -43,7 +43,7 @@ TEST(CardChecks, CustomerChecksRunInTheirOrder) {
 }
 
 TEST(CardChecks, ProductChecksRunInTheirOrder) {
-    const QString dec = QLocale::system().decimalPoint();
+    const QString dec = QLocale::system().decimalPoint(), grp = QLocale::system().groupSeparator();
     const QString c20(20, u'Ş'), c21(21, u'Ş'), n100(100, u'ı'), n101(101, u'ı');
     const ProductCase cases[] = {
         {"K\"1", "", "", "", "Ürün kodunda çift tırnak karakteri kullanılamaz!"},
@@ -54,6 +54,9 @@ TEST(CardChecks, ProductChecksRunInTheirOrder) {
         {c21, "Ad", "on iki", "18", "Birim fiyatı numerik bir değer olmalı!"},
         {c21, n101, "12" + dec + "5", "", "Vergi oranı numerik bir değer olmalı!"},
         {c21, n101, "12", "%18", "Vergi oranı numerik bir değer olmalı!"},
+        // Read whole, as every document screen reads them later.
+        {c21, "Ad", "1" + grp + "2" + grp + "3", "18", "Birim fiyatı numerik bir değer olmalı!"},
+        {c21, n101, "12", "12" + dec + "5" + dec + "6", "Vergi oranı numerik bir değer olmalı!"},
         {c21, n101, "12", "18", "Ürün kodu 20 karakteri geçmemeli"},
         {c20, n101, "12", "18", "Ürün açıklaması 100 karakteri geçmemeli"},
         {c20, n100, "1" + dec + "5", "8", nullptr},
