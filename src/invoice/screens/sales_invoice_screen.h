@@ -105,6 +105,9 @@ public:
     // set when the program starts.
     static InvoiceStoreHooks& storeHooks();
 
+    // The money rules the screen works under: a loaded invoice's own, else today's settings.
+    InvoiceSettings currentSettings() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -119,7 +122,6 @@ private:
 
     // The working database for an operation about to open it (the lock follows it).
     QString useDatabase() const;
-    InvoiceSettings currentSettings() const;
     InvoiceDraftStore draftStore() const;
     InvoiceStore invoiceStore() const;
     bool vatInclusive() const;

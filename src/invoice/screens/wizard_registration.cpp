@@ -17,15 +17,15 @@ namespace {
 
 const QString kInvoiceScreen = QStringLiteral("Form3");
 
-// `irsaliye_yukle` on the invoice of the screen: the waybill's lines into its
-// draft, its number and pair into the screen, the grid and totals afresh, the
+// `irsaliye_yukle` on the invoice of the screen, under its money rules: the
+// waybill's lines into its draft, its number and pair into the screen, the grid and totals afresh, the
 // line strip emptied.
 void takeWaybill(SalesInvoiceScreen& screen, const QString& series, const QString& number) {
     const InvoiceScreen shown = screen.invoiceScreen();
     WaybillIntakeState state{shown.customerCode, shown.series, shown.number, shown.waybillNumbers, shown.waybills};
     const WaybillIntake r = irsaliye_yukle(
         InvoiceDraftStore(ProgramSettings::instance().useWorkingDatabase()), series, number, state,
-        invoiceSettings(settings(), NumberFormat::current()),
+        screen.currentSettings(),
         [](const QString& question) { return msgBox(question, MsgButtons::YesNo) == MsgResult::Yes; });
     if (!r.message.isEmpty()) {
         msgBox(r.message);

@@ -528,4 +528,24 @@ const Row kRows[] = {
 INSTANTIATE_TEST_SUITE_P(EveryWay, IssuedTotals, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::to_string(info.index); });
 
+// A waybill taken into an invoice issued before the decimals setting changed:
+// its line is written under the invoice's own rules, as a typed line is.
+class WaybillIntoIssuedInvoice : public IssuedTotals {};
+
+TEST_F(WaybillIntoIssuedInvoice, ItsLineTakesTheInvoicesDecimals) {
+    Row r{"", Way::SalesScreen, "", 1, false, false, "", {{"Kalem", "1", "", "18", "100"}}, {}};
+    const QList<Issued> issued = onSalesScreen(r);
+    ASSERT_EQ(issued.size(), 1);
+    setting(QStringLiteral("kurus = 3"));
+    addProduct("P1", "Ürün", localeForm("12,50"), "18");
+    sql("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, adi_soyadi, giris_cikis, faturalandi, urunkodu, "
+        "MIKTAR) VALUES ('A', '7', 'M1', 'Müşteri Bir', 'C', 0, 'P1', '3')");
+    loaded(issued.front());
+    takeWaybill(*window, *box("Text12"), "A", "7");
+    const RecordSet rs = Database::open(db).query("SELECT TUTAR FROM temp WHERE urunkodu = 'P1'");
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.value(0, 0).toString(), localeForm("37,50"));
+    EXPECT_EQ(totalsOf(sales()->invoiceScreen())[0], localeForm("137,50"));
+}
+
 }  // namespace
