@@ -61,7 +61,6 @@ private:
     void showQueued();
 
     QElapsedTimer sincePaint_;
-    std::vector<std::function<void()>> beforePaint_;
 };
 
 // A long run whose screen shows no progress of its own: a progress window
