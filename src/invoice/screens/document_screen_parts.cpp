@@ -340,9 +340,14 @@ void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks)
     grid->verticalHeader()->setDefaultSectionSize(forms::twips(255));
     forms::nameBy(grid, QStringLiteral("Fatura Satırları"));
     lineGridKeys(grid, model, std::move(hooks.beginRow));
-    QObject::connect(model, &WorkTableModel::rowWritten, screen, hooks.changed);
-    QObject::connect(model, &WorkTableModel::rowRemoved, screen, hooks.changed);
-    QObject::connect(model, &WorkTableModel::failed, screen, std::move(hooks.failed));
+    lineModelSignals(screen, model, hooks.changed, hooks.failed);
+}
+
+void lineModelSignals(QObject* screen, WorkTableModel* model, const std::function<void()>& changed,
+                      const std::function<void(const QString&)>& failed) {
+    QObject::connect(model, &WorkTableModel::rowWritten, screen, changed);
+    QObject::connect(model, &WorkTableModel::rowRemoved, screen, changed);
+    QObject::connect(model, &WorkTableModel::failed, screen, failed);
     QObject::connect(model, &WorkTableModel::refused, screen, [](const QString& message) { msgBox(message); },
                      Qt::QueuedConnection);
 }

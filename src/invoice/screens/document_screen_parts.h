@@ -239,6 +239,10 @@ struct LineGridHooks {
 // typed into it goes away. The hooks run in the screen, the grid's parent; a
 // refusal of the model is told once the edit is over.
 void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks);
+// What the screen hears of its lines' model: `changed` when a line was written
+// or removed, `failed` with a failure, a refusal told once the edit is over.
+void lineModelSignals(QObject* screen, WorkTableModel* model, const std::function<void()>& changed,
+                      const std::function<void(const QString&)>& failed);
 
 // ---- the totals
 

@@ -240,12 +240,8 @@ void WaybillEntryScreen::buildGrid() {
         unsavedLines_ = true;
         QMetaObject::invokeMethod(this, &WaybillEntryScreen::hesapla, Qt::QueuedConnection);
     };
-    connect(lineModel_, &WorkTableModel::rowWritten, this, changed);
-    connect(lineModel_, &WorkTableModel::rowRemoved, this, changed);
-    connect(lineModel_, &WorkTableModel::failed, this,
-            [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
-    connect(lineModel_, &WorkTableModel::refused, this, [](const QString& message) { msgBox(message); },
-            Qt::QueuedConnection);
+    docui::lineModelSignals(this, lineModel_, changed,
+                            [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
 
     notesButton_ = new QPushButton(QStringLiteral("İrsaliye Notları"), this);
     notesButton_->setObjectName(QStringLiteral("Command5"));
