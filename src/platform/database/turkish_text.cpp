@@ -46,34 +46,6 @@ inline int weight(char16_t folded) {
 
 }  // namespace
 
-QString turkishLower(const QString& text) {
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = text[i].unicode();
-        switch (c) {
-        case u'I': dst[i] = u'ı'; break;
-        case u'İ': dst[i] = u'i'; break;
-        default: dst[i] = QChar(c).toLower(); break;
-        }
-    }
-    return out;
-}
-
-QString turkishUpper(const QString& text) {
-    QString out(text.size(), Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        char16_t c = text[i].unicode();
-        switch (c) {
-        case u'i': dst[i] = u'İ'; break;
-        case u'ı': dst[i] = u'I'; break;
-        default: dst[i] = QChar(c).toUpper(); break;
-        }
-    }
-    return out;
-}
-
 QString turkishKey(const QString& text) {
     QString out(text.size(), Qt::Uninitialized);
     char16_t* dst = reinterpret_cast<char16_t*>(out.data());

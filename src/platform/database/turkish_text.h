@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/text/turkish_case.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -8,11 +10,6 @@ namespace belgeon {
 // Text comparison as the Windows database engine did it under a Turkish sort
 // order: case-insensitive with Turkish pairs (I/ı, İ/i), letters in Turkish
 // alphabet order (c < ç < d, g < ğ < h, ı < i, o < ö < p, s < ş < t, u < ü < v).
-
-// Folds one text to lower case by Turkish rules.
-QString turkishLower(const QString& text);
-// Upper case by Turkish rules (i -> İ, ı -> I).
-QString turkishUpper(const QString& text);
 
 // <0, 0, >0 like strcmp, under the Turkish collation.
 int turkishCompare(const QString& a, const QString& b);

@@ -1,6 +1,7 @@
 #include "platform/forms/program_keys.h"
 
 #include "platform/forms/screen_events.h"
+#include "platform/text/turkish_case.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -47,13 +48,6 @@ QTableView* gridEditing(QWidget* w) {
             return grid;
     }
     return nullptr;
-}
-
-// A letter as a Turkish keyboard makes it capital: i is the small İ, ı the small I.
-QChar turkishUpper(QChar c) {
-    if (c == u'i') return QChar(0x130);
-    if (c == QChar(0x131)) return u'I';
-    return c.toUpper();
 }
 
 // The access letter of a caption ("&İşlemler": İ), or a null character.

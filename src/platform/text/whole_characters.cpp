@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <vector>
 
 namespace belgeon {
@@ -42,29 +43,31 @@ QString leftCharacters(const QString& text, qsizetype limit) {
     return text.left(end);
 }
 
-CharacterCut cutToLimit(QStringView text, qsizetype limit, qsizetype cursor) {
-    if (text.size() <= limit) return {};
+CharacterCut cutToLimit(QStringView text, qsizetype limit, qsizetype insertedFrom, qsizetype insertedTo) {
+    insertedTo = std::clamp<qsizetype>(insertedTo, 0, text.size());
+    insertedFrom = std::clamp<qsizetype>(insertedFrom, 0, insertedTo);
+    if (text.size() <= limit || insertedFrom == insertedTo) return {};
     const qsizetype over = characterCount(text) - std::max<qsizetype>(limit, 0);
     if (over <= 0) return {};
     const std::vector<qsizetype> at = readerBoundaries(text);
-    // The last character ending at or before the cursor, and back from it.
+    // The last character ending at or before the insertion's end, and back from it.
     size_t end = at.size() - 1;
-    while (end > 0 && at[end] > cursor) --end;
+    while (end > 0 && at[end] > insertedTo) --end;
     size_t from = end;
     qsizetype removed = 0;
-    while (from > 0 && removed < over) {
+    while (from > 0 && removed < over && at[from] > insertedFrom) {
         --from;
         removed += codePoints(text, at[from], at[from + 1]);
     }
-    if (removed >= over) return {at[from], at[end]};
-    // Too few before the cursor: the last ones of the text.
-    from = at.size() - 1;
-    removed = 0;
-    while (from > 0 && removed < over) {
-        --from;
-        removed += codePoints(text, at[from], at[from + 1]);
+    if (removed >= over && at[from] >= insertedFrom) return {at[from], at[end]};
+    // The inserted text joins a character that was there before: only its own
+    // code points go, all of them when too few.
+    qsizetype cut = insertedTo;
+    for (removed = 0; cut > insertedFrom && removed < over; ++removed) {
+        --cut;
+        if (cut > insertedFrom && text[cut].isLowSurrogate() && text[cut - 1].isHighSurrogate()) --cut;
     }
-    return {at[from], text.size()};
+    return {cut, insertedTo};
 }
 
 }  // namespace belgeon

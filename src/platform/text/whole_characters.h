@@ -17,15 +17,17 @@ qsizetype characterCount(QStringView text);
 // The longest beginning of `text` of at most `limit` characters.
 QString leftCharacters(const QString& text, qsizetype limit);
 
-// What to take out of `text` so that at most `limit` characters remain: whole
-// characters just before `cursor` (what was typed or pasted there), or the last
-// ones of the text when those before it are too few. UTF-16 positions; empty
-// when the text fits.
+// What to take out of `text` so that at most `limit` characters remain, when
+// [insertedFrom, insertedTo) was just typed, pasted or written in: whole
+// characters from the end of the insertion, never anything from before its
+// start. When the insertion joins the character before it (a mark after a
+// letter), only its own code points go, all of it when too little of it fits.
+// UTF-16 positions; empty when the text fits or nothing was inserted.
 struct CharacterCut {
     qsizetype from = 0;
     qsizetype to = 0;
     bool isEmpty() const { return from == to; }
 };
-CharacterCut cutToLimit(QStringView text, qsizetype limit, qsizetype cursor);
+CharacterCut cutToLimit(QStringView text, qsizetype limit, qsizetype insertedFrom, qsizetype insertedTo);
 
 }  // namespace belgeon

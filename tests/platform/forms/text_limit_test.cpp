@@ -42,6 +42,9 @@ const PasteCase kPastes[] = {
     {"a flag that fits", "abcdefgh", 8, kFlag + "z", "abcdefgh" + kFlag},
     {"a mark pasted after its letter joins it when it fits", "abcdefghi", 9, QStringLiteral("\u0301"),
      "abcdefghi\u0301"},
+    {"full box + accent: the letter before stays", "abcdefghij", 10, QStringLiteral("\u0301"), "abcdefghij"},
+    {"emoji at limit + skin tone: the emoji stays", "abcdefghi" + kEmoji, 11, QStringLiteral("\U0001F3FB"),
+     "abcdefghi" + kEmoji},
 };
 
 constexpr int kLimit = 10;
