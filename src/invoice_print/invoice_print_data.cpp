@@ -137,19 +137,6 @@ RenderConfiguration makeInvoiceConfiguration() {
     return c;
 }
 
-// The rows with the VAT of each line of the totals run in place of the stored one.
-RecordSet withLineVat(const RecordSet& rows, const QStringList& lineVat) {
-    const int column = rows.columnIndex(QStringLiteral("kdv_tutari"));
-    if (column < 0 || lineVat.size() != rows.rowCount()) return rows;
-    std::vector<QVariantList> values;
-    values.reserve(size_t(rows.rowCount()));
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        values.push_back(rows.row(r));
-        values.back()[column] = lineVat[r];
-    }
-    return RecordSet(rows.columns(), std::move(values));
-}
-
 }  // namespace
 
 InvoicePrintData InvoicePrintStore::read(const InvoiceScreen& screen, const PrintSettings& print,
@@ -185,7 +172,7 @@ InvoicePrintData InvoicePrintStore::drawing(Database& db, const InvoiceScreen& s
     if (stored) {
         // A stored invoice prints as issued: its decimals, its special-tax rate, and
         // the VAT of each line from the totals run that gives its VAT total.
-        d.rows = withLineVat(stored->rows, stored->invoice.totals.lineVat);
+        d.rows = rowsWithLineVat(*stored);
         d.amountDecimals = stored->invoice.issued.amountDecimals;
         d.specialTaxRate = stored->invoice.issued.specialTaxRate;
     }
