@@ -16,18 +16,18 @@ const QString dipnot2 = QStringLiteral("dipnot2");
 const QString genelnot = QStringLiteral("genelnot");
 }  // namespace name
 
-HeaderField column(const char* key, const char* field, Placement placement = Placement::Text) {
+}  // namespace
+
+HeaderField columnField(const char* key, const char* field, Placement placement) {
     return HeaderField{QString::fromLatin1(key), placement, QString::fromLatin1(field), {}, {}, {}};
 }
 
-ClosingField text(const char* key, const QString& value) {
+ClosingField textField(const char* key, const QString& value) {
     ClosingField f;
     f.key = QString::fromLatin1(key);
     f.value = value;
     return f;
 }
-
-}  // namespace
 
 DocumentSnapshot baseSnapshot(const DocumentPrintData& data) {
     DocumentSnapshot s;
@@ -42,17 +42,18 @@ DocumentSnapshot baseSnapshot(const DocumentPrintData& data) {
 
 QList<HeaderField> customerHeader() {
     return {
-        column("MusteriKodu", "musterikodu"),
-        column("Unvan", "ADI_SOYADI", Placement::Wrapped),
-        column("Adres1", "adresi1", Placement::LineBreaks),
-        column("Adres2", "adresi2"),
-        column("VergiDairesi", "vergidairesi"),
-        column("VergiNo", "vergino"),
+        columnField("MusteriKodu", "musterikodu"),
+        columnField("Unvan", "ADI_SOYADI", Placement::Wrapped),
+        columnField("Adres1", "adresi1", Placement::LineBreaks),
+        columnField("Adres2", "adresi2"),
+        columnField("VergiDairesi", "vergidairesi"),
+        columnField("VergiNo", "vergino"),
     };
 }
 
 QList<ClosingField> notesClosing() {
-    return {text("Dipnot1", name::dipnot1), text("Dipnot2", name::dipnot2), text("GenelNot", name::genelnot)};
+    return {textField("Dipnot1", name::dipnot1), textField("Dipnot2", name::dipnot2),
+            textField("GenelNot", name::genelnot)};
 }
 
 PrintSettings currentPrintSettings(const DocumentPrinting& printing) {

@@ -63,6 +63,10 @@ struct DocumentPrintData {
 // The values every document's drawing names: its layout and rows, the line
 // spacing and the three notes of its print settings (dipnot1, dipnot2, genelnot).
 DocumentSnapshot baseSnapshot(const DocumentPrintData& data);
+// A head field with the text of a column of the first row.
+HeaderField columnField(const char* key, const char* field, Placement placement = Placement::Text);
+// A closing field with a named value as text.
+ClosingField textField(const char* key, const QString& value);
 // The head fields every document draws from its first row: the customer's
 // code, title, two addresses, tax office and tax number.
 QList<HeaderField> customerHeader();

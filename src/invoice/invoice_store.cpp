@@ -45,6 +45,20 @@ bool storedIn(Database& db, const InvoiceKey& key) {
 
 }  // namespace
 
+RecordSet rowsWithLineVat(const StoredInvoice& stored) {
+    const RecordSet& rows = stored.rows;
+    const QStringList& lineVat = stored.invoice.totals.lineVat;
+    const int column = rows.columnIndex(QStringLiteral("kdv_tutari"));
+    if (column < 0 || lineVat.size() != rows.rowCount()) return rows;
+    std::vector<QVariantList> values;
+    values.reserve(size_t(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        values.push_back(rows.row(r));
+        values.back()[column] = lineVat[r];
+    }
+    return RecordSet(rows.columns(), std::move(values));
+}
+
 std::optional<StoredInvoice> InvoiceStore::readStored(Database& db, const QString& series, const QString& numberText,
                                                       const InvoiceSettings& settings) {
     const auto number = readInvoiceNumber(numberText);
@@ -286,18 +300,14 @@ std::optional<LoadedInvoice> InvoiceStore::load(const QString& series, const QSt
     Database db = Database::open(path_);
     const std::optional<StoredInvoice> stored = readStored(db, series, numberText, settings);
     if (!stored) return std::nullopt;
-    const RecordSet& rs = stored->rows;
-    const QStringList& lineVat = stored->invoice.totals.lineVat;
+    const RecordSet rs = rowsWithLineVat(*stored);
     const NamedValues header = InvoiceDraftStore::headerCopies(stored->invoice.screen);
 
     Database::Transaction tx(db);
     db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
     for (int r = 0; r < rs.rowCount(); ++r) {
         NamedValues values = {{"sahibi", drafts.ownerValue()}};
-        for (const auto& f : kLineFields) {
-            const bool vat = f.first == QLatin1String("kdv_tutari") && r < lineVat.size();
-            values << qMakePair(f.first, vat ? QVariant(lineVat[r]) : rs.value(r, f.second));
-        }
+        for (const auto& f : kLineFields) values << qMakePair(f.first, rs.value(r, f.second));
         values << header;
         db.insert(tables::temp, values);
     }

@@ -71,6 +71,10 @@ struct StoredInvoice {
     RecordSet rows;  // its FATURALAR rows, by ID
 };
 
+// The stored rows with the VAT of each line of the invoice's totals run in
+// kdv_tutari; the stored texts stay when the run does not give one for each row.
+RecordSet rowsWithLineVat(const StoredInvoice& stored);
+
 class InvoiceStore {
 public:
     explicit InvoiceStore(QString path, DraftOwner owner = DraftOwner::SalesInvoice, InvoiceStoreHooks hooks = {})

@@ -46,16 +46,13 @@ RenderConfiguration makeInvoiceConfiguration() {
     c.keys = layoutConfiguration(LayoutKind::Invoice).keys;
     c.rowOrder = QStringLiteral("ID");
     c.printTextAfterLastBreak = false;
-    auto column = [](const char* key, const char* field, P placement = P::Text) {
-        return HeaderField{QString::fromLatin1(key), placement, QString::fromLatin1(field), {}, {}, {}};
-    };
     c.header = customerHeader() + QList<HeaderField>{
-        column("FaturaNo", "FATURANO"),
-        column("FaturaTarihi", "fatura_tarihi"),
-        column("IrsaliyeNo", "irsaliye_no"),
-        column("IrsaliyeTarihi", "irsaliye_tarihi"),
+        columnField("FaturaNo", "FATURANO"),
+        columnField("FaturaTarihi", "fatura_tarihi"),
+        columnField("IrsaliyeNo", "irsaliye_no"),
+        columnField("IrsaliyeTarihi", "irsaliye_tarihi"),
         HeaderField{QStringLiteral("FaturaSaati"), P::Text, {}, name::invoiceTime, {}, {}},
-        column("FaturaNotlari", "fatura_notu", P::LineBreaks),
+        columnField("FaturaNotlari", "fatura_notu", P::LineBreaks),
         HeaderField{QStringLiteral("Masraf"), P::Amount, QStringLiteral("masraf"), {}, {}, name::expense},
     };
     c.lineColumns = {
@@ -100,22 +97,14 @@ RenderConfiguration makeInvoiceConfiguration() {
     v.specialCaptionSuffix = QStringLiteral(":");
     c.vatRows = v;
     auto amount = [](const char* key, const QString& value, const QString& when = {}) {
-        ClosingField f;
-        f.key = QString::fromLatin1(key);
+        ClosingField f = textField(key, value);
         f.placement = P::Amount;
-        f.value = value;
         f.whenSwitch = when;
-        return f;
-    };
-    auto text = [](const char* key, const QString& value) {
-        ClosingField f;
-        f.key = QString::fromLatin1(key);
-        f.value = value;
         return f;
     };
     ClosingField taxBase = amount("FaturaMatrah", {});
     taxBase.sumOf = {name::subtotal, name::discount, name::specialTaxAmount};
-    ClosingField words = text("Yaziyla", name::words);
+    ClosingField words = textField("Yaziyla", name::words);
     words.prefix = QStringLiteral("Yalnız, ");
     words.prefixSwitch = name::yalnizbas;
     ClosingField withheldVat = amount("Tevkifat", name::withheldVat, name::withholding);
@@ -135,19 +124,6 @@ RenderConfiguration makeInvoiceConfiguration() {
                     amount("TahsilEdilecekTutar", name::toCollect),
                 };
     return c;
-}
-
-// The rows with the VAT of each line of the totals run in place of the stored one.
-RecordSet withLineVat(const RecordSet& rows, const QStringList& lineVat) {
-    const int column = rows.columnIndex(QStringLiteral("kdv_tutari"));
-    if (column < 0 || lineVat.size() != rows.rowCount()) return rows;
-    std::vector<QVariantList> values;
-    values.reserve(size_t(rows.rowCount()));
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        values.push_back(rows.row(r));
-        values.back()[column] = lineVat[r];
-    }
-    return RecordSet(rows.columns(), std::move(values));
 }
 
 }  // namespace
@@ -185,7 +161,7 @@ InvoicePrintData InvoicePrintStore::drawing(Database& db, const InvoiceScreen& s
     if (stored) {
         // A stored invoice prints as issued: its decimals, its special-tax rate, and
         // the VAT of each line from the totals run that gives its VAT total.
-        d.rows = withLineVat(stored->rows, stored->invoice.totals.lineVat);
+        d.rows = rowsWithLineVat(*stored);
         d.amountDecimals = stored->invoice.issued.amountDecimals;
         d.specialTaxRate = stored->invoice.issued.specialTaxRate;
     }

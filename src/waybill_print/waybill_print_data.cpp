@@ -20,16 +20,13 @@ RenderConfiguration makeWaybillConfiguration() {
     RenderConfiguration c;
     c.keys = layoutConfiguration(LayoutKind::Waybill).keys;
     c.printTextAfterLastBreak = true;
-    auto column = [](const char* key, const char* field, P placement = P::Text) {
-        return HeaderField{QString::fromLatin1(key), placement, QString::fromLatin1(field), {}, {}, {}};
-    };
     c.header = customerHeader() + QList<HeaderField>{
-        column("IrsaliyeNo", "irsaliye_no"),
-        column("IrsaliyeTarihi", "irsaliye_tarihi"),
-        column("SevkTarihi", "sevk_tarihi"),
-        column("FaturaNo", "faturano"),
+        columnField("IrsaliyeNo", "irsaliye_no"),
+        columnField("IrsaliyeTarihi", "irsaliye_tarihi"),
+        columnField("SevkTarihi", "sevk_tarihi"),
+        columnField("FaturaNo", "faturano"),
         HeaderField{QStringLiteral("IrsaliyeSaati"), P::Text, {}, {}, QStringLiteral("hh:mm"), {}},
-        column("IrsaliyeNotlari", "irsaliye_notu", P::LineBreaks),
+        columnField("IrsaliyeNotlari", "irsaliye_notu", P::LineBreaks),
     };
     c.lineColumns = {
         {QStringLiteral("UrunKodu"), K::Text, QStringLiteral("urunkodu")},
@@ -37,10 +34,7 @@ RenderConfiguration makeWaybillConfiguration() {
         {QStringLiteral("Miktar"), K::Amount, QStringLiteral("MIKTAR")},
         {QStringLiteral("Birim"), K::Text, QStringLiteral("Birimi")},
     };
-    ClosingField specialCode;
-    specialCode.key = QStringLiteral("Ozelkod");
-    specialCode.value = name::specialCode;
-    c.closing = QList<ClosingField>{specialCode} + notesClosing();
+    c.closing = QList<ClosingField>{textField("Ozelkod", name::specialCode)} + notesClosing();
     return c;
 }
 

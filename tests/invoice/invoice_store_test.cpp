@@ -353,3 +353,38 @@ TEST_F(InvoiceStorage, NextNumberFollowsTheSalesOfTheSeriesAndPassesOtherRows) {
     EXPECT_EQ(order, (QStringList{"ab2", "AB8", "âb9", "Âb10", "C1", "C3", "E1", "E2", "I10", "ı12", "i1",
                                   "İ3", "i4", "İ5", "i7"}));
 }
+
+// The VAT of the totals run goes into each stored row only when the run gives
+// one for every row; otherwise the stored texts stay, never a part of each.
+TEST(StoredLineVat, TheRunsVatReplacesTheStoredOneOnlyRowForRow) {
+    struct Case {
+        const char* name;
+        QStringList columns;
+        QStringList lineVat;
+        QStringList expected;  // kdv_tutari of each row after
+    };
+    const QStringList withVat = {"ID", "kdv_tutari", "TUTAR"};
+    const QList<Case> cases = {
+        {"one for each row", withVat, {"17,82", "4,4"}, {"17,82", "4,4"}},
+        {"fewer than the rows", withVat, {"17,82"}, {"1", "2"}},
+        {"more than the rows", withVat, {"17,82", "4,4", "9"}, {"1", "2"}},
+        {"none", withVat, {}, {"1", "2"}},
+        {"no VAT field", {"ID", "TUTAR", "kdv"}, {"17,82", "4,4"}, {}},
+    };
+    for (const Case& c : cases) {
+        StoredInvoice stored;
+        stored.rows = RecordSet(c.columns, {{1, "1", "100"}, {2, "2", "50"}});
+        stored.invoice.totals.lineVat = c.lineVat;
+        const RecordSet out = rowsWithLineVat(stored);
+        ASSERT_EQ(out.columns(), c.columns) << c.name;
+        ASSERT_EQ(out.rowCount(), 2) << c.name;
+        for (int r = 0; r < 2; ++r) {
+            if (c.expected.isEmpty()) {
+                EXPECT_EQ(out.row(r), stored.rows.row(r)) << c.name;
+                continue;
+            }
+            EXPECT_EQ(out.text(r, "kdv_tutari"), c.expected[r]) << c.name << " row " << r;
+            EXPECT_EQ(out.text(r, "TUTAR"), stored.rows.text(r, "TUTAR")) << c.name;
+        }
+    }
+}

@@ -13,7 +13,8 @@ namespace belgeon {
 
 struct BulkPrintOutcome {
     enum class End {
-        CheckFailed,  // the numbers did not read or were out of order (told)
+        CheckFailed,  // the numbers did not read or were out of order (told), or another run
+                      // was under way (nothing told)
         Declined,     // No to the confirmation, or to the rows left off the paper
         Cancelled,    // the print dialog was cancelled
         Completed,    // every invoice of every copy went to the print system
