@@ -80,6 +80,8 @@ Decimal leadingDecimal(const QString& text);
 // The most decimals an amount is shown and printed with (the settings screen
 // takes no more).
 constexpr int kMostAmountDecimals = 15;
+// The most digits a rounding keeps: its box takes one character.
+constexpr int kMostRoundingDigits = 9;
 
 // A count setting read as a whole number (display decimals, rounding digits),
 // rounded as the old CInt rounded (ties to even): nothing when it is not a

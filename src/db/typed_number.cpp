@@ -81,6 +81,14 @@ BoxReading readNumberBox(const QString& text, const NumberBox& box, const Number
     return out;
 }
 
+std::optional<int> readWholeNumber(const QString& text, int least, int most) {
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 3 || !allDigits(t)) return std::nullopt;
+    const int n = t.toInt();
+    if (n < least || n > most) return std::nullopt;
+    return n;
+}
+
 QString wholeNumberRefusal(const QString& caption, const QString& text, int least, int most) {
     return QStringLiteral("%1 %2 ile %3 arasında bir tam sayı olmalıdır: \"%4\"").arg(caption).arg(least).arg(most).arg(text);
 }

@@ -57,6 +57,11 @@ struct BoxReading {
 // "<caption> bir sayı olmalıdır: "<text>"" (the range said where the box has one).
 BoxReading readNumberBox(const QString& text, const NumberBox& box, const NumberFormat& fmt = NumberFormat::current());
 
+// A count typed as digits (at most three, blanks around them do not count)
+// from `least` to `most`: the settings' decimals, rounding digits and
+// withholding fraction. Nothing for any other text ("", "2,5", "+3", "-1").
+std::optional<int> readWholeNumber(const QString& text, int least, int most);
+
 // The refusal of a text that is not a whole number from `least` to `most`.
 QString wholeNumberRefusal(const QString& caption, const QString& text, int least, int most);
 

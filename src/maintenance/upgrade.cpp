@@ -3,8 +3,8 @@
 #include "layout/factory.h"
 #include "db/program_folder.h"
 #include "db/schema.h"
+#include "db/typed_number.h"
 #include "layout/layout_file.h"
-#include "invoice/invoice_settings.h"
 #include "platform/database/database.h"
 
 #include <QDir>
@@ -325,17 +325,12 @@ void Upgrade::settingsRow() {
         const QString t = tables::AYARLAR;
         // The shop's own decimals, rounding digits and quantity switch stay; a
         // field just added, or one the program cannot read, takes the default.
+        // Kept is what the settings screen takes.
         setUnlessUsable(t, *row, QStringLiteral("kurus"), 2, [](const QString& held) {
-            InvoiceSettings s;
-            s.amountDecimals = held;
-            s.format = NumberFormat::current();
-            return s.displayDecimals().has_value();
+            return readWholeNumber(held, 0, kMostAmountDecimals).has_value();
         });
         setUnlessUsable(t, *row, QStringLiteral("yuvarlama_hanesi"), QStringLiteral("1"), [](const QString& held) {
-            InvoiceSettings s;
-            s.roundingDigits = held;
-            const QString digits = held.trimmed();
-            return !digits.isEmpty() && digits.front().isDigit() && s.roundingPlaces().has_value();
+            return readWholeNumber(held, 0, kMostRoundingDigits).has_value();
         });
         setIfEmpty(t, *row, QStringLiteral("miktar_kurus"), false);
         setIfEmpty(t, *row, QStringLiteral("tevkifat_pay"), QStringLiteral("1"));

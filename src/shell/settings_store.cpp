@@ -44,21 +44,6 @@ QList<BoxText> textColumns(const SettingsValues& v) {
     };
 }
 
-// A count typed as digits from `least` to `most`.
-std::optional<int> wholeCount(const QString& text, int least, int most) {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || t.size() > 3) return std::nullopt;
-    for (const QChar c : t) {
-        if (c.unicode() < u'0' || c.unicode() > u'9') return std::nullopt;
-    }
-    const int n = t.toInt();
-    if (n < least || n > most) return std::nullopt;
-    return n;
-}
-
-// The most digits a rounding keeps: its box takes one character.
-constexpr int kMostRoundingDigits = 9;
-
 // The rates as typed, read whole: the VAT rate must be given, an empty
 // special-tax rate is stored as nothing (and reads 0).
 BoxReading vatRate(const SettingsValues& v) {
@@ -160,8 +145,8 @@ std::optional<QString> ProgramSettings::checkStorable(const SettingsValues& v) c
     if (!special.number) return special.refusal;
     if (!singleValue(*special.number))
         return QStringLiteral("Özel Vergi (%) bir sayı olmalıdır: \"%1\"").arg(v.specialTaxRate);
-    const auto numerator = wholeCount(v.withholdingNumerator, 1, 99);
-    const auto denominator = wholeCount(v.withholdingDenominator, 1, 99);
+    const auto numerator = readWholeNumber(v.withholdingNumerator, 1, 99);
+    const auto denominator = readWholeNumber(v.withholdingDenominator, 1, 99);
     if (!numerator || !denominator) {
         return QStringLiteral("Tevkifat Oranı sıfırdan büyük iki tam sayı olmalıdır: \"%1 / %2\"")
             .arg(v.withholdingNumerator, v.withholdingDenominator);
@@ -170,9 +155,9 @@ std::optional<QString> ProgramSettings::checkStorable(const SettingsValues& v) c
         return QStringLiteral("Tevkifat Oranının payı paydasından büyük olamaz: \"%1 / %2\"")
             .arg(v.withholdingNumerator, v.withholdingDenominator);
     }
-    if (!wholeCount(v.amountDecimals, 0, kMostAmountDecimals))
+    if (!readWholeNumber(v.amountDecimals, 0, kMostAmountDecimals))
         return wholeNumberRefusal(QStringLiteral("Ondalık Bas. Sayısı"), v.amountDecimals, 0, kMostAmountDecimals);
-    if (v.roundingEnabled && !wholeCount(v.roundingDigits, 0, kMostRoundingDigits))
+    if (v.roundingEnabled && !readWholeNumber(v.roundingDigits, 0, kMostRoundingDigits))
         return wholeNumberRefusal(QStringLiteral("Yuvarlanacak Hane"), v.roundingDigits, 0, kMostRoundingDigits);
     // Text lengths against the columns of the file itself (an older file may differ).
     try {
@@ -203,7 +188,7 @@ std::optional<QString> ProgramSettings::save() {
             {QStringLiteral("ONDALIK_PARA_SEMBOLU"), v.subunitSymbol},
             {QStringLiteral("ONDALIK_PARA_ADI"), v.subunitName},
             {QStringLiteral("KDV_otohesap"), v.pricesIncludeVat},
-            {QStringLiteral("kurus"), *wholeCount(v.amountDecimals, 0, kMostAmountDecimals)},
+            {QStringLiteral("kurus"), *readWholeNumber(v.amountDecimals, 0, kMostAmountDecimals)},
             {QStringLiteral("yuvarla"), v.roundingEnabled},
             {QStringLiteral("yuvarlama_hanesi"), v.roundingDigits},
             {QStringLiteral("serino"), v.invoiceSeries},

@@ -104,3 +104,26 @@ TEST(TypedNumber, ABoxRefusesWithItsMessage) {
     EXPECT_EQ(wholeNumberRefusal("Ondalık Bas. Sayısı", "25", 0, 15),
               "Ondalık Bas. Sayısı 0 ile 15 arasında bir tam sayı olmalıdır: \"25\"");
 }
+
+// A count of the settings is digits within its range, nothing else.
+TEST(TypedNumber, AWholeNumberIsDigitsWithinItsRange) {
+    const struct {
+        const char* typed;
+        int most;
+        std::optional<int> value;
+    } cases[] = {
+        {"0", 15, 0},
+        {" 15 ", 15, 15},
+        {"007", 9, 7},
+        {"16", 15, std::nullopt},
+        {"10", 9, std::nullopt},
+        {"2,5", 15, std::nullopt},
+        {"2.5", 15, std::nullopt},
+        {"+3", 15, std::nullopt},
+        {"-1", 15, std::nullopt},
+        {"", 15, std::nullopt},
+        {"0015", 15, std::nullopt},
+        {"3x", 15, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readWholeNumber(c.typed, 0, c.most), c.value) << c.typed;
+}

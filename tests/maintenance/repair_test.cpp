@@ -324,6 +324,9 @@ TEST_F(Repair, TheShopsDecimalsRoundingAndQuantitySwitchSurvive) {
         {"empty", "kurus = NULL, yuvarlama_hanesi = '', miktar_kurus = NULL", 2, "1", false, "115,10"},
         {"unreadable", "kurus = 25, yuvarlama_hanesi = 'x', miktar_kurus = ''", 2, "1", false, "115,10"},
         {"negative", "kurus = -1, yuvarlama_hanesi = '-', miktar_kurus = 1", 2, "1", true, "115,10"},
+        {"more decimals than the settings take", "kurus = 16, yuvarlama_hanesi = '1', miktar_kurus = 0", 2, "1", false,
+         "115,10"},
+        {"a fraction of decimals", "kurus = '2,5', yuvarlama_hanesi = '1', miktar_kurus = 0", 2, "1", false, "115,10"},
         {"lacking the fields", nullptr, 2, "1", false, "115,10"},
     };
     for (const Case& c : cases) {

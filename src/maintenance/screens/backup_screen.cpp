@@ -7,9 +7,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
-#include "platform/forms/screen_events.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -53,11 +51,9 @@ BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
     forms::setTwipsGeometry(start_, 1950, 1785, 1695, 435);
     connect(start_, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
-    for (QObject* o : {static_cast<QObject*>(this), static_cast<QObject*>(target_), static_cast<QObject*>(browse_),
-                       static_cast<QObject*>(start_)}) {
-        o->installEventFilter(this);
-    }
-    forms::followKeyPresses();
+    // Esc closes it whichever control has the focus, held with Shift, Ctrl or Alt too.
+    forms::bindKeys(this, {{Qt::Key_Escape, [this] { close(); }}}, forms::KeyPhase::Release,
+                    forms::KeyModifiers::Ignored);
 
     settingsSource = [] { return readProgramSettings(); };
     now = [] { return QDateTime::currentDateTime(); };
@@ -152,15 +148,6 @@ void BackupScreen::Command2_Click() {
     browse_->setEnabled(true);
     start_->setEnabled(true);
     if (busyChanged) busyChanged(false);
-}
-
-bool BackupScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        forms::pressedIn(this, static_cast<QKeyEvent*>(event))) {
-        close();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace belgeon

@@ -33,10 +33,6 @@ public:
     // Told when the copy starts and ends: the "&İşlemler" menu is disabled meanwhile.
     std::function<void(bool busy)> busyChanged;
 
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QLabel* lastBackup_;
     QLineEdit* target_;

@@ -6,9 +6,7 @@
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
 #include "platform/forms/progress_list.h"
-#include "platform/forms/screen_events.h"
 
-#include <QKeyEvent>
 #include <QPrinterInfo>
 #include <QPushButton>
 
@@ -33,10 +31,9 @@ RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
     forms::setTwipsGeometry(start_, 5880, 180, 1635, 555);
     connect(start_, &QPushButton::clicked, this, [this] { Command1_Click(); });
 
-    installEventFilter(this);
-    list_->installEventFilter(this);
-    start_->installEventFilter(this);
-    forms::followKeyPresses();
+    // Esc closes it whichever control has the focus, held with Shift, Ctrl or Alt too.
+    forms::bindKeys(this, {{Qt::Key_Escape, [this] { close(); }}}, forms::KeyPhase::Release,
+                    forms::KeyModifiers::Ignored);
 
     settingsSource = [] { return readProgramSettings(); };
     currentPrinter = [] { return QPrinterInfo::defaultPrinterName(); };
@@ -81,16 +78,6 @@ bool RepairScreen::Command1_Click() {
     if (busyChanged) busyChanged(false);
     start_->setEnabled(true);
     return ok;
-}
-
-// The window sees key presses before its controls: Esc closes it from anywhere.
-bool RepairScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        forms::pressedIn(this, static_cast<QKeyEvent*>(event))) {
-        close();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace belgeon

@@ -36,9 +36,6 @@ public:
 
     forms::ProgressList* progressList() const { return list_; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     forms::ProgressList* list_;
     QPushButton* start_;

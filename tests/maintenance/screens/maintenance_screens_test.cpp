@@ -279,6 +279,11 @@ TEST_F(Screens, BackupScreenChoosesAFolderAndBacksUp) {
     EXPECT_EQ(record.folder, target.path());
     EXPECT_EQ(record.stamp, stamp);
     EXPECT_EQ(label->text(), "Son Yedekleme: 01.01.2012 10;00;00");  // shown anew at the next opening
+
+    // Esc closes the screen whichever control has the focus.
+    text->setFocus();
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(screen.isVisible());
 }
 
 TEST_F(Screens, BackupScreenNamesAnOutsideDatabaseAndAFailure) {
