@@ -3,18 +3,41 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace belgeon {
 
 namespace {
 
-// Where each character as a reader sees it starts, and the text's end.
+bool isRegionalIndicator(QStringView text, qsizetype at) {
+    if (at + 1 >= text.size() || !text[at].isHighSurrogate() || !text[at + 1].isLowSurrogate()) return false;
+    const char32_t c = QChar::surrogateToUcs4(text[at], text[at + 1]);
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// Where each character as a reader sees it starts, and the text's end. The
+// finder pairs the regional indicators after an emoji one off (a lone letter,
+// then pairs across two flags), so a run of them is paired from its start here.
 std::vector<qsizetype> readerBoundaries(QStringView text) {
     std::vector<qsizetype> at{0};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     while (finder.toNextBoundary() > 0) at.push_back(finder.position());
     if (at.back() != text.size()) at.push_back(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isRegionalIndicator(text, i)) continue;
+        qsizetype end = i;
+        while (isRegionalIndicator(text, end)) end += 2;
+        std::vector<qsizetype> paired;
+        for (const qsizetype b : at) {
+            if (b <= i || b >= end) paired.push_back(b);
+        }
+        for (qsizetype flag = i; flag < end; flag += 4) paired.push_back(flag);
+        std::sort(paired.begin(), paired.end());
+        paired.erase(std::unique(paired.begin(), paired.end()), paired.end());
+        at = std::move(paired);
+        i = end - 1;
+    }
     return at;
 }
 

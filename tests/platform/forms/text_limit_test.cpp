@@ -83,6 +83,7 @@ struct InputCase {
 };
 
 const QString kMarks = QStringLiteral("\u0301\u0323");
+const QString kOtherFlag = QStringLiteral("\U0001F1E9\U0001F1EA");
 const QString kFull = QStringLiteral("abcdefghij");
 const QString kTwoLines = QStringLiteral("abcd\nefghi");
 
@@ -101,6 +102,8 @@ const InputCase kInputs[] = {
     {"a flag in front of a flag at the limit", Way::Paste, "abcdefgh" + kFlag, 8, 8, kFlag, "abcdefgh" + kFlag},
     {"a flag in front of a flag with room for one", Way::Paste, "abcdefg" + kFlag, 7, 7, kFlag + kFlag,
      "abcdefg" + kFlag},
+    {"flags pasted after an emoji and a flag", Way::Paste, "abcde" + kEmoji + kFlag, 11, 11, kOtherFlag + kOtherFlag,
+     "abcde" + kEmoji + kFlag + kOtherFlag},
     {"an input method's letter into a full box", Way::InputMethod, kFull, 4, 4, "â", kFull},
     {"an input method's letter at the end of a full box", Way::InputMethod, kFull, 10, 10, "â", kFull},
     {"an input method's letter into a full two-line box", Way::InputMethod, kTwoLines, 2, 2, "â", kTwoLines, true},
@@ -117,6 +120,8 @@ const InputCase kInputs[] = {
      "abcdefgh" + kFlag},
     {"a program text with stacked marks", Way::Program, "", 0, 0, "abcdefghi" + QStringLiteral("e") + kMarks,
      "abcdefghi"},
+    {"a program text with flags after an emoji", Way::Program, "", 0, 0,
+     "abcde" + kEmoji + kFlag + kOtherFlag + kOtherFlag, "abcde" + kEmoji + kFlag + kOtherFlag},
     {"a program text with a line break", Way::Program, "", 0, 0, "abcd\nefghijk", kTwoLines, true},
 };
 
