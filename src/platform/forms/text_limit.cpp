@@ -77,7 +77,8 @@ bool typesText(const QKeyEvent* key) {
 // Cuts the text to the limit as the line box takes it in, from what came into
 // the text it held. A validator the box had before is asked first. A cut here
 // empties the box's undo history, so what a user puts in is cut before the box
-// takes it (LineLimit below); this one cuts what the program writes.
+// takes it (LineLimit below); this one cuts what the program writes, and what
+// comes in another way (a middle-click paste).
 class LimitValidator : public QValidator {
 public:
     LimitValidator(QLineEdit* box, int characters, const QValidator* before)
