@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextCursor>
@@ -77,8 +78,7 @@ bool typesText(const QKeyEvent* key) {
 // Cuts the text to the limit as the line box takes it in, from what came into
 // the text it held. A validator the box had before is asked first. A cut here
 // empties the box's undo history, so what a user puts in is cut before the box
-// takes it (LineLimit below); this one cuts what the program writes, and what
-// comes in another way (a middle-click paste).
+// takes it (LineLimit below); this one cuts what the program writes.
 class LimitValidator : public QValidator {
 public:
     LimitValidator(QLineEdit* box, int characters, const QValidator* before)
@@ -108,10 +108,10 @@ private:
     mutable QString held_;
 };
 
-// Cuts a key, a paste (Ctrl+V or the box's menu), an input method's commit or a
-// drop to what fits before the line box takes it in, so that the box records
-// it for undo as it kept it. Watches the box and, for a drop-down, the
-// drop-down, which hands its keys to the box directly.
+// Cuts a key, a paste (Ctrl+V, the box's menu or a middle click), an input
+// method's commit or a drop to what fits before the line box takes it in, so
+// that the box records it for undo as it kept it. Watches the box and, for a
+// drop-down, the drop-down, which hands its keys to the box directly.
 class LineLimit : public QObject {
 public:
     LineLimit(QLineEdit* box, int characters) : QObject(box), box_(box), characters_(characters) {
@@ -131,6 +131,8 @@ public:
             if (static_cast<QWidget*>(target)->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
             popUpMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
             return true;
+        case QEvent::MouseButtonRelease:
+            return target == box_ && selectionPasteFitting(static_cast<QMouseEvent*>(event));
         case QEvent::InputMethod:
             return commitFitting(target, static_cast<QInputMethodEvent*>(event));
         case QEvent::Drop:
@@ -168,6 +170,20 @@ private:
         }
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(at);
+    }
+
+    // A middle click pastes the selection where it clicks.
+    bool selectionPasteFitting(const QMouseEvent* click) {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (click->button() != Qt::MiddleButton || !clipboard->supportsSelection()) return false;
+        const QString incoming = clipboard->text(QClipboard::Selection);
+        const int at = box_->cursorPositionAt(click->position().toPoint());
+        const QString fitting = fittingPart(box_->text(), at, at, incoming, characters_);
+        if (fitting == incoming) return false;
+        box_->deselect();
+        box_->setCursorPosition(at);
+        if (!fitting.isEmpty()) box_->insert(fitting);
+        return true;
     }
 
     bool commitFitting(QObject* target, const QInputMethodEvent* input) {

@@ -69,7 +69,8 @@ const PasteCase kPastes[] = {
 };
 
 // How text comes into a box.
-enum class Way { Key, Paste, MenuPaste, InputMethod, DeadKey, Drop, Program };
+// A middle click pastes the selection only where the platform has one (X11).
+enum class Way { Key, Paste, MenuPaste, MiddleClick, InputMethod, DeadKey, Drop, Program };
 
 struct InputCase {
     const char* name;
@@ -96,6 +97,8 @@ const InputCase kInputs[] = {
     {"a paste over a selection", Way::Paste, kFull, 2, 4, "xyz", "abxyefghij"},
     {"a paste from the box's menu cut from its end", Way::MenuPaste, "abcdefgh", 4, 4, "xyz", "abcdxyefgh"},
     {"a paste from the box's menu into a full box", Way::MenuPaste, kFull, 4, 4, "x", kFull},
+    {"a middle-click paste cut from its end", Way::MiddleClick, "abcdefgh", 4, 4, "xyz", "abcdxyefgh"},
+    {"a middle-click paste into a full two-line box", Way::MiddleClick, kTwoLines, 7, 7, "xyz", kTwoLines, true},
     {"two stacked marks after a letter, no room for both", Way::Paste, "abcdefghi", 9, 9, kMarks, "abcdefghi"},
     {"a letter with stacked marks left out whole", Way::Paste, "abcdefgh", 8, 8, "x" + QStringLiteral("e") + kMarks,
      "abcdefghx"},
@@ -171,7 +174,7 @@ public:
             break;
         case Way::MenuPaste: {
             QGuiApplication::clipboard()->setText(incoming);
-            QWidget* target = lines() ? lines()->viewport() : static_cast<QWidget*>(line());
+            QWidget* target = surface();
             QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
             QCoreApplication::sendEvent(target, &open);
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
@@ -193,10 +196,13 @@ public:
             QCoreApplication::sendEvent(widget_, &commit);
             break;
         }
+        case Way::MiddleClick:
+            QGuiApplication::clipboard()->setText(incoming, QClipboard::Selection);
+            QTest::mouseClick(surface(), Qt::MiddleButton, Qt::NoModifier, atCursor());
+            break;
         case Way::Drop: {
-            QWidget* target = lines() ? lines()->viewport() : static_cast<QWidget*>(line());
-            const QPoint at = lines() ? lines()->cursorRect().center()
-                                      : line()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+            QWidget* target = surface();
+            const QPoint at = atCursor();
             QMimeData dragged;
             dragged.setText(incoming);
             QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
@@ -211,6 +217,11 @@ public:
             write(incoming);
             break;
         }
+    }
+    // What the mouse meets, and the point of the cursor on it.
+    QWidget* surface() const { return lines() ? lines()->viewport() : static_cast<QWidget*>(line()); }
+    QPoint atCursor() const {
+        return lines() ? lines()->cursorRect().center() : line()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
     }
     void undo() { QTest::keyClick(widget_, Qt::Key_Z, Qt::ControlModifier); }
     void redo() {
@@ -295,6 +306,7 @@ TEST(TextLimit, WhatComesInIsCutNeverTheBoxsOwnText) {
     for (Box& box : boxes.all) {
         for (const InputCase& c : kInputs) {
             if (c.linesOnly && !box.lines()) continue;
+            if (c.way == Way::MiddleClick && !QGuiApplication::clipboard()->supportsSelection()) continue;
             SCOPED_TRACE(std::string(box.kind()) + ": " + c.name);
             box.write(c.before);
             box.select(c.from, c.to);
