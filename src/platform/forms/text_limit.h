@@ -1,9 +1,11 @@
 #pragma once
 
 // The longest text a box takes, counted in whole characters (see
-// platform/text/whole_characters.h), whether typed, pasted or written by the
-// program: what goes over is cut from what was just put in, never half a
-// character. A box without a limit takes all that is pasted into it.
+// platform/text/whole_characters.h), whether typed, pasted, dropped, committed
+// by an input method or written by the program: what goes over is cut from
+// what came in, never from the box's own text and never half a character, and
+// one undo takes back what came in. A box without a limit takes all that is
+// pasted into it.
 //
 //   forms::limitText(phone, 15);   // at most 15 characters
 //   forms::limitText(title);       // no limit

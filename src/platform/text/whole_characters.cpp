@@ -3,18 +3,41 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace belgeon {
 
 namespace {
 
-// Where each character as a reader sees it starts, and the text's end.
+bool isRegionalIndicator(QStringView text, qsizetype at) {
+    if (at + 1 >= text.size() || !text[at].isHighSurrogate() || !text[at + 1].isLowSurrogate()) return false;
+    const char32_t c = QChar::surrogateToUcs4(text[at], text[at + 1]);
+    return c >= 0x1F1E6 && c <= 0x1F1FF;
+}
+
+// Where each character as a reader sees it starts, and the text's end. The
+// finder pairs the regional indicators after an emoji one off (a lone letter,
+// then pairs across two flags), so a run of them is paired from its start here.
 std::vector<qsizetype> readerBoundaries(QStringView text) {
     std::vector<qsizetype> at{0};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     while (finder.toNextBoundary() > 0) at.push_back(finder.position());
     if (at.back() != text.size()) at.push_back(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isRegionalIndicator(text, i)) continue;
+        qsizetype end = i;
+        while (isRegionalIndicator(text, end)) end += 2;
+        std::vector<qsizetype> paired;
+        for (const qsizetype b : at) {
+            if (b <= i || b >= end) paired.push_back(b);
+        }
+        for (qsizetype flag = i; flag < end; flag += 4) paired.push_back(flag);
+        std::sort(paired.begin(), paired.end());
+        paired.erase(std::unique(paired.begin(), paired.end()), paired.end());
+        at = std::move(paired);
+        i = end - 1;
+    }
     return at;
 }
 
@@ -31,41 +54,23 @@ qsizetype codePoints(QStringView text, qsizetype from, qsizetype to) {
 qsizetype characterCount(QStringView text) { return codePoints(text, 0, text.size()); }
 
 QString leftCharacters(const QString& text, qsizetype limit) {
-    if (text.size() <= limit) return text;  // never more characters than UTF-16 units
-    if (limit <= 0) return QString();
-    const std::vector<qsizetype> at = readerBoundaries(text);
-    qsizetype kept = 0, end = 0;
-    for (size_t i = 1; i < at.size(); ++i) {
-        kept += codePoints(text, at[i - 1], at[i]);
-        if (kept > limit) break;
-        end = at[i];
-    }
-    return text.left(end);
+    return text.left(cutToLimit(text, limit, 0, text.size()).from);
 }
 
 CharacterCut cutToLimit(QStringView text, qsizetype limit, qsizetype insertedFrom, qsizetype insertedTo) {
     insertedTo = std::clamp<qsizetype>(insertedTo, 0, text.size());
     insertedFrom = std::clamp<qsizetype>(insertedFrom, 0, insertedTo);
-    if (text.size() <= limit || insertedFrom == insertedTo) return {};
-    const qsizetype over = characterCount(text) - std::max<qsizetype>(limit, 0);
-    if (over <= 0) return {};
+    if (text.size() <= limit || insertedFrom == insertedTo) return {insertedTo, insertedTo};
+    qsizetype over = characterCount(text) - std::max<qsizetype>(limit, 0);
     const std::vector<qsizetype> at = readerBoundaries(text);
-    // The last character ending at or before the insertion's end, and back from it.
-    size_t end = at.size() - 1;
-    while (end > 0 && at[end] > insertedTo) --end;
-    size_t from = end;
-    qsizetype removed = 0;
-    while (from > 0 && removed < over && at[from] > insertedFrom) {
-        --from;
-        removed += codePoints(text, at[from], at[from + 1]);
-    }
-    if (removed >= over && at[from] >= insertedFrom) return {at[from], at[end]};
-    // The inserted text joins a character that was there before: only its own
-    // code points go, all of them when too few.
+    // Back from the insertion's end, its share of each character it touches,
+    // whole: marks that join a character before it go all together.
     qsizetype cut = insertedTo;
-    for (removed = 0; cut > insertedFrom && removed < over; ++removed) {
-        --cut;
-        if (cut > insertedFrom && text[cut].isLowSurrogate() && text[cut - 1].isHighSurrogate()) --cut;
+    for (size_t i = at.size() - 1; i > 0 && over > 0 && cut > insertedFrom; --i) {
+        const qsizetype start = std::max(at[i - 1], insertedFrom);
+        if (start >= cut) continue;
+        over -= codePoints(text, start, cut);
+        cut = start;
     }
     return {cut, insertedTo};
 }

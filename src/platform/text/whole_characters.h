@@ -20,9 +20,10 @@ QString leftCharacters(const QString& text, qsizetype limit);
 // What to take out of `text` so that at most `limit` characters remain, when
 // [insertedFrom, insertedTo) was just typed, pasted or written in: whole
 // characters from the end of the insertion, never anything from before its
-// start. When the insertion joins the character before it (a mark after a
-// letter), only its own code points go, all of it when too little of it fits.
-// UTF-16 positions; empty when the text fits or nothing was inserted.
+// start. Where the insertion joins the character before it (marks after a
+// letter), its share of that character goes all together or stays. UTF-16
+// positions; empty (at the insertion's end) when the text fits or nothing was
+// inserted.
 struct CharacterCut {
     qsizetype from = 0;
     qsizetype to = 0;

@@ -1,25 +1,46 @@
-// A box's limit as the user meets it: what is pasted at the cursor is cut from
-// its end, by whole characters, in a line box, a combo box and a multi-line
-// box alike; what the program writes in is cut from the end.
+// A box's limit as the user meets it: whatever brings text in (a key, a
+// paste, an input method, a drop, the program) is cut from what came in, by
+// whole characters, in a line box, a drop-down and a multi-line box alike; the
+// box's own text stays, and undo takes back what came in.
 #include "platform/forms/text_limit.h"
 #include "platform/text/whole_characters.h"
 
 #include "box_text.h"
 #include "widget_app.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 using namespace belgeon;
 using namespace belgeon::test;
 
+// Marks and flags shown by their code points.
+void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"';
+    for (const char32_t c : s.toStdU32String()) {
+        if (c >= 0x20 && c < 0x7f) *os << char(c);
+        else *os << "<U+" << std::hex << std::uppercase << unsigned(c) << std::dec << '>';
+    }
+    *os << '"';
+}
+
 namespace {
+
+constexpr int kLimit = 10;
 
 const QString kEmoji = QStringLiteral("\U0001F600");
 const QString kMarked = QStringLiteral("e\u0301");
@@ -47,37 +68,199 @@ const PasteCase kPastes[] = {
      "abcdefghi" + kEmoji},
 };
 
-constexpr int kLimit = 10;
+// How text comes into a box.
+// A middle click pastes the selection only where the platform has one (X11).
+enum class Way { Key, Paste, MenuPaste, MiddleClick, InputMethod, DeadKey, Drop, Program };
+
+struct InputCase {
+    const char* name;
+    Way way;
+    QString before;
+    int from;  // selection in UTF-16 units; the cursor stands at `to`
+    int to;
+    QString incoming;
+    QString after;
+    bool linesOnly = false;  // the box's text holds a line break
+};
+
+const QString kMarks = QStringLiteral("\u0301\u0323");
+const QString kOtherFlag = QStringLiteral("\U0001F1E9\U0001F1EA");
+const QString kFull = QStringLiteral("abcdefghij");
+const QString kTwoLines = QStringLiteral("abcd\nefghi");
+
+const InputCase kInputs[] = {
+    {"a key into a full box", Way::Key, kFull, 4, 4, "x", kFull},
+    {"a key over a selection", Way::Key, kFull, 2, 4, "x", "abxefghij"},
+    {"a key into a full two-line box", Way::Key, kTwoLines, 2, 2, "x", kTwoLines, true},
+    {"a paste cut from its end", Way::Paste, "abcdefgh", 4, 4, "xyz", "abcdxyefgh"},
+    {"a paste into a full two-line box", Way::Paste, kTwoLines, 7, 7, "xyz", kTwoLines, true},
+    {"a paste over a selection", Way::Paste, kFull, 2, 4, "xyz", "abxyefghij"},
+    {"a paste from the box's menu cut from its end", Way::MenuPaste, "abcdefgh", 4, 4, "xyz", "abcdxyefgh"},
+    {"a paste from the box's menu into a full box", Way::MenuPaste, kFull, 4, 4, "x", kFull},
+    {"a middle-click paste cut from its end", Way::MiddleClick, "abcdefgh", 4, 4, "xyz", "abcdxyefgh"},
+    {"a middle-click paste into a full two-line box", Way::MiddleClick, kTwoLines, 7, 7, "xyz", kTwoLines, true},
+    {"two stacked marks after a letter, no room for both", Way::Paste, "abcdefghi", 9, 9, kMarks, "abcdefghi"},
+    {"a letter with stacked marks left out whole", Way::Paste, "abcdefgh", 8, 8, "x" + QStringLiteral("e") + kMarks,
+     "abcdefghx"},
+    {"a flag in front of a flag at the limit", Way::Paste, "abcdefgh" + kFlag, 8, 8, kFlag, "abcdefgh" + kFlag},
+    {"a flag in front of a flag with room for one", Way::Paste, "abcdefg" + kFlag, 7, 7, kFlag + kFlag,
+     "abcdefg" + kFlag},
+    {"flags pasted after an emoji and a flag", Way::Paste, "abcde" + kEmoji + kFlag, 11, 11, kOtherFlag + kOtherFlag,
+     "abcde" + kEmoji + kFlag + kOtherFlag},
+    {"an input method's letter into a full box", Way::InputMethod, kFull, 4, 4, "â", kFull},
+    {"an input method's letter at the end of a full box", Way::InputMethod, kFull, 10, 10, "â", kFull},
+    {"an input method's letter into a full two-line box", Way::InputMethod, kTwoLines, 2, 2, "â", kTwoLines, true},
+    {"an input method's letter at a line's end", Way::InputMethod, kTwoLines, 4, 4, "â", kTwoLines, true},
+    {"an input method's text cut from its end", Way::InputMethod, "abcdefghi", 4, 4, "âb", "abcdâefghi"},
+    {"an input method's stacked marks", Way::InputMethod, "abcdefghi", 9, 9, kMarks, "abcdefghi"},
+    {"an input method's flag in front of a flag at the limit", Way::InputMethod, "abcdefgh" + kFlag, 8, 8, kFlag,
+     "abcdefgh" + kFlag},
+    {"an input method's letter over a selection", Way::InputMethod, kFull, 2, 4, "â", "abâefghij"},
+    {"a dead key into a full box", Way::DeadKey, kFull, 4, 4, "â", kFull},
+    {"a dead key into a full two-line box", Way::DeadKey, kTwoLines, 7, 7, "â", kTwoLines, true},
+    {"a dropped text cut from its end", Way::Drop, "abcdefgh", 4, 4, "xyz", "abcdxyefgh"},
+    {"a dropped flag in front of a flag at the limit", Way::Drop, "abcdefgh" + kFlag, 8, 8, kFlag,
+     "abcdefgh" + kFlag},
+    {"a program text with stacked marks", Way::Program, "", 0, 0, "abcdefghi" + QStringLiteral("e") + kMarks,
+     "abcdefghi"},
+    {"a program text with flags after an emoji", Way::Program, "", 0, 0,
+     "abcde" + kEmoji + kFlag + kOtherFlag + kOtherFlag, "abcde" + kEmoji + kFlag + kOtherFlag},
+    {"a program text with a line break", Way::Program, "", 0, 0, "abcd\nefghijk", kTwoLines, true},
+};
+
+// A line box, an editable drop-down or a multi-line box, driven as a user does.
+class Box {
+public:
+    Box(const char* kind, QWidget* widget) : kind_(kind), widget_(widget) {
+        widget_->resize(600, 120);
+        widget_->show();
+        widget_->activateWindow();
+        widget_->setFocus();
+    }
+    const char* kind() const { return kind_; }
+    QPlainTextEdit* lines() const { return qobject_cast<QPlainTextEdit*>(widget_); }
+    QLineEdit* line() const { return lineOf(widget_); }
+    QString text() const { return textOf(widget_); }
+
+    void write(const QString& text) {
+        if (lines()) lines()->setPlainText(text);
+        else if (auto* combo = qobject_cast<QComboBox*>(widget_)) combo->setEditText(text);
+        else line()->setText(text);
+    }
+    void select(int from, int to) {
+        if (lines()) {
+            QTextCursor at = lines()->textCursor();
+            at.setPosition(from);
+            at.setPosition(to, QTextCursor::KeepAnchor);
+            lines()->setTextCursor(at);
+        } else if (from == to) {
+            line()->setCursorPosition(to);
+        } else {
+            line()->setSelection(from, to - from);
+        }
+    }
+    void put(Way way, const QString& incoming) {
+        switch (way) {
+        case Way::Key: {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, incoming);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, incoming);
+            QCoreApplication::sendEvent(widget_, &press);
+            QCoreApplication::sendEvent(widget_, &release);
+            break;
+        }
+        case Way::Paste:
+            QGuiApplication::clipboard()->setText(incoming);
+            QTest::keyClick(widget_, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::MenuPaste: {
+            QGuiApplication::clipboard()->setText(incoming);
+            QWidget* target = surface();
+            QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(2, 2), target->mapToGlobal(QPoint(2, 2)));
+            QCoreApplication::sendEvent(target, &open);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_TRUE(menu) << "no menu";
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith(QStringLiteral("&Paste"))) action->trigger();
+            }
+            menu->close();
+            break;
+        }
+        case Way::DeadKey: {
+            QInputMethodEvent accent(QStringLiteral("^"), {});
+            QCoreApplication::sendEvent(widget_, &accent);
+            Q_FALLTHROUGH();
+        }
+        case Way::InputMethod: {
+            QInputMethodEvent commit;
+            commit.setCommitString(incoming);
+            QCoreApplication::sendEvent(widget_, &commit);
+            break;
+        }
+        case Way::MiddleClick:
+            QGuiApplication::clipboard()->setText(incoming, QClipboard::Selection);
+            QTest::mouseClick(surface(), Qt::MiddleButton, Qt::NoModifier, atCursor());
+            break;
+        case Way::Drop: {
+            QWidget* target = surface();
+            const QPoint at = atCursor();
+            QMimeData dragged;
+            dragged.setText(incoming);
+            QDragEnterEvent enter(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            QDragMoveEvent move(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &move);
+            QDropEvent drop(at, Qt::CopyAction, &dragged, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &drop);
+            break;
+        }
+        case Way::Program:
+            write(incoming);
+            break;
+        }
+    }
+    // What the mouse meets, and the point of the cursor on it.
+    QWidget* surface() const { return lines() ? lines()->viewport() : static_cast<QWidget*>(line()); }
+    QPoint atCursor() const {
+        return lines() ? lines()->cursorRect().center() : line()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+    }
+    void undo() { QTest::keyClick(widget_, Qt::Key_Z, Qt::ControlModifier); }
+    void redo() {
+        if (lines()) lines()->redo();
+        else line()->redo();
+    }
+
+private:
+    const char* kind_;
+    QWidget* widget_;
+};
+
+// One box of each kind, limited to kLimit characters.
+struct Boxes {
+    QLineEdit lineBox;
+    QComboBox dropDown;
+    QPlainTextEdit linesBox;
+    Box all[3] = {{"line box", &lineBox}, {"drop-down", &dropDown}, {"multi-line box", &linesBox}};
+    Boxes() {
+        dropDown.setEditable(true);
+        forms::limitText(&lineBox, kLimit);
+        forms::limitText(&dropDown, kLimit);
+        forms::limitText(&linesBox, kLimit);
+    }
+};
 
 }  // namespace
 
 TEST(TextLimit, APasteIsCutFromItsEndInWholeCharacters) {
     widgetApp();
-    QLineEdit line;
-    QComboBox combo;
-    combo.setEditable(true);
-    QPlainTextEdit lines;
-    forms::limitText(&line, kLimit);
-    forms::limitText(&combo, kLimit);
-    forms::limitText(&lines, kLimit);
-    for (const PasteCase& c : kPastes) {
-        SCOPED_TRACE(c.name);
-        line.setText(c.before);
-        line.setCursorPosition(c.cursor);
-        paste(&line, c.pasted);
-        EXPECT_EQ(line.text(), c.after) << "line box";
-
-        combo.setEditText(c.before);
-        combo.lineEdit()->setCursorPosition(c.cursor);
-        paste(&combo, c.pasted);
-        EXPECT_EQ(combo.currentText(), c.after) << "combo box";
-
-        lines.setPlainText(c.before);
-        QTextCursor at = lines.textCursor();
-        at.setPosition(c.cursor);
-        lines.setTextCursor(at);
-        paste(&lines, c.pasted);
-        EXPECT_EQ(lines.toPlainText(), c.after) << "multi-line box";
+    Boxes boxes;
+    for (Box& box : boxes.all) {
+        for (const PasteCase& c : kPastes) {
+            SCOPED_TRACE(std::string(box.kind()) + ": " + c.name);
+            box.write(c.before);
+            box.select(c.cursor, c.cursor);
+            box.put(Way::Paste, c.pasted);
+            EXPECT_EQ(box.text(), c.after);
+        }
     }
 }
 
@@ -112,4 +295,29 @@ TEST(TextLimit, ABoxWithoutALimitTakesAllThatIsPasted) {
     const QString pasted = QString(50000, u'ğ') + kEmoji;
     paste(&line, pasted);
     EXPECT_TRUE(line.text() == pasted) << line.text().size();
+}
+
+// Whatever brings text into a full box, the box keeps its own text, line
+// breaks included, and takes of what came in only whole characters that fit;
+// one undo gives back the text before, one redo what was kept.
+TEST(TextLimit, WhatComesInIsCutNeverTheBoxsOwnText) {
+    widgetApp();
+    Boxes boxes;
+    for (Box& box : boxes.all) {
+        for (const InputCase& c : kInputs) {
+            if (c.linesOnly && !box.lines()) continue;
+            if (c.way == Way::MiddleClick && !QGuiApplication::clipboard()->supportsSelection()) continue;
+            SCOPED_TRACE(std::string(box.kind()) + ": " + c.name);
+            box.write(c.before);
+            box.select(c.from, c.to);
+            box.put(c.way, c.incoming);
+            EXPECT_EQ(box.text(), c.after);
+            EXPECT_LE(characterCount(box.text()), kLimit);
+            if (c.way == Way::Program) continue;
+            box.undo();
+            EXPECT_EQ(box.text(), c.before) << "after undo";
+            box.redo();
+            EXPECT_EQ(box.text(), c.after) << "after redo";
+        }
+    }
 }
