@@ -33,7 +33,6 @@ std::optional<TypedNumber> readTypedNumber(const QString& text, const NumberForm
         body = body.mid(1);
     }
     QStringView whole = body, fraction;
-    QString written = t;
     bool pointed = true;  // the text has a decimal mark
     if (const qsizetype at = body.indexOf(fmt.decimal); at >= 0) {
         whole = body.left(at);
@@ -48,13 +47,17 @@ std::optional<TypedNumber> readTypedNumber(const QString& text, const NumberForm
         if (body.count(fmt.group) != 1 || body.size() - mark - 1 == 3) return std::nullopt;
         whole = body.left(mark);
         fraction = body.mid(mark + 1);
-        written.replace(fmt.group, fmt.decimal);
+        if (!allDigits(whole)) return std::nullopt;
     }
     if (pointed && (fraction.isEmpty() || !allDigits(fraction))) return std::nullopt;
     QString plain = sign + whole.toString().remove(fmt.group);
-    if (!fraction.isEmpty()) plain += u'.' + fraction.toString();
+    if (pointed) plain += u'.' + fraction.toString();
     const std::optional<Decimal> value = Decimal::fromPlain(plain);
     if (!value) return std::nullopt;
+    // Written back as the locale writes it: the minus sign alone, the digits
+    // and grouping as typed, the locale's decimal mark.
+    QString written = sign + whole.toString();
+    if (pointed) written += fmt.decimal + fraction.toString();
     return TypedNumber{*value, written};
 }
 
