@@ -13,13 +13,20 @@ bool allDigits(QStringView s) {
 
 // Digits with grouping marks only between groups of three, the first of one to three.
 bool groupedWhole(QStringView whole, QChar group) {
-    if (!whole.contains(group)) return allDigits(whole);
-    const auto groups = whole.split(group);
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const QStringView g = groups[i];
-        if (!allDigits(g) || g.isEmpty() || g.size() > 3 || (i > 0 && g.size() != 3)) return false;
+    qsizetype run = 0;  // digits since the last grouping mark
+    bool grouped = false;
+    for (const QChar c : whole) {
+        if (c == group) {
+            if (run == 0 || run > 3 || (grouped && run != 3)) return false;
+            grouped = true;
+            run = 0;
+        } else if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            ++run;
+        } else {
+            return false;
+        }
     }
-    return true;
+    return !grouped || run == 3;
 }
 
 }  // namespace
