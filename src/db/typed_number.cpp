@@ -13,13 +13,20 @@ bool allDigits(QStringView s) {
 
 // Digits with grouping marks only between groups of three, the first of one to three.
 bool groupedWhole(QStringView whole, QChar group) {
-    if (!whole.contains(group)) return allDigits(whole);
-    const auto groups = whole.split(group);
-    for (qsizetype i = 0; i < groups.size(); ++i) {
-        const QStringView g = groups[i];
-        if (!allDigits(g) || g.isEmpty() || g.size() > 3 || (i > 0 && g.size() != 3)) return false;
+    qsizetype run = 0;  // digits since the last grouping mark
+    bool grouped = false;
+    for (const QChar c : whole) {
+        if (c == group) {
+            if (run == 0 || run > 3 || (grouped && run != 3)) return false;
+            grouped = true;
+            run = 0;
+        } else if (c.unicode() >= u'0' && c.unicode() <= u'9') {
+            ++run;
+        } else {
+            return false;
+        }
     }
-    return true;
+    return !grouped || run == 3;
 }
 
 }  // namespace
@@ -33,7 +40,6 @@ std::optional<TypedNumber> readTypedNumber(const QString& text, const NumberForm
         body = body.mid(1);
     }
     QStringView whole = body, fraction;
-    QString written = t;
     bool pointed = true;  // the text has a decimal mark
     if (const qsizetype at = body.indexOf(fmt.decimal); at >= 0) {
         whole = body.left(at);
@@ -48,13 +54,17 @@ std::optional<TypedNumber> readTypedNumber(const QString& text, const NumberForm
         if (body.count(fmt.group) != 1 || body.size() - mark - 1 == 3) return std::nullopt;
         whole = body.left(mark);
         fraction = body.mid(mark + 1);
-        written.replace(fmt.group, fmt.decimal);
+        if (!allDigits(whole)) return std::nullopt;
     }
     if (pointed && (fraction.isEmpty() || !allDigits(fraction))) return std::nullopt;
     QString plain = sign + whole.toString().remove(fmt.group);
-    if (!fraction.isEmpty()) plain += u'.' + fraction.toString();
+    if (pointed) plain += u'.' + fraction.toString();
     const std::optional<Decimal> value = Decimal::fromPlain(plain);
     if (!value) return std::nullopt;
+    // Written back as the locale writes it: the minus sign alone, the digits
+    // and grouping as typed, the locale's decimal mark.
+    QString written = sign + whole.toString();
+    if (pointed) written += fmt.decimal + fraction.toString();
     return TypedNumber{*value, written};
 }
 

@@ -16,9 +16,9 @@ namespace belgeon {
 
 struct TypedNumber {
     Decimal value;
-    // The number as the locale writes it: the typed text without its outer
-    // blanks, its decimal mark turned into the locale's where it was the other
-    // mark ("2.5" -> "2,5" under a decimal comma). Stored readings read it as `value`.
+    // The number as the locale writes it: the typed digits and grouping marks,
+    // a minus sign only, the locale's decimal mark ("2.5" -> "2,5" under a
+    // decimal comma, "+3" -> "3"). Stored readings read it as `value`.
     QString text;
 };
 
@@ -28,7 +28,8 @@ struct TypedNumber {
 // ("1.234,5", "1234,5", "1.250" under a decimal comma); or, without the
 // locale's decimal mark, it holds one other mark that cannot be a grouping mark
 // (not followed by exactly three digits), which is then its decimal mark
-// ("2.5" and "12.50" under a decimal comma). Blanks around it do not count.
+// ("2.5" and "12.50" under a decimal comma). One sign at most, in front.
+// Blanks around it do not count.
 // Nothing for an empty text and for any other text ("1.2.3", "12,5,6",
 // "2,345.67" under a decimal comma, "1234.567", "abc", "%18", "5,").
 std::optional<TypedNumber> readTypedNumber(const QString& text, const NumberFormat& fmt = NumberFormat::current());

@@ -4,6 +4,7 @@
 #include "platform/database/turkish_text.h"
 
 #include <map>
+#include <variant>
 #include <vector>
 
 namespace belgeon {
@@ -74,6 +75,30 @@ private:
     std::map<QString, int, TurkishLess> firstOfCode_;
 };
 
+// A product's price and VAT rate read as the line strip reads them once a
+// look-up has put them into its boxes, kept as the locale writes them; a field
+// without a value, and an empty rate, stay as stored.
+struct KeptPrice {
+    Text price, vatRate;
+    Decimal value;  // the price read
+};
+
+std::variant<KeptPrice, QString> keptPrice(const ProductPrices::Product& p, const NumberFormat& fmt) {
+    KeptPrice kept{p.price, p.vatRate, Decimal()};
+    EntryReading in(fmt);
+    if (p.price) {
+        if (const auto price = in.read(*p.price, linebox::price(), EntryBox::Price)) {
+            kept.price = price->text;
+            kept.value = price->value;
+        }
+    }
+    if (p.vatRate && !p.vatRate->trimmed().isEmpty()) {
+        if (const auto rate = in.read(*p.vatRate, linebox::vatRate(), EntryBox::VatRate)) kept.vatRate = rate->text;
+    }
+    if (in.refusal()) return QStringLiteral("%1 kodlu ürün: %2").arg(p.code, in.refusal()->message);
+    return kept;
+}
+
 // A draft line as the take-in leaves it.
 struct WorkLine {
     InvoiceDraftLineRecord record;
@@ -122,6 +147,12 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
 
     const NumberFormat& fmt = settings.format;
     auto read = [&fmt](const Text& t) { return readLeadingAmount(str(t), fmt).value_or(Decimal()); };
+    std::map<const ProductPrices::Product*, std::variant<KeptPrice, QString>> keptPrices;
+    auto kept = [&](const ProductPrices::Product* product) -> const std::variant<KeptPrice, QString>& {
+        auto it = keptPrices.find(product);
+        if (it == keptPrices.end()) it = keptPrices.emplace(product, keptPrice(*product, fmt)).first;
+        return it->second;
+    };
     const auto decimals = settings.displayDecimals();
     auto amountText = [&](const Decimal& v) {
         return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt);
@@ -171,7 +202,17 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
 
         for (const WaybillLineRecord& row : rows) {
             const QString code = str(row.urunkodu);
-            const ProductPrices::Product* product = code.isEmpty() ? nullptr : prices.first(code);
+            const ProductPrices::Product* stock = code.isEmpty() ? nullptr : prices.first(code);
+            const KeptPrice* product = nullptr;
+            if (stock) {
+                const auto& k = kept(stock);
+                if (const auto* refusal = std::get_if<QString>(&k)) {
+                    out = WaybillIntake{};
+                    out.message = *refusal;
+                    return out;
+                }
+                product = &std::get<KeptPrice>(k);
+            }
             const auto found = code.isEmpty() ? firstOfCode.end() : firstOfCode.find(code);
             if (found != firstOfCode.end() && askMerge(mergeQuestion(code))) {
                 WorkLine& line = lines[found->second];
@@ -180,7 +221,7 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
                 if (product) {
                     line.record.br_fiyat = product->price;
                     line.record.VERGI_ORANI = product->vatRate;
-                    line.record.tutar = amountText(read(product->price) * quantity);
+                    line.record.tutar = amountText(product->value * quantity);
                 }
                 line.changed = true;
                 ++out.merged;

@@ -67,7 +67,9 @@ WizardLinePlan planWizardLine(const WizardLineBoxes& boxes, const WizardLineCont
     l.iskonto = QStringLiteral("0");
     l.br_fiyat = withDecimals(price);
     l.VERGI_ORANI = rate->text;
-    l.kdv_tutari = numberText(price * rate->value / Decimal(100), fmt);
+    // The VAT of the price the line keeps.
+    const Decimal kept = decimals ? price.roundedHalfAwayFromZero(*decimals) : price;
+    l.kdv_tutari = numberText(kept * rate->value / Decimal(100), fmt);
     l.tutar = formatAmount(quantity * price, 2, fmt);
     return plan;
 }

@@ -8,6 +8,8 @@
 // keyboard take the keys; access letters follow the Turkish keyboard.
 #include "keyboard_fixture.h"
 
+#include "catalog/card_checks.h"
+#include "catalog/catalog_stores.h"
 #include "invoice/screens/invoice_wizard.h"
 
 #include <QComboBox>
@@ -240,6 +242,47 @@ TEST_F(KeysWherePressed, TheWaybillKeepsItsSeriesBoxAfterAnEnterMeantForAMenuOrA
             EXPECT_EQ(enterOnBox.messages(), QStringList{"Müşteri adı giriniz!"});
         }
         EXPECT_EQ(focused(), series) << qPrintable(nameOf(focused()));
+        closeEverything();
+    }
+}
+
+// Typed through its Enter chain up to the e-mail box, a customer saved by F2
+// with "Kaydedildi" answered by Enter, or left by Yeni [F4]: the next code
+// typed goes into the code box, and the next customer keeps no e-mail of it.
+TEST_F(KeysWherePressed, TheCustomerCardTakesTheNextCodeInItsCodeBox) {
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "after a save" : "after a new card");
+        QWidget* card = openFromMenuItem("musteri", "Form2");
+        ASSERT_TRUE(card);
+        QWidget* code = control<QWidget>(card, "Combo1");
+        QWidget* email = control<QWidget>(card, "Text6");
+        const QString first = saved ? QStringLiteral("C101") : QStringLiteral("C201");
+        typeInto(code, first);
+        strikeKey(Qt::Key_Return);
+        ASSERT_EQ(focused(), control<QWidget>(card, "Combo2")) << qPrintable(nameOf(focused()));
+        typeText(QStringLiteral("Yeni Müşteri"));
+        strikeKey(Qt::Key_Return);
+        typeInto(control<QWidget>(card, "Text8"), QStringLiteral("5551234"));
+        strikeKey(Qt::Key_Return);
+        typeText(QStringLiteral("4441234"));
+        strikeKey(Qt::Key_Return);
+        ASSERT_EQ(focused(), email) << qPrintable(nameOf(focused()));
+        typeText(QStringLiteral("a@b.c"));
+        if (saved) {
+            RealDialogs real(dialogs);
+            FrontPresser enterOnBox(Qt::Key_Return);
+            strikeKey(Qt::Key_F2);
+            waitFor([&] { return enterOnBox.presses() > 0 && !QApplication::activeModalWidget(); });
+            releaseKey(Qt::Key_Return);
+            EXPECT_EQ(enterOnBox.messages(), QStringList{cardtext::customerSaved});
+        } else {
+            strikeKey(Qt::Key_F4);
+        }
+        EXPECT_EQ(focused(), code) << qPrintable(nameOf(focused()));
+        typeText(QStringLiteral("C102"));
+        EXPECT_EQ(textOf(code), QStringLiteral("C102"));
+        EXPECT_EQ(textOf(email), QString());
+        EXPECT_EQ(CustomerStore(db).codeExists(first), saved);
         closeEverything();
     }
 }

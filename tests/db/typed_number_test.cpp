@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "test_support.h"
 
 using namespace belgeon;
@@ -30,7 +32,7 @@ TEST(TypedNumber, ReadWholeOrNotAtAll) {
         {"1.250", "1250", "1.250"},  // a grouping mark before three digits groups
         {"999.999.999,99", "999999999.99", "999.999.999,99"},
         {"-2,5", "-2.5", "-2,5"},
-        {"+3", "3", "+3"},
+        {"+3", "3", "3"},  // a plus sign is no part of the kept text
         {" 7,25 ", "7.25", "7,25"},
         {",5", "0.5", ",5"},
         {"007", "7", "007"},
@@ -56,9 +58,43 @@ TEST(TypedNumber, ReadWholeOrNotAtAll) {
     }
     for (const char* refused :
          {"", "  ", "abc", "%18", "18%", "12a", "1.2.3", "12,5,6", "2,345.67", "1234.567", "12.34.567", "1.23,4",
-          ".500", "1..5", "5,", ",", ".", "-", "--1", "1 234", "1e5", "1,2.3", "١٢"}) {
+          ".500", "1..5", "5,", ",", ".", "-", "--1", "1 234", "1e5", "1,2.3", "١٢",
+          // One sign, in front, in every notation.
+          "++18.5", "+-5.5", "-+5.5", "--5.5", "++18,5", "+-5,5", "--1.250", "+-1.250,5", "++3", "+-3", "-+3",
+          "1.-5", "1,-5", "5-", "5.5-", "1+.5", "+ 5"}) {
         EXPECT_FALSE(readTypedNumber(localeForm(refused))) << refused;
     }
+}
+
+// Every text the reading takes is kept as a text that reads back as the same
+// number, by the typed reading and by the stored reading, and is kept as it is.
+TEST(TypedNumber, EveryTakenTextReadsBackAsTheSameNumber) {
+    initDecimalSeparator();
+    const QString alphabet = QStringLiteral("015.,+- ");
+    const int longest = 6;
+    int taken = 0;
+    std::vector<int> at;  // the letters of the text, as indexes into the alphabet
+    QString text;
+    for (int length = 1; length <= longest; ++length) {
+        at.assign(size_t(length), 0);
+        for (;;) {
+            text.resize(length);
+            for (int i = 0; i < length; ++i) text[i] = alphabet[at[size_t(i)]];
+            if (const auto n = readTypedNumber(text)) {
+                ++taken;
+                const auto again = readTypedNumber(n->text);
+                ASSERT_TRUE(again) << text.toStdString() << " kept as " << n->text.toStdString();
+                ASSERT_EQ(again->value, n->value) << text.toStdString();
+                ASSERT_EQ(again->text, n->text) << text.toStdString();
+                ASSERT_EQ(readAmount(n->text), n->value) << text.toStdString() << " kept as " << n->text.toStdString();
+                ASSERT_FALSE(n->text.contains(u'+')) << text.toStdString();
+            }
+            int k = length - 1;
+            while (k >= 0 && ++at[size_t(k)] == alphabet.size()) at[size_t(k--)] = 0;
+            if (k < 0) break;
+        }
+    }
+    EXPECT_GT(taken, 1000);  // the run reached the numbers
 }
 
 // A box refuses what is no number, and a rate or a discount out of its range,

@@ -123,7 +123,7 @@ TEST_F(Waybills, LineAmountsAreExactWhateverThePricesLook) {
         const char* quantity;
     } cases[] = {
         {"12,50", "3"},        {"1,005", "3"},      {"12,345", "1,5"},  {"2,675", "1"},   {"0,125", "2"},
-        {"4", "1,005"},        {"1,25", "-2"},      {"-0,01", "0,4"},   {"12 TL", "2"},   {"on iki", "2"},
+        {"4", "1,005"},        {"1,25", "-2"},      {"-0,01", "0,4"},
         {"1.234,5", "1.000"},  {"9.999.999.999.999.999,99", "1.000"},   {"7,10", "2,50"}, {"3", ""},
     };
     for (const char* decimals : {"2", "0", "3"}) {
@@ -153,6 +153,52 @@ TEST_F(Waybills, LineAmountsAreExactWhateverThePricesLook) {
             EXPECT_EQ(str(lines[k].tutar), formatAmount(amount, QString(decimals).toInt(), settings.format))
                 << cases[k].price << " x " << cases[k].quantity;
         }
+    }
+}
+
+// A product's stored price and VAT rate are read as the line strip reads them
+// once a look-up puts them in its boxes, older texts kept as typed included
+// ("2.5" under a decimal comma is 2,5), and kept as the locale writes them; a
+// price or rate the strip would refuse refuses the take-in, which adds nothing.
+TEST_F(Waybills, StoredPricesReadAsTheStripReadsThem) {
+    const struct {
+        const char *price, *vat;  // Turkish forms as stored, swapped under a decimal point
+        const char *keptPrice, *keptVat, *amount;  // of two pieces; nothing: refused with `refusal`
+        const char* refusal;
+    } cases[] = {
+        {"2.5", "18", "2,5", "18", "5,00", nullptr},
+        {"12.50", "1.8", "12,50", "1,8", "25,00", nullptr},
+        {"1.5", "8", "1,5", "8", "3,00", nullptr},
+        {"1.250", "18", "1.250", "18", "2.500,00", nullptr},
+        {"+3", "+8", "3", "8", "6,00", nullptr},
+        {"", "", "", "", "0,00", nullptr},
+        {"12 TL", "18", nullptr, nullptr, nullptr, "P1 kodlu ürün: Br.Fiyat bir sayı olmalıdır: \"12 TL\""},
+        {"++18.5", "18", nullptr, nullptr, nullptr, "P1 kodlu ürün: Br.Fiyat bir sayı olmalıdır: \"++18.5\""},
+        {"5", "-5", nullptr, nullptr, nullptr,
+         "P1 kodlu ürün: KDV% sıfır ya da sıfırdan büyük bir sayı olmalıdır: \"-5\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        {
+            Database db = Database::open(path);
+            db.execute("DELETE FROM STOK");
+            db.execute("DELETE FROM irsaliyeler");
+            db.execute("DELETE FROM temp");
+        }
+        addProduct("P1", "Çay", localeForm(c.price), localeForm(c.vat));
+        addWaybills({WaybillLine{"A", "5", "M'1", "P1", "2"}});
+        WaybillIntakeState s = state();
+        const WaybillIntake in = take(s, "A", "5");
+        if (c.refusal) {
+            EXPECT_EQ(in.message, QString::fromUtf8(c.refusal).replace(QString::fromUtf8(c.price), localeForm(c.price)));
+            EXPECT_FALSE(in.taken);
+            EXPECT_TRUE(draft().isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(in.taken) << in.message.toStdString();
+        EXPECT_EQ(draftLines(), QStringList{QStringLiteral("P1 2 %1 %2 %3")
+                                                .arg(localeForm(c.keptPrice), localeForm(c.keptVat),
+                                                     localeForm(c.amount))});
     }
 }
 

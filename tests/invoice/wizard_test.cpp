@@ -76,6 +76,9 @@ TEST_F(Wizard, LinesAsATable) {
         // With decimal quantities the quantity box reads as the program writes quantities.
         {"decimal quantities, grouped", boxes("1.250,5", "4"), plain, false, true, nullptr, EntryBox::None,
          "1.250,50", "4,00", "5.002,00", "0,72"},
+        // A price with more decimals than amounts keep is kept rounded, and taxed as kept.
+        {"price of three decimals", boxes("2", "1,234"), plain, false, false, nullptr, EntryBox::None, "2", "1,23",
+         "2,47", "0,2214"},
         {"empty name and price", boxes("1", "", "18", ""), plain, false, false, nullptr, EntryBox::None, "1", "0,00",
          "0,00", "0"},
     };

@@ -30,7 +30,7 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     setFixedSize(px(8685), px(6390));
 
     toolbar_ = catalogui::makeCardCommands(
-        this, {[this] { kaydet(); }, [this] { sil(); }, [this] { reset(); }});
+        this, {[this] { kaydet(); }, [this] { sil(); }, [this] { startNewCard(); }});
     toolbar_->setGeometry(0, 0, width(), px(600));
 
     codeBox_ = editableCombo(this, "Combo1");
@@ -199,7 +199,12 @@ void CustomerCard::kaydet() {
     }
     msgBox(cardtext::customerSaved, MsgButtons::Ok, MsgIcon::Information);
     emit catalogNotifier().customersSaved();
+    startNewCard();
+}
+
+void CustomerCard::startNewCard() {
     reset();
+    codeBox_->setFocus(Qt::OtherFocusReason);
 }
 
 void CustomerCard::sil() {

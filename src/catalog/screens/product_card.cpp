@@ -6,6 +6,7 @@
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
 #include "catalog/screens/screen_support.h"
+#include "db/typed_number.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/screen_events.h"
@@ -144,9 +145,10 @@ void ProductCard::kaydet() {
     ProductRecord r;
     r.STOK_KODU = code;
     r.STOK_ADI = name;
-    r.FIYATI = price_->text();
+    // Price and rate are kept as the locale writes the number read (both read: checked above).
+    r.FIYATI = readTypedNumber(price_->text())->text;
     r.BIRIMI = unit_->text();
-    r.VERGI_ORANI = vatRate_->text();
+    r.VERGI_ORANI = readTypedNumber(vatRate_->text())->text;
     try {
         ProductStore store(useCatalogDatabase());
         // A code belongs to one product: a new card, or a loaded product whose

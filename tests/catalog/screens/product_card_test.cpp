@@ -1,3 +1,4 @@
+#include "catalog/card_checks.h"
 #include "catalog/catalog_notifier.h"
 #include "catalog/picker_handover.h"
 #include "catalog/screens/product_card.h"
@@ -105,6 +106,46 @@ TEST_F(ProductCardTest, ASaveWritesAsTypedAnnouncesAndPutsTheFocusInTheCode) {
     EXPECT_EQ(card->kartDurumu(), QStringLiteral("yeni"));
     EXPECT_EQ(text("Text3")->text(), QStringLiteral("18"));
     EXPECT_EQ(QApplication::focusWidget(), combo("Combo1"));
+}
+
+// A price and a VAT rate are kept as the locale writes the number read, so that
+// every screen reads them back as the card read them; a doubled sign is refused.
+TEST_F(ProductCardTest, APriceAndRateAreKeptAsTheLocaleWritesThem) {
+    using belgeon::test::localeForm;
+    const struct {
+        const char *price, *vat;  // Turkish forms, swapped under a decimal point
+        const char *keptPrice, *keptVat;  // nothing: refused with this message
+        const char* message;
+    } cases[] = {
+        {"2.5", "18", "2,5", "18", nullptr},
+        {"12.50", "1.8", "12,50", "1,8", nullptr},
+        {"1.250", "8", "1.250", "8", nullptr},
+        {"+3", " 8 ", "3", "8", nullptr},
+        {"1.234,5", "0", "1.234,5", "0", nullptr},
+        {"++18.5", "18", nullptr, nullptr, "Birim fiyatı numerik bir değer olmalı!"},
+        {"+-5.5", "18", nullptr, nullptr, "Birim fiyatı numerik bir değer olmalı!"},
+        {"5", "++8", nullptr, nullptr, "Vergi oranı numerik bir değer olmalı!"},
+    };
+    int code = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.price);
+        dialogs.clear();
+        const QString key = QStringLiteral("K%1").arg(++code);
+        type(key, QStringLiteral("Çay"), localeForm(c.price), localeForm(c.vat));
+        card->kaydet();
+        std::optional<ProductRecord> kept;
+        for (const auto& p : products())
+            if (str(p.STOK_KODU) == key) kept = p;
+        if (!c.message) {
+            EXPECT_EQ(dialogs.texts(), QStringList{cardtext::productSaved});
+            ASSERT_TRUE(kept);
+            EXPECT_EQ(str(kept->FIYATI), localeForm(c.keptPrice));
+            EXPECT_EQ(str(kept->VERGI_ORANI), localeForm(c.keptVat));
+        } else {
+            EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_FALSE(kept);
+        }
+    }
 }
 
 // A code belongs to one product: a new card may not take a used code, and a

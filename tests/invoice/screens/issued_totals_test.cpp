@@ -11,6 +11,7 @@
 // rules. An invoice whose lines a copy from before those rules were kept saved
 // totals with the settings of the moment. Runs under tr_TR.UTF-8 and en_US.UTF-8.
 #include "bulk/bulk_print_page.h"
+#include "catalog/card_checks.h"
 #include "invoice/invoice_store.h"
 #include "invoice/screens/document_screen_fixture.h"
 #include "invoice/screens/invoice_wizard.h"
@@ -22,6 +23,9 @@
 #include "reports/invoice_report_model.h"
 #include "reports/invoice_report_query.h"
 #include "waybill_picking.h"
+
+#include <QMdiArea>
+#include <QRadioButton>
 
 #include <array>
 #include <vector>
@@ -173,8 +177,9 @@ protected:
         })};
     }
 
-    // The wizard's lines on page 8, "Bitir", then the sales invoice screen.
-    QList<Issued> byWizard(const Row& r) {
+    // The wizard's lines on page 8 (or as `picked` adds them on the page of
+    // picked products), "Bitir", then the sales invoice screen.
+    QList<Issued> byWizard(const Row& r, const std::function<void(QWidget* wizard)>& picked = {}) {
         window->menuItem(QStringLiteral("sihirbaz"))->trigger();
         settle();
         auto* wizard = qobject_cast<InvoiceWizard*>(window->screen(QStringLiteral("Form13")));
@@ -188,7 +193,10 @@ protected:
         set("Text1", "M1");
         set("Text2", "Müşteri Bir");
         wizard->findChild<QComboBox*>("Combo2")->setCurrentIndex(r.vatMode);
-        while (wizard->page() != 8) wizard->next();
+        while (wizard->page() != 7) wizard->next();
+        wizard->findChild<QRadioButton*>(picked ? "Option4" : "Option3")->setChecked(true);
+        wizard->next();
+        if (picked) picked(wizard);
         for (const Line& l : r.lines) {
             set("Text8", QString::fromUtf8(l.name).left(3));
             set("Text9", QString::fromUtf8(l.name));
@@ -219,8 +227,9 @@ protected:
         })};
     }
 
-    // The template on the bulk-invoicing screen issued to both customers (No to printing).
-    QList<Issued> inBulk(const Row& r) {
+    // The template on the bulk-invoicing screen (its lines as `lines` adds
+    // them, when given) issued to both customers (No to printing).
+    QList<Issued> inBulk(const Row& r, const std::function<void()>& lines = {}) {
         screen = openFromMenu("topfat_olustur", "Form30");
         type("Text2", QString::number(customer1));
         type("Text18", QString::number(customer2));
@@ -228,6 +237,7 @@ protected:
         settle();
         tick("Check2", r.specialTax);
         type("Text24", localeForm(r.expense));
+        if (lines) lines();
         for (const Line& l : r.lines) {
             combo("Combo4")->setEditText(QString::fromUtf8(l.name));
             box("Text20")->setText(QString::fromUtf8(l.name).left(3));
@@ -549,3 +559,89 @@ TEST_F(WaybillIntoIssuedInvoice, ItsLineTakesTheInvoicesDecimals) {
 }
 
 }  // namespace
+
+// A product priced on its card, typed there or stored as an older copy kept
+// what was typed ("2.5" under a decimal comma, "2,5" under a decimal point),
+// reaches every kind of invoice at the price and VAT rate the card read: two
+// pieces at 2,50 with 1,8 % VAT, picked by name on the sales invoice screen, by
+// code in the wizard and on the bulk template, or taken in from a waybill (F6).
+class ProductPriceOnEveryPath : public IssuedTotals {};
+
+TEST_F(ProductPriceOnEveryPath, AReadPriceIsThePriceOfTheLine) {
+    const struct {
+        const char* name;
+        Way way;
+    } paths[] = {{"sales invoice screen", Way::SalesScreen},
+                 {"wizard", Way::Wizard},
+                 {"bulk template", Way::Bulk},
+                 {"waybill taken in", Way::Waybills}};
+    int n = 0;
+    for (const auto& path : paths) {
+        for (const bool onCard : {true, false}) {
+            SCOPED_TRACE(std::string(path.name) + (onCard ? ", typed on the card" : ", stored as typed before"));
+            const QString code = QStringLiteral("P%1").arg(++n), name = QStringLiteral("Ürün %1").arg(n);
+            if (onCard) {
+                openFromMenu("stok", "Form8");
+                combo("Combo1")->setEditText(code);
+                combo("Combo2")->setEditText(name);
+                type("Text1", localeForm("2.5"));
+                type("Text3", localeForm("1.8"));
+                dialogs.clear();
+                key(Qt::Key_F2, box("Text3"));
+                ASSERT_EQ(dialogs.texts(), QStringList{cardtext::productSaved});
+                window->mdiArea()->closeAllSubWindows();
+                settle();
+            } else {
+                addProduct(code, name, localeForm("2.5"), localeForm("1.8"));
+            }
+            Row r{"price", path.way, "", 1, false, false, "", {}, {}};
+            // On a strip: the product looked up by the text of `box` (Enter), two pieces, added.
+            auto lookUpAndAddTwo = [&](const char* box, const QString& text) {
+                type(box, text);
+                key(Qt::Key_Return);
+                type("Text9", "2");
+                find<QPushButton>("Command2")->click();
+                settle();
+            };
+            QList<Issued> issued;
+            switch (path.way) {
+            case Way::SalesScreen:
+                issued = {saveOnSalesScreen(r, [&] { lookUpAndAddTwo("Combo4", name); })};
+                break;
+            case Way::Wizard:
+                issued = byWizard(r, [&](QWidget* wizard) {
+                    emit wizard->findChild<QComboBox*>("Combo3")->textActivated(code);
+                    wizard->findChild<QLineEdit*>("Text16")->setText("2");
+                    wizard->findChild<QPushButton*>("Command5")->click();
+                    settle();
+                });
+                break;
+            case Way::Bulk:
+                issued = inBulk(r, [&] { lookUpAndAddTwo("Text20", code); });
+                break;
+            case Way::Waybills: {
+                const QString number = QString::number(100 + n);
+                sql("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, adi_soyadi, giris_cikis, faturalandi, "
+                    "urunkodu, MIKTAR) VALUES ('A', ?, 'M1', 'Müşteri Bir', 'C', 0, ?, '2')",
+                    {number, code});
+                issued = {saveOnSalesScreen(r, [&] { takeWaybill(*window, *box("Text12"), "A", number); })};
+                break;
+            }
+            }
+            ASSERT_FALSE(issued.isEmpty());
+            const QStringList messages = dialogs.texts();
+            for (const Issued& i : issued) {
+                const QList<InvoiceLineRecord> lines = readRecords<InvoiceLineRecord>(Database::open(db).query(
+                    "SELECT * FROM FATURALAR WHERE serino = ? AND faturano = ?", {i.series, i.number.toLongLong()}));
+                ASSERT_EQ(lines.size(), 1) << messages.join('|').toStdString();
+                EXPECT_EQ(readAmount(str(lines[0].BR_FIYAT)), Decimal::fromPlain("2.5")) << str(lines[0].BR_FIYAT).toStdString();
+                EXPECT_EQ(readAmount(str(lines[0].TUTAR)), Decimal(5)) << str(lines[0].TUTAR).toStdString();
+                EXPECT_EQ(readAmount(str(lines[0].vergi_orani)), Decimal::fromPlain("1.8"))
+                    << str(lines[0].vergi_orani).toStdString();
+                EXPECT_EQ(summaryRow(i), turkish({"5,00", "0,00", "0,09", "", "5,09"}));
+            }
+            window->mdiArea()->closeAllSubWindows();
+            settle();
+        }
+    }
+}
