@@ -1,8 +1,10 @@
 // 50,000 products (5 columns) and 50,000 invoice lines (24 columns) from an
 // .xlsx written by WorkbookWriter, through the Excel import, beside raw libzip
 // + QXmlStreamReader walking the same sheet and one prepared insert per row in
-// one transaction, into the same factory database; prints the ratios.
+// one transaction, into the same factory database; prints the ratios and the
+// peak memory of each run.
 #include "bench_support.h"
+#include "peak_memory.h"
 #include "raw_xlsx.h"
 
 #include "layout/factory.h"
@@ -103,18 +105,20 @@ const QString& invoiceWorkbook() {
     return path;
 }
 
-void runImportBench(benchmark::State& state, const ImportDefinition& d, const QString& workbook) {
+void runImportBench(benchmark::State& state, const char* name, const ImportDefinition& d, const QString& workbook) {
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
+        const bench::PeakMemory peak;
         state.ResumeTiming();
         const ImportResult r = runImport(d, {workbook, db, 1, kRows});
+        bench::notePeak(name, peak);
         if (r.stored != kRows) state.SkipWithError(qPrintable(QStringLiteral("stored %1: %2").arg(r.stored).arg(r.error)));
     }
 }
 
-void BM_ProductImport(benchmark::State& state) { runImportBench(state, productImport(), productWorkbook()); }
-void BM_InvoiceLineImport(benchmark::State& state) { runImportBench(state, invoiceLineImport(), invoiceWorkbook()); }
+void BM_ProductImport(benchmark::State& state) { runImportBench(state, "BM_ProductImport", productImport(), productWorkbook()); }
+void BM_InvoiceLineImport(benchmark::State& state) { runImportBench(state, "BM_InvoiceLineImport", invoiceLineImport(), invoiceWorkbook()); }
 
 // The column of a reference ("C12" -> 3).
 int columnOf(QStringView ref) {
@@ -178,12 +182,14 @@ void BM_RawProducts(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
+        const bench::PeakMemory peak;
         state.ResumeTiming();
         rawImport(productWorkbook(), db, 5,
                   "INSERT INTO STOK (STOK_KODU, STOK_ADI, FIYATI, BIRIMI, VERGI_ORANI) VALUES (?,?,?,?,?)",
                   [](sqlite3_stmt* st, const std::vector<QString>& c) {
                       for (int i = 1; i <= 5; ++i) bindText(st, i, c[size_t(i)]);
                   });
+        bench::notePeak("BM_RawProducts", peak);
         state.PauseTiming();
         if (storedRows(db, "STOK") != kRows) state.SkipWithError("row count");
         state.ResumeTiming();
@@ -195,6 +201,7 @@ void BM_RawInvoiceLines(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
+        const bench::PeakMemory peak;
         state.ResumeTiming();
         rawImport(invoiceWorkbook(), db, 24,
                   "INSERT INTO FATURALAR (Serino, FATURANO, musterikodu, ADI_SOYADI, adresi1, adresi2, "
@@ -210,6 +217,7 @@ void BM_RawInvoiceLines(benchmark::State& state) {
                       bindText(st, 17, c[18]);
                       bindText(st, 18, c[21] + crlf + c[22] + crlf + c[23] + crlf + c[24] + crlf);
                   });
+        bench::notePeak("BM_RawInvoiceLines", peak);
         state.PauseTiming();
         if (storedRows(db, "FATURALAR") != kRows) state.SkipWithError("row count");
         state.ResumeTiming();
@@ -225,15 +233,14 @@ IMPORT_BENCHMARK(BM_RawInvoiceLines);
 
 }  // namespace
 
-// The aims: the import walks the sheet twice (first for the shared texts and
-// number formats its rows use, so that memory never holds what the rows do not
-// use), the raw road once. One walk is a third of the product import and two
-// fifths of the invoice line import (QXmlStreamReader's reading: two thirds and
-// four fifths of each, over both walks), so 1.5 times the raw road with the
-// second walk added is 1.5 / (1 - 1/3) and 1.5 / (1 - 2/5).
+// The aims: the import reads the sheet in one walk, as the raw road does, and
+// holds one row of it at a time besides the workbook's shared strings and
+// cell formats, which the reader keeps within its cap of 128 MiB.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return bench::runWithRatios(argc, argv,
-                                {{"BM_ProductImport", "BM_RawProducts", 2.3},
-                                 {"BM_InvoiceLineImport", "BM_RawInvoiceLines", 2.5}});
+    const int status = bench::runWithRatios(argc, argv,
+                                            {{"BM_ProductImport", "BM_RawProducts", 1.5},
+                                             {"BM_InvoiceLineImport", "BM_RawInvoiceLines", 1.5}});
+    bench::printPeaks({{"BM_ProductImport", 128}, {"BM_RawProducts"}, {"BM_InvoiceLineImport", 128}, {"BM_RawInvoiceLines"}});
+    return status;
 }

@@ -1,7 +1,9 @@
 // A 50,000-row, 10-column .xlsx written by WorkbookWriter, read whole by
 // WorkbookReader beside raw libzip + QXmlStreamReader walking the same sheet
-// (shared strings resolved and copied out, numbers parsed); prints the ratio.
+// (shared strings resolved and copied out, numbers parsed); prints the ratio
+// and the peak memory of each, the rows read whole by both.
 #include "bench_support.h"
+#include "peak_memory.h"
 #include "raw_xlsx.h"
 
 #include "platform/workbook/workbook_reader.h"
@@ -45,10 +47,12 @@ const QString& benchWorkbook() {
 void BM_WorkbookReader(benchmark::State& state) {
     const QString& path = benchWorkbook();
     for (auto _ : state) {
+        const bench::PeakMemory peak;
         WorkbookReader reader(path);
         WorkbookRows rows;
         if (!reader.open() || !reader.read(1, kRows, kColumns, rows)) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(rows.cell(kRows, kColumns));
+        bench::notePeak("BM_WorkbookReader", peak);
     }
 }
 BENCHMARK(BM_WorkbookReader)->Unit(benchmark::kMillisecond);
@@ -57,6 +61,7 @@ BENCHMARK(BM_WorkbookReader)->Unit(benchmark::kMillisecond);
 void BM_RawZipXml(benchmark::State& state) {
     const QByteArray path = QFile::encodeName(benchWorkbook());
     for (auto _ : state) {
+        const bench::PeakMemory peak;
         zip_t* z = zip_open(path.constData(), ZIP_RDONLY, nullptr);
         const std::vector<QString> shared = bench::sharedStrings(z);
         std::vector<QString> values;
@@ -77,6 +82,7 @@ void BM_RawZipXml(benchmark::State& state) {
         zip_close(z);
         benchmark::DoNotOptimize(values.back());
         benchmark::DoNotOptimize(sum);
+        bench::notePeak("BM_RawZipXml", peak);
     }
 }
 BENCHMARK(BM_RawZipXml)->Unit(benchmark::kMillisecond);
@@ -84,5 +90,7 @@ BENCHMARK(BM_RawZipXml)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_WorkbookReader", "BM_RawZipXml", 2}});
+    const int status = bench::runWithRatios(argc, argv, {{"BM_WorkbookReader", "BM_RawZipXml", 2}});
+    bench::printPeaks({{"BM_WorkbookReader"}, {"BM_RawZipXml"}});
+    return status;
 }
