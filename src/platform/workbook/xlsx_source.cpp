@@ -297,7 +297,8 @@ private:
     // A cell of the rows asked for as the workbook means it; false with
     // `damage` or `refusal` set.
     bool cellFrom(const RawCell& raw, WorkbookCell& cell, QString& damage, QString& refusal) const;
-    // Reads the cell formats, then the shared strings, once for every read after.
+    // Reads the cell formats, then the shared strings, once for every read after;
+    // a table the workbook names but lacks is empty.
     bool readTables(SourceFailure& failure);
     // Which cell formats show a date or a time.
     bool readDateStyles(SourceFailure& failure);
@@ -484,6 +485,8 @@ bool XlsxSource::open(const QString& path, SourceFailure& failure) {
 // first cellXfs, a built-in one or one of the first numFmts (not those of the
 // conditional formats, dxfs).
 bool XlsxSource::readDateStyles(SourceFailure& failure) {
+    stylesBytes_ = 0;
+    dateStyles_.clear();
     if (stylesPart_.isEmpty()) return true;
     std::vector<int> formatOfStyle;
     std::vector<std::pair<int, bool>> custom;  // a custom format's id, and whether it shows a date
@@ -521,7 +524,7 @@ bool XlsxSource::readDateStyles(SourceFailure& failure) {
                     }
                 }
             }
-        }))
+        }, true))
         return false;
     if (over) {
         failure = {WorkbookError::TooLarge, tooMuchKept(sharedAndFormats())};
@@ -542,6 +545,7 @@ bool XlsxSource::readDateStyles(SourceFailure& failure) {
 
 // Every shared string, in order, within what the cap leaves.
 bool XlsxSource::readSharedStrings(SourceFailure& failure) {
+    shared_ = SharedStrings();
     if (sharedStringsPart_.isEmpty()) return true;
     bool over = false;
     if (!parse(sharedStringsPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice& device) {
@@ -559,7 +563,7 @@ bool XlsxSource::readSharedStrings(SourceFailure& failure) {
                 if (device.cuts() != cuts) shared_.appendCut();
                 else shared_.append(text);
             }
-        }))
+        }, true))
         return false;
     if (over) {
         failure = {WorkbookError::TooLarge, tooMuchKept(sharedAndFormats())};
