@@ -248,7 +248,6 @@ public:
     size_t size() const { return ends_.size(); }
     // What the strings hold in memory, as the read's cap counts it.
     qint64 keptBytes() const { return qint64(text_.size()) * 2 + qint64(ends_.size()) * 4; }
-    void reserve(qsizetype characters) { text_.reserve(characters); }
     void append(QStringView text) {
         text_ += text;
         ends_.push_back(quint32(text_.size()));
