@@ -105,20 +105,28 @@ const QString& invoiceWorkbook() {
     return path;
 }
 
-void runImportBench(benchmark::State& state, const char* name, const ImportDefinition& d, const QString& workbook) {
+// `peakOf`: the name the runs' peak memory is noted under, none for timed runs.
+void runImportBench(benchmark::State& state, const ImportDefinition& d, const QString& workbook,
+                    const char* peakOf = nullptr) {
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
-        const bench::PeakMemory peak;
+        const bench::NotedPeak peak(peakOf);
         state.ResumeTiming();
         const ImportResult r = runImport(d, {workbook, db, 1, kRows});
-        bench::notePeak(name, peak);
+        peak.note();
         if (r.stored != kRows) state.SkipWithError(qPrintable(QStringLiteral("stored %1: %2").arg(r.stored).arg(r.error)));
     }
 }
 
-void BM_ProductImport(benchmark::State& state) { runImportBench(state, "BM_ProductImport", productImport(), productWorkbook()); }
-void BM_InvoiceLineImport(benchmark::State& state) { runImportBench(state, "BM_InvoiceLineImport", invoiceLineImport(), invoiceWorkbook()); }
+void BM_ProductImport(benchmark::State& state) { runImportBench(state, productImport(), productWorkbook()); }
+void BM_InvoiceLineImport(benchmark::State& state) { runImportBench(state, invoiceLineImport(), invoiceWorkbook()); }
+void BM_ProductImportPeak(benchmark::State& state) {
+    runImportBench(state, productImport(), productWorkbook(), "BM_ProductImport");
+}
+void BM_InvoiceLineImportPeak(benchmark::State& state) {
+    runImportBench(state, invoiceLineImport(), invoiceWorkbook(), "BM_InvoiceLineImport");
+}
 
 // The column of a reference ("C12" -> 3).
 int columnOf(QStringView ref) {
@@ -178,30 +186,30 @@ int storedRows(const QString& database, const char* table) {
     return db.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toInt();
 }
 
-void BM_RawProducts(benchmark::State& state) {
+void rawProducts(benchmark::State& state, const char* peakOf) {
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
-        const bench::PeakMemory peak;
+        const bench::NotedPeak peak(peakOf);
         state.ResumeTiming();
         rawImport(productWorkbook(), db, 5,
                   "INSERT INTO STOK (STOK_KODU, STOK_ADI, FIYATI, BIRIMI, VERGI_ORANI) VALUES (?,?,?,?,?)",
                   [](sqlite3_stmt* st, const std::vector<QString>& c) {
                       for (int i = 1; i <= 5; ++i) bindText(st, i, c[size_t(i)]);
                   });
-        bench::notePeak("BM_RawProducts", peak);
+        peak.note();
         state.PauseTiming();
         if (storedRows(db, "STOK") != kRows) state.SkipWithError("row count");
         state.ResumeTiming();
     }
 }
 
-void BM_RawInvoiceLines(benchmark::State& state) {
+void rawInvoiceLines(benchmark::State& state, const char* peakOf) {
     const QString crlf = QStringLiteral("\r\n");
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
-        const bench::PeakMemory peak;
+        const bench::NotedPeak peak(peakOf);
         state.ResumeTiming();
         rawImport(invoiceWorkbook(), db, 24,
                   "INSERT INTO FATURALAR (Serino, FATURANO, musterikodu, ADI_SOYADI, adresi1, adresi2, "
@@ -217,12 +225,17 @@ void BM_RawInvoiceLines(benchmark::State& state) {
                       bindText(st, 17, c[18]);
                       bindText(st, 18, c[21] + crlf + c[22] + crlf + c[23] + crlf + c[24] + crlf);
                   });
-        bench::notePeak("BM_RawInvoiceLines", peak);
+        peak.note();
         state.PauseTiming();
         if (storedRows(db, "FATURALAR") != kRows) state.SkipWithError("row count");
         state.ResumeTiming();
     }
 }
+
+void BM_RawProducts(benchmark::State& state) { rawProducts(state, nullptr); }
+void BM_RawInvoiceLines(benchmark::State& state) { rawInvoiceLines(state, nullptr); }
+void BM_RawProductsPeak(benchmark::State& state) { rawProducts(state, "BM_RawProducts"); }
+void BM_RawInvoiceLinesPeak(benchmark::State& state) { rawInvoiceLines(state, "BM_RawInvoiceLines"); }
 
 // Five runs of each; the ratio of the medians, so that a busy machine disturbs it less.
 #define IMPORT_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
@@ -230,6 +243,12 @@ IMPORT_BENCHMARK(BM_ProductImport);
 IMPORT_BENCHMARK(BM_RawProducts);
 IMPORT_BENCHMARK(BM_InvoiceLineImport);
 IMPORT_BENCHMARK(BM_RawInvoiceLines);
+// Then one run of each for its peak memory.
+#define PEAK_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
+PEAK_BENCHMARK(BM_ProductImportPeak);
+PEAK_BENCHMARK(BM_RawProductsPeak);
+PEAK_BENCHMARK(BM_InvoiceLineImportPeak);
+PEAK_BENCHMARK(BM_RawInvoiceLinesPeak);
 
 }  // namespace
 

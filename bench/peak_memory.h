@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,22 @@ inline void notePeak(const std::string& name, const PeakMemory& peak) {
     double& most = peaks()[name];
     most = std::max(most, peak.mb());
 }
+
+// A run's peak noted under `name`, or nothing measured for none: giving back
+// the memory freed before slows the run, so the timed runs measure none.
+class NotedPeak {
+public:
+    explicit NotedPeak(const char* name) : name_(name) {
+        if (name_) peak_.emplace();
+    }
+    void note() const {
+        if (name_) notePeak(name_, *peak_);
+    }
+
+private:
+    const char* name_;
+    std::optional<PeakMemory> peak_;
+};
 
 struct PeakAim {
     std::string name;

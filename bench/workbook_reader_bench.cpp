@@ -44,24 +44,24 @@ const QString& benchWorkbook() {
     return path;
 }
 
-void BM_WorkbookReader(benchmark::State& state) {
+// `peakOf`: the name the runs' peak memory is noted under, none for timed runs.
+void readWhole(benchmark::State& state, const char* peakOf) {
     const QString& path = benchWorkbook();
     for (auto _ : state) {
-        const bench::PeakMemory peak;
+        const bench::NotedPeak peak(peakOf);
         WorkbookReader reader(path);
         WorkbookRows rows;
         if (!reader.open() || !reader.read(1, kRows, kColumns, rows)) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(rows.cell(kRows, kColumns));
-        bench::notePeak("BM_WorkbookReader", peak);
+        peak.note();
     }
 }
-BENCHMARK(BM_WorkbookReader)->Unit(benchmark::kMillisecond);
 
 // The raw walk: shared strings into a list, then each cell's value copied out.
-void BM_RawZipXml(benchmark::State& state) {
+void rawWalk(benchmark::State& state, const char* peakOf) {
     const QByteArray path = QFile::encodeName(benchWorkbook());
     for (auto _ : state) {
-        const bench::PeakMemory peak;
+        const bench::NotedPeak peak(peakOf);
         zip_t* z = zip_open(path.constData(), ZIP_RDONLY, nullptr);
         const std::vector<QString> shared = bench::sharedStrings(z);
         std::vector<QString> values;
@@ -82,10 +82,19 @@ void BM_RawZipXml(benchmark::State& state) {
         zip_close(z);
         benchmark::DoNotOptimize(values.back());
         benchmark::DoNotOptimize(sum);
-        bench::notePeak("BM_RawZipXml", peak);
+        peak.note();
     }
 }
+
+void BM_WorkbookReader(benchmark::State& state) { readWhole(state, nullptr); }
+void BM_RawZipXml(benchmark::State& state) { rawWalk(state, nullptr); }
+void BM_WorkbookReaderPeak(benchmark::State& state) { readWhole(state, "BM_WorkbookReader"); }
+void BM_RawZipXmlPeak(benchmark::State& state) { rawWalk(state, "BM_RawZipXml"); }
+BENCHMARK(BM_WorkbookReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawZipXml)->Unit(benchmark::kMillisecond);
+// Then one run of each for its peak memory.
+BENCHMARK(BM_WorkbookReaderPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawZipXmlPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
