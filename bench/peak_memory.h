@@ -30,7 +30,6 @@ inline qint64 statusKb(const char* field) {
 class PeakMemory {
 public:
     PeakMemory() {
-        malloc_trim(0);  // what earlier runs freed no longer counts as resident
         QFile clear(QStringLiteral("/proc/self/clear_refs"));
         if (clear.open(QIODevice::WriteOnly)) clear.write("5");  // the peak starts again from here
         startKb_ = statusKb("VmRSS:");
@@ -51,12 +50,15 @@ inline void notePeak(const std::string& name, const PeakMemory& peak) {
     most = std::max(most, peak.mb());
 }
 
-// A run's peak noted under `name`, or nothing measured for none: giving back
-// the memory freed before slows the run, so the timed runs measure none.
+// A run's peak noted under `name`, counted from memory the runs before gave
+// back, or nothing measured for none: giving memory back slows the run after,
+// so the timed runs measure none.
 class NotedPeak {
 public:
     explicit NotedPeak(const char* name) : name_(name) {
-        if (name_) peak_.emplace();
+        if (!name_) return;
+        malloc_trim(0);  // what earlier runs freed no longer counts as resident
+        peak_.emplace();
     }
     void note() const {
         if (name_) notePeak(name_, *peak_);
