@@ -1,8 +1,10 @@
 // 50,000 products (5 columns) and 50,000 invoice lines (24 columns) from an
 // .xlsx written by WorkbookWriter, through the Excel import, beside raw libzip
 // + QXmlStreamReader walking the same sheet and one prepared insert per row in
-// one transaction, into the same factory database; prints the ratios.
+// one transaction, into the same factory database; prints the ratios and the
+// peak memory of each run.
 #include "bench_support.h"
+#include "peak_memory.h"
 #include "raw_xlsx.h"
 
 #include "layout/factory.h"
@@ -103,18 +105,28 @@ const QString& invoiceWorkbook() {
     return path;
 }
 
-void runImportBench(benchmark::State& state, const ImportDefinition& d, const QString& workbook) {
+// `peakOf`: the name the runs' peak memory is noted under, none for timed runs.
+void runImportBench(benchmark::State& state, const ImportDefinition& d, const QString& workbook,
+                    const char* peakOf = nullptr) {
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
+        const bench::NotedPeak peak(peakOf);
         state.ResumeTiming();
         const ImportResult r = runImport(d, {workbook, db, 1, kRows});
+        peak.note();
         if (r.stored != kRows) state.SkipWithError(qPrintable(QStringLiteral("stored %1: %2").arg(r.stored).arg(r.error)));
     }
 }
 
 void BM_ProductImport(benchmark::State& state) { runImportBench(state, productImport(), productWorkbook()); }
 void BM_InvoiceLineImport(benchmark::State& state) { runImportBench(state, invoiceLineImport(), invoiceWorkbook()); }
+void BM_ProductImportPeak(benchmark::State& state) {
+    runImportBench(state, productImport(), productWorkbook(), "BM_ProductImport");
+}
+void BM_InvoiceLineImportPeak(benchmark::State& state) {
+    runImportBench(state, invoiceLineImport(), invoiceWorkbook(), "BM_InvoiceLineImport");
+}
 
 // The column of a reference ("C12" -> 3).
 int columnOf(QStringView ref) {
@@ -174,27 +186,30 @@ int storedRows(const QString& database, const char* table) {
     return db.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toInt();
 }
 
-void BM_RawProducts(benchmark::State& state) {
+void rawProducts(benchmark::State& state, const char* peakOf) {
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
+        const bench::NotedPeak peak(peakOf);
         state.ResumeTiming();
         rawImport(productWorkbook(), db, 5,
                   "INSERT INTO STOK (STOK_KODU, STOK_ADI, FIYATI, BIRIMI, VERGI_ORANI) VALUES (?,?,?,?,?)",
                   [](sqlite3_stmt* st, const std::vector<QString>& c) {
                       for (int i = 1; i <= 5; ++i) bindText(st, i, c[size_t(i)]);
                   });
+        peak.note();
         state.PauseTiming();
         if (storedRows(db, "STOK") != kRows) state.SkipWithError("row count");
         state.ResumeTiming();
     }
 }
 
-void BM_RawInvoiceLines(benchmark::State& state) {
+void rawInvoiceLines(benchmark::State& state, const char* peakOf) {
     const QString crlf = QStringLiteral("\r\n");
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
+        const bench::NotedPeak peak(peakOf);
         state.ResumeTiming();
         rawImport(invoiceWorkbook(), db, 24,
                   "INSERT INTO FATURALAR (Serino, FATURANO, musterikodu, ADI_SOYADI, adresi1, adresi2, "
@@ -210,11 +225,17 @@ void BM_RawInvoiceLines(benchmark::State& state) {
                       bindText(st, 17, c[18]);
                       bindText(st, 18, c[21] + crlf + c[22] + crlf + c[23] + crlf + c[24] + crlf);
                   });
+        peak.note();
         state.PauseTiming();
         if (storedRows(db, "FATURALAR") != kRows) state.SkipWithError("row count");
         state.ResumeTiming();
     }
 }
+
+void BM_RawProducts(benchmark::State& state) { rawProducts(state, nullptr); }
+void BM_RawInvoiceLines(benchmark::State& state) { rawInvoiceLines(state, nullptr); }
+void BM_RawProductsPeak(benchmark::State& state) { rawProducts(state, "BM_RawProducts"); }
+void BM_RawInvoiceLinesPeak(benchmark::State& state) { rawInvoiceLines(state, "BM_RawInvoiceLines"); }
 
 // Five runs of each; the ratio of the medians, so that a busy machine disturbs it less.
 #define IMPORT_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
@@ -222,18 +243,23 @@ IMPORT_BENCHMARK(BM_ProductImport);
 IMPORT_BENCHMARK(BM_RawProducts);
 IMPORT_BENCHMARK(BM_InvoiceLineImport);
 IMPORT_BENCHMARK(BM_RawInvoiceLines);
+// Then one run of each for its peak memory.
+#define PEAK_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
+PEAK_BENCHMARK(BM_ProductImportPeak);
+PEAK_BENCHMARK(BM_RawProductsPeak);
+PEAK_BENCHMARK(BM_InvoiceLineImportPeak);
+PEAK_BENCHMARK(BM_RawInvoiceLinesPeak);
 
 }  // namespace
 
-// The aims: the import walks the sheet twice (first for the shared texts and
-// number formats its rows use, so that memory never holds what the rows do not
-// use), the raw road once. One walk is a third of the product import and two
-// fifths of the invoice line import (QXmlStreamReader's reading: two thirds and
-// four fifths of each, over both walks), so 1.5 times the raw road with the
-// second walk added is 1.5 / (1 - 1/3) and 1.5 / (1 - 2/5).
+// The aims: the import reads the sheet in one walk, as the raw road does, and
+// holds one row of it at a time besides the workbook's shared strings and
+// cell formats, which the reader keeps within its cap of 128 MiB.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return bench::runWithRatios(argc, argv,
-                                {{"BM_ProductImport", "BM_RawProducts", 2.3},
-                                 {"BM_InvoiceLineImport", "BM_RawInvoiceLines", 2.5}});
+    const int status = bench::runWithRatios(argc, argv,
+                                            {{"BM_ProductImport", "BM_RawProducts", 1.5},
+                                             {"BM_InvoiceLineImport", "BM_RawInvoiceLines", 1.5}});
+    bench::printPeaks({{"BM_ProductImport", 128}, {"BM_RawProducts"}, {"BM_InvoiceLineImport", 128}, {"BM_RawInvoiceLines"}});
+    return status;
 }

@@ -11,6 +11,7 @@
 // years; BELGEON_BENCH_FOLDER keeps the database there between runs (made
 // once per size), else it goes into a temporary folder.
 #include "bench_support.h"
+#include "peak_memory.h"
 #include "summary_sql.h"
 
 #include "db/program_folder.h"
@@ -216,28 +217,6 @@ QString programFolderForYears() {
 
 // ---------------------------------------------------------------- memory
 
-qint64 statusKb(const char* field) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-// The peak of the resident memory from now on, above what it is now.
-class PeakMemory {
-public:
-    PeakMemory() {
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly)) clear.write("5");  // the peak starts again from here
-        startKb_ = statusKb("VmRSS:");
-    }
-    double mb() const { return (statusKb("VmHWM:") - startKb_) / 1024.0; }
-
-private:
-    qint64 startKb_;
-};
-
 std::map<std::string, double>& measured() {
     static std::map<std::string, double> m;
     return m;
@@ -326,7 +305,7 @@ void BM_RepairScreen(benchmark::State& state) {
     for (auto _ : state) {
         PaintWatch watch(screen.progressList()->viewport());
         repairStepHook() = [&](const QString& step) { watch.enter(step); };
-        const PeakMemory peak;
+        const bench::PeakMemory peak;
         start->click();
         watch.end();
         repairStepHook() = nullptr;
@@ -349,7 +328,7 @@ void BM_RepairScreen(benchmark::State& state) {
 void BM_SqliteOwnWork(benchmark::State& state) {
     const QString path = QDir(programFolderForYears()).filePath(QStringLiteral("FATURA.MDB"));
     for (auto _ : state) {
-        const PeakMemory peak;
+        const bench::PeakMemory peak;
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         auto run = [&](const char* sql) {

@@ -1,7 +1,9 @@
 // A 50,000-row, 10-column .xlsx written by WorkbookWriter, read whole by
 // WorkbookReader beside raw libzip + QXmlStreamReader walking the same sheet
-// (shared strings resolved and copied out, numbers parsed); prints the ratio.
+// (shared strings resolved and copied out, numbers parsed); prints the ratio
+// and the peak memory of each, the rows read whole by both.
 #include "bench_support.h"
+#include "peak_memory.h"
 #include "raw_xlsx.h"
 
 #include "platform/workbook/workbook_reader.h"
@@ -42,21 +44,24 @@ const QString& benchWorkbook() {
     return path;
 }
 
-void BM_WorkbookReader(benchmark::State& state) {
+// `peakOf`: the name the runs' peak memory is noted under, none for timed runs.
+void readWhole(benchmark::State& state, const char* peakOf) {
     const QString& path = benchWorkbook();
     for (auto _ : state) {
+        const bench::NotedPeak peak(peakOf);
         WorkbookReader reader(path);
         WorkbookRows rows;
         if (!reader.open() || !reader.read(1, kRows, kColumns, rows)) state.SkipWithError("read failed");
         benchmark::DoNotOptimize(rows.cell(kRows, kColumns));
+        peak.note();
     }
 }
-BENCHMARK(BM_WorkbookReader)->Unit(benchmark::kMillisecond);
 
 // The raw walk: shared strings into a list, then each cell's value copied out.
-void BM_RawZipXml(benchmark::State& state) {
+void rawWalk(benchmark::State& state, const char* peakOf) {
     const QByteArray path = QFile::encodeName(benchWorkbook());
     for (auto _ : state) {
+        const bench::NotedPeak peak(peakOf);
         zip_t* z = zip_open(path.constData(), ZIP_RDONLY, nullptr);
         const std::vector<QString> shared = bench::sharedStrings(z);
         std::vector<QString> values;
@@ -77,12 +82,24 @@ void BM_RawZipXml(benchmark::State& state) {
         zip_close(z);
         benchmark::DoNotOptimize(values.back());
         benchmark::DoNotOptimize(sum);
+        peak.note();
     }
 }
+
+void BM_WorkbookReader(benchmark::State& state) { readWhole(state, nullptr); }
+void BM_RawZipXml(benchmark::State& state) { rawWalk(state, nullptr); }
+void BM_WorkbookReaderPeak(benchmark::State& state) { readWhole(state, "BM_WorkbookReader"); }
+void BM_RawZipXmlPeak(benchmark::State& state) { rawWalk(state, "BM_RawZipXml"); }
+BENCHMARK(BM_WorkbookReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawZipXml)->Unit(benchmark::kMillisecond);
+// Then one run of each for its peak memory.
+BENCHMARK(BM_WorkbookReaderPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RawZipXmlPeak)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::runWithRatios(argc, argv, {{"BM_WorkbookReader", "BM_RawZipXml", 2}});
+    const int status = bench::runWithRatios(argc, argv, {{"BM_WorkbookReader", "BM_RawZipXml", 2}});
+    bench::printPeaks({{"BM_WorkbookReader"}, {"BM_RawZipXml"}});
+    return status;
 }

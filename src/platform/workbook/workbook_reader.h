@@ -69,17 +69,19 @@ enum class WorkbookError {
     Damaged,        // truncated or corrupt: the zip, the XML, the compound file
     Encrypted,      // saved with a password
     NotAWorksheet,  // no sheet of the workbook is a worksheet
-    TooLarge,       // the rows asked for (an .xls sheet: its cells) need more text than a read may keep
+    TooLarge,       // more than a read may keep: an .xlsx's shared strings and formats with a row, an .xls sheet's cells
     Unreadable,     // a sound file whose records this reader cannot read whole
 };
 
 // Reads one sheet of an .xls or .xlsx workbook, told apart by content, not by name:
 // the active sheet, the one shown when the workbook was saved; the first worksheet
 // when the workbook records none or a chart sheet was active. Cells are addressed
-// from 1. The .xlsx sheet is streamed and only the shared strings and formats of
-// the rows asked for are kept, so memory grows with those rows, not with the file;
-// an .xls sheet (65,536 rows at most) is read whole by open() and kept compact, its
-// compound file read a sector at a time. A sheet breaking the grid (a row of more
+// from 1. An .xlsx sheet is streamed in one walk after its cell formats and
+// shared strings, which are kept whole: memory does not grow with the rows, and
+// a workbook whose shared strings and formats with one row need more than
+// 128 MiB is refused as too large. An .xls sheet (65,536 rows at most) is read
+// whole by open() and kept compact, its compound file read a sector at a time.
+// A sheet breaking the grid (a row of more
 // than 16,384 cells, a cell outside its row, rows out of order or past 1,048,576)
 // is damaged where the read reaches it, as is a number cell holding NaN or an
 // infinity.

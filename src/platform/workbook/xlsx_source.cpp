@@ -13,8 +13,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -171,10 +169,12 @@ QString decodeEscapes(QString text) {
     return out;
 }
 
-// All the text that the requested rows need together, in characters (the
-// shared strings they use counted once): what a read keeps of the file beyond
-// its cells. More is refused rather than taking the memory.
-constexpr qsizetype kMaxRowsText = 64 << 20;
+// What a read may hold at once, in bytes: every shared string of the workbook
+// (two bytes a character, four a string), the number format of every cell
+// format (four bytes each, eight a custom format) and the texts of the row at
+// hand (two bytes a character). A workbook needing more is refused rather
+// than taking the memory.
+constexpr qint64 kMaxKeptBytes = qint64(128) << 20;
 // The grid a sheet has: XFD1048576.
 constexpr int kSheetRows = 1048576;
 constexpr int kSheetColumns = 16384;
@@ -226,15 +226,45 @@ void splitReference(QStringView ref, int& column, int& row) {
     row = ok ? r : 0;
 }
 
-QString tooMuchText() {
-    return QStringLiteral("seçilen satırların metinleri birlikte %1 karakterden uzun")
-        .arg(QLocale(QLocale::Turkish, QLocale::Turkey).toString(kMaxRowsText));
+// `what` needs more memory than a read may hold.
+QString tooMuchKept(const QString& what) {
+    return QStringLiteral("%1 bellekte %2 bayttan çok yer tutuyor")
+        .arg(what, QLocale(QLocale::Turkish, QLocale::Turkey).toString(kMaxKeptBytes));
+}
+const QString& sharedAndFormats() {
+    static const QString what = QStringLiteral("ortak metinleri ve hücre biçimleri");
+    return what;
 }
 QString tooLongText(const QString& what) {
     return QStringLiteral("%1 %2 bayttan uzun").arg(what, QLocale(QLocale::Turkish, QLocale::Turkey).toString(kMaxTextBytes));
 }
 
 using PartBody = std::function<void(QXmlStreamReader&, const ZipEntryDevice&)>;
+
+// Every shared string of a workbook in one buffer, each found by its end. A
+// string cut for its length while its part was read is kept as a mark alone.
+class SharedStrings {
+public:
+    size_t size() const { return ends_.size(); }
+    // What the strings hold in memory, as the read's cap counts it.
+    qint64 keptBytes() const { return qint64(text_.size()) * 2 + qint64(ends_.size()) * 4; }
+    void append(QStringView text) {
+        text_ += text;
+        ends_.push_back(quint32(text_.size()));
+    }
+    void appendCut() { ends_.push_back(quint32(text_.size()) | kCut); }
+    bool isCut(size_t i) const { return ends_[i] & kCut; }
+    QString text(size_t i) const {
+        const quint32 begin = i == 0 ? 0 : ends_[i - 1] & ~kCut;
+        return QString(text_.constData() + begin, qsizetype((ends_[i] & ~kCut) - begin));
+    }
+
+private:
+    // The cap keeps the buffer far below 2^31 characters.
+    static constexpr quint32 kCut = quint32(1) << 31;
+    QString text_;
+    std::vector<quint32> ends_;
+};
 
 class XlsxSource : public WorkbookReader::Source {
 public:
@@ -254,8 +284,6 @@ private:
         QString value;
         int style = 0;
     };
-    using CellVisit = std::function<bool(const RawCell&)>;
-    using RowEnd = std::function<bool(int row)>;
 
     // Parses one part; `body` walks it and may stop early. False when the part
     // is missing (with `optional` false), its XML is bad or the zip cannot give it.
@@ -265,19 +293,26 @@ private:
     using Keep = std::function<bool(const QString& id, const Relationship&)>;
     std::unordered_map<QString, Relationship> relationships(const QString& part, SourceFailure& failure,
                                                             const Keep& keep);
-    // Walks the sheet's rows up to `last`, checking each against the grid, and
-    // gives the cells of rows first..last within the columns, then each row's end.
-    bool walkSheet(int first, int last, int columns, SourceFailure& failure, const CellVisit& cell,
-                   const RowEnd& rowEnd);
-    // The texts of the shared strings `needed` (sorted, unique) names, at the same places.
-    bool readSharedStrings(const std::vector<qint64>& needed, std::vector<QString>& texts, SourceFailure& failure);
-    // Of the cell formats `styles`, those whose number format shows a date or a time.
-    bool readDateStyles(const std::set<int>& styles, std::set<int>& dateStyles, SourceFailure& failure);
+    // A cell of the rows asked for as the workbook means it; false with
+    // `damage` or `refusal` set.
+    bool cellFrom(const RawCell& raw, WorkbookCell& cell, QString& damage, QString& refusal) const;
+    // Reads the cell formats, then the shared strings, once for every read after;
+    // a table the workbook names but lacks is empty.
+    bool readTables(SourceFailure& failure);
+    // Which cell formats show a date or a time.
+    bool readDateStyles(SourceFailure& failure);
+    bool readSharedStrings(SourceFailure& failure);
+    // What the tables hold in memory, as the read's cap counts it.
+    qint64 keptBytes() const { return shared_.keptBytes() + stylesBytes_; }
 
     zip_t* zip_ = nullptr;
     QString sheetPart_;
     QString sharedStringsPart_;
     QString stylesPart_;
+    bool tablesRead_ = false;
+    SharedStrings shared_;
+    std::vector<bool> dateStyles_;  // by cell format
+    qint64 stylesBytes_ = 0;
 };
 
 bool XlsxSource::hasPart(const QString& part) const {
@@ -445,97 +480,152 @@ bool XlsxSource::open(const QString& path, SourceFailure& failure) {
     return true;
 }
 
-// Reads the shared strings that `needed` names, and only those.
-bool XlsxSource::readSharedStrings(const std::vector<qint64>& needed, std::vector<QString>& texts,
-                                   SourceFailure& failure) {
-    texts.assign(needed.size(), QString());
-    if (needed.empty()) return true;
-    qsizetype room = kMaxRowsText;
-    size_t found = 0;
-    QString refusal;
-    if (!sharedStringsPart_.isEmpty() &&
-        !parse(sharedStringsPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice& device) {
-            qint64 index = 0;
-            while (found < needed.size() && !xml.atEnd()) {
-                if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
-                if (index++ != needed[found]) {
-                    xml.skipCurrentElement();
-                    continue;
+// Which cell formats show a date or a time: the number format of each of the
+// first cellXfs, a built-in one or one of the first numFmts (not those of the
+// conditional formats, dxfs).
+bool XlsxSource::readDateStyles(SourceFailure& failure) {
+    stylesBytes_ = 0;
+    dateStyles_.clear();
+    if (stylesPart_.isEmpty()) return true;
+    std::vector<int> formatOfStyle;
+    std::vector<std::pair<int, bool>> custom;  // a custom format's id, and whether it shows a date
+    bool over = false;
+    if (!parse(stylesPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice&) {
+            auto take = [&](qint64 bytes) {
+                stylesBytes_ += bytes;
+                over = keptBytes() > kMaxKeptBytes;
+                if (over) xml.raiseError();
+                return !over;
+            };
+            bool formats = false;
+            bool styles = false;
+            while (!(formats && styles) && !xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+                if (!formats && xml.name() == u"numFmts") {
+                    formats = true;
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() == u"numFmt") {
+                            if (!take(8)) return;
+                            const QXmlStreamAttributes a = xml.attributes();
+                            custom.emplace_back(a.value(QLatin1String("numFmtId")).toInt(),
+                                                isDateFormatCode(a.value(QLatin1String("formatCode")).toString()));
+                        }
+                        xml.skipCurrentElement();
+                    }
+                } else if (!styles && xml.name() == u"cellXfs") {
+                    styles = true;
+                    while (xml.readNextStartElement()) {
+                        if (xml.name() == u"xf") {
+                            if (!take(4)) return;
+                            formatOfStyle.push_back(xml.attributes().value(QLatin1String("numFmtId")).toInt());
+                        }
+                        xml.skipCurrentElement();
+                    }
                 }
+            }
+        }, true))
+        return false;
+    if (over) {
+        failure = {WorkbookError::TooLarge, tooMuchKept(sharedAndFormats())};
+        return false;
+    }
+    // A custom format of a built-in's id takes its place; the last of one id counts.
+    std::stable_sort(custom.begin(), custom.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    dateStyles_.assign(formatOfStyle.size(), false);
+    for (size_t style = 0; style < formatOfStyle.size(); ++style) {
+        const int format = formatOfStyle[style];
+        const auto after = std::upper_bound(custom.begin(), custom.end(), format,
+                                            [](int id, const auto& c) { return id < c.first; });
+        dateStyles_[style] = after != custom.begin() && std::prev(after)->first == format ? std::prev(after)->second
+                                                                                           : isBuiltInDateFormat(format);
+    }
+    return true;
+}
+
+// Every shared string, in order, within what the cap leaves.
+bool XlsxSource::readSharedStrings(SourceFailure& failure) {
+    shared_ = SharedStrings();
+    if (sharedStringsPart_.isEmpty()) return true;
+    bool over = false;
+    if (!parse(sharedStringsPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice& device) {
+            while (!xml.atEnd()) {
+                if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"si") continue;
                 const int cuts = device.cuts();
-                bool over = false;
-                texts[found] = readRichText(xml, room, over);
-                if (over || device.cuts() != cuts) {
-                    refusal = over ? tooMuchText() : tooLongText(QStringLiteral("ortak metin %1").arg(needed[found]));
+                const qint64 room = (kMaxKeptBytes - keptBytes() - 4) / 2;
+                const QString text = room < 0 ? QString() : readRichText(xml, qsizetype(room), over);
+                if (over || room < 0) {
+                    over = true;
                     xml.raiseError();
                     return;
                 }
-                room -= texts[found].size();
-                ++found;
+                // A string cut for its length is refused only where a cell uses it.
+                if (device.cuts() != cuts) shared_.appendCut();
+                else shared_.append(text);
             }
-        }))
+        }, true))
         return false;
-    if (!refusal.isEmpty()) {
-        failure = {WorkbookError::TooLarge, refusal};
-        return false;
-    }
-    if (found < needed.size()) {
-        failure = {WorkbookError::Damaged, QStringLiteral("%1: ortak metin %2 yok").arg(sheetPart_).arg(needed[found])};
+    if (over) {
+        failure = {WorkbookError::TooLarge, tooMuchKept(sharedAndFormats())};
         return false;
     }
     return true;
 }
 
-// Of the cell formats used, those showing a date or a time, reading only the
-// formats they use.
-bool XlsxSource::readDateStyles(const std::set<int>& styles, std::set<int>& dateStyles, SourceFailure& failure) {
-    dateStyles.clear();
-    if (styles.empty() || stylesPart_.isEmpty()) return true;
-    std::map<int, int> formatOfStyle;  // the cell formats used, to their number formats
-    for (int style : styles) formatOfStyle[style] = -1;
-    std::map<int, bool> dateFormat;  // the number formats used, custom ones read below
-    const bool ok = parse(stylesPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice&) {
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"cellXfs") continue;
-            for (int index = 0; xml.readNextStartElement();) {
-                if (xml.name() == u"xf") {
-                    const auto it = formatOfStyle.find(index++);
-                    if (it != formatOfStyle.end()) {
-                        it->second = xml.attributes().value(QLatin1String("numFmtId")).toInt();
-                        dateFormat[it->second] = isBuiltInDateFormat(it->second);
-                    }
-                }
-                xml.skipCurrentElement();
-            }
-            return;
+bool XlsxSource::readTables(SourceFailure& failure) {
+    if (!tablesRead_) tablesRead_ = readDateStyles(failure) && readSharedStrings(failure);
+    return tablesRead_;
+}
+
+bool XlsxSource::cellFrom(const RawCell& raw, WorkbookCell& c, QString& damage, QString& refusal) const {
+    const QStringView type = raw.type;
+    const QString& value = raw.value;
+    auto cellDamage = [&](const QString& what) {
+        damage = QStringLiteral("%1 hücresi: %2").arg(cellReference(raw.row, raw.column), what);
+        return false;
+    };
+    if (type == u"s") {
+        bool ok = false;
+        const uint index = value.toUInt(&ok);
+        if (!ok || index >= shared_.size()) return cellDamage(QStringLiteral("ortak metin %1 yok").arg(value));
+        if (shared_.isCut(index)) {
+            refusal = tooLongText(QStringLiteral("ortak metin %1").arg(index));
+            return false;
         }
-    }) && parse(stylesPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice&) {
-        while (!xml.atEnd()) {
-            // Those of the cells, not those of conditional formats (dxfs).
-            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"numFmts") continue;
-            while (xml.readNextStartElement()) {
-                const QXmlStreamAttributes a = xml.attributes();
-                if (xml.name() == u"numFmt") {
-                    const auto it = dateFormat.find(a.value(QLatin1String("numFmtId")).toInt());
-                    if (it != dateFormat.end()) it->second = isDateFormatCode(a.value(QLatin1String("formatCode")).toString());
-                }
-                xml.skipCurrentElement();
-            }
-            return;
-        }
-    });
-    if (!ok) return false;
-    for (const auto& [style, format] : formatOfStyle) {
-        if (format >= 0 && dateFormat[format]) dateStyles.insert(style);
+        c.type = WorkbookCell::Type::Text;
+        c.text = shared_.text(index);
+    } else if (type == u"inlineStr" || type == u"str") {
+        c.type = WorkbookCell::Type::Text;
+        c.text = type == u"str" ? decodeEscapes(value) : value;
+    } else if (type == u"b") {
+        c.type = WorkbookCell::Type::Boolean;
+        c.number = value == u"1" || value == u"true" ? 1 : 0;
+    } else if (type == u"e") {
+        c.type = WorkbookCell::Type::Error;
+        c.text = value;
+    } else if (type == u"d") {
+        c.type = WorkbookCell::Type::Date;
+        c.dateTime = QDateTime::fromString(value, Qt::ISODateWithMs);
+        if (!c.dateTime.isValid()) c.dateTime = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));
+        c.dateTime.setTimeSpec(Qt::UTC);
+    } else if (!value.isEmpty()) {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        // NaN, INF and the like are no number a sheet holds.
+        if (!ok || !std::isfinite(number)) return cellDamage(QStringLiteral("sayı okunamadı: %1").arg(value));
+        const bool date = raw.style >= 0 && size_t(raw.style) < dateStyles_.size() && dateStyles_[size_t(raw.style)];
+        c = numberCell(number, date, dates1904);
     }
     return true;
 }
 
-bool XlsxSource::walkSheet(int first, int last, int columns, SourceFailure& failure, const CellVisit& visit,
-                           const RowEnd& rowEnd) {
+// The cell formats and shared strings first, then one walk of the sheet, each
+// row handed over as it ends.
+bool XlsxSource::read(int first, int last, int columns, const WorkbookReader::RowSink& sink, SourceFailure& failure) {
+    if (!readTables(failure)) return false;
     QString damage;
     QString refusal;
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    std::vector<WorkbookCell> cells;
     const bool ok = parse(sheetPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice& device) {
         // Straight to the cells.
         while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")) {
@@ -566,6 +656,12 @@ bool XlsxSource::walkSheet(int first, int last, int columns, SourceFailure& fail
             }
             if (row > last) return;  // rows come in order: the rest is not needed
             const bool wanted = row >= first;
+            // The texts of this row's cells, as the cap counts them.
+            qint64 rowBytes = 0;
+            auto rowTooLarge = [&]() {
+                refusal = tooMuchKept(QStringLiteral("%1. satır, ortak metinleri ve hücre biçimleriyle birlikte").arg(row));
+                xml.raiseError();
+            };
             int column = 0;
             int count = 0;
             while (xml.readNextStartElement()) {  // <c>
@@ -593,30 +689,42 @@ bool XlsxSource::walkSheet(int first, int last, int columns, SourceFailure& fail
                     xml.skipCurrentElement();
                     continue;
                 }
-                RawCell c;
-                c.row = row;
-                c.column = column;
-                c.type = a.value(QLatin1String("t"));
+                RawCell raw;
+                raw.row = row;
+                raw.column = column;
+                raw.type = a.value(QLatin1String("t"));
                 const auto s = a.value(QLatin1String("s"));
-                c.style = s.isEmpty() ? 0 : s.toInt();
+                raw.style = s.isEmpty() ? 0 : s.toInt();
                 const int cuts = device.cuts();
+                const qint64 room = (kMaxKeptBytes - keptBytes() - rowBytes) / 2;
                 bool over = false;
                 while (xml.readNextStartElement()) {
-                    if (xml.name() == u"v") c.value = xml.readElementText();
-                    else if (xml.name() == u"is") c.value = readRichText(xml, kMaxRowsText, over);
+                    if (xml.name() == u"v") raw.value = xml.readElementText();
+                    else if (xml.name() == u"is") raw.value = readRichText(xml, qsizetype(std::max<qint64>(room, 0)), over);
                     else xml.skipCurrentElement();
                 }
-                if (over || device.cuts() != cuts) {
-                    refusal = over ? tooMuchText() : tooLongText(QStringLiteral("%1 hücresi").arg(cellReference(row, column)));
+                if (over) return rowTooLarge();
+                if (device.cuts() != cuts) {
+                    refusal = tooLongText(QStringLiteral("%1 hücresi").arg(cellReference(row, column)));
                     xml.raiseError();
                     return;
                 }
-                if (!visit(c)) {
+                WorkbookCell cell;
+                if (!cellFrom(raw, cell, damage, refusal)) {
                     xml.raiseError();
                     return;
                 }
+                rowBytes += qint64(cell.text.size()) * 2;
+                if (keptBytes() + rowBytes > kMaxKeptBytes) return rowTooLarge();
+                // A later cell of the same place takes it.
+                if (!cells.empty()) cells[size_t(column - 1)] = WorkbookCell();
+                putCell(cells, columns, column, std::move(cell));
             }
-            if (wanted && !rowEnd(row)) return;
+            if (!cells.empty()) {
+                const bool more = sink(row, cells);
+                cells.clear();
+                if (!more) return;
+            }
         }
     });
     if (!ok) return false;
@@ -628,85 +736,7 @@ bool XlsxSource::walkSheet(int first, int last, int columns, SourceFailure& fail
         failure = {WorkbookError::TooLarge, refusal};
         return false;
     }
-    return failure.kind == WorkbookError::None;
-}
-
-bool XlsxSource::read(int first, int last, int columns, const WorkbookReader::RowSink& sink, SourceFailure& failure) {
-    // First the sheet is walked for the shared strings and cell formats the rows
-    // use; then again, handing each row over as it is read.
-    std::vector<qint64> needed;
-    std::set<int> styles;
-    QString damage;
-    auto cellDamage = [&](const RawCell& c, const QString& what) {
-        failure = {WorkbookError::Damaged, QStringLiteral("%1, %2 hücresi: %3").arg(sheetPart_, cellReference(c.row, c.column), what)};
-        return false;
-    };
-    const bool scanned = walkSheet(first, last, columns, failure, [&](const RawCell& c) {
-        if (c.type == u"s") {
-            bool ok = false;
-            const uint index = c.value.toUInt(&ok);
-            if (!ok) return cellDamage(c, QStringLiteral("ortak metin %1 yok").arg(c.value));
-            needed.push_back(index);
-            if (needed.size() > (size_t(1) << 20) && needed.size() % (size_t(1) << 20) == 0) {
-                std::sort(needed.begin(), needed.end());
-                needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
-            }
-        } else if (c.type.isEmpty() || c.type == u"n") {
-            if (!c.value.isEmpty()) styles.insert(c.style);
-        }
-        return true;
-    }, [](int) { return true; });
-    if (!scanned) return false;
-    std::sort(needed.begin(), needed.end());
-    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
-    std::vector<QString> texts;
-    std::set<int> dateStyles;
-    if (!readSharedStrings(needed, texts, failure) || !readDateStyles(styles, dateStyles, failure)) return false;
-
-    std::vector<WorkbookCell> cells;
-    auto cellFrom = [&](const RawCell& raw, WorkbookCell& c) {
-        const QStringView type = raw.type;
-        const QString& value = raw.value;
-        if (type == u"s") {
-            const auto it = std::lower_bound(needed.begin(), needed.end(), qint64(value.toUInt()));
-            c.type = WorkbookCell::Type::Text;
-            c.text = texts[size_t(it - needed.begin())];
-        } else if (type == u"inlineStr" || type == u"str") {
-            c.type = WorkbookCell::Type::Text;
-            c.text = type == u"str" ? decodeEscapes(value) : value;
-        } else if (type == u"b") {
-            c.type = WorkbookCell::Type::Boolean;
-            c.number = value == u"1" || value == u"true" ? 1 : 0;
-        } else if (type == u"e") {
-            c.type = WorkbookCell::Type::Error;
-            c.text = value;
-        } else if (type == u"d") {
-            c.type = WorkbookCell::Type::Date;
-            c.dateTime = QDateTime::fromString(value, Qt::ISODateWithMs);
-            if (!c.dateTime.isValid()) c.dateTime = QDateTime(QDate::fromString(value, Qt::ISODate), QTime(0, 0));
-            c.dateTime.setTimeSpec(Qt::UTC);
-        } else if (!value.isEmpty()) {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            // NaN, INF and the like are no number a sheet holds.
-            if (!ok || !std::isfinite(number)) return cellDamage(raw, QStringLiteral("sayı okunamadı: %1").arg(value));
-            c = numberCell(number, dateStyles.count(raw.style) > 0, dates1904);
-        }
-        return true;
-    };
-    return walkSheet(first, last, columns, failure, [&](const RawCell& raw) {
-        WorkbookCell c;
-        if (!cellFrom(raw, c)) return false;
-        // A later cell of the same place takes it.
-        if (!cells.empty()) cells[size_t(raw.column - 1)] = WorkbookCell();
-        putCell(cells, columns, raw.column, std::move(c));
-        return true;
-    }, [&](int row) {
-        if (cells.empty()) return true;
-        const bool more = sink(row, cells);
-        cells.clear();
-        return more;
-    });
+    return true;
 }
 
 }  // namespace

@@ -47,13 +47,16 @@ CappedRead readCapped(const QString& path, qint64 extra = qint64(1) << 30, unsig
     return result;
 }
 
-void expectRead(const CappedRead& r, const QString& path, WorkbookError kind, const QStringList& row1) {
+// `says`: a part of the refusal's message, where given.
+void expectRead(const CappedRead& r, const QString& path, WorkbookError kind, const QStringList& row1,
+                const char* says = nullptr) {
     ASSERT_TRUE(r.finished);
     EXPECT_EQ(r.kind, kind) << r.error.toStdString();
     if (kind == WorkbookError::None) {
         EXPECT_EQ(r.row1, row1);
     } else {
         EXPECT_TRUE(r.error.contains(path)) << r.error.toStdString();
+        if (says) EXPECT_TRUE(r.error.contains(QString::fromUtf8(says))) << r.error.toStdString();
         if (kind == WorkbookError::Damaged)
             EXPECT_TRUE(r.error.contains(QStringLiteral("dosyası bozuk, okunamadı"))) << r.error.toStdString();
         else
@@ -87,6 +90,8 @@ shared('tekharf.xlsx', '<si><t>a</t></si>' * 8000000 + '<si><t>son</t></si>', [8
 shared('kullanilmayan.xlsx', '<si><t>' + 'a' * 100000000 + '</t></si><si><t>son</t></si>', [1])
 shared('uzun.xlsx', '<si><t>' + 'a' * 100000000 + '</t></si>', [0])
 shared('toplam.xlsx', ''.join('<si><t>%s</t></si>' % (c * 12000000) for c in 'bcdefg'), range(6))
+shared('satir.xlsx', '<si><t>' + 'h' * 12000000 + '</t></si>', [0] * 6)
+shared('tablo.xlsx', ''.join('<si><t>%s</t></si>' % (c * 12000000) for c in 'bcdefg') + '<si><t>son</t></si>', [6])
 
 path = folder + '/derin.xlsx'
 wb = openpyxl.Workbook()
@@ -120,15 +125,21 @@ xl.save(folder + '/paylasilan.xls')
     struct Case {
         const char* file;
         WorkbookError kind;
-        QStringList row1;  // when read
+        QStringList row1;            // when read
+        const char* says = nullptr;  // when refused
     };
     const QStringList last{QStringLiteral("son3"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                            QStringLiteral("0"), QStringLiteral("0")};
     const Case cases[] = {
         {"tekharf.xlsx", WorkbookError::None, last},       // eight million strings, one used
         {"kullanilmayan.xlsx", WorkbookError::None, last},  // a text of 100 million characters, unused
-        {"uzun.xlsx", WorkbookError::TooLarge, {}},         // that text used
+        {"uzun.xlsx", WorkbookError::TooLarge, {}, "ortak metin 0 16.777.216 bayttan uzun"},  // that text used
         {"toplam.xlsx", WorkbookError::TooLarge, {}},       // six texts of 12 million characters used
+        // One of them in each cell of row 1: the row's texts count with the shared strings.
+        {"satir.xlsx", WorkbookError::TooLarge, {}, "1. satır, ortak metinleri ve hücre biçimleriyle birlikte bellekte"},
+        // The six unused: the shared strings are kept whole, within 128 MiB.
+        {"tablo.xlsx", WorkbookError::TooLarge, {},
+         "ortak metinleri ve hücre biçimleri bellekte 134.217.728 bayttan çok yer tutuyor"},
         {"derin.xlsx", WorkbookError::Damaged, {}},         // ten million nested elements
         {"dongu.xls", WorkbookError::Damaged, {}},
         {"paylasilan.xls", WorkbookError::TooLarge, {}},  // more text in its cells than a read may keep
@@ -136,7 +147,7 @@ xl.save(folder + '/paylasilan.xls')
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = tmp.file(QString::fromUtf8(c.file));
-        expectRead(readCapped(path, qint64(512) << 20, 0), path, c.kind, c.row1);
+        expectRead(readCapped(path, qint64(512) << 20, 0), path, c.kind, c.row1, c.says);
     }
 }
 
