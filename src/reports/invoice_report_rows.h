@@ -23,7 +23,8 @@ public:
 
     InvoiceReportRows() : cells_(kFields) {}
     InvoiceReportRows(std::initializer_list<InvoiceSummaryRecord> rows);
-    InvoiceReportRows(const std::vector<InvoiceSummaryRecord>& rows);  // NOLINT: rows made by hand read as held ones
+    // Rows made by hand (a printout of a few rows) stand where held rows do.
+    InvoiceReportRows(const std::vector<InvoiceSummaryRecord>& rows);
 
     void append(const InvoiceSummaryRecord& r);
     // The current row of a cursor over FATURA_OZET, its fields found by `at`
