@@ -192,7 +192,7 @@ void BM_RawMonthQuery(benchmark::State& state) {
     rawQuerySummedAsDoubles(state, yearsDatabase(), oneMonth(), oneMonthRows());
 }
 
-const std::vector<InvoiceSummaryRecord>& reportRows() {
+const InvoiceReportRows& reportRows() {
     static const auto rows = readInvoiceReport(benchDatabase(), byDate());
     return rows;
 }

@@ -15,16 +15,16 @@ bool RecordTableModel::setSource(RowSource source, int batch) {
 
 bool RecordTableModel::requery() {
     beginResetModel();
-    rows_.clear();
+    rows_.clear();  // before the query runs again: one set of rows held at a time
     fields_.clear();
     columnFields_.clear();
     lastKey_ = 0;
     keyIndex_ = -1;
     batch_ = firstBatch_;
-    exhausted_ = !source_.fetch;
+    exhausted_ = !source_.fetch && !source_.cursor;
     lastError_.clear();
     bool ok = true;
-    if (!exhausted_) ok = readNext(false);
+    if (!exhausted_) ok = source_.cursor && !source_.paged ? readCursor() : readNext(false);
     endResetModel();
     if (!ok) emit failed(lastError_);
     return ok;
@@ -39,23 +39,41 @@ bool RecordTableModel::readNext(bool notify) {
         exhausted_ = true;
         return false;
     }
-    if (fields_.isEmpty() && !rs.columns().isEmpty()) {
-        fields_ = rs.columns();
-        keyIndex_ = rs.columnIndex(QStringLiteral("rowkey"));
-        for (const auto& c : columns_) columnFields_.push_back(rs.columnIndex(c.field));
-    }
+    if (fields_.isEmpty() && !rs.columns().isEmpty()) takeColumns(rs.columns());
     const int n = rs.rowCount();
     if (!source_.paged || n < batch_) exhausted_ = true;
     if (n == 0) return true;
     const int first = int(rows_.size());
     if (notify) beginInsertRows({}, first, first + n - 1);
-    rows_.reserve(rows_.size() + size_t(n));
-    for (int i = 0; i < n; ++i) rows_.push_back(rs.row(i));
-    if (keyIndex_ >= 0) lastKey_ = rows_.back().at(keyIndex_).toLongLong();
+    for (int i = 0; i < n; ++i) rows_.appendRow(rs.row(i));
+    if (keyIndex_ >= 0) lastKey_ = rows_.value(rows_.size() - 1, keyIndex_).toLongLong();
     if (notify) endInsertRows();
     // A view that scrolls on wants more: each further page is twice as large.
     batch_ = std::min(batch_ * 2, 8192);
     return true;
+}
+
+bool RecordTableModel::readCursor() {
+    exhausted_ = true;
+    try {
+        Cursor c = source_.cursor();
+        QStringList fields;
+        for (int i = 0; i < c.columnCount(); ++i) fields << c.columnName(i);
+        takeColumns(fields);
+        while (c.next()) rows_.appendRow(c);
+    } catch (const DbError& e) {
+        rows_.clear();
+        lastError_ = e.description();
+        return false;
+    }
+    return true;
+}
+
+void RecordTableModel::takeColumns(const QStringList& fields) {
+    fields_ = fields;
+    rows_ = CompactRows(int(fields.size()));
+    keyIndex_ = fieldIndex(QStringLiteral("rowkey"));
+    for (const auto& c : columns_) columnFields_.push_back(fieldIndex(c.field));
 }
 
 bool RecordTableModel::fetchAll() {
@@ -82,7 +100,7 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     if (row >= rows_.size() || size_t(index.column()) >= columnFields_.size()) return {};
     const int f = columnFields_[size_t(index.column())];
     if (f < 0) return {};
-    const QVariant& v = rows_[row].at(f);
+    const QVariant v = rows_.value(row, f);
     return v.isNull() ? QVariant(QString()) : v;
 }
 
@@ -112,8 +130,7 @@ QString RecordTableModel::text(int row, const QString& field) const {
     if (row < 0 || size_t(row) >= rows_.size()) return {};
     const int f = fieldIndex(field);
     if (f < 0) return {};
-    const QVariant& v = rows_[size_t(row)].at(f);
-    return v.isNull() ? QString() : v.toString();
+    return rows_.text(size_t(row), f);
 }
 
 }  // namespace belgeon

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/database/compact_rows.h"
 #include "platform/database/database.h"
 
 #include <QAbstractTableModel>
@@ -13,10 +14,13 @@ namespace belgeon {
 
 // Where a grid's rows come from. A paged source returns rows in key order,
 // starting after `afterKey`, at most `limit` of them, with the key in a column
-// named "rowkey"; an unpaged source returns every row at once.
+// named "rowkey"; an unpaged source returns every row at once. An unpaged
+// source may also open its query as a cursor, which a grid reads row by row
+// instead of taking the whole record set.
 struct RowSource {
     std::function<RecordSet(qint64 afterKey, int limit)> fetch;
     bool paged = false;
+    std::function<Cursor()> cursor;
 };
 
 struct GridColumn {
@@ -57,6 +61,8 @@ signals:
 
 private:
     bool readNext(bool notify);
+    bool readCursor();
+    void takeColumns(const QStringList& fields);
     int fieldIndex(const QString& field) const;
 
     QList<GridColumn> columns_;
@@ -64,7 +70,7 @@ private:
     int firstBatch_ = 256;
     int batch_ = 256;  // grows while the view keeps asking for more
     QStringList fields_;  // columns of the rows read
-    std::vector<QVariantList> rows_;
+    CompactRows rows_;
     std::vector<int> columnFields_;  // grid column -> field index
     qint64 lastKey_ = 0;
     int keyIndex_ = -1;

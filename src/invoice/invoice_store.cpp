@@ -336,13 +336,12 @@ StoreOutcome InvoiceStore::remove(const InvoiceKey& key, const QString& customer
 }
 
 RowSource InvoiceStore::listSource(const QString& path) {
+    static const QString sql = QStringLiteral(
+        "SELECT DISTINCT Serino AS SERINO, FATURANO, FATURA_TARIHI, TRIM(ADI_SOYADI) AS ADI_SOYADI "
+        "FROM FATURALAR ORDER BY SERINO COLLATE TURKCE, FATURANO");
     RowSource s;
-    s.fetch = [path](qint64, int) {
-        Database db = Database::open(path);
-        return db.query(QStringLiteral(
-            "SELECT DISTINCT Serino AS SERINO, FATURANO, FATURA_TARIHI, TRIM(ADI_SOYADI) AS ADI_SOYADI "
-            "FROM FATURALAR ORDER BY SERINO COLLATE TURKCE, FATURANO"));
-    };
+    s.fetch = [path](qint64, int) { return Database::open(path).query(sql); };
+    s.cursor = [path] { return Database::open(path).cursor(sql); };
     return s;
 }
 

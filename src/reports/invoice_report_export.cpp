@@ -6,7 +6,7 @@
 
 namespace belgeon {
 
-ExportResult exportInvoiceReport(const std::vector<InvoiceSummaryRecord>& rows, const ReportTotals& totals,
+ExportResult exportInvoiceReport(const InvoiceReportRows& rows, const ReportTotals& totals,
                                  const QString& folder, const Progress& progress) {
     static const QString headings[] = {
         QStringLiteral("FATURA TARIHI"), QStringLiteral("FATURA NO"),  QStringLiteral("MÜŞTERİ KODU"),

@@ -4,6 +4,7 @@
 
 #include "catalog/list_export.h"
 #include "db/records.h"
+#include "reports/invoice_report_rows.h"
 #include "reports/invoice_report_totals.h"
 
 #include <vector>
@@ -14,7 +15,7 @@ namespace belgeon {
 // row from row 3 in the report's order (A the date as typed, B the number as a
 // number, C to I the stored texts), an empty row, then the five totals texts in
 // E to I. On failure an earlier file is left as it was and the result says why.
-ExportResult exportInvoiceReport(const std::vector<InvoiceSummaryRecord>& rows, const ReportTotals& totals,
+ExportResult exportInvoiceReport(const InvoiceReportRows& rows, const ReportTotals& totals,
                                  const QString& folder, const Progress& progress = {});
 
 }  // namespace belgeon

@@ -18,7 +18,7 @@ constexpr int kFirstAmount = 5;
 
 InvoiceReportModel::InvoiceReportModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void InvoiceReportModel::setRows(std::vector<InvoiceSummaryRecord> rows) {
+void InvoiceReportModel::setRows(InvoiceReportRows rows) {
     beginResetModel();
     rows_ = std::move(rows);
     endResetModel();
@@ -26,20 +26,16 @@ void InvoiceReportModel::setRows(std::vector<InvoiceSummaryRecord> rows) {
 
 QString InvoiceReportModel::text(int row, int column) const {
     if (row < 0 || size_t(row) >= rows_.size()) return {};
-    const InvoiceSummaryRecord& r = rows_[size_t(row)];
-    switch (column) {
-    case 0: return str(r.serino);
-    case 1: return r.faturano ? QString::number(*r.faturano) : QString();
-    case 2: return r.fatura_tarihi2 ? formatTypedDate(*r.fatura_tarihi2) : QString();
-    case 3: return str(r.musteri_kodu);
-    case 4: return str(r.musteri_adi);
-    case 5: return str(r.aratoplam);
-    case 6: return str(r.iskonto);
-    case 7: return str(r.kdv);
-    case 8: return str(r.ozelvergi);
-    case 9: return str(r.geneltoplam);
-    default: return {};
+    using F = InvoiceReportRows::Field;
+    static constexpr F shown[kColumns] = {F::Serino,      F::Faturano,  F::FaturaTarihi2, F::MusteriKodu,
+                                          F::MusteriAdi,  F::Aratoplam, F::Iskonto,       F::Kdv,
+                                          F::Ozelvergi,   F::Geneltoplam};
+    if (column < 0 || column >= kColumns) return {};
+    if (column == 2) {
+        const Day d = rows_.date(size_t(row));
+        return d ? formatTypedDate(*d) : QString();
     }
+    return rows_.text(size_t(row), shown[column]);
 }
 
 int InvoiceReportModel::rowCount(const QModelIndex& parent) const {

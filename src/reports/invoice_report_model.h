@@ -1,11 +1,9 @@
 #pragma once
 
-#include "db/records.h"
+#include "reports/invoice_report_rows.h"
 
 #include <QAbstractTableModel>
 #include <QString>
-
-#include <vector>
 
 namespace belgeon {
 
@@ -17,8 +15,8 @@ class InvoiceReportModel : public QAbstractTableModel {
 public:
     explicit InvoiceReportModel(QObject* parent = nullptr);
 
-    void setRows(std::vector<InvoiceSummaryRecord> rows);
-    const std::vector<InvoiceSummaryRecord>& rows() const { return rows_; }
+    void setRows(InvoiceReportRows rows);
+    const InvoiceReportRows& rows() const { return rows_; }
 
     // The text a cell shows.
     QString text(int row, int column) const;
@@ -32,7 +30,7 @@ public:
     static constexpr int kTitleColumn = 4;
 
 private:
-    std::vector<InvoiceSummaryRecord> rows_;
+    InvoiceReportRows rows_;
 };
 
 }  // namespace belgeon

@@ -50,7 +50,7 @@ QString fieldText(const InvoiceSummaryRecord& r, const QString& field) {
 // amount need; its heading moves with it so as to end no more than 0.5 cm past
 // that edge. They never reach into the title's heading or the dates: a page
 // too narrow for the report lets them run off its right edge instead.
-QList<PrintColumn> placeColumns(const std::vector<InvoiceSummaryRecord>& rows, const ListPage& page) {
+QList<PrintColumn> placeColumns(const InvoiceReportRows& rows, const ListPage& page) {
     QList<PrintColumn> columns = reportColumns();
     double headingLimit = page.widthCm, textLimit = page.widthCm;  // of the column to the right
     for (qsizetype i = columns.size() - 1; i >= kFirstAmount; --i) {
@@ -120,7 +120,7 @@ QList<QList<PrintedText>> totalsLines(const ReportTotals& totals, const QList<Pr
 
 }  // namespace
 
-ListPrintout layoutInvoiceReport(const std::vector<InvoiceSummaryRecord>& rows, const ReportTotals& totals,
+ListPrintout layoutInvoiceReport(const InvoiceReportRows& rows, const ReportTotals& totals,
                                  const ListPage& page) {
     using listprint::cm;
     const QList<PrintColumn> columns = placeColumns(rows, page);

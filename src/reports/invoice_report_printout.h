@@ -4,6 +4,7 @@
 
 #include "catalog/list_printout.h"
 #include "db/records.h"
+#include "reports/invoice_report_rows.h"
 #include "reports/invoice_report_totals.h"
 
 #include <vector>
@@ -21,7 +22,7 @@ namespace belgeon {
 // clear of the next (the rule ends with the last column, a title short of its
 // row's first amount); totals that would run into each other take further
 // lines, on a page of their own when the page has no room left for them.
-ListPrintout layoutInvoiceReport(const std::vector<InvoiceSummaryRecord>& rows, const ReportTotals& totals,
+ListPrintout layoutInvoiceReport(const InvoiceReportRows& rows, const ReportTotals& totals,
                                  const ListPage& page);
 
 }  // namespace belgeon

@@ -31,24 +31,6 @@ QString orderKey(const std::optional<ReportSort>& sort, bool dateRange) {
     return plain + QStringLiteral("rowid");
 }
 
-// "2025-03-05" (and what follows it) as a date.
-Day readDayColumn(const Cursor& c, int i) {
-    if (i < 0 || c.isNull(i)) return {};
-    const QString t = c.text(i);
-    if (t.size() < 10 || t[4] != u'-' || t[7] != u'-') return {};
-    auto digits = [&t](int from, int n) {
-        int v = 0;
-        for (int k = from; k < from + n; ++k) {
-            const QChar ch = t[k];
-            if (ch < u'0' || ch > u'9') return -1;
-            v = v * 10 + (ch.unicode() - u'0');
-        }
-        return v;
-    };
-    const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
-    return d.isValid() ? Day(d) : Day();
-}
-
 }  // namespace
 
 QString InvoiceReportQuery::sql() const {
@@ -97,36 +79,23 @@ ReportQueryReading readReportQuery(const QString& firstDate, const QString& last
     return out;
 }
 
-std::vector<InvoiceSummaryRecord> readInvoiceReport(const QString& path, const InvoiceReportQuery& query) {
-    Database db = Database::open(path);
-    Cursor c = db.cursor(query.sql(), query.params());
-    const int serino = c.columnIndex(QStringLiteral("serino")), faturano = c.columnIndex(QStringLiteral("faturano")),
-              tarihi = c.columnIndex(QStringLiteral("fatura_tarihi")),
-              tarihi2 = c.columnIndex(QStringLiteral("fatura_tarihi2")),
-              kodu = c.columnIndex(QStringLiteral("musteri_kodu")), adi = c.columnIndex(QStringLiteral("musteri_adi")),
-              aratoplam = c.columnIndex(QStringLiteral("aratoplam")), iskonto = c.columnIndex(QStringLiteral("iskonto")),
-              kdv = c.columnIndex(QStringLiteral("kdv")), ozelvergi = c.columnIndex(QStringLiteral("ozelvergi")),
-              geneltoplam = c.columnIndex(QStringLiteral("geneltoplam")),
-              alisSatis = c.columnIndex(QStringLiteral("alis_satis"));
-    auto text = [&c](int i) { return i < 0 || c.isNull(i) ? Text() : Text(c.text(i)); };
-    std::vector<InvoiceSummaryRecord> rows;
-    while (c.next()) {
-        InvoiceSummaryRecord r;
-        r.serino = text(serino);
-        if (faturano >= 0 && !c.isNull(faturano)) r.faturano = c.integer(faturano);
-        r.fatura_tarihi = text(tarihi);
-        r.fatura_tarihi2 = readDayColumn(c, tarihi2);
-        r.musteri_kodu = text(kodu);
-        r.musteri_adi = text(adi);
-        r.aratoplam = text(aratoplam);
-        r.iskonto = text(iskonto);
-        r.kdv = text(kdv);
-        r.ozelvergi = text(ozelvergi);
-        r.geneltoplam = text(geneltoplam);
-        r.alis_satis = text(alisSatis);
-        rows.push_back(std::move(r));
-    }
+OpenInvoiceReport::OpenInvoiceReport(const QString& path, const InvoiceReportQuery& query)
+    : cursor_(Database::open(path).cursor(query.sql(), query.params())) {}
+
+InvoiceReportRows OpenInvoiceReport::readAll() {
+    using F = InvoiceReportRows;
+    static const char* const names[F::kFields] = {"serino",       "faturano",    "fatura_tarihi", "fatura_tarihi2",
+                                                  "musteri_kodu", "musteri_adi", "aratoplam",     "iskonto",
+                                                  "kdv",          "ozelvergi",   "geneltoplam",   "alis_satis"};
+    int at[F::kFields];
+    for (int f = 0; f < F::kFields; ++f) at[f] = cursor_.columnIndex(QLatin1String(names[f]));
+    InvoiceReportRows rows;
+    while (cursor_.next()) rows.append(cursor_, at);
     return rows;
+}
+
+InvoiceReportRows readInvoiceReport(const QString& path, const InvoiceReportQuery& query) {
+    return OpenInvoiceReport(path, query).readAll();
 }
 
 QStringList reportCustomerTitles(const QString& path) {

@@ -3,6 +3,7 @@
 // The invoice report: which summary rows (FATURA_OZET) it lists, in which order.
 
 #include "db/records.h"
+#include "reports/invoice_report_rows.h"
 
 #include <QDate>
 #include <QString>
@@ -41,8 +42,20 @@ struct ReportQueryReading {
 ReportQueryReading readReportQuery(const QString& firstDate, const QString& lastDate, const QString& customerTitle,
                                    int sortEntry);
 
+// The report's query opened on the database at `path` (throws DbError), its
+// rows not read yet: a holder of earlier rows lets them go before readAll.
+class OpenInvoiceReport {
+public:
+    OpenInvoiceReport(const QString& path, const InvoiceReportQuery& query);
+    // Throws DbError.
+    InvoiceReportRows readAll();
+
+private:
+    Cursor cursor_;
+};
+
 // The rows of the report from the database at `path`. Throws DbError.
-std::vector<InvoiceSummaryRecord> readInvoiceReport(const QString& path, const InvoiceReportQuery& query);
+InvoiceReportRows readInvoiceReport(const QString& path, const InvoiceReportQuery& query);
 
 // The distinct customer titles of the summary rows, in Turkish order; rows
 // without a title give none. Throws DbError.

@@ -32,7 +32,7 @@ private:
 
 }  // namespace
 
-ReportSums topla(const std::vector<InvoiceSummaryRecord>& rows, const NumberFormat& fmt) {
+ReportSums topla(const InvoiceReportRows& rows, const NumberFormat& fmt) {
     Total aratoplam, iskonto, kdv, ozelvergi, geneltoplam;
     for (const InvoiceSummaryRecord& r : rows) {
         aratoplam.add(r.aratoplam, fmt);

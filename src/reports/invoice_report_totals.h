@@ -5,6 +5,7 @@
 #include "db/decimal.h"
 #include "db/records.h"
 #include "db/stored_values.h"
+#include "reports/invoice_report_rows.h"
 
 #include <QString>
 
@@ -20,7 +21,7 @@ struct ReportSums {
 // `topla`: each stored amount read as the invoice reads amounts (its leading
 // number when it is no number as a whole), rounded to two decimals half away
 // from zero, and added up per field; a field without a value adds nothing.
-ReportSums topla(const std::vector<InvoiceSummaryRecord>& rows, const NumberFormat& fmt = NumberFormat::current());
+ReportSums topla(const InvoiceReportRows& rows, const NumberFormat& fmt = NumberFormat::current());
 
 // The texts of the totals boxes: Text2 "Ara Toplamlar", Text3 "İskontolar",
 // Text4 "Toplam KDV", Text6 "Özel Vergiler", Text5 "Toplam Tutar".

@@ -235,14 +235,13 @@ WaybillOutcome WaybillStore::iptal(const WaybillKey& key) const {
 }
 
 RowSource WaybillStore::listSource(const QString& path) {
+    static const QString sql = QStringLiteral("SELECT DISTINCT Serino AS serino, irsaliye_no, irsaliye_tarihi, "
+                                              "TRIM(ADI_SOYADI) AS ADI_SOYADI FROM irsaliyeler WHERE %1 "
+                                              "ORDER BY serino COLLATE TURKCE, irsaliye_no COLLATE TURKCE")
+                                   .arg(kOutgoing);
     RowSource s;
-    s.fetch = [path](qint64, int) {
-        Database db = Database::open(path);
-        return db.query(QStringLiteral("SELECT DISTINCT Serino AS serino, irsaliye_no, irsaliye_tarihi, "
-                                       "TRIM(ADI_SOYADI) AS ADI_SOYADI FROM irsaliyeler WHERE %1 "
-                                       "ORDER BY serino COLLATE TURKCE, irsaliye_no COLLATE TURKCE")
-                            .arg(kOutgoing));
-    };
+    s.fetch = [path](qint64, int) { return Database::open(path).query(sql); };
+    s.cursor = [path] { return Database::open(path).cursor(sql); };
     return s;
 }
 

@@ -195,7 +195,10 @@ void InvoiceReportScreen::showTotals() {
 
 bool InvoiceReportScreen::run(const InvoiceReportQuery& query, bool activation) {
     try {
-        model_->setRows(readInvoiceReport(ProgramSettings::instance().useWorkingDatabase(), query));
+        OpenInvoiceReport report(ProgramSettings::instance().useWorkingDatabase(), query);
+        // The rows shown go before the new ones come: one set held at a time.
+        model_->setRows({});
+        model_->setRows(report.readAll());
     } catch (const DbError& e) {
         sayFailure(e.description(), activation);
         return false;

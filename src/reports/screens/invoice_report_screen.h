@@ -55,7 +55,8 @@ protected:
 
 private:
     // Runs `query`; on success it becomes the current query. A failure is said
-    // (one that activation meets again is said once) and the list stays.
+    // (one that activation meets again is said once); the list stays when the
+    // query cannot be opened, and is empty when reading its rows failed.
     bool run(const InvoiceReportQuery& query, bool activation);
     void sayFailure(const QString& text, bool activation);
     // The totals of the rows shown, in their boxes.

@@ -1,6 +1,7 @@
 // The invoice report in the main window, driven as a user drives it.
 #include "app/register_screens.h"
 #include "catalog/catalog_hooks.h"
+#include "platform/database/compact_rows.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/page_target.h"
 #include "platform/printing/pdf_words.h"
@@ -191,6 +192,42 @@ TEST_F(ReportScreen, DoubleClickOpensTheRowsInvoiceAndComingBackRefreshes) {
     EXPECT_EQ(column(s, 1), (QStringList{"3", "1", "9"}));
     EXPECT_EQ(totals(s).first(), localeForm("3.600,00"));
     EXPECT_EQ(totals(s).last(), localeForm("4.035,00"));
+}
+
+// Coming back to the report reads its rows again without holding the rows it
+// showed meanwhile: at no moment are more rows held than one set, also after
+// a failed query.
+TEST_F(ReportScreen, ComingBackHoldsOneSetOfRowsAtATime) {
+    for (int n = 10; n < 60; ++n)
+        addSummary("C", n, "01.02.2003", QStringLiteral("K%1").arg(n), QStringLiteral("Müşteri %1").arg(n),
+                   {localeForm("1,00")});
+    InvoiceReportScreen* s = openReport();
+    ASSERT_TRUE(s);
+    ASSERT_EQ(s->model()->rowCount(), 52);
+    auto* grid = control<QTableView>(s, "DBGrid1");
+    const QPoint at = grid->visualRect(s->model()->index(0, 4)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QWidget* invoice = window->screen(QStringLiteral("Form3"));
+    ASSERT_TRUE(invoice);
+    ASSERT_EQ(window->mdiArea()->activeSubWindow(), invoice->parentWidget());
+    addSummary("C", 99, "01.02.2003", QStringLiteral("K99"), QStringLiteral("Yeni"), {localeForm("1,00")});
+
+    const qint64 before = CompactRows::liveRows();
+    CompactRows::restartPeak();
+    window->mdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(s->parentWidget()));
+    EXPECT_EQ(s->model()->rowCount(), 53);
+    EXPECT_EQ(CompactRows::liveRows(), before + 1);
+    EXPECT_EQ(CompactRows::peakLiveRows(), before + 1);
+
+    // "RAPOR" with a narrower range: the peak stays at the set that was shown.
+    CompactRows::restartPeak();
+    QLineEdit* first = control<QLineEdit>(s, "Text1(0)");
+    typeInto(first, QStringLiteral("01.01.2003"));
+    QTest::mouseClick(control<QPushButton>(s, "Command3"), Qt::LeftButton);
+    EXPECT_EQ(s->model()->rowCount(), 51);
+    EXPECT_EQ(CompactRows::peakLiveRows(), before + 1);
+    EXPECT_TRUE(dialogs.messages().isEmpty());
 }
 
 TEST_F(ReportScreen, ADoubleClickOnAnEmptyReportOpensNothing) {
