@@ -1,5 +1,7 @@
 #include "db/decimal.h"
 
+#include "db/amount_units.h"
+
 #include <boost/multiprecision/number.hpp>
 
 #include <array>
@@ -101,6 +103,18 @@ std::optional<Decimal> Decimal::fromPlain(const QString& text) {
     } catch (...) {
         return std::nullopt;
     }
+}
+
+Decimal decimalFromUnits(__int128 units, int places) {
+    constexpr qint64 kSplit = kMachineWhole;
+    Decimal::Backend v;
+    if (units > -kSplit && units < kSplit) {
+        v = Decimal::Backend(qint64(units));
+    } else {
+        v = Decimal::Backend(qint64(units / kSplit)) * pow10(18) + Decimal::Backend(qint64(units % kSplit));
+    }
+    if (places > 0) v *= pow10Inverse(places);
+    return Decimal(v);
 }
 
 Decimal Decimal::operator/(const Decimal& o) const {
