@@ -20,7 +20,7 @@ Decimal lineAmount(const QString& stored, const NumberFormat& fmt) {
 class Run {
 public:
     Run(const TotalsInput& in, const InvoiceSettings& s)
-        : in_(in), s_(s), fmt_(s.format), decimals_(s.displayDecimals()) {
+        : in_(in), s_(s), fmt_(s.format), decimals_(displayDecimals(s)) {
         out_.boxes = in.boxes;
         out_.withholdingShown = in.withholding;
         out_.specialTaxShown = in.specialTax;
@@ -155,16 +155,37 @@ private:
         return true;
     }
 
-    // A discount or VAT rate by the locale's rules, 0 when it is no number; the
-    // few distinct texts of an invoice are read once.
-    Percent percent(const QString& text) {
-        const auto it = percents_.constFind(text);
-        if (it != percents_.constEnd()) return *it;
-        const Decimal v = readAmount(text, fmt_).value_or(Decimal());
-        return *percents_.insert(text, Percent{v, boundedUnits(v, 2, kPercentBound)});
+    // Readings that runs on many invoices (a keystroke's, a rebuild's) repeat
+    // are kept by their texts and separators, a bounded few.
+    template <typename Value>
+    struct Readings {
+        QChar decimal, group;
+        QHash<QString, Value> read;
+        const Value* find(const QString& text, const NumberFormat& fmt) {
+            if (decimal != fmt.decimal || group != fmt.group || read.size() > 4096) {
+                read.clear();
+                decimal = fmt.decimal;
+                group = fmt.group;
+            }
+            const auto it = read.constFind(text);
+            return it == read.constEnd() ? nullptr : &*it;
+        }
+    };
+
+    static std::optional<int> displayDecimals(const InvoiceSettings& s) {
+        static thread_local Readings<std::optional<int>> kept;
+        if (const auto* d = kept.find(s.amountDecimals, s.format)) return *d;
+        return *kept.read.insert(s.amountDecimals, s.displayDecimals());
     }
 
-    QHash<QString, Percent> percents_;
+    // A discount or VAT rate by the locale's rules, 0 when it is no number.
+    Percent percent(const QString& text) const {
+        static thread_local Readings<Percent> kept;
+        if (const Percent* p = kept.find(text, fmt_)) return *p;
+        const Decimal v = readAmount(text, fmt_).value_or(Decimal());
+        return *kept.read.insert(text, Percent{v, boundedUnits(v, 2, kPercentBound)});
+    }
+
     const TotalsInput& in_;
     const InvoiceSettings& s_;
     NumberFormat fmt_;
