@@ -48,7 +48,8 @@ constexpr qint64 kMachineWhole = 1000000000000000000LL;  // 10^18
 
 // Digits of a whole number not below zero.
 QString wholeDigits(const Decimal::Backend& whole) {
-    if (whole < Decimal::Backend(kMachineWhole)) return QString::number(whole.convert_to<qint64>());
+    static const Decimal::Backend machineWhole(kMachineWhole);
+    if (whole < machineWhole) return QString::number(whole.convert_to<qint64>());
     QString digits = QString::fromStdString(whole.str(0, std::ios_base::fixed));
     const int dot = digits.indexOf(u'.');
     if (dot >= 0) digits.truncate(dot);
@@ -58,7 +59,8 @@ QString wholeDigits(const Decimal::Backend& whole) {
 // `scaled` (not below zero) rounded half away from zero to a whole number.
 Decimal::Backend wholeHalfAwayFromZero(const Decimal::Backend& scaled) {
     Decimal::Backend whole = boost::multiprecision::floor(scaled);
-    if (scaled - whole >= Decimal::Backend(0.5)) whole += 1;
+    static const Decimal::Backend half(0.5);
+    if (scaled - whole >= half) whole += 1;
     return whole;
 }
 

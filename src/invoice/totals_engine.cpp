@@ -49,7 +49,7 @@ public:
             return out_;
         }
         Decimal subtotal, discountTotal, vatTotal, specialTotal;
-        const std::optional<Decimal> specialRate = readAmount(s_.specialTaxRate, fmt_);
+        const std::optional<Decimal> specialRate = setting(s_.specialTaxRate);
         const bool specialApplies = in_.specialTax && specialRate && decimals_;
         const std::optional<qint64> specialHundredths =
             specialApplies ? boundedUnits(*specialRate, 2, kPercentBound) : std::optional<qint64>(0);
@@ -82,10 +82,10 @@ public:
         if (in_.specialTax) show(b.specialTax, specialTotal);
         else b.specialTax.clear();
         show(b.vat, vatTotal);
-        const Decimal denominator = leadingDecimal(s_.withholdingDenominator);
+        const Decimal denominator = leadingSetting(s_.withholdingDenominator);
         if (decimals_ && !denominator.isZero()) {
             const Decimal shownVat = vatTotal.roundedHalfAwayFromZero(*decimals_);
-            const Decimal withheld = shownVat / denominator * leadingDecimal(s_.withholdingNumerator);
+            const Decimal withheld = shownVat / denominator * leadingSetting(s_.withholdingNumerator);
             show(b.withheldVat, withheld);
             show(b.collectedVat, shownVat - withheld);
         }
@@ -176,6 +176,17 @@ private:
         static thread_local Readings<std::optional<int>> kept;
         if (const auto* d = kept.find(s.amountDecimals, s.format)) return *d;
         return *kept.read.insert(s.amountDecimals, s.displayDecimals());
+    }
+
+    std::optional<Decimal> setting(const QString& text) const {
+        static thread_local Readings<std::optional<Decimal>> kept;
+        if (const auto* v = kept.find(text, fmt_)) return *v;
+        return *kept.read.insert(text, readAmount(text, fmt_));
+    }
+    Decimal leadingSetting(const QString& text) const {
+        static thread_local Readings<Decimal> kept;
+        if (const Decimal* v = kept.find(text, fmt_)) return *v;
+        return *kept.read.insert(text, leadingDecimal(text));
     }
 
     // A discount or VAT rate by the locale's rules, 0 when it is no number.
