@@ -41,7 +41,7 @@ using bench::PeakMemory;
 using bench::programFolderForYears;
 using bench::years;
 
-constexpr double kTimeAim = 1.5;            // the run against SQLite's own work
+constexpr double kTimeAim = 1.3;            // the run against SQLite's own work
 constexpr double kUnpaintedAimMs = 250;     // the longest stretch without painting
 // The run's peak memory: the rebuild holds one invoice at a time, SQLite its
 // page cache; what grows is the progress list, at about 35 bytes a line (one

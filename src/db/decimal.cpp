@@ -1,5 +1,7 @@
 #include "db/decimal.h"
 
+#include "db/amount_units.h"
+
 #include <boost/multiprecision/number.hpp>
 
 #include <array>
@@ -46,7 +48,8 @@ constexpr qint64 kMachineWhole = 1000000000000000000LL;  // 10^18
 
 // Digits of a whole number not below zero.
 QString wholeDigits(const Decimal::Backend& whole) {
-    if (whole < Decimal::Backend(kMachineWhole)) return QString::number(whole.convert_to<qint64>());
+    static const Decimal::Backend machineWhole(kMachineWhole);
+    if (whole < machineWhole) return QString::number(whole.convert_to<qint64>());
     QString digits = QString::fromStdString(whole.str(0, std::ios_base::fixed));
     const int dot = digits.indexOf(u'.');
     if (dot >= 0) digits.truncate(dot);
@@ -56,7 +59,8 @@ QString wholeDigits(const Decimal::Backend& whole) {
 // `scaled` (not below zero) rounded half away from zero to a whole number.
 Decimal::Backend wholeHalfAwayFromZero(const Decimal::Backend& scaled) {
     Decimal::Backend whole = boost::multiprecision::floor(scaled);
-    if (scaled - whole >= Decimal::Backend(0.5)) whole += 1;
+    static const Decimal::Backend half(0.5);
+    if (scaled - whole >= half) whole += 1;
     return whole;
 }
 
@@ -101,6 +105,18 @@ std::optional<Decimal> Decimal::fromPlain(const QString& text) {
     } catch (...) {
         return std::nullopt;
     }
+}
+
+Decimal decimalFromUnits(__int128 units, int places) {
+    constexpr qint64 kSplit = kMachineWhole;
+    Decimal::Backend v;
+    if (units > -kSplit && units < kSplit) {
+        v = Decimal::Backend(qint64(units));
+    } else {
+        v = Decimal::Backend(qint64(units / kSplit)) * pow10(18) + Decimal::Backend(qint64(units % kSplit));
+    }
+    if (places > 0) v *= pow10Inverse(places);
+    return Decimal(v);
 }
 
 Decimal Decimal::operator/(const Decimal& o) const {

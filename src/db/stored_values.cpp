@@ -1,9 +1,14 @@
 #include "db/stored_values.h"
 
+#include "db/amount_units.h"
+
 #include "platform/context/app_context.h"
 
 #include <QRegularExpression>
 #include <QVariant>
+
+#include <iterator>
+#include <limits>
 
 namespace belgeon {
 
@@ -50,10 +55,71 @@ std::optional<Decimal> readAmount(const QString& text, const NumberFormat& fmt) 
     return Decimal::fromPlain(plainAmountText(text, fmt));
 }
 
+namespace {
+
+// The leading number of an amount text, as leadingNumberText of
+// plainAmountText reads it: a sign before anything else, then digits and one
+// point, blanks skipped; its digits as one whole number while 18 fit.
+struct LeadingDigits {
+    bool found = false;
+    bool negative = false;
+    int digits = 0;  // counted with the 0 written before a leading point
+    int places = 0;
+    qint64 units = 0;
+};
+
+LeadingDigits scanLeading(const QString& text, const NumberFormat& fmt) {
+    LeadingDigits d;
+    bool point = false, started = false;
+    for (QChar c : text) {
+        if (c == fmt.group || c == u' ' || c == QChar(0x00A0) || c == u'\t') continue;
+        if (c == fmt.decimal) c = u'.';
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            if (point && !d.found) ++d.digits;  // the 0 before the point
+            d.found = true;
+            if (++d.digits <= 18) d.units = d.units * 10 + (u - u'0');
+            if (point) ++d.places;
+        } else if (u == u'.' && !point) {
+            point = true;
+        } else if ((u == u'-' || u == u'+') && !started) {
+            d.negative = u == u'-';
+        } else {
+            break;
+        }
+        started = true;
+    }
+    return d;
+}
+
+constexpr qint64 kPowers[] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL, 100000000LL};
+
+}  // namespace
+
 std::optional<Decimal> readLeadingAmount(const QString& text, const NumberFormat& fmt) {
-    const QString number = leadingNumberText(plainAmountText(text, fmt));
-    if (number.isEmpty()) return std::nullopt;
-    return Decimal::fromPlain(number);
+    const LeadingDigits d = scanLeading(text, fmt);
+    if (!d.found) return std::nullopt;
+    if (d.digits <= 18) return decimalFromUnits(d.negative ? -d.units : d.units, d.places);
+    return Decimal::fromPlain(leadingNumberText(plainAmountText(text, fmt)));
+}
+
+std::optional<qint64> readLeadingUnits(const QString& text, const NumberFormat& fmt, int places) {
+    const LeadingDigits d = scanLeading(text, fmt);
+    if (!d.found || d.digits > 18 || d.places > places || places - d.places >= int(std::size(kPowers)))
+        return std::nullopt;
+    const __int128 units = __int128(d.units) * kPowers[places - d.places];
+    if (units > std::numeric_limits<qint64>::max()) return std::nullopt;
+    return d.negative ? -qint64(units) : qint64(units);
+}
+
+std::optional<qint64> unitsOf(const Decimal& value, int places) {
+    if (places < 0 || places >= int(std::size(kPowers)) || value.truncated(places) != value) return std::nullopt;
+    if (value.abs() >= Decimal(1000000000LL)) return std::nullopt;
+    QString plain = value.toPlain(places);
+    plain.remove(u'.');
+    bool ok = false;
+    const qint64 units = plain.toLongLong(&ok);
+    return ok ? std::optional<qint64>(units) : std::nullopt;
 }
 
 bool hasLeadingAmount(const QString& text, const NumberFormat& fmt) {
@@ -139,18 +205,21 @@ namespace {
 // "-1234.50" written with the format's separators, grouped when asked.
 QString separatedAmount(const QString& plain, const NumberFormat& fmt, bool grouping) {
     const bool negative = plain.startsWith(u'-');
-    const QString body = negative ? plain.mid(1) : plain;
-    const int dot = body.indexOf(u'.');
-    const QString whole = dot < 0 ? body : body.left(dot);
-    const QString frac = dot < 0 ? QString() : body.mid(dot + 1);
-    QString grouped;
-    grouped.reserve(whole.size() + whole.size() / 3);
-    for (int i = 0; i < whole.size(); ++i) {
-        if (grouping && i > 0 && (whole.size() - i) % 3 == 0) grouped += fmt.group;
-        grouped += whole[i];
+    const qsizetype begin = negative ? 1 : 0;
+    const qsizetype dot = plain.indexOf(u'.');
+    const qsizetype wholeEnd = dot < 0 ? plain.size() : dot;
+    const qsizetype whole = wholeEnd - begin;
+    QString out;
+    out.reserve(plain.size() + whole / 3 + 1);
+    if (negative) out += u'-';
+    for (qsizetype i = 0; i < whole; ++i) {
+        if (grouping && i > 0 && (whole - i) % 3 == 0) out += fmt.group;
+        out += plain[begin + i];
     }
-    QString out = negative ? u'-' + grouped : grouped;
-    if (!frac.isEmpty()) out += fmt.decimal + frac;
+    if (dot >= 0 && dot + 1 < plain.size()) {
+        out += fmt.decimal;
+        out += QStringView(plain).mid(dot + 1);
+    }
     return out;
 }
 
@@ -186,21 +255,26 @@ std::optional<Decimal> commaReading(const QString& text) {
 
 namespace {
 
-// The text of a value with at most 6 decimals below 10^12 (nearly every amount,
-// price and VAT of an invoice), without the backend's stream formatting.
-std::optional<QString> shortNumberText(const Decimal& value, QChar decimal) {
-    static const Decimal::Backend scale(1000000), limit("1e18");
-    const Decimal::Backend scaled = boost::multiprecision::abs(value.backend()) * scale;
-    if (scaled >= limit || boost::multiprecision::trunc(scaled) != scaled) return std::nullopt;
-    const long long units = scaled.convert_to<long long>();
+// The text of a magnitude in millionths below 10^18, without the backend's
+// stream formatting.
+QString millionthsText(quint64 units, bool negative, QChar decimal) {
     QString out = QString::number(units / 1000000);
-    if (const long long frac = units % 1000000) {
+    if (const quint64 frac = units % 1000000) {
         QString digits = QStringLiteral("%1").arg(frac, 6, 10, QLatin1Char('0'));
         while (digits.endsWith(u'0')) digits.chop(1);
         out += decimal + digits;
     }
-    if (value.isNegative() && units != 0) out.prepend(u'-');
+    if (negative && units != 0) out.prepend(u'-');
     return out;
+}
+
+// The text of a value with at most 6 decimals below 10^12 (nearly every amount,
+// price and VAT of an invoice).
+std::optional<QString> shortNumberText(const Decimal& value, QChar decimal) {
+    static const Decimal::Backend scale(1000000), limit("1e18");
+    const Decimal::Backend scaled = boost::multiprecision::abs(value.backend()) * scale;
+    if (scaled >= limit || boost::multiprecision::trunc(scaled) != scaled) return std::nullopt;
+    return millionthsText(scaled.convert_to<unsigned long long>(), value.isNegative(), decimal);
 }
 
 }  // namespace
@@ -234,6 +308,20 @@ QString numberText(const Decimal& value, const NumberFormat& fmt) {
     if (s == QLatin1String("-0")) s = QStringLiteral("0");
     if (fmt.decimal != u'.') s.replace(u'.', fmt.decimal);
     return s;
+}
+
+QString unitsNumberText(__int128 units, int places, const NumberFormat& fmt) {
+    const unsigned __int128 magnitude = units < 0 ? -(unsigned __int128)(units) : (unsigned __int128)(units);
+    unsigned __int128 millionths = magnitude;
+    bool exact = true;
+    for (int p = places; p > 6; --p) {
+        exact = exact && millionths % 10 == 0;
+        millionths /= 10;
+    }
+    for (int p = places; p < 6 && millionths < (unsigned __int128)(1) << 100; ++p) millionths *= 10;
+    if (exact && places <= 40 && millionths < 1000000000000000000ULL)
+        return millionthsText(quint64(millionths), units < 0, fmt.decimal);
+    return numberText(decimalFromUnits(units, places), fmt);
 }
 
 QString leadingNumberText(const QString& text) {

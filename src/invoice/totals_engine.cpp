@@ -1,5 +1,6 @@
 #include "invoice/totals_engine.h"
 
+#include "db/amount_units.h"
 #include "invoice/number_readings.h"
 #include "shell/services/amount_in_words.h"
 
@@ -19,7 +20,7 @@ Decimal lineAmount(const QString& stored, const NumberFormat& fmt) {
 class Run {
 public:
     Run(const TotalsInput& in, const InvoiceSettings& s)
-        : in_(in), s_(s), fmt_(s.format), decimals_(s.displayDecimals()) {
+        : in_(in), s_(s), fmt_(s.format), decimals_(displayDecimals(s)) {
         out_.boxes = in.boxes;
         out_.withholdingShown = in.withholding;
         out_.specialTaxShown = in.specialTax;
@@ -48,12 +49,17 @@ public:
             return out_;
         }
         Decimal subtotal, discountTotal, vatTotal, specialTotal;
-        const std::optional<Decimal> specialRate = readAmount(s_.specialTaxRate, fmt_);
+        const std::optional<Decimal> specialRate = setting(s_.specialTaxRate);
+        const bool specialApplies = in_.specialTax && specialRate && decimals_;
+        const std::optional<qint64> specialHundredths =
+            specialApplies ? boundedUnits(*specialRate, 2, kPercentBound) : std::optional<qint64>(0);
         if (!in_.boxesOnly) out_.lineVat.reserve(in_.lines.size());
+        WholeSums sums;
         for (const TotalsLine& line : in_.lines) {
+            if (specialHundredths && addWhole(line, *specialHundredths, sums)) continue;
             const Decimal a = lineAmount(line.amount, fmt_);
             subtotal += a;
-            const Decimal p = line.discount ? percent(*line.discount) : Decimal();
+            const Decimal p = line.discount ? percent(*line.discount).value : Decimal();
             const Decimal cut = p.isZero() ? Decimal() : a * p * kHundredth;
             if (p > Decimal(0)) discountTotal += cut;
             const Decimal net = a - cut;
@@ -62,20 +68,24 @@ public:
                 special = (net * *specialRate * kHundredth).roundedHalfAwayFromZero(*decimals_);
                 specialTotal += special;
             }
-            const Decimal rate = percent(line.vatRate);
+            const Decimal rate = percent(line.vatRate).value;
             const Decimal vat = (s_.vatOnSpecialTax ? net + special : net) * rate * kHundredth;
             if (!in_.boxesOnly) out_.lineVat << numberText(vat, fmt_);
             vatTotal += vat;
         }
+        subtotal += decimalFromUnits(sums.amount, kAmountPlaces);
+        discountTotal += decimalFromUnits(sums.discount, kAmountPlaces + 4);
+        specialTotal += decimalFromUnits(sums.special, kAmountPlaces + 8);
+        vatTotal += decimalFromUnits(sums.vat, kAmountPlaces + 12);
         show(b.subtotal, discountTotal > Decimal(0) ? subtotal - discountTotal : subtotal);
         show(b.discount, discountTotal);
         if (in_.specialTax) show(b.specialTax, specialTotal);
         else b.specialTax.clear();
         show(b.vat, vatTotal);
-        const Decimal denominator = leadingDecimal(s_.withholdingDenominator);
+        const Decimal denominator = leadingSetting(s_.withholdingDenominator);
         if (decimals_ && !denominator.isZero()) {
             const Decimal shownVat = vatTotal.roundedHalfAwayFromZero(*decimals_);
-            const Decimal withheld = shownVat / denominator * leadingDecimal(s_.withholdingNumerator);
+            const Decimal withheld = shownVat / denominator * leadingSetting(s_.withholdingNumerator);
             show(b.withheldVat, withheld);
             show(b.collectedVat, shownVat - withheld);
         }
@@ -92,17 +102,101 @@ public:
     }
 
 private:
-    // A discount or VAT rate by the locale's rules, 0 when it is no number; the
-    // few distinct texts of an invoice are read once.
-    Decimal percent(const QString& text) {
-        const auto it = percents_.constFind(text);
-        if (it != percents_.constEnd()) return *it;
-        const Decimal v = readAmount(text, fmt_).value_or(Decimal());
-        percents_.insert(text, v);
-        return v;
+    // Lines whose texts read at few decimals are summed exactly in whole units
+    // (amounts at 10^-4, rates in hundredths), the same sums the decimal
+    // backend makes, without it; any other line takes the backend.
+    static constexpr int kAmountPlaces = 4;
+    static constexpr qint64 kAmountBound = 10000000000000LL;  // 10^9 in units: no sum can overflow
+    static constexpr qint64 kPercentBound = 100000;           // 1000 %
+    struct WholeSums {
+        __int128 amount = 0;    // 10^-4
+        __int128 discount = 0;  // 10^-8
+        __int128 special = 0;   // 10^-12
+        __int128 vat = 0;       // 10^-16
+    };
+    struct Percent {
+        Decimal value;
+        std::optional<qint64> hundredths;
+    };
+
+    static std::optional<qint64> boundedUnits(const Decimal& v, int places, qint64 bound) {
+        const std::optional<qint64> u = unitsOf(v, places);
+        return u && *u < bound && *u > -bound ? u : std::nullopt;
     }
 
-    QHash<QString, Decimal> percents_;
+    // The line in whole units, as the backend loop below takes it; false when it cannot.
+    bool addWhole(const TotalsLine& line, qint64 specialHundredths, WholeSums& sums) {
+        std::optional<qint64> a = fmt_.decimal == u'.' ? std::nullopt : readLeadingUnits(line.amount, fmt_, kAmountPlaces);
+        if (!a) a = boundedUnits(lineAmount(line.amount, fmt_), kAmountPlaces, kAmountBound);
+        if (!a || *a >= kAmountBound || *a <= -kAmountBound) return false;
+        const Percent p = line.discount ? percent(*line.discount) : Percent{Decimal(), 0};
+        const Percent rate = percent(line.vatRate);
+        if (!p.hundredths || !rate.hundredths) return false;
+        const __int128 cut = __int128(*a) * *p.hundredths;  // 10^-8
+        if (*p.hundredths > 0) sums.discount += cut;
+        const __int128 net = __int128(*a) * 10000 - cut;
+        __int128 special = 0;  // 10^-12, rounded to the display decimals half away from zero
+        if (specialHundredths) {
+            special = net * specialHundredths;
+            if (*decimals_ < 12) {
+                __int128 step = 1;
+                for (int i = *decimals_; i < 12; ++i) step *= 10;
+                const __int128 magnitude = special < 0 ? -special : special;
+                const __int128 rest = magnitude % step;
+                const __int128 whole = (magnitude - rest + (rest * 2 >= step ? step : 0));
+                special = special < 0 ? -whole : whole;
+            }
+            sums.special += special;
+        }
+        const __int128 vat = (s_.vatOnSpecialTax ? net * 10000 + special : net * 10000) * *rate.hundredths;
+        if (!in_.boxesOnly) out_.lineVat << unitsNumberText(vat, kAmountPlaces + 12, fmt_);
+        sums.amount += *a;
+        sums.vat += vat;
+        return true;
+    }
+
+    // Readings that runs on many invoices (a keystroke's, a rebuild's) repeat
+    // are kept by their texts and separators, a bounded few.
+    template <typename Value>
+    struct Readings {
+        QChar decimal, group;
+        QHash<QString, Value> read;
+        const Value* find(const QString& text, const NumberFormat& fmt) {
+            if (decimal != fmt.decimal || group != fmt.group || read.size() > 4096) {
+                read.clear();
+                decimal = fmt.decimal;
+                group = fmt.group;
+            }
+            const auto it = read.constFind(text);
+            return it == read.constEnd() ? nullptr : &*it;
+        }
+    };
+
+    static std::optional<int> displayDecimals(const InvoiceSettings& s) {
+        static thread_local Readings<std::optional<int>> kept;
+        if (const auto* d = kept.find(s.amountDecimals, s.format)) return *d;
+        return *kept.read.insert(s.amountDecimals, s.displayDecimals());
+    }
+
+    std::optional<Decimal> setting(const QString& text) const {
+        static thread_local Readings<std::optional<Decimal>> kept;
+        if (const auto* v = kept.find(text, fmt_)) return *v;
+        return *kept.read.insert(text, readAmount(text, fmt_));
+    }
+    Decimal leadingSetting(const QString& text) const {
+        static thread_local Readings<Decimal> kept;
+        if (const Decimal* v = kept.find(text, fmt_)) return *v;
+        return *kept.read.insert(text, leadingDecimal(text));
+    }
+
+    // A discount or VAT rate by the locale's rules, 0 when it is no number.
+    Percent percent(const QString& text) const {
+        static thread_local Readings<Percent> kept;
+        if (const Percent* p = kept.find(text, fmt_)) return *p;
+        const Decimal v = readAmount(text, fmt_).value_or(Decimal());
+        return *kept.read.insert(text, Percent{v, boundedUnits(v, 2, kPercentBound)});
+    }
+
     const TotalsInput& in_;
     const InvoiceSettings& s_;
     NumberFormat fmt_;

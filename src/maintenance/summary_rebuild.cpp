@@ -176,13 +176,24 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             inv.header.specialTaxAmount = c.text(OzelvergiTutar);
             inv.header.rules = storedRules([&](int i) { return c.value(RulesFrom + i); });
         };
+        // Invoices follow one another with the same rules and dates: the last
+        // rules' display decimals and the last date's reading are kept.
+        std::optional<InvoiceRules> lastRules;
+        bool lastRulesShow = false;
+        bool lastDateRead = false;
+        QString lastDateText;
+        QVariant lastDate;
         // The invoice's totals by the invoice's own engine, as issued, into its summary row.
         auto write = [&](Invoice& inv) {
-            sink.add(QStringLiteral("İşlenen fatura no: %1").arg(inv.faturano));
+            sink.add(QStringLiteral("İşlenen fatura no: ") + QString::number(inv.faturano));
             for (const QString& w : inv.warnings) sink.add(w);
             QVariant subtotal, discount, vat, specialTax, grand;
+            if (!lastRules || !(*lastRules == inv.header.rules)) {
+                lastRules = inv.header.rules;
+                lastRulesShow = issuedSettings(inv.header.rules, totalsSettings).displayDecimals().has_value();
+            }
             // Without display decimals (the invoice's own, or else today's) no total is written.
-            if (issuedSettings(inv.header.rules, totalsSettings).displayDecimals()) {
+            if (lastRulesShow) {
                 const TotalsResult t = storedInvoiceTotals(inv.header, std::move(inv.lines), totalsSettings, true);
                 const TotalsBoxes& b = t.boxes;
                 subtotal = b.subtotal;
@@ -191,13 +202,19 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                 specialTax = inv.header.specialTax ? QVariant(b.specialTax) : QVariant();
                 grand = inv.header.withholding ? b.toCollect : b.grandTotal;
             }
+            const QString dateText = inv.tarih.toString();
+            if (!lastDateRead || dateText != lastDateText) {
+                lastDateRead = true;
+                lastDateText = dateText;
+                lastDate = summaryDateValue(dateText);
+            }
             QVariant code = inv.kodu;
             if (!code.isNull()) code = leftCharacters(code.toString(), 50).trimmed();
             const NamedValues all = {
                 {QStringLiteral("serino"), inv.serino},
                 {QStringLiteral("faturano"), inv.faturano},
                 {QStringLiteral("fatura_tarihi"), inv.tarih},
-                {QStringLiteral("fatura_tarihi2"), summaryDateValue(inv.tarih.toString())},
+                {QStringLiteral("fatura_tarihi2"), lastDate},
                 {QStringLiteral("musteri_kodu"), code},
                 {QStringLiteral("musteri_adi"), inv.adi},
                 {QStringLiteral("aratoplam"), subtotal},

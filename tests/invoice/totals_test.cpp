@@ -236,3 +236,42 @@ TEST(Totals, SwitchHandlers) {
         EXPECT_EQ(r.boxes.words, amountWords(r.boxes.*(c.words), s));
     }
 }
+
+// Lines of few decimals are summed in whole units, others by the decimal
+// backend: each case mixes them, at the ties of the special tax's rounding,
+// with negative amounts, a VAT text of seven decimals and an amount past what
+// the units hold.
+TEST(Totals, WholeUnitAndBackendLinesSumAlike) {
+    struct Case {
+        const char* name;
+        QList<TotalsLine> lines;
+        bool vatOnSpecial;
+        const char* decimals;
+        const char *subtotal, *discount, *specialTax, *vat;
+        QStringList lineVat;
+    };
+    const std::vector<Case> cases = {
+        {"ties of the special tax", {totalsLine("0,05", "18"), totalsLine("-0,05", "8"), totalsLine("0,15", "18", "50")},
+         false, "2", "0,08", "0,08", "0,01", "0,02", {"0,009", "-0,004", "0,0135"}},
+        {"VAT on the special tax, no decimals", {totalsLine("12,35", "18", "10"), totalsLine("7,45", "1", "2,5")}, true,
+         "0", "18", "1", "2", "2", {"2,1807", "0,0826375"}},
+        {"an amount past the units", {totalsLine("12345678901234,5", "18"), totalsLine("2,5", "8", "10")}, false, "2",
+         "12.345.678.901.236,75", "0,25", "1.234.567.890.123,68", "2.222.222.202.222,39", {"2222222202222,21", "0,18"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoiceSettings s = baseSettings();
+        s.vatOnSpecialTax = c.vatOnSpecial;
+        s.amountDecimals = c.decimals;
+        TotalsInput in = example();
+        in.lines = c.lines;
+        const TotalsResult r = hesapla(in, s);
+        EXPECT_EQ(r.boxes.subtotal, localeForm(c.subtotal));
+        EXPECT_EQ(r.boxes.discount, localeForm(c.discount));
+        EXPECT_EQ(r.boxes.specialTax, localeForm(c.specialTax));
+        EXPECT_EQ(r.boxes.vat, localeForm(c.vat));
+        QStringList lineVat;
+        for (const QString& v : c.lineVat) lineVat << localeForm(v.toUtf8().constData());
+        EXPECT_EQ(r.lineVat, lineVat);
+    }
+}
