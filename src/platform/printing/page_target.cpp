@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <QRegularExpression>
+#include <QTransform>
 #include <algorithm>
 
 namespace belgeon {
@@ -38,9 +39,6 @@ protected:
     QSizeF pixelsPerCm() const override {
         const double perCm = writer_.resolution() / 2.54;
         return {perCm, perCm};
-    }
-    QSizeF printableAreaCm() const override {
-        return writer_.pageLayout().paintRect(QPageLayout::Millimeter).size() / 10.0;
     }
     QString beginError() const override { return QStringLiteral("PDF dosyası yazılamadı: %1").arg(path_); }
     bool hasPages() const override { return true; }
@@ -117,9 +115,30 @@ bool PageTarget::ensureBegun() {
         return false;
     }
     fontChanged();
+    applyDrawingScale();
     painter_->setRenderHint(QPainter::Antialiasing);
     painter_->setRenderHint(QPainter::TextAntialiasing);
     return true;
+}
+
+QSizeF PageTarget::printableAreaCm() const {
+    // The nominal paper in millimetres may pass the device's edge by a fraction of a point.
+    QSizeF cm = printableAreaPoints().size() / kPointsPerCm;
+    if (const QPaintDevice* d = device()) {
+        const QSizeF perCm = pixelsPerCm();
+        cm = cm.boundedTo(QSizeF(d->width() / perCm.width(), d->height() / perCm.height()));
+    }
+    return cm;
+}
+
+void PageTarget::setDrawingScale(double factor) {
+    drawingScale_ = factor > 0 ? factor : 1;
+    applyDrawingScale();
+}
+
+void PageTarget::applyDrawingScale() {
+    if (painter_ && painter_->isActive())
+        painter_->setWorldTransform(QTransform::fromScale(drawingScale_, drawingScale_));
 }
 
 void PageTarget::fontChanged() {
@@ -216,6 +235,7 @@ bool PageTarget::newPage() {
         error_ = QStringLiteral("Yeni sayfa başlatılamadı.");
         return false;
     }
+    applyDrawingScale();
     x_ = 0;
     y_ = 0;
     return true;

@@ -52,10 +52,6 @@ QSizeF PrinterTarget::pixelsPerCm() const {
     return {perCm, perCm};
 }
 
-QSizeF PrinterTarget::printableAreaCm() const {
-    return printer_->pageLayout().paintRect(QPageLayout::Millimeter).size() / 10.0;
-}
-
 bool PrinterTarget::readyToBegin() {
     if (isPrinterInstalled(printerName_)) return true;
     setError(QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName_));
