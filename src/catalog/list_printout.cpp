@@ -12,7 +12,6 @@ double printoutWidthCm(const ListPrintout& printout, const std::function<double(
     double reach = 0;
     for (const PrintedPage& page : printout.pages) {
         for (const PrintedText& t : page.texts) reach = std::max(reach, t.alignRight ? t.x : t.x + textWidthCm(t.text));
-        for (const PrintedLine& l : page.lines) reach = std::max({reach, l.x1, l.x2});
     }
     return reach;
 }
@@ -32,6 +31,13 @@ ListPrintout layoutToFit(const ListPage& page, const std::function<ListPrintout(
         scale = page.widthCm / reach;
     }
     out.scale = scale;
+    const double edge = page.widthCm / scale;
+    for (PrintedPage& p : out.pages) {
+        for (PrintedLine& l : p.lines) {
+            l.x1 = std::min(l.x1, edge);
+            l.x2 = std::min(l.x2, edge);
+        }
+    }
     return out;
 }
 

@@ -39,14 +39,14 @@ struct ListPage {
     std::function<double(const QString& text)> textWidthCm;
 };
 
-// How far right the printout reaches, in cm of its drawing: the ends of its
-// lines and texts.
+// How far right the printout's texts reach, in cm of its drawing.
 double printoutWidthCm(const ListPrintout& printout, const std::function<double(const QString& text)>& textWidthCm);
 
-// The printout `layout` makes for the page; one that reaches past the page's
-// width is drawn smaller, the whole page alike, so that its widest line ends at
-// the page's edge, and is laid out for the wider and higher page that leaves
-// (a layout that follows the width may then reach elsewhere: measured again).
+// The printout `layout` makes for the page; one whose texts reach past the
+// page's width is drawn smaller, the whole page alike, so that its widest line
+// ends at the page's edge, and is laid out for the wider and higher page that
+// leaves (a layout that follows the width may then reach elsewhere: measured
+// again). Lines end at the page's edge.
 ListPrintout layoutToFit(const ListPage& page, const std::function<ListPrintout(const ListPage& page)>& layout);
 
 using FieldText = std::function<QString(int row, const QString& field)>;

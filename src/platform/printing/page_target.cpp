@@ -40,6 +40,9 @@ protected:
         const double perCm = writer_.resolution() / 2.54;
         return {perCm, perCm};
     }
+    QSizeF printableAreaCm() const override {
+        return writer_.pageLayout().paintRect(QPageLayout::Millimeter).size() / 10.0;
+    }
     QString beginError() const override { return QStringLiteral("PDF dosyası yazılamadı: %1").arg(path_); }
     bool hasPages() const override { return true; }
     bool startNextPage() override { return writer_.newPage(); }
@@ -119,16 +122,6 @@ bool PageTarget::ensureBegun() {
     painter_->setRenderHint(QPainter::Antialiasing);
     painter_->setRenderHint(QPainter::TextAntialiasing);
     return true;
-}
-
-QSizeF PageTarget::printableAreaCm() const {
-    // The nominal paper in millimetres may pass the device's edge by a fraction of a point.
-    QSizeF cm = printableAreaPoints().size() / kPointsPerCm;
-    if (const QPaintDevice* d = device()) {
-        const QSizeF perCm = pixelsPerCm();
-        cm = cm.boundedTo(QSizeF(d->width() / perCm.width(), d->height() / perCm.height()));
-    }
-    return cm;
 }
 
 void PageTarget::setDrawingScale(double factor) {

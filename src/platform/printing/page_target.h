@@ -103,9 +103,8 @@ protected:
     virtual QPaintDevice* device() const = 0;
     // Device pixels in one centimetre of paper.
     virtual QSizeF pixelsPerCm() const = 0;
-    // The size of the printable area in cm, as far as the device reaches in its
-    // own units: the points of its page, and no further than its pixels.
-    virtual QSizeF printableAreaCm() const;
+    // The size of the printable area in cm.
+    virtual QSizeF printableAreaCm() const = 0;
     // Called before the painter begins on the device; false (with the error set) to stop.
     virtual bool readyToBegin() { return true; }
     // The message when the painter cannot begin on the device.

@@ -52,6 +52,15 @@ QSizeF PrinterTarget::pixelsPerCm() const {
     return {perCm, perCm};
 }
 
+QSizeF PrinterTarget::printableAreaCm() const {
+    // As far as the printer reaches in its own units: the points of its page, no
+    // further than its pixels. The nominal paper in millimetres may pass that edge.
+    const QSizeF points = printableAreaPoints().size() / kPointsPerCm;
+    const QSizeF perCm = pixelsPerCm();
+    const QSizeF pixels(printer_->width() / perCm.width(), printer_->height() / perCm.height());
+    return points.boundedTo(pixels);
+}
+
 bool PrinterTarget::readyToBegin() {
     if (isPrinterInstalled(printerName_)) return true;
     setError(QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName_));

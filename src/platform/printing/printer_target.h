@@ -24,6 +24,7 @@ public:
 protected:
     QPaintDevice* device() const override;
     QSizeF pixelsPerCm() const override;
+    QSizeF printableAreaCm() const override;
     bool readyToBegin() override;
     QString beginError() const override;
     bool hasPages() const override { return true; }

@@ -97,9 +97,8 @@ TEST_F(PageTargetTest, PagesScaleAndFontFollowThePaper) {
     const QString path = tmp.file(QStringLiteral("pages.pdf"));
     const QPageSize fatura(QSizeF(210, 150), QPageSize::Millimeter, QStringLiteral("Fatura"));
     auto page = PageTarget::forPdf(path, fatura, QMarginsF(0.5, 1, 0.5, 1));
-    // The page holds whole points (595 x 425 for 210 x 150 mm): the printable area is measured there.
-    EXPECT_NEAR(page->scaleWidth(), 595 / kPt - 1, 1e-6);
-    EXPECT_NEAR(page->scaleHeight(), 425 / kPt - 2, 1e-6);
+    EXPECT_NEAR(page->scaleWidth(), 20, 1e-6);
+    EXPECT_NEAR(page->scaleHeight(), 13, 1e-6);
     page->setFont(QStringLiteral("Liberation Serif"), 14);
     EXPECT_EQ(page->fontName(), QStringLiteral("Liberation Serif"));
     EXPECT_DOUBLE_EQ(page->fontSize(), 14);
