@@ -3,9 +3,43 @@
 #include "catalog/list_definitions.h"
 #include "platform/text/whole_characters.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace belgeon {
+
+double printoutWidthCm(const ListPrintout& printout, const std::function<double(const QString& text)>& textWidthCm) {
+    double reach = 0;
+    for (const PrintedPage& page : printout.pages) {
+        for (const PrintedText& t : page.texts) reach = std::max(reach, t.alignRight ? t.x : t.x + textWidthCm(t.text));
+    }
+    return reach;
+}
+
+ListPrintout layoutToFit(const ListPage& page, const std::function<ListPrintout(const ListPage& page)>& layout) {
+    constexpr int kPasses = 4;
+    double scale = 1;
+    ListPrintout out;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        ListPage drawn = page;
+        drawn.widthCm = page.widthCm / scale;
+        drawn.heightCm = page.heightCm / scale;
+        out = layout(drawn);
+        const double reach = printoutWidthCm(out, page.textWidthCm);
+        if (reach <= drawn.widthCm) break;
+        // Smaller still: the pages laid out for a larger scale keep inside the height.
+        scale = page.widthCm / reach;
+    }
+    out.scale = scale;
+    const double edge = page.widthCm / scale;
+    for (PrintedPage& p : out.pages) {
+        for (PrintedLine& l : p.lines) {
+            l.x1 = std::min(l.x1, edge);
+            l.x2 = std::min(l.x2, edge);
+        }
+    }
+    return out;
+}
 
 ListPager::ListPager(QString title, QList<PrintColumn> columns, double printableHeightCm)
     : title_(std::move(title)),

@@ -28,6 +28,8 @@ struct ListPrintout {
     QString fontName = QStringLiteral("Arial");
     int fontPointSize = 9;
     QList<PrintedPage> pages;
+    // The size the pages are drawn at on paper: positions and texts alike.
+    double scale = 1;
 };
 
 // The page a list is laid out for: the printable area in centimetres and the
@@ -36,6 +38,16 @@ struct ListPage {
     double widthCm = 0, heightCm = 0;
     std::function<double(const QString& text)> textWidthCm;
 };
+
+// How far right the printout's texts reach, in cm of its drawing.
+double printoutWidthCm(const ListPrintout& printout, const std::function<double(const QString& text)>& textWidthCm);
+
+// The printout `layout` makes for the page; one whose texts reach past the
+// page's width is drawn smaller, the whole page alike, so that its widest line
+// ends at the page's edge, and is laid out for the wider and higher page that
+// leaves (a layout that follows the width may then reach elsewhere: measured
+// again). Lines end at the page's edge.
+ListPrintout layoutToFit(const ListPage& page, const std::function<ListPrintout(const ListPage& page)>& layout);
 
 using FieldText = std::function<QString(int row, const QString& field)>;
 // Told how far a long run has come (done of total).

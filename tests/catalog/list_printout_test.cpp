@@ -85,3 +85,37 @@ TEST(ListPrintout, EveryColumnOfARowStandsAtItsXWithItsValueWhole) {
         EXPECT_EQ(texts[first + i].text, i == 1 ? longTitle : def.printColumns[i].field);
     }
 }
+
+// Texts that pass the page's width draw the whole printout smaller, laid out
+// for the higher page that leaves: the widest text ends at the page's edge and
+// each page takes the rows that fit there. Texts that fit keep their size. No
+// line passes the edge.
+TEST(ListPrintout, APrintoutWhoseTextsPassThePageIsDrawnSmallerToItsWidth) {
+    const ListDefinition& def = listDefinition(ListKind::Customers);
+    const auto width = [](const QString& text) { return 0.2 * double(text.size()); };  // "vergino:99" ends at 19
+    const struct Paper {
+        const char* name;
+        double widthCm, heightCm;
+        bool fits;
+    } papers[] = {{"A4, 18/36 pt edges", 19.73, 27.16, true},
+                  {"A5, 18/12 pt edges", 13.53, 20.15, false},
+                  {"A5, no edges", 14.85, 20.99, false}};
+    for (const Paper& paper : papers) {
+        SCOPED_TRACE(paper.name);
+        const ListPage page{paper.widthCm, paper.heightCm, width};
+        const ListPrintout out = layoutToFit(
+            page, [&](const ListPage& p) { return layoutListPrintout(def, 100, rowText(), p.heightCm); });
+        if (paper.fits)
+            EXPECT_EQ(out.scale, 1);
+        else
+            EXPECT_NEAR(printoutWidthCm(out, width) * out.scale, paper.widthCm, 1e-9);
+        ASSERT_GE(out.pages.size(), 2);
+        const QList<double> rows = rowYs(out.pages[0]);
+        ASSERT_FALSE(rows.isEmpty());
+        EXPECT_GE(rows.last() + 0.5, paper.heightCm / out.scale - 2 - 1e-9) << "the first page turned early";
+        EXPECT_LT((rows.last() + 0.5) * out.scale, paper.heightCm);
+        for (const PrintedPage& p : out.pages) {
+            for (const PrintedLine& l : p.lines) EXPECT_LE(l.x2 * out.scale, paper.widthCm + 1e-9);
+        }
+    }
+}

@@ -11,6 +11,7 @@ namespace belgeon {
 
 bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString& error, const Progress& progress) {
     target.setFont(printout.fontName, printout.fontPointSize);
+    target.setDrawingScale(printout.scale);
     for (int p = 0; p < printout.pages.size(); ++p) {
         if (p > 0) target.newPage();
         const PrintedPage& page = printout.pages[p];
@@ -74,7 +75,7 @@ bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
         msgBox(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı."), MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
-    const ListPrintout printout = layout(*page);
+    const ListPrintout printout = layoutToFit(*page, layout);
     QString error;
     bool printed = false;
     {

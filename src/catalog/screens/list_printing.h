@@ -24,9 +24,9 @@ public:
     virtual bool print(const ListPrintout& printout, QString& error, const Progress& progress = {}) = 0;
 };
 
-// Draws the laid-out pages on a page target ("Arial" 9, every text at its
-// place, a right-aligned one ending there as the target measures it, black
-// lines) and ends the document. False with `error` set when the
+// Draws the laid-out pages on a page target at the printout's scale ("Arial"
+// 9, every text at its place, a right-aligned one ending there as the target
+// measures it, black lines) and ends the document. False with `error` set when the
 // target failed.
 bool drawListPrintout(const ListPrintout& printout, PageTarget& target, QString& error,
                       const Progress& progress = {});
@@ -40,8 +40,8 @@ std::unique_ptr<ListPrintTarget> pageListTarget(std::unique_ptr<PageTarget> targ
 // The page is that printer's default paper.
 std::unique_ptr<ListPrintTarget> invoicePrinterListTarget();
 
-// A screen's printout: laid out by `layout` for the page of `target` and
-// printed there, with a progress box over `screen`. No target or no page: says
+// A screen's printout: laid out by `layout` for the page of `target`, drawn
+// smaller where it would reach past the page's width (layoutToFit), and printed there, with a progress box over `screen`. No target or no page: says
 // that there is no printer. A failed print: says `failedText` with the reason
 // in place of %1. True when it was printed.
 bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,

@@ -6,6 +6,7 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <QRegularExpression>
+#include <QTransform>
 #include <algorithm>
 
 namespace belgeon {
@@ -117,9 +118,20 @@ bool PageTarget::ensureBegun() {
         return false;
     }
     fontChanged();
+    applyDrawingScale();
     painter_->setRenderHint(QPainter::Antialiasing);
     painter_->setRenderHint(QPainter::TextAntialiasing);
     return true;
+}
+
+void PageTarget::setDrawingScale(double factor) {
+    drawingScale_ = factor > 0 ? factor : 1;
+    applyDrawingScale();
+}
+
+void PageTarget::applyDrawingScale() {
+    if (painter_ && painter_->isActive())
+        painter_->setWorldTransform(QTransform::fromScale(drawingScale_, drawingScale_));
 }
 
 void PageTarget::fontChanged() {
@@ -216,6 +228,7 @@ bool PageTarget::newPage() {
         error_ = QStringLiteral("Yeni sayfa başlatılamadı.");
         return false;
     }
+    applyDrawingScale();
     x_ = 0;
     y_ = 0;
     return true;

@@ -80,6 +80,12 @@ public:
     // reason in errorText(), when the print system refused the job.
     bool endDocument();
 
+    // Draws what follows at `factor` times its size toward the corner of the
+    // printable area: positions, lines, pictures and texts alike. Positions and
+    // measures (textWidth, textHeight) stay in centimetres of the drawing; the
+    // printable area (scaleWidth, scaleHeight) is in centimetres of paper.
+    void setDrawingScale(double factor);
+
     // Width and height of the printable area in cm (the printer's scale width and height).
     double scaleWidth() const { return printableAreaCm().width(); }
     double scaleHeight() const { return printableAreaCm().height(); }
@@ -122,6 +128,7 @@ private:
     // The metrics of the current font on the device, kept until the font or the device changes.
     const QFontMetricsF& metrics() const;
     void fontChanged();
+    void applyDrawingScale();
 
     std::unique_ptr<QPainter> painter_;
     QFont font_;
@@ -130,6 +137,7 @@ private:
     bool painterHasFont_ = false;
     double x_ = 0;
     double y_ = 0;
+    double drawingScale_ = 1;
     QString error_;
 };
 

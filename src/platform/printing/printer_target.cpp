@@ -53,7 +53,12 @@ QSizeF PrinterTarget::pixelsPerCm() const {
 }
 
 QSizeF PrinterTarget::printableAreaCm() const {
-    return printer_->pageLayout().paintRect(QPageLayout::Millimeter).size() / 10.0;
+    // As far as the printer reaches in its own units: the points of its page, no
+    // further than its pixels. The nominal paper in millimetres may pass that edge.
+    const QSizeF points = printableAreaPoints().size() / kPointsPerCm;
+    const QSizeF perCm = pixelsPerCm();
+    const QSizeF pixels(printer_->width() / perCm.width(), printer_->height() / perCm.height());
+    return points.boundedTo(pixels);
 }
 
 bool PrinterTarget::readyToBegin() {

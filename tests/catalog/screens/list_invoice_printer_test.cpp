@@ -96,8 +96,10 @@ TEST_F(InvoicePrinterList, AnUnknownInvoicePrinterLeavesTheCurrentPrinterInUse) 
 
 // A list names no paper form: it goes out on the paper the queue holds by
 // default, also after an invoice chose its paper form there, from the corner
-// of its printable area, and each page takes the rows that fit there: A5's
-// 20,99 cm hold rows from 3,7 to 18,7 cm, 31 a page (A4 would take 48).
+// of its printable area, and each page takes the rows that fit there. Its
+// captions reach past A5's 14,85 cm: the list is drawn smaller, the heading
+// keeps its place on both axes alike, and the higher page that leaves holds
+// rows from 3,7 to 23,7 cm, 41 a page (A4 would take 48).
 TEST_F(InvoicePrinterList, TheListGoesOutOnTheQueuesDefaultPaperPagedForIt) {
     for (int i = 0; i < 50; ++i) addCustomer(QStringLiteral("K%1").arg(i, 2, 10, QChar(u'0')), QStringLiteral("Işık"));
     setInvoicePrinter(QStringLiteral("A5Yazici"));
@@ -111,13 +113,17 @@ TEST_F(InvoicePrinterList, TheListGoesOutOnTheQueuesDefaultPaperPagedForIt) {
     const QList<test::PdfWord> words = test::pdfWords(cups->pdfOutputPath(QStringLiteral("A5Yazici")), &pages);
     ASSERT_EQ(pages.size(), 2);
     static const QRegularExpression code(QStringLiteral("^K\\d\\d$"));
-    const int rows[] = {31, 19};
+    const int rows[] = {41, 9};
     for (int p = 0; p < 2; ++p) {
         EXPECT_NEAR(pages[p].width, 421, 1) << "page " << p + 1 << ": " << pages[p].width;
         EXPECT_NEAR(pages[p].height, 595, 1) << "page " << p + 1;
         const QList<test::PdfWord> on = test::wordsOnPage(words, p + 1);
         // The driver rounds A5 up to 421 pt (A5 is 419,5): the print system centres the page on it.
-        EXPECT_TRUE(test::hasWordAt(on, QStringLiteral("MÜŞTERİ"), 9, 1, {0, 0}, 0.03))
+        const auto heading = test::findWord(on, QStringLiteral("MÜŞTERİ"));
+        ASSERT_TRUE(heading);
+        const double scale = heading->xMin / (9 * test::kPt);
+        EXPECT_TRUE(scale > 0.7 && scale < 0.9) << scale;
+        EXPECT_TRUE(test::hasWordAt(on, QStringLiteral("MÜŞTERİ"), 9 * scale, 1 * scale, {0, 0}, 0.03))
             << test::placesOf(on, QStringLiteral("MÜŞTERİ"), {0, 0}).toStdString();
         EXPECT_EQ(std::count_if(on.begin(), on.end(), [](const test::PdfWord& w) { return code.match(w.text).hasMatch(); }),
                   rows[p])

@@ -124,8 +124,14 @@ public:
     // `a4Area` replaces the A4 printable area of the driver ("0 0 595 842": the
     // whole sheet), as "left bottom right top" in points.
     bool addPdfFilePrinter(const QString& name, const QByteArray& a4Area = {}) {
+        return addPdfFilePrinterOn(name, "A4", a4Area, false);
+    }
+    // The same with `paper` (a size of the driver: "A4", "A5") as its default
+    // paper, its printable area replaced by `area` where that is given.
+    bool addPdfFilePrinterOn(const QString& name, const QByteArray& paper, const QByteArray& area,
+                             bool paperIsDefault = true) {
         const QString ppd = root_ + "/" + name + "-pdf.ppd";
-        writeFile(ppd, faturaPpd(a4Area) + "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n");
+        writeFile(ppd, faturaPpd(paper, area, paperIsDefault) + "*cupsFilter: \"application/vnd.cups-pdf 0 -\"\n");
         return lpadmin({QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"),
                         "file://" + pdfOutputPath(name), QStringLiteral("-P"), ppd});
     }
@@ -185,14 +191,20 @@ private:
         for (const QFileInfo& child : QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
             chownTree(child.filePath(), gid);
     }
-    // The cups-pdf driver file with "Fatura" added beside A4 in every size table.
-    static QByteArray faturaPpd(const QByteArray& a4Area = {}) {
+    // The cups-pdf driver file with "Fatura" added beside A4 in every size table;
+    // `area` replaces the printable area of `paper`, which `paperIsDefault` makes the default.
+    static QByteArray faturaPpd(const QByteArray& paper = "A4", const QByteArray& area = {},
+                                bool paperIsDefault = false) {
         QFile f(QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"));
         if (!f.open(QIODevice::ReadOnly)) return {};
+        static const QByteArrayList defaults = {"PageSize", "PageRegion", "ImageableArea", "PaperDimension"};
         QByteArray out;
         for (const QByteArray& line : f.readAll().split('\n')) {
-            if (!a4Area.isEmpty() && line.startsWith("*ImageableArea A4/A4:"))
-                out += "*ImageableArea A4/A4: \"" + a4Area + "\"\n";
+            const QByteArray defaultKey = line.startsWith("*Default") ? line.mid(8, line.indexOf(':') - 8) : QByteArray();
+            if (!area.isEmpty() && line.startsWith("*ImageableArea " + paper + "/" + paper + ":"))
+                out += "*ImageableArea " + paper + "/" + paper + ": \"" + area + "\"\n";
+            else if (paperIsDefault && defaults.contains(defaultKey))
+                out += "*Default" + defaultKey + ": " + paper + "\n";
             else
                 out += line + '\n';
             if (line.startsWith("*PageSize A4/A4:"))
