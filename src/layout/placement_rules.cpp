@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace belgeon {
@@ -30,8 +31,14 @@ void placeAmount(PageTarget& target, double x, double y, const QString& text) {
     placeText(target, x + kAmountBoxWidth - target.textWidth(text), y, text);
 }
 
-void placeCaption(PageTarget& target, double totalX, double y, const QString& text) {
-    placeText(target, totalX - kCaptionOffset, y, text);
+void placeCaption(PageTarget& target, double totalX, double y, const QString& text,
+                  const std::optional<QString>& amount) {
+    double x = totalX - kCaptionOffset;
+    if (amount) {
+        const double amountLeft = totalX + kAmountBoxWidth - target.textWidth(*amount);
+        x = std::min(x, amountLeft - kCaptionGap - target.textWidth(text));
+    }
+    placeText(target, x, y, text);
 }
 
 TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width) {
