@@ -20,10 +20,6 @@ using namespace belgeon::test;
 
 namespace {
 
-// What a printer with 18 pt left and right and 36 pt top and bottom edges
-// reaches of an A4 sheet, from the origin of the printable area (cm).
-constexpr double kPrintableWidth = 21.0 - 2 * 18 / 28.3465, kPrintableHeight = 29.7 - 2 * 36 / 28.3465;
-
 // The words of a page, one text line each, top to bottom (words within 0.1 cm
 // of one height make a line), each line's words left to right.
 QList<QList<PlacedWord>> lines(const RenderedPdf& page) {
@@ -155,19 +151,8 @@ TEST_F(FactoryPages, TheHeaviestInvoicePrintsWholeAndReadableOnEveryPage) {
     for (const auto& [name, page] : outputs) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(page.ok);
-        // No two words share any of the page.
-        for (int a = 0; a < page.words.size(); ++a) {
-            const PlacedWord& u = page.words[a];
-            EXPECT_TRUE(u.x >= 0 && u.right <= kPrintableWidth && u.y >= 0 && u.y + page.lineHeight <= kPrintableHeight)
-                << u.text.toStdString() << " at " << u.x << "-" << u.right << ", " << u.y;
-            for (int b = a + 1; b < page.words.size(); ++b) {
-                const PlacedWord& v = page.words[b];
-                const bool across = u.x < v.right - 0.01 && v.x < u.right - 0.01;
-                const bool down = std::abs(u.y - v.y) < page.lineHeight - 0.01;
-                EXPECT_FALSE(across && down) << u.text.toStdString() << " at " << u.x << ", " << u.y << " over "
-                                             << v.text.toStdString() << " at " << v.x << ", " << v.y;
-            }
-        }
+        // No two words share any of the page, and none passes the printer's reach.
+        EXPECT_EQ(crowdedWords(page).join(u'\n').toStdString(), "");
         const auto text = lines(page);
         QStringList all;
         for (const auto& line : text) all << joined(line);
