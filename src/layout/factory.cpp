@@ -125,10 +125,11 @@ const QList<Place> kCustomerBlock = {{"MusteriKodu", 1.0, 1.0, 4.0, 0.5},  {"Unv
 // A4 in Arial 10, placed from the printable area's top-left corner and kept
 // within the area a printer with 18/36 pt edges reaches (19.7 x 27.1 cm): the
 // document block top right, the customer's block below it across the page,
-// the invoice notes above the lines, the lines from 10.5 cm, the totals one
-// row each at the bottom right (five VAT rates among them), the footnotes left of them, and the
-// amount in words across the page under everything. Amounts end at X + 2 cm:
-// each column leaves room for eleven digits of the amount left of it.
+// the invoice notes above the lines, thirteen line rows from 10.5 cm, the
+// totals one row each at the bottom right (five VAT rates among them), and
+// across the page under them the amount in words (two rows) and the notes.
+// Amounts end at X + 2 cm: each column leaves room for eleven digits of the
+// amount left of it.
 QList<LayoutFieldRecord> factoryInvoiceLayout() {
     return layoutFrom(layoutConfiguration(LayoutKind::Invoice).keys,
                       kCustomerBlock + QList<Place>{
@@ -146,23 +147,23 @@ QList<LayoutFieldRecord> factoryInvoiceLayout() {
                        {"Iskonto", 13.6, 10.5, 2.0, 0.5},
                        {"KDVOrani(Kalem)", 15.9, 10.5, 0.8, 0.5},
                        {"Tutar", 17.5, 10.5, 2.0, 0.5},
-                       {"AraToplam", 17.5, 18.0, 2.0, 0.5},
-                       {"IskontoToplam", 17.5, 18.5, 2.0, 0.5},
-                       {"Masraf", 17.5, 19.0, 2.0, 0.5},
-                       {"FaturaMatrah", 17.5, 19.5, 2.0, 0.5},
-                       {"OzelVergiOran", 12.5, 20.0, 1.0, 0.5},
-                       {"OzelVergiTutar", 17.5, 20.0, 2.0, 0.5},
-                       {"KDVOrani", 15.0, 20.5, 1.0, 0.5},
-                       {"KDVTutari", 17.5, 20.5, 2.0, 0.5},
-                       {"KDVMatrah", 17.5, 23.0, 2.0, 0.5},
-                       {"GenelToplam", 17.5, 23.5, 2.0, 0.5},
-                       {"Tevkifat", 17.5, 24.0, 2.0, 0.5},
-                       {"Tevkifat_Tahsil", 17.5, 24.5, 2.0, 0.5},
-                       {"TahsilEdilecekTutar", 17.5, 25.0, 2.0, 0.5},
-                       {"Dipnot1", 1.0, 22.0, 11.0, 0.5},
-                       {"Dipnot2", 1.0, 22.5, 11.0, 0.5},
-                       {"GenelNot", 1.0, 24.5, 11.0, 0.5},
-                       {"Yaziyla", 1.0, 25.7, 18.5, 0.5}});
+                       {"AraToplam", 17.5, 17.0, 2.0, 0.5},
+                       {"IskontoToplam", 17.5, 17.5, 2.0, 0.5},
+                       {"Masraf", 17.5, 18.0, 2.0, 0.5},
+                       {"FaturaMatrah", 17.5, 18.5, 2.0, 0.5},
+                       {"OzelVergiOran", 12.5, 19.0, 1.0, 0.5},
+                       {"OzelVergiTutar", 17.5, 19.0, 2.0, 0.5},
+                       {"KDVOrani", 15.0, 19.5, 1.0, 0.5},
+                       {"KDVTutari", 17.5, 19.5, 2.0, 0.5},
+                       {"KDVMatrah", 17.5, 22.0, 2.0, 0.5},
+                       {"GenelToplam", 17.5, 22.5, 2.0, 0.5},
+                       {"Tevkifat", 17.5, 23.0, 2.0, 0.5},
+                       {"Tevkifat_Tahsil", 17.5, 23.5, 2.0, 0.5},
+                       {"TahsilEdilecekTutar", 17.5, 24.0, 2.0, 0.5},
+                       {"Yaziyla", 1.0, 24.6, 18.5, 1.0},
+                       {"Dipnot1", 1.0, 25.6, 18.5, 0.5},
+                       {"Dipnot2", 1.0, 26.1, 18.5, 0.5},
+                       {"GenelNot", 1.0, 26.6, 18.5, 0.5}});
 }
 
 // The same arrangement for the waybill: no prices, so the description and

@@ -55,6 +55,36 @@ TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::opti
     return {text.left(cut), text.mid(cut)};
 }
 
+QStringList fit_to_width(const PageTarget& target, const QString& text, double width) {
+    if (!(width > 0)) return {text};
+    QStringList lines;
+    QString rest = text;
+    while (!rest.isEmpty() && target.textWidth(rest) > width) {
+        // The longest beginning that fits: at least one character, so the text always moves on.
+        qsizetype fit = 1;
+        for (qsizetype low = 2, high = rest.size() - 1; low <= high;) {
+            const qsizetype mid = (low + high) / 2;
+            if (target.textWidth(rest.left(mid)) <= width) {
+                fit = mid;
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+            }
+        }
+        // At the last blank that fits, unless the word after it fits on no line.
+        qsizetype blank = rest.lastIndexOf(u' ', fit);
+        if (blank > 0) {
+            const qsizetype end = rest.indexOf(u' ', blank + 1);
+            if (target.textWidth(rest.mid(blank + 1, end < 0 ? -1 : end - blank - 1)) > width) blank = -1;
+        }
+        const qsizetype cut = blank > 0 ? blank : fit;
+        lines << rest.left(cut);
+        rest = rest.mid(blank > 0 ? cut + 1 : cut);
+    }
+    if (!rest.isEmpty() || lines.isEmpty()) lines << rest;
+    return lines;
+}
+
 QStringList split_line_breaks(const QString& text, bool keepTail) {
     static const QString crlf = QStringLiteral("\r\n");
     QStringList pieces;

@@ -67,6 +67,13 @@ struct TwoLines {
 };
 TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width);
 
+// fit_to_width: the text as lines no wider than `width` in the target's
+// current font, each cut at the last blank that fits (the blank is dropped);
+// where the word after that blank is wider than `width` itself, the line is
+// filled and cut inside it at the last character that fits. A text that
+// fits, or a width of nothing, is one line.
+QStringList fit_to_width(const PageTarget& target, const QString& text, double width);
+
 // split_line_breaks: the pieces of a text cut at each CR LF (an empty piece
 // between two of them is an empty line). A text without CR LF is one piece.
 // The text after the last CR LF is a piece of its own only with `keepTail`

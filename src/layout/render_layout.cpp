@@ -111,6 +111,11 @@ private:
             placeLines(target_, p.xCm(), y, split_line_breaks(text, config_.printTextAfterLastBreak));
             break;
         case Placement::OneLine: placeText(target_, p.xCm(), y, join_lines(text)); break;
+        case Placement::PageWide: {
+            const QStringList lines = fit_to_width(target_, text, target_.scaleWidth() - p.xCm());
+            for (qsizetype k = 0; k < lines.size(); ++k) placeText(target_, p.xCm(), y + double(k) * spacing_, lines[k]);
+            break;
+        }
         }
     }
 

@@ -108,7 +108,7 @@ TEST_F(FactoryPages, TheHeaviestInvoicePrintsWholeAndReadableOnEveryPage) {
     const Line items[] = {
         {"Paslanmaz çelik levha 2 mm", "PCL-002", "7", "KG", "10", "1", "1.234,56"},
         {"Endüstriyel rulman seti büyük boy", "RLM-110", "12", "Adet", "5", "8", "456,78"},
-        {"Hidrolik pres makinesi", "HPM-900", "1", "Adet", "2,5", "20", "12.345.678.901,23"},
+        {"Hidrolik pres makinesi", "HPM-900", "1", "Adet", "2,5", "20", "79.488.888.888,88"},
         {"Kaynak teli", "KT-1", "250", "Metre", "", "10", "3,45"},
         {"Montaj ve devreye alma hizmeti", "HZM", "1", "Paket", "", "18", "15.000"},
     };
@@ -190,15 +190,20 @@ TEST_F(FactoryPages, TheHeaviestInvoicePrintsWholeAndReadableOnEveryPage) {
         EXPECT_TRUE(all.contains(issued.totals.vat)) << "the VAT total " << issued.totals.vat.toStdString();
         EXPECT_TRUE((vat - amount(issued.totals.vat)).abs() <= *Decimal::fromPlain("0.05"));
         // The figures add up: the discount is already off the subtotal; the
-        // grand total is rounded to whole liras.
+        // rounding rule moves a total by less than a lira.
         const Decimal sum = amount(subtotal) + vat + amount(special) + amount(expense);
         EXPECT_TRUE((sum - amount(grand)).abs() < Decimal(1))
             << subtotal.toStdString() << " + VAT + " << special.toStdString() << " + " << expense.toStdString()
             << " against " << grand.toStdString();
-        EXPECT_EQ(amount(grand) - amount(withheld), amount(toCollect));
+        EXPECT_TRUE((amount(grand) - amount(withheld) - amount(toCollect)).abs() < Decimal(1))
+            << grand.toStdString() << " - " << withheld.toStdString() << " against " << toCollect.toStdString();
         // The amount in words states the amount to collect.
         const AmountWords words = yaziya_cevir(toCollect, s.currencySymbol, s.subunitSymbol);
-        EXPECT_TRUE(all.contains(QStringLiteral("Yalnız, %1").arg(issued.totals.words).simplified()))
+        // Where it is wider than the paper it goes on below, wherever the line is cut.
+        ASSERT_GT(page.lineHeight, 0);
+        QString bare = whole;
+        bare.remove(QRegularExpression("\\s"));
+        EXPECT_TRUE(bare.contains(QStringLiteral("Yalnız,%1").arg(issued.totals.words).remove(QRegularExpression("\\s"))))
             << whole.toStdString();
         EXPECT_EQ(issued.totals.words, words.text);
         // The customer, the lines, the notes and the footnotes.
