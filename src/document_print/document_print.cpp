@@ -26,6 +26,7 @@ ClosingField textField(const char* key, const QString& value) {
     ClosingField f;
     f.key = QString::fromLatin1(key);
     f.value = value;
+    f.placement = Placement::PageWide;
     return f;
 }
 

@@ -89,7 +89,7 @@ struct Place {
     double x, y, w, h;
 };
 
-QList<LayoutFieldRecord> layoutFrom(const QStringList& keys, std::initializer_list<Place> places) {
+QList<LayoutFieldRecord> layoutFrom(const QStringList& keys, const QList<Place>& places) {
     QList<LayoutFieldRecord> rows;
     qint64 id = 1;
     for (const QString& key : keys) {
@@ -113,63 +113,77 @@ QList<LayoutFieldRecord> layoutFrom(const QStringList& keys, std::initializer_li
     return rows;
 }
 
+// The customer's block of both documents: its code top left, beside the
+// document block; the title (two lines at most), the address (up to four
+// lines), its second line and the tax office and number across the page.
+const QList<Place> kCustomerBlock = {{"MusteriKodu", 1.0, 1.0, 4.0, 0.5},  {"Unvan", 1.0, 3.5, 14.0, 0.5},
+                                     {"Adres1", 1.0, 4.5, 18.0, 2.0},      {"Adres2", 1.0, 6.5, 18.0, 0.5},
+                                     {"VergiDairesi", 1.0, 7.0, 9.5, 0.5}, {"VergiNo", 11.0, 7.0, 5.0, 0.5}};
+
 }  // namespace
 
-// An A4 form: customer block top left, document block top right, lines from
-// 10.5 cm, totals bottom right, notes bottom left.
+// A4 in Arial 10, placed from the printable area's top-left corner and kept
+// within the area a printer with 18/36 pt edges reaches (19.7 x 27.1 cm): the
+// document block top right, the customer's block below it across the page,
+// the invoice notes above the lines, thirteen line rows from 10.5 cm, the
+// totals one row each at the bottom right (five VAT rates among them), and
+// across the page under them the amount in words (two rows) and the notes.
+// Amounts end at X + 2 cm: each column leaves room for eleven digits of the
+// amount left of it.
 QList<LayoutFieldRecord> factoryInvoiceLayout() {
     return layoutFrom(layoutConfiguration(LayoutKind::Invoice).keys,
-                      {{"MusteriKodu", 2.0, 3.4, 4.0, 0.5},
-                       {"Unvan", 2.0, 4.0, 9.0, 0.5},
-                       {"Adres1", 2.0, 4.6, 9.0, 1.0},
-                       {"Adres2", 2.0, 5.7, 9.0, 0.5},
-                       {"VergiDairesi", 2.0, 6.3, 4.5, 0.5},
-                       {"VergiNo", 7.0, 6.3, 4.0, 0.5},
-                       {"FaturaNo", 15.5, 3.4, 4.0, 0.5},
-                       {"FaturaTarihi", 15.5, 4.0, 4.0, 0.5},
-                       {"FaturaSaati", 15.5, 4.6, 4.0, 0.5},
-                       {"IrsaliyeNo", 15.5, 5.2, 4.0, 0.5},
-                       {"IrsaliyeTarihi", 15.5, 5.8, 4.0, 0.5},
-                       {"UrunKodu", 1.0, 10.5, 2.5, 0.5},
-                       {"UrunAciklamasi", 3.7, 10.5, 6.5, 0.5},
-                       {"Miktar", 10.4, 10.5, 1.5, 0.5},
-                       {"Birim", 12.0, 10.5, 1.3, 0.5},
-                       {"BirimFiyat", 13.4, 10.5, 2.2, 0.5},
-                       {"KDVOrani(Kalem)", 15.7, 10.5, 1.0, 0.5},
-                       {"Tutar", 17.0, 10.5, 3.0, 0.5},
-                       {"FaturaNotlari", 1.0, 22.0, 10.0, 2.0},
-                       {"AraToplam", 17.0, 22.0, 3.0, 0.5},
-                       {"IskontoToplam", 17.0, 22.6, 3.0, 0.5},
-                       {"KDVOrani", 14.5, 23.2, 2.0, 0.5},
-                       {"KDVTutari", 17.0, 23.2, 3.0, 0.5},
-                       {"GenelToplam", 17.0, 24.4, 3.0, 0.5},
-                       {"Yaziyla", 1.0, 25.2, 15.0, 0.5},
-                       {"GenelNot", 1.0, 26.2, 15.0, 0.5},
-                       {"Dipnot1", 1.0, 27.0, 15.0, 0.5},
-                       {"Dipnot2", 1.0, 27.6, 15.0, 0.5}});
+                      kCustomerBlock + QList<Place>{
+                       {"FaturaNo", 14.5, 1.0, 4.0, 0.5},
+                       {"FaturaTarihi", 14.5, 1.5, 4.0, 0.5},
+                       {"FaturaSaati", 14.5, 2.0, 4.0, 0.5},
+                       {"IrsaliyeNo", 14.5, 2.5, 5.0, 0.5},
+                       {"IrsaliyeTarihi", 14.5, 3.0, 4.0, 0.5},
+                       {"FaturaNotlari", 1.0, 7.7, 18.0, 2.5},
+                       {"UrunKodu", 1.0, 10.5, 2.0, 0.5},
+                       {"UrunAciklamasi", 3.2, 10.5, 4.0, 0.5},
+                       {"Miktar", 8.0, 10.5, 2.0, 0.5},
+                       {"Birim", 10.3, 10.5, 1.3, 0.5},
+                       {"BirimFiyat", 12.8, 10.5, 2.0, 0.5},
+                       {"Iskonto", 13.6, 10.5, 2.0, 0.5},
+                       {"KDVOrani(Kalem)", 15.9, 10.5, 0.8, 0.5},
+                       {"Tutar", 17.5, 10.5, 2.0, 0.5},
+                       {"AraToplam", 17.5, 17.0, 2.0, 0.5},
+                       {"IskontoToplam", 17.5, 17.5, 2.0, 0.5},
+                       {"Masraf", 17.5, 18.0, 2.0, 0.5},
+                       {"FaturaMatrah", 17.5, 18.5, 2.0, 0.5},
+                       {"OzelVergiOran", 12.5, 19.0, 1.0, 0.5},
+                       {"OzelVergiTutar", 17.5, 19.0, 2.0, 0.5},
+                       {"KDVOrani", 15.0, 19.5, 1.0, 0.5},
+                       {"KDVTutari", 17.5, 19.5, 2.0, 0.5},
+                       {"KDVMatrah", 17.5, 22.0, 2.0, 0.5},
+                       {"GenelToplam", 17.5, 22.5, 2.0, 0.5},
+                       {"Tevkifat", 17.5, 23.0, 2.0, 0.5},
+                       {"Tevkifat_Tahsil", 17.5, 23.5, 2.0, 0.5},
+                       {"TahsilEdilecekTutar", 17.5, 24.0, 2.0, 0.5},
+                       {"Yaziyla", 1.0, 24.6, 18.5, 1.0},
+                       {"Dipnot1", 1.0, 25.6, 18.5, 0.5},
+                       {"Dipnot2", 1.0, 26.1, 18.5, 0.5},
+                       {"GenelNot", 1.0, 26.6, 18.5, 0.5}});
 }
 
+// The same arrangement for the waybill: no prices, so the description and
+// the quantity take the width.
 QList<LayoutFieldRecord> factoryWaybillLayout() {
     return layoutFrom(layoutConfiguration(LayoutKind::Waybill).keys,
-                      {{"MusteriKodu", 2.0, 3.4, 4.0, 0.5},
-                       {"Unvan", 2.0, 4.0, 9.0, 0.5},
-                       {"Adres1", 2.0, 4.6, 9.0, 1.0},
-                       {"Adres2", 2.0, 5.7, 9.0, 0.5},
-                       {"VergiDairesi", 2.0, 6.3, 4.5, 0.5},
-                       {"VergiNo", 7.0, 6.3, 4.0, 0.5},
-                       {"IrsaliyeNo", 15.5, 3.4, 4.0, 0.5},
-                       {"IrsaliyeTarihi", 15.5, 4.0, 4.0, 0.5},
-                       {"IrsaliyeSaati", 15.5, 4.6, 4.0, 0.5},
-                       {"SevkTarihi", 15.5, 5.2, 4.0, 0.5},
-                       {"FaturaNo", 15.5, 5.8, 4.0, 0.5},
+                      kCustomerBlock + QList<Place>{
+                       {"IrsaliyeNo", 14.5, 1.0, 4.0, 0.5},
+                       {"IrsaliyeTarihi", 14.5, 1.5, 4.0, 0.5},
+                       {"IrsaliyeSaati", 14.5, 2.0, 4.0, 0.5},
+                       {"SevkTarihi", 14.5, 2.5, 4.0, 0.5},
+                       {"FaturaNo", 14.5, 3.0, 4.0, 0.5},
+                       {"IrsaliyeNotlari", 1.0, 7.7, 18.0, 2.5},
                        {"UrunKodu", 1.0, 10.5, 3.0, 0.5},
-                       {"UrunAciklamasi", 4.2, 10.5, 9.5, 0.5},
-                       {"Miktar", 14.0, 10.5, 2.5, 0.5},
-                       {"Birim", 16.8, 10.5, 2.5, 0.5},
-                       {"IrsaliyeNotlari", 1.0, 22.0, 10.0, 2.0},
-                       {"GenelNot", 1.0, 26.2, 15.0, 0.5},
-                       {"Dipnot1", 1.0, 27.0, 15.0, 0.5},
-                       {"Dipnot2", 1.0, 27.6, 15.0, 0.5}});
+                       {"UrunAciklamasi", 4.2, 10.5, 9.0, 0.5},
+                       {"Miktar", 14.5, 10.5, 2.0, 0.5},
+                       {"Birim", 17.0, 10.5, 2.5, 0.5},
+                       {"Dipnot1", 1.0, 25.0, 18.5, 0.5},
+                       {"Dipnot2", 1.0, 25.5, 18.5, 0.5},
+                       {"GenelNot", 1.0, 26.2, 18.5, 0.5}});
 }
 
 void writeFactoryDatabase(const QString& path) {

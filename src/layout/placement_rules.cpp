@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace belgeon {
@@ -30,8 +31,14 @@ void placeAmount(PageTarget& target, double x, double y, const QString& text) {
     placeText(target, x + kAmountBoxWidth - target.textWidth(text), y, text);
 }
 
-void placeCaption(PageTarget& target, double totalX, double y, const QString& text) {
-    placeText(target, totalX - kCaptionOffset, y, text);
+void placeCaption(PageTarget& target, double totalX, double y, const QString& text,
+                  const std::optional<QString>& amount) {
+    double x = totalX - kCaptionOffset;
+    if (amount) {
+        const double amountLeft = totalX + kAmountBoxWidth - target.textWidth(*amount);
+        x = std::min(x, amountLeft - kCaptionGap - target.textWidth(text));
+    }
+    placeText(target, x, y, text);
 }
 
 TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width) {
@@ -46,6 +53,36 @@ TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::opti
     while (cut <= length && text.at(cut - 1) != u' ') ++cut;
     if (cut >= length) return {text, {}};
     return {text.left(cut), text.mid(cut)};
+}
+
+QStringList fit_to_width(const PageTarget& target, const QString& text, double width) {
+    if (!(width > 0)) return {text};
+    QStringList lines;
+    QString rest = text;
+    while (!rest.isEmpty() && target.textWidth(rest) > width) {
+        // The longest beginning that fits: at least one character, so the text always moves on.
+        qsizetype fit = 1;
+        for (qsizetype low = 2, high = rest.size() - 1; low <= high;) {
+            const qsizetype mid = (low + high) / 2;
+            if (target.textWidth(rest.left(mid)) <= width) {
+                fit = mid;
+                low = mid + 1;
+            } else {
+                high = mid - 1;
+            }
+        }
+        // At the last blank that fits, unless the word after it fits on no line.
+        qsizetype blank = rest.lastIndexOf(u' ', fit);
+        if (blank > 0) {
+            const qsizetype end = rest.indexOf(u' ', blank + 1);
+            if (target.textWidth(rest.mid(blank + 1, end < 0 ? -1 : end - blank - 1)) > width) blank = -1;
+        }
+        const qsizetype cut = blank > 0 ? blank : fit;
+        lines << rest.left(cut);
+        rest = rest.mid(blank > 0 ? cut + 1 : cut);
+    }
+    if (!rest.isEmpty() || lines.isEmpty()) lines << rest;
+    return lines;
 }
 
 QStringList split_line_breaks(const QString& text, bool keepTail) {

@@ -21,6 +21,8 @@ namespace belgeon {
 inline constexpr double kAmountBoxWidth = 2;
 // A total's caption starts this far left of the total's X (caption_offset).
 inline constexpr double kCaptionOffset = 4;
+// At least this much blank between a caption and its amount.
+inline constexpr double kCaptionGap = 0.2;
 
 // One field of the layout as stored: X (dikey), Y (yatay) and width (en); each
 // may hold no value. A key without a layout row has none of them.
@@ -49,8 +51,10 @@ void placeText(PageTarget& target, double x, double y, const QString& text);
 // An amount whose right end lands at X + amount_box_width, whatever its width.
 void placeAmount(PageTarget& target, double x, double y, const QString& text);
 // A total's caption, starting caption_offset left of the total's X (not clamped
-// at the page edge).
-void placeCaption(PageTarget& target, double totalX, double y, const QString& text);
+// at the page edge); when `amount`, the total's text, reaches that far left,
+// the caption moves left to end kCaptionGap before it.
+void placeCaption(PageTarget& target, double totalX, double y, const QString& text,
+                  const std::optional<QString>& amount = std::nullopt);
 
 // wrap_two_lines: a text wider than `width` in the target's current font is cut
 // at the first blank at or after the estimated cut (the average character
@@ -62,6 +66,13 @@ struct TwoLines {
     QString second;  // empty: there is no second line
 };
 TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width);
+
+// fit_to_width: the text as lines no wider than `width` in the target's
+// current font, each cut at the last blank that fits (the blank is dropped);
+// where the word after that blank is wider than `width` itself, the line is
+// filled and cut inside it at the last character that fits. A text that
+// fits, or a width of nothing, is one line.
+QStringList fit_to_width(const PageTarget& target, const QString& text, double width);
 
 // split_line_breaks: the pieces of a text cut at each CR LF (an empty piece
 // between two of them is an empty line). A text without CR LF is one piece.

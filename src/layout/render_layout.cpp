@@ -111,21 +111,25 @@ private:
             placeLines(target_, p.xCm(), y, split_line_breaks(text, config_.printTextAfterLastBreak));
             break;
         case Placement::OneLine: placeText(target_, p.xCm(), y, join_lines(text)); break;
+        case Placement::PageWide: {
+            const QStringList lines = fit_to_width(target_, text, target_.scaleWidth() - p.xCm());
+            for (qsizetype k = 0; k < lines.size(); ++k) placeText(target_, p.xCm(), y + double(k) * spacing_, lines[k]);
+            break;
         }
+        }
+    }
+
+    Text headerText(const HeaderField& f, int first) const {
+        if (!f.column.isEmpty()) return cell(first, column(f.column));
+        if (!f.value.isEmpty()) return value(f.value);
+        return QTime::currentTime().toString(f.clockFormat);
     }
 
     void header(int first) {
         for (const HeaderField& f : config_.header) {
             const FieldPosition p = at(f.key);
             if (!p.placed() || (!f.whenValue.isEmpty() && !hasText(f.whenValue))) continue;
-            Text text;
-            if (!f.column.isEmpty())
-                text = cell(first, column(f.column));
-            else if (!f.value.isEmpty())
-                text = value(f.value);
-            else
-                text = QTime::currentTime().toString(f.clockFormat);
-            if (text) place(f.placement, p, p.yCm(), *text);
+            if (const Text text = headerText(f, first)) place(f.placement, p, p.yCm(), *text);
         }
     }
 
@@ -230,6 +234,15 @@ private:
         return formatted(net * *q);
     }
 
+    // The amount a total's key prints, which its caption keeps clear of.
+    std::optional<QString> amountOf(const QString& key) const {
+        for (const ClosingField& f : config_.closing)
+            if (f.key == key && f.placement == Placement::Amount) return closingText(f);
+        for (const HeaderField& f : config_.header)
+            if (f.key == key && f.placement == Placement::Amount && !order_.empty()) return headerText(f, order_.front());
+        return std::nullopt;
+    }
+
     void captions() {
         for (const CaptionField& c : config_.captions) {
             const FieldPosition p = at(c.key);
@@ -237,7 +250,7 @@ private:
             if (!std::all_of(c.switches.begin(), c.switches.end(), [&](const QString& s) { return on(s); }))
                 continue;
             if (!c.whenValue.isEmpty() && !hasText(c.whenValue)) continue;
-            if (const Text text = value(c.caption)) placeCaption(target_, p.xCm(), p.yCm(), *text);
+            if (const Text text = value(c.caption)) placeCaption(target_, p.xCm(), p.yCm(), *text, amountOf(c.key));
         }
     }
 
@@ -277,13 +290,12 @@ private:
         const Text caption = on(v.captionSwitch) ? value(v.caption) : std::nullopt;
         double y = rateAt.yCm();
         for (const auto& [rate, sum] : rates) {
-            if (caption && amountAt.hasX()) placeCaption(target_, amountAt.xCm(), y, *caption);
+            const std::optional<QString> amount = sum.isZero() ? std::nullopt : formatted(sum);
+            if (caption && amountAt.hasX()) placeCaption(target_, amountAt.xCm(), y, *caption, amount);
             const std::optional<Decimal> rateNumber = readAmount(rate);
             if (!(rateNumber && rateNumber->isZero()) && rateAt.hasX()) placeText(target_, rateAt.xCm(), y, rate);
             if (sum.isZero()) continue;
-            if (amountAt.hasX()) {
-                if (const auto text = formatted(sum)) placeAmount(target_, amountAt.xCm(), y, *text);
-            }
+            if (amountAt.hasX() && amount) placeAmount(target_, amountAt.xCm(), y, *amount);
             y += spacing_;
         }
     }
@@ -295,7 +307,8 @@ private:
         if (rateAt.placed()) {
             if (const Text rate = value(v.specialRate)) placeText(target_, rateAt.xCm(), rateAt.yCm(), *rate);
             if (const Text caption = value(v.specialCaption); caption && amountAt.hasX())
-                placeCaption(target_, amountAt.xCm(), rateAt.yCm(), *caption + v.specialCaptionSuffix);
+                placeCaption(target_, amountAt.xCm(), rateAt.yCm(), *caption + v.specialCaptionSuffix,
+                             value(v.specialAmount));
         }
         if (amountAt.placed()) {
             if (const Text amount = value(v.specialAmount))
@@ -303,22 +316,25 @@ private:
         }
     }
 
+    std::optional<QString> closingText(const ClosingField& f) const {
+        std::optional<QString> text;
+        if (!f.sumOf.isEmpty()) {
+            Decimal sum;
+            for (const QString& name : f.sumOf) sum += readAmountOrZero(value(name).value_or(QString()));
+            text = formatted(sum);
+        } else {
+            text = value(f.value);
+        }
+        if (text && !f.prefixSwitch.isEmpty() && on(f.prefixSwitch)) text = f.prefix + *text;
+        return text;
+    }
+
     void closing() {
         for (const ClosingField& f : config_.closing) {
             const FieldPosition p = at(f.key);
             if (f.xOnly ? !(p.xCm() > 0) : !p.placed()) continue;
             if (!f.whenSwitch.isEmpty() && !on(f.whenSwitch)) continue;
-            std::optional<QString> text;
-            if (!f.sumOf.isEmpty()) {
-                Decimal sum;
-                for (const QString& name : f.sumOf) sum += readAmountOrZero(value(name).value_or(QString()));
-                text = formatted(sum);
-            } else {
-                text = value(f.value);
-            }
-            if (!text) continue;
-            if (!f.prefixSwitch.isEmpty() && on(f.prefixSwitch)) text = f.prefix + *text;
-            place(f.placement, p, p.yCm(), *text);
+            if (const std::optional<QString> text = closingText(f)) place(f.placement, p, p.yCm(), *text);
         }
     }
 

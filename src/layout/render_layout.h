@@ -37,6 +37,8 @@ enum class Placement {
     Wrapped,     // wrap_two_lines at the field's width; the second line one line spacing lower
     LineBreaks,  // split_line_breaks, one text line apart
     OneLine,     // join_lines: the text's lines on one line, left edge at X
+    PageWide,    // left edge at X; what passes the printable area's right edge goes on
+                 //   below, one line spacing lower (fit_to_width)
 };
 
 // A field of the head of the document, drawn once when placed (X and Y not 0).
@@ -103,7 +105,7 @@ struct VatRows {
 // `xOnly`, when its X is above 0, at its Y whatever it is).
 struct ClosingField {
     QString key;
-    Placement placement = Placement::Text;  // Text or Amount
+    Placement placement = Placement::Text;  // Text, Amount or PageWide
     QString value;        // the named value printed;
     QStringList sumOf;    //   or else these named amounts added, with the configured decimals
     QString whenSwitch;   // drawn only when this switch is on

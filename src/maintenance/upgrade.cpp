@@ -51,10 +51,11 @@ bool isQuietFailure(const DbError& e) {
            e.number() == DbError::FieldExists;
 }
 
+// A layout key the upgrade appends where it is missing, at the factory
+// layout's position of that key.
 struct NewLayoutRow {
     QString key;
     int idOffset;
-    double x, y;
 };
 
 class Upgrade {
@@ -109,7 +110,7 @@ private:
     void settingsRow();
     void seriesOfLines(const QString& table);
     void waybillSettingsRow();
-    void layoutRows(const QString& table, const QList<NewLayoutRow>& newRows, bool sizeFill);
+    void layoutRows(LayoutKind kind, const QList<NewLayoutRow>& newRows, bool sizeFill);
 
     Database& db() { return *db_; }
 
@@ -362,7 +363,9 @@ void Upgrade::waybillSettingsRow() {
     });
 }
 
-void Upgrade::layoutRows(const QString& table, const QList<NewLayoutRow>& newRows, bool sizeFill) {
+void Upgrade::layoutRows(LayoutKind kind, const QList<NewLayoutRow>& newRows, bool sizeFill) {
+    const QString table = layoutConfiguration(kind).layoutTable;
+    const QList<LayoutFieldRecord> factory = kind == LayoutKind::Invoice ? factoryInvoiceLayout() : factoryWaybillLayout();
     attempt(table, [&] {
         const QString actual = db().tableName(table);
         if (actual.isEmpty()) return;
@@ -398,10 +401,12 @@ void Upgrade::layoutRows(const QString& table, const QList<NewLayoutRow>& newRow
         }
         for (const NewLayoutRow& n : newRows) {
             if (present.contains(n.key)) continue;  // exact letter case
+            const auto place = std::find_if(factory.begin(), factory.end(),
+                                            [&](const LayoutFieldRecord& r) { return r.alan_adi == n.key; });
             db().insert(actual, {{QStringLiteral("id"), nextId + n.idOffset},
                                  {QStringLiteral("alan_adi"), n.key},
-                                 {QStringLiteral("dikey"), n.x},
-                                 {QStringLiteral("yatay"), n.y}});
+                                 {QStringLiteral("dikey"), place == factory.end() ? 0 : place->dikey.value_or(0)},
+                                 {QStringLiteral("yatay"), place == factory.end() ? 0 : place->yatay.value_or(0)}});
         }
         tx.commit();
     });
@@ -503,18 +508,18 @@ QStringList Upgrade::run() {
     addFields(tables::FATURA_OZET, {{F::date("fatura_tarihi2"), {}},
                                     {azlDv(F::text("Serino", 2)), {}},
                                     {azlDv(F::text("ozelvergi", 20)), {}}});
-    layoutRows(tables::DIZAYN,
-               {{"Ozelkod", 0, 7, 10.5},
-                {"Tevkifat", 1, 0, 0},
-                {"TahsilEdilecekTutar", 1, 0, 0},
-                {"OzelVergiOran", 1, 0, 0},
-                {"OzelVergiTutar", 1, 0, 0},
-                {"FaturaMatrah", 1, 0, 0},
-                {"NetFiyat", 1, 0, 0},
-                {"NetTutar", 1, 0, 0}},
+    layoutRows(LayoutKind::Invoice,
+               {{"Ozelkod", 0},
+                {"Tevkifat", 1},
+                {"TahsilEdilecekTutar", 1},
+                {"OzelVergiOran", 1},
+                {"OzelVergiTutar", 1},
+                {"FaturaMatrah", 1},
+                {"NetFiyat", 1},
+                {"NetTutar", 1}},
                true);
     sink_.add(QStringLiteral("Fatura tablosuna güncel alanlar eklendi."));
-    layoutRows(tables::IRSALIYE_DIZAYN, {{"SevkTarihi", 0, 0, 0}, {"FaturaNo", 0, 1, 2}, {"Ozelkod", 0, 0, 0}},
+    layoutRows(LayoutKind::Waybill, {{"SevkTarihi", 0}, {"FaturaNo", 0}, {"Ozelkod", 0}},
                false);
     sink_.add(QStringLiteral("İrsaliye tablosuna güncel alanlar eklendi."));
     attempt(QStringLiteral("indeksler"), [&] { createSchemaIndexes(db()); });  // after every rebuild

@@ -215,7 +215,7 @@ TEST(LayoutFile, StoredLayoutListsPlacedRowsInIdOrderWithSingleSizes) {
     EXPECT_EQ(lines[4], "#NULL#\r");
     EXPECT_EQ(lines[12], "#FALSE#\r");
     EXPECT_EQ(lines[14], "\"Unvan\",2.5,4,2.35,0.5\r");  // id order: Unvan before Adres1
-    EXPECT_EQ(lines[15], "\"Adres1\",1,2,#NULL#,1\r");
+    EXPECT_EQ(lines[15], "\"Adres1\",1,2,#NULL#,2\r");
     EXPECT_EQ(nullKeys, QStringList{"Adres1"});
 }
 
@@ -241,34 +241,43 @@ TEST(LayoutFile, FactoryToolWritesBothLayoutFilesByteForByte) {
 #TRUE#
 #TRUE#
 #TRUE#
-"Unvan",2,4,9,0.5
-"Adres1",2,4.6,9,1
-"Adres2",2,5.7,9,0.5
-"VergiDairesi",2,6.3,4.5,0.5
-"VergiNo",7,6.3,4,0.5
-"MusteriKodu",2,3.4,4,0.5
-"FaturaNo",15.5,3.4,4,0.5
-"IrsaliyeNo",15.5,5.2,4,0.5
-"IrsaliyeTarihi",15.5,5.8,4,0.5
-"FaturaTarihi",15.5,4,4,0.5
-"FaturaSaati",15.5,4.6,4,0.5
-"UrunAciklamasi",3.7,10.5,6.5,0.5
-"Miktar",10.4,10.5,1.5,0.5
-"Birim",12,10.5,1.3,0.5
-"BirimFiyat",13.4,10.5,2.2,0.5
-"Tutar",17,10.5,3,0.5
-"UrunKodu",1,10.5,2.5,0.5
-"KDVOrani(Kalem)",15.7,10.5,1,0.5
-"AraToplam",17,22,3,0.5
-"IskontoToplam",17,22.6,3,0.5
-"KDVOrani",14.5,23.2,2,0.5
-"KDVTutari",17,23.2,3,0.5
-"GenelToplam",17,24.4,3,0.5
-"Yaziyla",1,25.2,15,0.5
-"Dipnot1",1,27,15,0.5
-"Dipnot2",1,27.6,15,0.5
-"GenelNot",1,26.2,15,0.5
-"FaturaNotlari",1,22,10,2
+"Unvan",1,3.5,14,0.5
+"Adres1",1,4.5,18,2
+"Adres2",1,6.5,18,0.5
+"VergiDairesi",1,7,9.5,0.5
+"VergiNo",11,7,5,0.5
+"MusteriKodu",1,1,4,0.5
+"FaturaNo",14.5,1,4,0.5
+"IrsaliyeNo",14.5,2.5,5,0.5
+"IrsaliyeTarihi",14.5,3,4,0.5
+"FaturaTarihi",14.5,1.5,4,0.5
+"FaturaSaati",14.5,2,4,0.5
+"UrunAciklamasi",3.2,10.5,4,0.5
+"Miktar",8,10.5,2,0.5
+"Birim",10.3,10.5,1.3,0.5
+"BirimFiyat",12.8,10.5,2,0.5
+"Iskonto",13.6,10.5,2,0.5
+"Tutar",17.5,10.5,2,0.5
+"UrunKodu",1,10.5,2,0.5
+"KDVOrani(Kalem)",15.9,10.5,0.8,0.5
+"AraToplam",17.5,17,2,0.5
+"IskontoToplam",17.5,17.5,2,0.5
+"KDVOrani",15,19.5,1,0.5
+"KDVTutari",17.5,19.5,2,0.5
+"KDVMatrah",17.5,22,2,0.5
+"OzelVergiOran",12.5,19,1,0.5
+"OzelVergiTutar",17.5,19,2,0.5
+"Tevkifat",17.5,23,2,0.5
+"Tevkifat_Tahsil",17.5,23.5,2,0.5
+"Masraf",17.5,18,2,0.5
+"TahsilEdilecekTutar",17.5,24,2,0.5
+"FaturaMatrah",17.5,18.5,2,0.5
+"GenelToplam",17.5,22.5,2,0.5
+"Yaziyla",1,24.6,18.5,1
+"Dipnot1",1,25.6,18.5,0.5
+"Dipnot2",1,26.1,18.5,0.5
+"GenelNot",1,26.6,18.5,0.5
+"FaturaNotlari",1,7.7,18,2.5
 )layout";
     const char* waybill = R"layout("Arial"
 "10"
@@ -278,25 +287,25 @@ TEST(LayoutFile, FactoryToolWritesBothLayoutFilesByteForByte) {
 ""
 ""
 "10,50"
-"Unvan",2,4,9,0.5
-"Adres1",2,4.6,9,1
-"Adres2",2,5.7,9,0.5
-"VergiDairesi",2,6.3,4.5,0.5
-"VergiNo",7,6.3,4,0.5
-"MusteriKodu",2,3.4,4,0.5
-"IrsaliyeNo",15.5,3.4,4,0.5
-"IrsaliyeTarihi",15.5,4,4,0.5
-"IrsaliyeSaati",15.5,4.6,4,0.5
-"SevkTarihi",15.5,5.2,4,0.5
-"FaturaNo",15.5,5.8,4,0.5
-"UrunAciklamasi",4.2,10.5,9.5,0.5
-"Miktar",14,10.5,2.5,0.5
-"Birim",16.8,10.5,2.5,0.5
+"Unvan",1,3.5,14,0.5
+"Adres1",1,4.5,18,2
+"Adres2",1,6.5,18,0.5
+"VergiDairesi",1,7,9.5,0.5
+"VergiNo",11,7,5,0.5
+"MusteriKodu",1,1,4,0.5
+"IrsaliyeNo",14.5,1,4,0.5
+"IrsaliyeTarihi",14.5,1.5,4,0.5
+"IrsaliyeSaati",14.5,2,4,0.5
+"SevkTarihi",14.5,2.5,4,0.5
+"FaturaNo",14.5,3,4,0.5
+"UrunAciklamasi",4.2,10.5,9,0.5
+"Miktar",14.5,10.5,2,0.5
+"Birim",17,10.5,2.5,0.5
 "UrunKodu",1,10.5,3,0.5
-"Dipnot1",1,27,15,0.5
-"Dipnot2",1,27.6,15,0.5
-"GenelNot",1,26.2,15,0.5
-"IrsaliyeNotlari",1,22,10,2
+"Dipnot1",1,25,18.5,0.5
+"Dipnot2",1,25.5,18.5,0.5
+"GenelNot",1,26.2,18.5,0.5
+"IrsaliyeNotlari",1,7.7,18,2.5
 )layout";
     const auto windowsLines = [](const char* text) { return QByteArray(text).replace("\n", "\r\n"); };
     EXPECT_EQ(fileBytes(dir.file("DIZAYNLAR/DIZAYN.TXT")), windowsLines(invoice));

@@ -233,7 +233,7 @@ TEST_F(LayoutStore, FactoryResetAndStoredLabels) {
     const auto waybillAdres = rowOf("Adres1", LayoutKind::Waybill);
     EXPECT_EQ(*waybillAdres->dikey, 0);
     EXPECT_EQ(*waybillAdres->yatay, 0);
-    EXPECT_EQ(*waybillAdres->en, 9);
-    EXPECT_EQ(*waybillAdres->boy, 1);
+    EXPECT_EQ(*waybillAdres->en, 18);
+    EXPECT_EQ(*waybillAdres->boy, 2);
     EXPECT_EQ(*rowOf("Miktar", LayoutKind::Waybill)->yatay, 11.25);
 }

@@ -2,6 +2,9 @@
 // page and read back. Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8.
 #include "layout/render_layout.h"
 
+#include <QSet>
+#include <cmath>
+
 #include "layout/placement_rules.h"
 #include "layout/rendered_pdf.h"
 
@@ -121,6 +124,68 @@ TEST(PlacementRules, AmountsEndTwoCentimetresRightOfXAndCaptionsStartFourLeft) {
     EXPECT_NEAR(w->right, 17, kNear);
     EXPECT_LT(w->x, 15);
     expectAt(out.word("Ara"), 11, 8, "caption");
+}
+
+// A caption whose amount reaches into it moves left, to end a gap before the
+// amount; one the amount does not reach stays caption_offset left of X.
+TEST(PlacementRules, ACaptionKeepsClearOfAnAmountThatReachesIntoIt) {
+    const struct {
+        const char* amount;
+        bool moved;
+    } cases[] = {{"1.500,00", false}, {"12.345.678.901,23", true}};
+    for (const auto& c : cases) {
+        const QString amount = localeForm(c.amount);
+        DocumentSnapshot s = snapshot({layoutRow(1, "Toplam", 15, 8)}, {});
+        s.values = {{"toplam", amount}, {"toplamEtiket", QStringLiteral("Tahsil Edilecek Tutar")}};
+        const RenderedPdf out(s, testConfiguration());
+        const auto caption = out.word("Tahsil"), last = out.word("Tutar"), figure = out.word(amount);
+        ASSERT_TRUE(caption && last && figure) << c.amount;
+        EXPECT_NEAR(figure->right, 17, kNear) << c.amount;
+        EXPECT_LT(last->right, figure->x) << c.amount;
+        if (c.moved) {
+            EXPECT_NEAR(last->right, figure->x - kCaptionGap, kNear) << c.amount;
+            EXPECT_LT(caption->x, 11 - kNear) << c.amount;
+        } else {
+            EXPECT_NEAR(caption->x, 11, kNear) << c.amount;
+        }
+    }
+}
+
+// A closing text wider than what is left of the paper right of its X goes on
+// below, one line spacing lower each time: cut at a blank, or inside a word
+// wider than the paper; nothing is lost and nothing passes the edge.
+TEST(PlacementRules, AClosingTextWiderThanThePaperGoesOnBelow) {
+    const QString longWord = QStringLiteral("DOKSANDOKUZMİLYARDOKUZYÜZDOKSANDOKUZMİLYONDOKUZYÜZDOKSANDOKUZBİNDOKUZYÜZDOKSANDOKUZ");
+    const struct {
+        QString text;
+        int lines;
+    } cases[] = {
+        {QStringLiteral("Kısa bir not."), 1},
+        {QStringLiteral("Ödeme vadesi fatura tarihinden itibaren otuz gündür; geç ödemelerde aylık yüzde iki "
+                        "gecikme faizi uygulanır ve tahsilat masrafları alıcıya aittir."),
+         2},
+        {QStringLiteral("Yalnız, ") + longWord + QStringLiteral(" TL DOKSANDOKUZ Kr"), 2},
+    };
+    for (const auto& c : cases) {
+        RenderConfiguration config = testConfiguration();
+        config.closing[1].placement = Placement::PageWide;
+        DocumentSnapshot s = snapshot({layoutRow(1, "Not", 3, 20)}, {});
+        s.values = {{"not", c.text}};
+        const RenderedPdf page(s, config);
+        ASSERT_FALSE(page.words.isEmpty());
+        QSet<int> rows;
+        QString read;
+        for (const PlacedWord& w : page.words) {
+            EXPECT_LE(w.right, 21 + kNear) << w.text.toStdString();
+            const double row = (w.y - 20) / 0.5;
+            EXPECT_NEAR(row, std::round(row), kNear) << w.text.toStdString();
+            rows.insert(int(std::round(row)));
+            read += w.text;
+        }
+        EXPECT_EQ(rows.size(), c.lines) << c.text.toStdString();
+        EXPECT_EQ(read, QString(c.text).remove(u' ')) << "every character, in order";
+        expectAt(page.words.first(), 3, 20, c.text.toStdString());
+    }
 }
 
 TEST(PlacementRules, ATextWiderThanItsFieldIsCutAtTheFirstBlankFromTheEstimatedCut) {

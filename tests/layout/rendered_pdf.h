@@ -81,6 +81,32 @@ private:
     TempFolder folder_;
 };
 
+// What a printer with 18 pt left and right and 36 pt top and bottom edges
+// reaches of an A4 sheet, from the origin of its printable area (cm).
+inline constexpr double kA4ReachWidth = 21.0 - 2 * 18 / 28.3465, kA4ReachHeight = 29.7 - 2 * 36 / 28.3465;
+
+// Every word of the page that lies over another word or beyond `width` x
+// `height` from the origin, said with its place; empty for a clean page.
+inline QStringList crowdedWords(const RenderedPdf& page, double width = kA4ReachWidth,
+                                double height = kA4ReachHeight) {
+    QStringList out;
+    auto at = [](const PlacedWord& w) {
+        return QStringLiteral("%1 at %2-%3, %4").arg(w.text).arg(w.x, 0, 'f', 2).arg(w.right, 0, 'f', 2).arg(w.y, 0, 'f', 2);
+    };
+    const auto& words = page.words;
+    for (qsizetype a = 0; a < words.size(); ++a) {
+        const PlacedWord& u = words[a];
+        if (u.x < 0 || u.right > width || u.y < 0 || u.y + page.lineHeight > height) out << at(u) + QStringLiteral(" off the paper");
+        for (qsizetype b = a + 1; b < words.size(); ++b) {
+            const PlacedWord& v = words[b];
+            const bool across = u.x < v.right - 0.01 && v.x < u.right - 0.01;
+            const bool down = std::abs(u.y - v.y) < page.lineHeight - 0.01;
+            if (across && down) out << at(u) + QStringLiteral(" over ") + at(v);
+        }
+    }
+    return out;
+}
+
 // A layout row.
 inline LayoutFieldRecord layoutRow(qint64 id, const QString& key, std::optional<double> x, std::optional<double> y,
                                    std::optional<double> width = std::nullopt) {

@@ -1,6 +1,7 @@
 #include "maintenance/upgrade.h"
 
 #include "db/program_folder.h"
+#include "layout/factory.h"
 #include "layout/layout_file.h"
 
 #include "fixtures.h"
@@ -316,9 +317,7 @@ TEST_F(Upgrade, FieldNamesAreComparedWithTheirLetterCase) {
     EXPECT_TRUE(scratch.contains("Adresi1"));
     EXPECT_FALSE(scratch.contains("musterino"));
     // Another letter case does not count as present: a second key row is appended.
-    EXPECT_EQ(db.scalar("SELECT count(*) FROM DIZAYN WHERE alan_adi='Ozelkod' AND id=100 AND dikey=7 AND yatay=10.5")
-                  .toInt(),
-              1);
+    EXPECT_EQ(db.scalar("SELECT count(*) FROM DIZAYN WHERE alan_adi='Ozelkod' AND id=100").toInt(), 1);
 }
 
 TEST_F(Upgrade, ColumnConverterConvertsOnlyTextOfAnotherSize) {
@@ -444,20 +443,33 @@ TEST_F(Upgrade, LayoutRowsSizeFillAndAppendedKeys) {
     EXPECT_TRUE(rs.value(2, "en").isNull());
     EXPECT_EQ(rs.value(3, "en").toDouble(), 3.0);  // the "Tevkifat" row itself is filled
     EXPECT_EQ(rs.value(4, "en").toDouble(), 1.0);  // after it: not visited
-    EXPECT_EQ(rs.text(5, "alan_adi"), "Ozelkod");
-    EXPECT_EQ(rs.value(5, "id").toInt(), 41);
-    EXPECT_EQ(rs.value(5, "dikey").toDouble(), 7.0);
-    EXPECT_EQ(rs.value(5, "yatay").toDouble(), 10.5);
-    EXPECT_TRUE(rs.value(5, "en").isNull());
-    for (int r = 6; r < 12; ++r) {
-        EXPECT_EQ(rs.value(r, "id").toInt(), 42);
-        EXPECT_EQ(rs.value(r, "dikey").toDouble(), 0.0);
+    // Appended keys stand where the factory layout puts them, unsized: "Ozelkod" at
+    // the next id, the others one further.
+    auto factoryPlace = [](const QList<LayoutFieldRecord>& factory, const QString& key) {
+        for (const LayoutFieldRecord& r : factory)
+            if (r.alan_adi == key) return QList<double>{*r.dikey, *r.yatay};
+        return QList<double>{};
+    };
+    const QStringList appended = {"Ozelkod",        "TahsilEdilecekTutar", "OzelVergiOran", "OzelVergiTutar",
+                                  "FaturaMatrah",   "NetFiyat",            "NetTutar"};
+    for (int r = 5; r < 12; ++r) {
+        SCOPED_TRACE(rs.text(r, "alan_adi").toStdString());
+        EXPECT_EQ(rs.text(r, "alan_adi"), appended[r - 5]);
+        EXPECT_EQ(rs.value(r, "id").toInt(), r == 5 ? 41 : 42);
+        EXPECT_EQ((QList<double>{rs.value(r, "dikey").toDouble(), rs.value(r, "yatay").toDouble()}),
+                  factoryPlace(factoryInvoiceLayout(), appended[r - 5]));
+        EXPECT_TRUE(rs.value(r, "en").isNull());
     }
+    EXPECT_GT(factoryPlace(factoryInvoiceLayout(), "TahsilEdilecekTutar").value(0), 0) << "placed by the factory";
     const RecordSet w = db.query("SELECT id, alan_adi, dikey, yatay FROM IRSALIYE_DIZAYN WHERE id=21 ORDER BY rowid");
     ASSERT_EQ(w.rowCount(), 3);
-    EXPECT_EQ(w.text(1, "alan_adi"), "FaturaNo");
-    EXPECT_EQ(w.value(1, "dikey").toDouble(), 1.0);
-    EXPECT_EQ(w.value(1, "yatay").toDouble(), 2.0);
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(w.text(r, "alan_adi").toStdString());
+        EXPECT_EQ(w.text(r, "alan_adi"), (QStringList{"SevkTarihi", "FaturaNo", "Ozelkod"}[r]));
+        EXPECT_EQ((QList<double>{w.value(r, "dikey").toDouble(), w.value(r, "yatay").toDouble()}),
+                  factoryPlace(factoryWaybillLayout(), w.text(r, "alan_adi")));
+    }
+    EXPECT_GT(factoryPlace(factoryWaybillLayout(), "FaturaNo").value(0), 0) << "placed by the factory";
     // The factory tables get no rows.
     EXPECT_EQ(db.scalar("SELECT count(*) FROM DIZAYN_DEFAULT").toInt(), layoutConfiguration(LayoutKind::Invoice).keys.size());
 }

@@ -123,3 +123,37 @@ TEST_F(WaybillRender, TheKeyIsBoundAndAWaybillWithoutRowsDrawsItsClosingFieldsOn
         EXPECT_TRUE(page.has(QStringLiteral("Genelnot"), 2, 27)) << c.series << " " << c.number;
     }
 }
+
+// The delivered layout prints the heaviest waybill a shop writes (a long title
+// and address, notes of two lines, fourteen lines with long descriptions and
+// large quantities, both footnotes and the general note) whole: every field
+// on the page, no word over another, all of it within an A4 printer's reach.
+TEST_F(WaybillRender, TheFactoryLayoutPrintsAHeavyWaybillWholeAndReadable) {
+    for (int k = 1; k <= 14; ++k) {
+        const QByteArray code = "KOD-" + QByteArray::number(1000 + k);
+        const QByteArray description = k % 2 ? "Paslanmaz çelik levha 2 mm, kesilmiş ve kenarları taşlanmış" : "Rulman";
+        storeLine("A", "7", {code.constData(), description.constData(), k % 3 ? "12.345,678" : "7", k % 2 ? "Metre" : "KG"});
+    }
+    exec(QStringLiteral("UPDATE irsaliyeler SET ADI_SOYADI = ?, adresi1 = ?, adresi2 = ?, vergidairesi = ?, vergino = ?, "
+                        "irsaliye_notu = ?, faturano = ? WHERE Serino = 'A' AND irsaliye_no = '7'"),
+         {QStringLiteral("Özgüneyler Endüstriyel Makine İnşaat Taahhüt Gıda Tekstil Sanayi ve Dış Ticaret Limited Şirketi"),
+          QStringLiteral("Organize Sanayi Bölgesi 12. Cadde\r\nAtatürk Bulvarı No: 245/17 Kat: 3\r\nNilüfer / BURSA 16140\r\n"),
+          QStringLiteral("Yeni Mahalle Değirmenönü Sokak Çamlık Sitesi B Blok Daire 14 Çayyolu Çankaya"),
+          QStringLiteral("Büyük Mükellefler Vergi Dairesi"), QStringLiteral("12345678901"),
+          QStringLiteral("Teslimat: depo girişi, hafta içi 09:00 - 17:00\r\nSipariş No: SP-2026-00417\r\n"),
+          QStringLiteral("A-20260417")});
+    PrintSettings print = fixturePrint();
+    print.dipnot1 = QStringLiteral("Malı teslim eden: ................................ İmza:");
+    print.dipnot2 = QStringLiteral("Malı teslim alan: ................................ İmza:");
+    print.genelnot = QStringLiteral("Bu irsaliye fatura yerine geçmez.");
+    const RenderedPdf page = render(read(fixtureScreen(), print));
+    ASSERT_TRUE(page.ok);
+    EXPECT_EQ(crowdedWords(page).join(u'\n').toStdString(), "");
+    const QString all = page.texts().join(u' ');
+    for (const char* text : {"M001", "Özgüneyler", "Şirketi", "Nilüfer / BURSA 16140", "Çayyolu Çankaya",
+                             "Büyük Mükellefler Vergi Dairesi", "12345678901", "05.03.2024", "06.03.2024",
+                             "A-20260417", "Sipariş No: SP-2026-00417", "KOD-1014", "taşlanmış", "12.345,678",
+                             "Metre", "İmza:", "Bu irsaliye fatura yerine geçmez."})
+        EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(page.all(QStringLiteral("KG")).size(), 7);
+}

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUuid>
 #include <memory>
 
@@ -170,7 +171,10 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message) {
     curl_mimepart* file = curl_mime_addpart(mime.get());
     curl_mime_data(file, attachmentBytes.constData(), attachmentBytes.size());
     curl_mime_filename(file, fileName.toUtf8().constData());
-    curl_mime_type(file, "application/octet-stream");
+    // The type its name gives (a picture shows inline): image/jpeg for .jpg, text/plain for .txt.
+    const QByteArray type =
+        QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).name().toLatin1();
+    curl_mime_type(file, type.constData());
     curl_mime_encoder(file, "base64");
     curl_easy_setopt(c, CURLOPT_MIMEPOST, mime.get());
 

@@ -101,9 +101,10 @@ Totals totalsOf(const InvoiceScreen& s) {
 // Where the test layout prints each total (cm): every amount at x 17, each on a line of its own.
 constexpr double kAmountsAt = 17;
 constexpr double kSubtotalY = 17, kDiscountY = 17.5, kVatY = 18, kSpecialY = 19, kGrandY = 20, kCollectY = 20.5;
-// The special-tax rate, left on a line of its own; the amount in words below it;
-// then the VAT rows, their rates left and their amounts under the totals.
-constexpr double kRateX = 3, kRateY = 21.5, kWordsY = 23, kVatRowsY = 24;
+// The special-tax rate, left on a line of its own; the amount in words below it
+// (clear of the rows a repair adds at the factory's places); then the VAT
+// rows, their rates left and their amounts under the totals.
+constexpr double kRateX = 3, kRateY = 21.5, kWordsY = 23.4, kVatRowsY = 24;
 
 class IssuedTotals : public DocumentScreenFixture<QWidget>, public ::testing::WithParamInterface<Row> {
 protected:

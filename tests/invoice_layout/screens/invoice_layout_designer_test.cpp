@@ -162,8 +162,8 @@ TEST_F(DesignerTest, LabelsAreDraggedWithTheMouse) {
     open();
     const int unvan = labelOf(QStringLiteral("Unvan"));
     QLabel* label = designer->fieldLabel(unvan);
-    // Dropped over an empty place of the canvas, 8 cm from the left and 8.2 cm from the top.
-    const QPoint spot(qRound(designer::cmToPixels(8)), qRound(designer::cmToPixels(8.2)));
+    // Dropped over an empty place of the canvas, 8 cm from the left and 15.2 cm from the top.
+    const QPoint spot(qRound(designer::cmToPixels(8)), qRound(designer::cmToPixels(15.2)));
     ASSERT_EQ(designer->canvas()->childAt(spot), nullptr);
     const QPoint grab(10, 6), drop = label->mapFrom(designer->canvas(), spot);
     QTest::mousePress(label, Qt::LeftButton, {}, grab);

@@ -144,8 +144,9 @@ TEST_F(Screens, RepairScreenListsEveryLineOfTheRunInOrder) {
         "Fatura tablosuna güncel alanlar ekleniyor...",
         "DIZAYN.TXT: ölçüsü boş alanlar #NULL# olarak yazıldı: Unvan, Adres1, Adres2, VergiDairesi, VergiNo, "
         "MusteriKodu, FaturaNo, IrsaliyeNo, IrsaliyeTarihi, FaturaTarihi, FaturaSaati, UrunAciklamasi, Miktar, Birim, "
-        "BirimFiyat, Tutar, UrunKodu, KDVOrani(Kalem), AraToplam, IskontoToplam, KDVOrani, KDVTutari, GenelToplam, "
-        "Yaziyla, Dipnot1, Dipnot2, GenelNot, FaturaNotlari",
+        "BirimFiyat, Iskonto, Tutar, UrunKodu, KDVOrani(Kalem), AraToplam, IskontoToplam, KDVOrani, KDVTutari, "
+        "KDVMatrah, OzelVergiOran, OzelVergiTutar, Tevkifat, Tevkifat_Tahsil, Masraf, TahsilEdilecekTutar, "
+        "FaturaMatrah, GenelToplam, Yaziyla, Dipnot1, Dipnot2, GenelNot, FaturaNotlari",
         "Fatura Dizayn tablosuna güncel alanlar ekleniyor...",
         "Fatura Dizayn tablosuna güncel alanlar eklendi.",
         "IRSALIYE_DIZAYN.TXT: ölçüsü boş alanlar #NULL# olarak yazıldı: Unvan, Adres1, Adres2, VergiDairesi, "

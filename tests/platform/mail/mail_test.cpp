@@ -192,3 +192,30 @@ TEST_F(MailTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
     EXPECT_FALSE(r.sent);
     EXPECT_TRUE(r.error.contains(QStringLiteral("zamanında"))) << r.error.toStdString();
 }
+
+// The attachment goes out under the type its name gives, so a mail program shows
+// a picture inline; a name of no known type stays a plain stream of bytes.
+TEST_F(MailTest, TheAttachmentCarriesTheTypeOfItsName) {
+    const struct {
+        const char* name;
+        const char* type;
+    } cases[] = {
+        {"e-fatura.jpg", "image/jpeg"},
+        {"dizayn.txt", "text/plain"},
+        {"yedek.belgeon", "application/octet-stream"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpTestServer server({});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        MailMessage m = message();
+        m.attachmentPath = tmp.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QFile::copy(attachment, m.attachmentPath));
+        const MailSendResult r = sendMail(serverAt(server.port()), m);
+        ASSERT_TRUE(r.sent) << r.error.toStdString();
+        const auto got = server.messages();
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_EQ(got.first()["attachment_types"].toArray().first().toString().toStdString(), c.type);
+        EXPECT_EQ(server.firstAttachment(), everyByte());
+    }
+}

@@ -73,12 +73,14 @@ class Handler:
             "html": body.get_content() if body is not None else None,
             "html_charset": body.get_content_charset() if body is not None else None,
             "attachments": [],
+            "attachment_types": [],
         }
         for i, part in enumerate(msg.iter_attachments()):
             data = part.get_payload(decode=True)
             with open("%s.%d.bin" % (name, i), "wb") as f:
                 f.write(data)
             out["attachments"].append(part.get_filename())
+            out["attachment_types"].append(part.get_content_type())
         with open(name + ".tmp", "w", encoding="utf-8") as f:
             json.dump(out, f, ensure_ascii=False)
         os.rename(name + ".tmp", name + ".json")

@@ -429,5 +429,5 @@ TEST_F(LivePrintSettingsTest, TheWaybillSaveWantsNoPrinterAndKeepsTheSizeOfARemo
     // The line column at the line start; every other field off the layout with its size.
     const QStringList table = layoutTable(LayoutKind::Waybill);
     EXPECT_TRUE(table.contains(QStringLiteral("16 Birim 16.8 10.5 2.5 0.5"))) << table.join(u'\n').toStdString();
-    EXPECT_TRUE(table.contains(QStringLiteral("2 Adres1 0 0 9 1"))) << table.join(u'\n').toStdString();
+    EXPECT_TRUE(table.contains(QStringLiteral("2 Adres1 0 0 18 2"))) << table.join(u'\n').toStdString();
 }

@@ -86,10 +86,10 @@ TEST_F(WaybillDesignerTest, OpensOnTheStoredWaybillLayoutAsItsOwnWindow) {
     QTest::keyClick(paper, Qt::Key_Return);
     EXPECT_TRUE(dialogs.messages().isEmpty());
     EXPECT_EQ(box("Text16")->text(), localeForm("29,7"));
-    const int low = labelOf(QStringLiteral("Dipnot2"));  // at 27.6 cm
+    const int low = labelOf(QStringLiteral("Dipnot2"));  // at 25.5 cm
     designer->takePaperForm(QStringLiteral("A5"));
     EXPECT_EQ(box("Text16")->text(), QStringLiteral("21"));
-    EXPECT_NEAR(designer->labels()[low - 1].top, 6.6, 1e-9);
+    EXPECT_NEAR(designer->labels()[low - 1].top, 4.5, 1e-9);
 }
 
 TEST_F(WaybillDesignerTest, ALineColumnDraggedTakesTheOthersAndTheLineStart) {
@@ -183,7 +183,7 @@ TEST_F(WaybillDesignerTest, SaveChecksNameFontAndSizeAndStoresWhatTheWindowShows
     for (const StoredField& f : storedFields(db, LayoutKind::Waybill)) {
         const LayoutFieldRecord& r = f.record;
         if (*r.alan_adi == QStringLiteral("Adres1")) {  // off the layout, its size kept
-            EXPECT_EQ((QList<double>{*r.dikey, *r.yatay, *r.en, *r.boy}), (QList<double>{0, 0, 9, 1}));
+            EXPECT_EQ((QList<double>{*r.dikey, *r.yatay, *r.en, *r.boy}), (QList<double>{0, 0, 18, 2}));
         } else if (*r.alan_adi == QStringLiteral("Unvan")) {
             EXPECT_EQ(*r.dikey, 2.35);
         } else if (*r.alan_adi == QStringLiteral("Ozelkod")) {

@@ -1,0 +1,222 @@
+// The pages a shop prints with the delivered layouts, before it ever opens the
+// designer. The heaviest invoice the program issues (five VAT rates, discounts,
+// an expense, special tax with VAT on it, withholding, rounding, a long title
+// and address, amounts of eleven digits, notes and both footnotes) is typed on
+// the sales invoice screen and saved; its invoice page, its bulk page and its
+// mailed picture are read back from PDF pages: no two words overlap, every
+// word lies inside the printable area of an A4 printer with 18/36 pt edges,
+// every figure is printed beside its caption, and the figures add up.
+#include "bulk/bulk_print_page.h"
+#include "invoice/screens/document_screen_fixture.h"
+#include "invoice/screens/sales_invoice_screen.h"
+#include "invoice_print/invoice_print_hooks.h"
+#include "layout/rendered_pdf.h"
+#include "shell/services/amount_in_words.h"
+
+#include <QPlainTextEdit>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+// The words of a page, one text line each, top to bottom (words within 0.1 cm
+// of one height make a line), each line's words left to right.
+QList<QList<PlacedWord>> lines(const RenderedPdf& page) {
+    QList<PlacedWord> words = page.words;
+    std::stable_sort(words.begin(), words.end(), [](const PlacedWord& a, const PlacedWord& b) { return a.y < b.y; });
+    QList<QList<PlacedWord>> out;
+    for (const PlacedWord& w : words) {
+        if (out.isEmpty() || std::abs(out.last().first().y - w.y) > 0.1) out.append(QList<PlacedWord>());
+        out.last().append(w);
+    }
+    for (auto& line : out)
+        std::stable_sort(line.begin(), line.end(), [](const PlacedWord& a, const PlacedWord& b) { return a.x < b.x; });
+    return out;
+}
+
+QString joined(const QList<PlacedWord>& words) {
+    QStringList t;
+    for (const PlacedWord& w : words) t << w.text;
+    return t.join(' ');
+}
+
+// The amount printed right of a caption: the last word of the line that holds
+// the caption's words in a row; empty when no line does.
+QString besideCaption(const QList<QList<PlacedWord>>& page, const QString& caption) {
+    for (const auto& line : page) {
+        const QString text = joined(line);
+        if (text.startsWith(caption + u' ') || text.contains(u' ' + caption + u' '))
+            if (text.indexOf(caption) < text.lastIndexOf(u' ')) return line.last().text;
+    }
+    return {};
+}
+
+Decimal amount(const QString& text) { return readAmountOrZero(text); }
+
+class FactoryPages : public DocumentScreenFixture<QWidget> {
+protected:
+    void SetUp() override {
+        DocumentScreenFixture::SetUp();
+        if (HasFatalFailure()) return;
+        invoicePrintHooks() = InvoicePrintHooks{};
+        // Special tax 7,5 % with VAT on it, withholding 3/10, rounding, both footnotes and the general note.
+        setting(QStringLiteral("ozelvergi_oran = 7.5, otvlikdv = 1, tevkifat_pay = '3', tevkifat_payda = '10', "
+                               "yuvarla = 1, yuvarlama_hanesi = '1', dipnot1 = ?, dipnot2 = ?, genelnot = ?"),
+                {QStringLiteral("Ödeme vadesi fatura tarihinden itibaren otuz gündür."),
+                 QStringLiteral("Geç ödemelerde aylık yüzde iki gecikme faizi uygulanır."),
+                 QStringLiteral("Malı teslim aldım.")});
+        addCustomer("M1", "Müşteri Bir");
+        openMainWindow();
+    }
+    void TearDown() override {
+        DocumentScreenFixture::TearDown();
+        invoicePrintHooks() = InvoicePrintHooks{};
+    }
+    void tick(const char* name, bool on) {
+        auto* c = find<QCheckBox>(name);
+        if (c->isChecked() != on) c->click();
+        settle();
+    }
+};
+
+// One line of the invoice as typed: description, code, quantity, unit,
+// discount, VAT rate and unit price.
+struct Line {
+    const char *name, *code, *quantity, *unit, *discount, *vat, *price;
+};
+
+TEST_F(FactoryPages, TheHeaviestInvoicePrintsWholeAndReadableOnEveryPage) {
+    screen = openFromMenu("satfat", "Form3");
+    combo("Combo1")->setEditText("M1");
+    combo("Combo2")->setEditText(
+        "Özgüneyler Endüstriyel Makine İnşaat Taahhüt Gıda Tekstil Sanayi ve Dış Ticaret Limited Şirketi");
+    find<QPlainTextEdit>("Text11")->setPlainText(
+        "Organize Sanayi Bölgesi 12. Cadde\nAtatürk Bulvarı No: 245/17 Kat: 3\nNilüfer / BURSA 16140");
+    box("Text16")->setText("Yeni Mahalle Değirmenönü Sokak Çamlık Sitesi B Blok Daire 14 Çayyolu Çankaya");
+    box("Text2")->setText("Büyük Mükellefler Vergi Dairesi");
+    box("Text18")->setText("12345678901");
+    box("Text4")->setText("7001, 7002, 7003");
+    box("Text13")->setText(localeForm("12.12.2026").replace(u'.', QLocale().dateFormat().contains(u'/') ? u'/' : u'.'));
+    find<QPlainTextEdit>("Text17")->setPlainText(
+        "Teslimat: depo girişi, hafta içi 09:00 - 17:00\nSipariş No: SP-2026-00417");
+    combo("Combo3")->setCurrentIndex(1);  // "Hariç"
+    settle();
+    tick("Check2", true);
+    tick("Check1", true);
+    type("Text24", localeForm("25"));
+    const Line items[] = {
+        {"Paslanmaz çelik levha 2 mm", "PCL-002", "7", "KG", "10", "1", "1.234,56"},
+        {"Endüstriyel rulman seti büyük boy", "RLM-110", "12", "Adet", "5", "8", "456,78"},
+        {"Hidrolik pres makinesi", "HPM-900", "1", "Adet", "2,5", "20", "79.488.888.888,88"},
+        {"Kaynak teli", "KT-1", "250", "Metre", "", "10", "3,45"},
+        {"Montaj ve devreye alma hizmeti", "HZM", "1", "Paket", "", "18", "15.000"},
+    };
+    for (const Line& l : items) {
+        combo("Combo4")->setEditText(QString::fromUtf8(l.name));
+        box("Text20")->setText(QString::fromUtf8(l.code));
+        type("Text9", localeForm(l.quantity));
+        box("Text3")->setText(QString::fromUtf8(l.unit));
+        box("Text14")->setText(localeForm(l.discount));
+        box("Text21")->setText(QString::fromUtf8(l.vat));
+        type("Text10", localeForm(l.price));
+        find<QPushButton>("Command2")->click();
+        settle();
+    }
+    const InvoiceScreen issued = qobject_cast<SalesInvoiceScreen*>(screen.data())->invoiceScreen();
+    dialogs.answer(MsgResult::No);
+    key(Qt::Key_F2, box("Text12"));
+    ASSERT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?")) << dialogs.texts().join('|').toStdString();
+    ASSERT_GE(issued.totals.grandTotal.count(QRegularExpression("\\d")), 13) << "eleven digits before the decimals";
+
+    // Printed as a shop prints it again later: the stored invoice loaded on the screen.
+    ASSERT_TRUE(qobject_cast<SalesInvoiceScreen*>(screen.data())->faturabul(issued.series, issued.number));
+    settle();
+    const InvoicePrintData onScreen = currentInvoicePrintData();
+    const std::optional<InvoicePrintData> stored = storedInvoicePrintData(issued.series, issued.number.toLongLong());
+    ASSERT_TRUE(stored);
+    const QString printFont = onScreen.print.yazitipi;
+    const double printPoints = onScreen.print.yaziboyutu.toDouble();
+    ASSERT_GT(printPoints, 0);
+    const struct {
+        const char* name;
+        RenderedPdf page;
+    } outputs[] = {
+        {"the invoice page", RenderedPdf(documentSnapshot(onScreen), invoiceRenderConfiguration(), printFont, printPoints)},
+        {"the bulk page", RenderedPdf(documentSnapshot(*stored), bulkRenderConfiguration(), printFont, printPoints)},
+        // The mailed picture is the preview's drawing: Arial 8.
+        {"the mailed picture", RenderedPdf(documentSnapshot(onScreen), invoiceRenderConfiguration(), "Arial", 8)},
+    };
+    const SettingsValues s = settings();
+    for (const auto& [name, page] : outputs) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(page.ok);
+        // No two words share any of the page, and none passes the printer's reach.
+        EXPECT_EQ(crowdedWords(page).join(u'\n').toStdString(), "");
+        const auto text = lines(page);
+        QStringList all;
+        for (const auto& line : text) all << joined(line);
+        const QString whole = all.join('\n');
+        // Every figure beside its caption.
+        auto beside = [&](const char* field, const QString& after = {}) {
+            return besideCaption(text, onScreen.captions.value(QLatin1String(field)).value_or(QString()) + after);
+        };
+        const QString subtotal = beside("aratoplam_etiket"), discount = beside("iskonto_etiket"),
+                      expense = beside("masraf_etiket"), special = besideCaption(text, s.specialTaxCaption + u':'),
+                      grand = beside("geneltoplam_etiket"), withheld = beside("tevkifat_etiket"),
+                      collected = beside("tevkifat_tahsil_etiket"), toCollect = beside("tahsiledilecektutar_etiket"),
+                      base = beside("faturamatrah_etiket");
+        EXPECT_EQ(subtotal, issued.totals.subtotal);
+        EXPECT_EQ(discount, issued.totals.discount);
+        EXPECT_EQ(expense, issued.expense);
+        EXPECT_EQ(special, issued.totals.specialTax);
+        EXPECT_EQ(grand, issued.totals.grandTotal);
+        EXPECT_EQ(withheld, issued.totals.withheldVat);
+        EXPECT_EQ(collected, issued.totals.collectedVat);
+        EXPECT_EQ(toCollect, issued.totals.toCollect);
+        EXPECT_FALSE(base.isEmpty()) << "the tax base";
+        // One VAT row per rate, each with its caption, rate and amount; the VAT total on its own.
+        Decimal vat;
+        int vatRows = 0;
+        const QString vatCaption = onScreen.captions.value("kdv_etiket").value_or("-");
+        for (const auto& line : text) {
+            for (int k = 0; k + 2 < line.size(); ++k) {
+                if (line[k].text != vatCaption) continue;
+                ++vatRows;
+                vat += amount(line[k + 2].text);
+            }
+        }
+        EXPECT_EQ(vatRows, 5) << whole.toStdString();
+        EXPECT_TRUE(all.contains(issued.totals.vat)) << "the VAT total " << issued.totals.vat.toStdString();
+        EXPECT_TRUE((vat - amount(issued.totals.vat)).abs() <= *Decimal::fromPlain("0.05"));
+        // The figures add up: the discount is already off the subtotal; the
+        // rounding rule moves a total by less than a lira.
+        const Decimal sum = amount(subtotal) + vat + amount(special) + amount(expense);
+        EXPECT_TRUE((sum - amount(grand)).abs() < Decimal(1))
+            << subtotal.toStdString() << " + VAT + " << special.toStdString() << " + " << expense.toStdString()
+            << " against " << grand.toStdString();
+        EXPECT_TRUE((amount(grand) - amount(withheld) - amount(toCollect)).abs() < Decimal(1))
+            << grand.toStdString() << " - " << withheld.toStdString() << " against " << toCollect.toStdString();
+        // The amount in words states the amount to collect.
+        const AmountWords words = yaziya_cevir(toCollect, s.currencySymbol, s.subunitSymbol);
+        // Where it is wider than the paper it goes on below, wherever the line is cut.
+        ASSERT_GT(page.lineHeight, 0);
+        QString bare = whole;
+        bare.remove(QRegularExpression("\\s"));
+        EXPECT_TRUE(bare.contains(QStringLiteral("Yalnız,%1").arg(issued.totals.words).remove(QRegularExpression("\\s"))))
+            << whole.toStdString();
+        EXPECT_EQ(issued.totals.words, words.text);
+        // The customer, the lines, the notes and the footnotes.
+        for (const QString& t : {QStringLiteral("Nilüfer / BURSA 16140"), QStringLiteral("12345678901"),
+                                 QStringLiteral("Büyük Mükellefler Vergi Dairesi"), QStringLiteral("Malı teslim aldım."),
+                                 QStringLiteral("Sipariş No: SP-2026-00417"),
+                                 QStringLiteral("Ödeme vadesi fatura tarihinden itibaren otuz gündür."),
+                                 QStringLiteral("Geç ödemelerde aylık yüzde iki gecikme faizi uygulanır.")})
+            EXPECT_TRUE(whole.contains(t)) << t.toStdString();
+        for (const char* code : {"PCL-002", "RLM-110", "HPM-900", "KT-1", "HZM"})
+            EXPECT_TRUE(page.word(QString::fromLatin1(code))) << code;
+        EXPECT_TRUE(page.word(QStringLiteral("KG")) && page.word(QStringLiteral("Metre")));
+    }
+}
+
+}  // namespace
