@@ -119,6 +119,53 @@ TEST_F(KeysWherePressed, EscMeantForWhatIsInFrontClosesOnlyThat) {
     }
 }
 
+// Esc held on a message box: the first press closes the box, the repeats and
+// the release that follow reach the screen behind it and act on nothing
+// there; held in the screen itself, the screen acts on its release, once.
+TEST_F(KeysWherePressed, AKeyHeldAfterTheBoxItClosedActsOnNothingBehind) {
+    struct Case {
+        const char* menuItem;
+        const char* form;
+        const char* box;
+        const char* typed;
+        Qt::Key opener;
+    };
+    const Case cases[] = {
+        {"satfat", "Form3", "Text4", "12", Qt::Key_F6},       // "Önce müşteri seçmelisiniz!"
+        {"irsaliye", "Form27", "Text6", "OZEL7", Qt::Key_F2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        QPointer<QWidget> screen = openFromMenuItem(c.menuItem, c.form);
+        ASSERT_TRUE(screen);
+        QWidget* box = control<QWidget>(screen, c.box);
+        typeInto(box, QString::fromUtf8(c.typed));
+        {
+            RealDialogs real(dialogs);
+            FrontPresser esc(Qt::Key_Escape);
+            strikeKey(c.opener);
+            ASSERT_TRUE(waitFor([&] { return esc.presses() > 0 && !QApplication::activeModalWidget(); }))
+                << "no message box came";
+            repeatKey(Qt::Key_Escape, 20);  // 0.8 s of a held key
+            releaseKey(Qt::Key_Escape);
+            EXPECT_EQ(esc.presses(), 1) << qPrintable(esc.messages().join(" | "));
+        }
+        ASSERT_TRUE(screen) << "the screen closed";
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(textOf(box), QString::fromUtf8(c.typed));
+        // Held in the screen, the key is the screen's: it closes on the release.
+        typeInto(box, QString::fromUtf8(c.typed));
+        waitFor([&] { return screen->isAncestorOf(focused()); });
+        pressKey(Qt::Key_Escape);
+        repeatKey(Qt::Key_Escape, 5);
+        EXPECT_TRUE(screen && screen->isVisible()) << "closed before the release";
+        releaseKey(Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(waitFor([&] { return !screen || !screen->isVisible(); })) << "Esc let go in the screen";
+        closeEverything();
+    }
+}
+
 // The question about unsaved lines takes Esc as its "no", once: the invoice
 // stays with its line, whether the Esc was pressed in a box or in a cell
 // being edited.

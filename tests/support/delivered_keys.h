@@ -94,6 +94,17 @@ inline void releaseKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModi
     delivered::settle();
 }
 
+// The presses a key held down repeats (pressed with pressKey before), each to
+// the window that has the keyboard then; the window system sends no release
+// between them.
+inline void repeatKey(Qt::Key key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    for (int i = 0; i < times; ++i) {
+        if (QWindow* w = delivered::keyboardWindow())
+            QTest::simulateEvent(w, true, key, modifiers, delivered::textOf(key, text), true);
+        delivered::settle();
+    }
+}
+
 // Whether every key pressed has been let go.
 inline bool noKeyDown() { return delivered::keysDown() <= 0; }
 

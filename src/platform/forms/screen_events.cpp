@@ -14,8 +14,9 @@ namespace belgeon::forms {
 namespace {
 
 // The last press of each key: the widget it reached and those holding it, up
-// to its window. A release lets it go; once the event loop has delivered that
-// release, no later release is taken for it.
+// to its window; the repeats of a held key are not presses of their own. A
+// release lets it go; once the event loop has delivered that release, no later
+// release is taken for it.
 class PressTracker : public QObject {
 public:
     struct Press {
@@ -43,17 +44,32 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress)
-            note(watched, static_cast<QKeyEvent*>(event));
-        else if (event->type() == QEvent::KeyRelease)
+        if (event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(event);
+            // The repeats of a key held since the window it was pressed in
+            // closed, or pressed in another window, act on nothing here.
+            if (k->isAutoRepeat()) return watched->isWidgetType() && !repeatsIn(static_cast<QWidget*>(watched), k);
+            note(watched, k);
+        } else if (event->type() == QEvent::KeyRelease) {
             letGo(static_cast<QKeyEvent*>(event));
+        }
         return false;
+    }
+
+    // Whether the repeat `repeat` reaching `w` goes on with a press made in w's window.
+    bool repeatsIn(const QWidget* w, const QKeyEvent* repeat) const {
+        const Press* p = held(repeat);
+        return p && !p->chain.isEmpty() && p->chain.last() && p->chain.last() == w->window();
     }
 
     void note(QObject* receiver, const QKeyEvent* press) {
         // A window hands its key to a widget next.
         auto* w = qobject_cast<QWidget*>(receiver);
         if (!w) return;
+        // A key held down repeats its press wherever the focus stands by then,
+        // perhaps behind a box its first press closed: the key stays where
+        // it was first pressed.
+        if (press->isAutoRepeat()) return;
         Press& p = presses_[press->key()];
         // The same press going on from a widget to its parents.
         if (p.state == Press::State::Down && p.press == press && p.holds(w)) return;
@@ -68,8 +84,17 @@ public:
         }
     }
 
+    // The press the repeated press `repeat` goes on with, or nullptr when
+    // there is none.
+    const Press* held(const QKeyEvent* repeat) const {
+        if (!repeat->isAutoRepeat()) return nullptr;
+        const auto it = presses_.constFind(repeat->key());
+        return it != presses_.cend() && it->state == Press::State::Down ? &*it : nullptr;
+    }
+
     // The press `release` lets go of, or nullptr when there is none.
     const Press* letGo(const QKeyEvent* release) {
+        if (release->isAutoRepeat()) return nullptr;  // the key is still held
         auto it = presses_.find(release->key());
         if (it == presses_.end()) return nullptr;
         Press& p = *it;
@@ -131,10 +156,10 @@ void notePress(QObject* receiver, const QKeyEvent* press) {
     if (PressTracker* t = PressTracker::instance(); t && press) t->note(receiver, press);
 }
 
-bool pressedIn(const QWidget* where, const QKeyEvent* release) {
+bool pressedIn(const QWidget* where, const QKeyEvent* key) {
     PressTracker* t = PressTracker::instance();
-    if (!t || !where || !release) return false;
-    const PressTracker::Press* p = t->letGo(release);
+    if (!t || !where || !key) return false;
+    const PressTracker::Press* p = key->type() == QEvent::KeyPress ? t->held(key) : t->letGo(key);
     return p && p->holds(where);
 }
 
