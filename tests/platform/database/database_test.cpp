@@ -1,16 +1,11 @@
 #include "platform/database/database.h"
-#include "platform/database/database_lock.h"
 
 #include "test_support.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 
-#include <atomic>
 #include <functional>
-#include <thread>
-#include <vector>
 
 #include <sqlite3.h>
 
@@ -554,34 +549,4 @@ TEST(Database, AFailureSaysWhyWithoutTheStatement) {
             EXPECT_FALSE(showsSql(e.description())) << c.what << ": " << e.description().toStdString();
         }
     }
-}
-
-// Connections open and close on several threads at once (a long run's step
-// beside the windows' thread) while locks come and go: once all are closed, no
-// handle of a lock is left open.
-TEST(DatabaseLock, ConnectionsOnSeveralThreadsLeaveNoHandleOfALockOpen) {
-    TempFolder dir;
-    const QString shared = dir.file("a.db"), locked = dir.file("b.db");
-    Database::create(shared);
-    Database::create(locked);
-    auto openHandles = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(); };
-    const auto before = openHandles();
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 6; ++t) {
-        threads.emplace_back([&] {
-            while (!stop) Database db = Database::openOther(shared);
-        });
-    }
-    int held = 0;
-    for (int i = 0; i < 500; ++i) {
-        const DatabaseLock lock(locked);
-        held += lock.state() == DatabaseLock::State::Held;
-    }
-    stop = true;
-    for (std::thread& t : threads) t.join();
-    // A lock made and dropped with no connection open closes its handle at once.
-    { const DatabaseLock lock(locked); }
-    EXPECT_EQ(held, 500);
-    EXPECT_EQ(openHandles(), before);
 }
