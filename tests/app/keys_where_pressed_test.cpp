@@ -11,6 +11,7 @@
 #include "invoice/screens/invoice_wizard.h"
 
 #include <QComboBox>
+#include <QProcess>
 #include <QToolButton>
 
 #include <functional>
@@ -119,9 +120,11 @@ TEST_F(KeysWherePressed, EscMeantForWhatIsInFrontClosesOnlyThat) {
     }
 }
 
-// Esc held on a message box: the first press closes the box, the repeats and
-// the release that follow reach the screen behind it and act on nothing
-// there; held in the screen itself, the screen acts on its release, once.
+// Esc held on a message box, through the X server as a keyboard holds it (the
+// server repeats the key; many repeats come as a release and a press at the
+// same moment): the first press closes the box, the repeats and the release
+// that follow reach the screen behind it and act on nothing there. Held in the
+// screen itself, marked repeats included, the screen acts on its release, once.
 TEST_F(KeysWherePressed, AKeyHeldAfterTheBoxItClosedActsOnNothingBehind) {
     struct Case {
         const char* menuItem;
@@ -131,7 +134,7 @@ TEST_F(KeysWherePressed, AKeyHeldAfterTheBoxItClosedActsOnNothingBehind) {
         Qt::Key opener;
     };
     const Case cases[] = {
-        {"satfat", "Form3", "Text4", "12", Qt::Key_F6},       // "Önce müşteri seçmelisiniz!"
+        {"satfat", "Form3", "Text4", "12", Qt::Key_F6},  // "Önce müşteri seçmelisiniz!"
         {"irsaliye", "Form27", "Text6", "OZEL7", Qt::Key_F2},
     };
     for (const Case& c : cases) {
@@ -142,20 +145,36 @@ TEST_F(KeysWherePressed, AKeyHeldAfterTheBoxItClosedActsOnNothingBehind) {
         typeInto(box, QString::fromUtf8(c.typed));
         {
             RealDialogs real(dialogs);
-            FrontPresser esc(Qt::Key_Escape);
+            // Once the box has the keyboard, Esc is held down for a second.
+            QProcess hold;
+            QPointer<QWidget> message;
+            bool came = false;
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QWidget* modal = QApplication::activeModalWidget();
+                if (!modal || !modal->isActiveWindow()) return;
+                message = modal;
+                came = true;
+                poll.stop();
+                hold.start(QStringLiteral("xdotool"), {"keydown", "Escape", "sleep", "1", "keyup", "Escape"});
+            });
+            poll.start(20);
             strikeKey(c.opener);
-            ASSERT_TRUE(waitFor([&] { return esc.presses() > 0 && !QApplication::activeModalWidget(); }))
-                << "no message box came";
-            repeatKey(Qt::Key_Escape, 20);  // 0.8 s of a held key
-            releaseKey(Qt::Key_Escape);
-            EXPECT_EQ(esc.presses(), 1) << qPrintable(esc.messages().join(" | "));
+            ASSERT_TRUE(waitFor([&] { return came; })) << "no message box came";
+            EXPECT_TRUE(QTest::qWaitFor([&] { return hold.state() == QProcess::NotRunning; }, 10000));
+            EXPECT_EQ(hold.exitCode(), 0);
+            for (int i = 0; i < 5; ++i) {
+                QGuiApplication::sync();
+                QTest::qWait(50);
+            }
+            EXPECT_FALSE(message && message->isVisible()) << "the box stayed";
         }
         ASSERT_TRUE(screen) << "the screen closed";
         EXPECT_TRUE(screen->isVisible());
         EXPECT_EQ(textOf(box), QString::fromUtf8(c.typed));
+        EXPECT_FALSE(QApplication::activeModalWidget());
         // Held in the screen, the key is the screen's: it closes on the release.
         typeInto(box, QString::fromUtf8(c.typed));
-        waitFor([&] { return screen->isAncestorOf(focused()); });
         pressKey(Qt::Key_Escape);
         repeatKey(Qt::Key_Escape, 5);
         EXPECT_TRUE(screen && screen->isVisible()) << "closed before the release";

@@ -184,7 +184,7 @@ public:
                 // A key pressed in a message box, a menu, a list or another
                 // window is let go here once that has closed: not the screen's.
                 if (!pressedIn(screen_, k)) return false;
-            } else if (k->isAutoRepeat()) {
+            } else if (repeatsHeldKey(k)) {
                 // A key held since a message box or a menu closed: not the screen's.
                 if (!pressedIn(screen_, k)) return false;
             } else {

@@ -42,6 +42,11 @@ void notePress(QObject* receiver, const QKeyEvent* press);
 // release (the key still held) is let go of nothing.
 bool pressedIn(const QWidget* where, const QKeyEvent* key);
 
+// Whether the press `press` repeats a key held down (marked as a repeat, or
+// sent by the window system as a release and a press at the same moment).
+// The repeats of a key act only in the window it was pressed in.
+bool repeatsHeldKey(const QKeyEvent* press);
+
 // The screen `w` belongs to: the widget of the main window's child window that
 // holds it, else its own window.
 QWidget* screenOf(QWidget* w);
