@@ -50,7 +50,7 @@ bool isModal(const QWindow* w) { return w && w->isVisible() && w->modality() != 
 // Shortcuts, menu access keys among them, come as events Qt sends itself
 // for a key the window system delivered.
 bool fromInput(const QEvent* event) {
-    if (event->type() == QEvent::Shortcut || event->type() == QEvent::ShortcutOverride) return true;
+    if (event->type() == QEvent::Shortcut) return true;
     return event->spontaneous() && isInput(event->type());
 }
 
