@@ -10,7 +10,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <stdexcept>
 
 namespace belgeon {
@@ -60,14 +66,62 @@ void copyFile(const QString& from, const QString& to) {
     }
 }
 
+constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Writes what `path` holds to the disk.
+void flushToDisk(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Failure(QStringLiteral("%1 açılamadı.").arg(path));
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok) throw Failure(QStringLiteral("%1 diske yazılamadı.").arg(path));
+}
+
+// Every file and folder under `folder`, and the folder itself, to the disk.
+void flushTreeToDisk(const QString& folder) {
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) flushToDisk(it.next());
+    flushToDisk(folder);
+}
+
+// A new folder beside `finalFolder` whose name says it is unfinished, with a
+// tail of its own: a folder an earlier run left is never taken for this one's.
+QString makeUnfinishedFolder(const QString& finalFolder) {
+    static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString tail;
+        for (int i = 0; i < 6; ++i) tail += letters.at(int(QRandomGenerator::global()->bounded(letters.size())));
+        const QString path = finalFolder + kUnfinishedBackupMark + tail;
+        if (QDir().mkdir(path)) return path;
+        if (!QFileInfo(finalFolder).dir().exists()) break;
+    }
+    throw Failure(QStringLiteral("%1 klasörü oluşturulamadı.").arg(finalFolder));
+}
+
+// Gives `from` the name `to`, never over something already there.
+void renameNoReplace(const QString& from, const QString& to) {
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    int rc = ::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {  // a file system without it
+        rc = QFileInfo::exists(to) ? (errno = EEXIST, -1) : ::rename(a.constData(), b.constData());
+    }
+    if (rc != 0) {
+        throw Failure(errno == EEXIST || errno == ENOTEMPTY
+                          ? QStringLiteral("%1 klasörü zaten var.").arg(to)
+                          : QStringLiteral("%1 klasörü adlandırılamadı.").arg(to));
+    }
+}
+
 }  // namespace
 
 BackupResult runBackup(const BackupRequest& request, const std::function<bool(int, int)>& progress) {
     BackupResult result;
     result.stamp = backupTimeStamp(request.when);
-    result.backupFolder = QDir(request.targetFolder).filePath(kBackupFolderPrefix + result.stamp);
+    const QString finalFolder = QDir(request.targetFolder).filePath(kBackupFolderPrefix + result.stamp);
+    result.backupFolder = finalFolder;
     const QString program = canonical(request.programFolder);
-    bool created = false;
+    QString work;  // the folder the copy is made in, named unfinished until it is whole
     const QString configured = request.databasePath.isEmpty() ? QString() : canonical(request.databasePath);
     try {
         if (isInside(canonical(request.targetFolder), program)) {
@@ -81,10 +135,10 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
                 if (e.number() == DbError::InUse) throw Failure(e.description());
             }
         }
-        created = !QFileInfo::exists(result.backupFolder);
-        if (!QDir().mkpath(result.backupFolder)) {
-            throw Failure(QStringLiteral("%1 klasörü oluşturulamadı.").arg(result.backupFolder));
-        }
+        if (QFileInfo::exists(finalFolder)) throw Failure(QStringLiteral("%1 klasörü zaten var.").arg(finalFolder));
+        QDir().mkpath(request.targetFolder);
+        work = makeUnfinishedFolder(finalFolder);
+        result.backupFolder = work;
 
         // The databases in use are copied as snapshots, without their journals
         // and the lock of the running program.
@@ -92,7 +146,7 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         if (!configured.isEmpty() && !databases.contains(configured)) databases << configured;
         QStringList skipped;
         for (const QString& db : databases) {
-            for (const char* suffix : {"-journal", "-wal", "-shm"}) skipped << db + QLatin1String(suffix);
+            for (const char* suffix : kSideFileSuffixes) skipped << db + QLatin1String(suffix);
             skipped << databaseLockPath(db);
         }
 
@@ -112,32 +166,53 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         };
         if (progress && !progress(0, total)) throw Cancelled{};
 
+        QStringList snapshots;
         const QDir source(program);
         for (const QString& file : files) {
             const QString relative = source.relativeFilePath(file);
-            const QString target = QDir(result.backupFolder).filePath(relative);
+            const QString target = QDir(work).filePath(relative);
             if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
                 throw Failure(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QFileInfo(target).absolutePath()));
             }
             QFile::remove(target);
-            if (databases.contains(canonical(file))) snapshot(file, target);
-            else copyFile(file, target);
+            if (databases.contains(canonical(file))) {
+                snapshot(file, target);
+                snapshots << target;
+            } else {
+                copyFile(file, target);
+            }
             tick();
         }
         if (external) {
             // A database outside the program folder goes in under its own name.
             QString name = QFileInfo(configured).fileName();
-            if (QFileInfo::exists(findInFolder(result.backupFolder, name))) name = QStringLiteral("harici-") + name;
-            snapshot(configured, QDir(result.backupFolder).filePath(name));
+            if (QFileInfo::exists(findInFolder(work, name))) name = QStringLiteral("harici-") + name;
+            snapshot(configured, QDir(work).filePath(name));
+            snapshots << QDir(work).filePath(name);
             result.externalDatabaseCopy = name;
             tick();
         }
+        // A snapshot that is whole has no side file; one left means it is not.
+        for (const QString& copy : snapshots) {
+            for (const char* suffix : kSideFileSuffixes) {
+                if (QFileInfo::exists(copy + QLatin1String(suffix))) {
+                    throw Failure(QStringLiteral("%1 tamamlanamadı.").arg(QFileInfo(copy).fileName()));
+                }
+            }
+        }
+        // Whole on the disk first; only then does it take the name of a finished backup.
+        flushTreeToDisk(work);
+        renameNoReplace(work, finalFolder);
+        flushToDisk(QFileInfo(finalFolder).absolutePath());
+        result.backupFolder = finalFolder;
         result.status = BackupResult::Done;
     } catch (const Failure& f) {
         result.status = BackupResult::Failed;
         result.error = f.message;
-        if (created) QDir(result.backupFolder).removeRecursively();
+        if (!work.isEmpty()) QDir(work).removeRecursively();
+        result.backupFolder = finalFolder;
     } catch (const Cancelled&) {
+        // What was copied stays, under the name that says it is unfinished.
         result.status = BackupResult::Cancelled;
     }
     return result;

@@ -11,6 +11,10 @@
 namespace belgeon {
 
 inline const QString kBackupFolderPrefix = QStringLiteral("Duvaze Raviz Yedek -");
+// A backup is copied into a folder named as the finished one followed by this
+// mark and a tail of its own ("... 14;25;36 tamamlanmadı-k3x9q2"); only a
+// whole copy takes the finished name.
+inline const QString kUnfinishedBackupMark = QStringLiteral(" tamamlanmadı-");
 
 // The general date of `when` with "/" turned into "." and ":" into ";"
 // ("30.05.2012 14;25;36"); the time is left out at exactly midnight.
@@ -26,7 +30,7 @@ struct BackupRequest {
 struct BackupResult {
     enum Status { Done, Failed, Cancelled };
     Status status = Failed;
-    QString backupFolder;
+    QString backupFolder;  // Done: the final folder; Cancelled: the unfinished one
     QString stamp;
     QString error;                 // why it failed
     QString externalDatabaseCopy;  // file name of the outside database's copy, when there was one
@@ -35,8 +39,11 @@ struct BackupResult {
 // Copies the program folder into targetFolder/"Duvaze Raviz Yedek -"+stamp. The
 // databases are copied as snapshots (never a file caught mid-write, never their
 // journals); a database outside the program folder is copied into the backup
-// folder under its own file name. `progress(done, total)` returns false to cancel.
-// A failed copy removes what it had written.
+// folder under its own file name. The copy is made in an unfinished folder
+// (kUnfinishedBackupMark) and renamed to the final name once every file is
+// whole on the disk; an existing final folder is never added to. `progress(done,
+// total)` returns false to cancel: what was copied stays in the unfinished
+// folder (backupFolder). A failed copy removes what it had written.
 BackupResult runBackup(const BackupRequest& request, const std::function<bool(int done, int total)>& progress = {});
 
 // The last backup as the settings row keeps it.

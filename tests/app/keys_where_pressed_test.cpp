@@ -13,6 +13,7 @@
 #include "invoice/screens/invoice_wizard.h"
 
 #include <QComboBox>
+#include <QProcess>
 #include <QToolButton>
 
 #include <functional>
@@ -118,6 +119,82 @@ TEST_F(KeysWherePressed, EscMeantForWhatIsInFrontClosesOnlyThat) {
                 EXPECT_EQ(textOf(box), QString::fromUtf8(c.typed) + u'7');
         }
         closeEverything();
+    }
+}
+
+// Esc held on a message box: the first press closes the box, the repeats and
+// the release that follow reach the screen behind it and act on nothing there.
+// Held through the X server as a keyboard holds it, and as the server often
+// repeats it (a release and a press at the same moment) followed by repeats
+// marked as such. Held in the screen itself, the screen acts on its release.
+TEST_F(KeysWherePressed, AKeyHeldAfterTheBoxItClosedActsOnNothingBehind) {
+    struct Case {
+        const char* menuItem;
+        const char* form;
+        const char* box;
+        const char* typed;
+        Qt::Key opener;
+    };
+    const Case cases[] = {
+        {"satfat", "Form3", "Text4", "12", Qt::Key_F6},  // "Önce müşteri seçmelisiniz!"
+        {"irsaliye", "Form27", "Text6", "OZEL7", Qt::Key_F2},
+    };
+    for (const Case& c : cases) {
+        for (const bool throughServer : {true, false}) {
+            SCOPED_TRACE(std::string(c.form) + (throughServer ? " held through the X server" : " repeats sent"));
+            QPointer<QWidget> screen = openFromMenuItem(c.menuItem, c.form);
+            ASSERT_TRUE(screen);
+            QWidget* box = control<QWidget>(screen, c.box);
+            typeInto(box, QString::fromUtf8(c.typed));
+            {
+                RealDialogs real(dialogs);
+                // Once the box has the keyboard, Esc goes down there.
+                QProcess hold;
+                QPointer<QWidget> message;
+                bool came = false;
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, [&] {
+                    QWidget* modal = QApplication::activeModalWidget();
+                    if (!modal || !modal->isActiveWindow()) return;
+                    message = modal;
+                    came = true;
+                    poll.stop();
+                    if (throughServer)
+                        hold.start(QStringLiteral("xdotool"), {"keydown", "Escape", "sleep", "1", "keyup", "Escape"});
+                    else
+                        pressKey(Qt::Key_Escape);
+                });
+                poll.start(20);
+                strikeKey(c.opener);
+                ASSERT_TRUE(waitFor([&] { return came; })) << "no message box came";
+                if (throughServer) {
+                    EXPECT_TRUE(QTest::qWaitFor([&] { return hold.state() == QProcess::NotRunning; }, 10000));
+                    EXPECT_EQ(hold.exitCode(), 0);
+                    for (int i = 0; i < 5; ++i) {
+                        QGuiApplication::sync();
+                        QTest::qWait(50);
+                    }
+                } else {
+                    repeatKeyAsReleaseAndPress(Qt::Key_Escape, 10);
+                    repeatKey(Qt::Key_Escape, 5);
+                    releaseKey(Qt::Key_Escape);
+                }
+                EXPECT_FALSE(message && message->isVisible()) << "the box stayed";
+            }
+            ASSERT_TRUE(screen) << "the screen closed";
+            EXPECT_TRUE(screen->isVisible());
+            EXPECT_EQ(textOf(box), QString::fromUtf8(c.typed));
+            EXPECT_FALSE(QApplication::activeModalWidget());
+            // Held in the screen, the key is the screen's: it closes on the release.
+            typeInto(box, QString::fromUtf8(c.typed));
+            pressKey(Qt::Key_Escape);
+            repeatKey(Qt::Key_Escape, 5);
+            EXPECT_TRUE(screen && screen->isVisible()) << "closed before the release";
+            releaseKey(Qt::Key_Escape);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(waitFor([&] { return !screen || !screen->isVisible(); })) << "Esc let go in the screen";
+            closeEverything();
+        }
     }
 }
 

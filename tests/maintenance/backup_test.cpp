@@ -8,7 +8,12 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +134,100 @@ TEST_F(Backup, FailuresSayWhyAndLeaveNoHalfBackup) {
 TEST_F(Backup, CancellingStopsTheCopy) {
     const BackupResult r = runBackup(request(program.file("FATURA.MDB")), [](int done, int) { return done < 1; });
     EXPECT_EQ(r.status, BackupResult::Cancelled);
+    // What was copied stays, in a folder that says it is unfinished; no folder has the final name.
+    const QString finalName = kBackupFolderPrefix + backupTimeStamp(request({}).when);
+    EXPECT_TRUE(QFileInfo(r.backupFolder).fileName().startsWith(finalName + kUnfinishedBackupMark))
+        << r.backupFolder.toStdString();
+    EXPECT_TRUE(QDir(r.backupFolder).exists());
+    EXPECT_FALSE(QFileInfo::exists(target.file(finalName)));
+}
+
+TEST_F(Backup, AFolderOfTheSameNameIsNeverAddedTo) {
+    // An unfinished folder an earlier run left, and a final one of the same time.
+    const QString finalName = kBackupFolderPrefix + backupTimeStamp(request({}).when);
+    const QString earlier = target.file(finalName + kUnfinishedBackupMark + "abc123");
+    writeFile(earlier + "/FATURA.MDB", "yarım");
+    BackupResult r = runBackup(request(program.file("FATURA.MDB")));
+    ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+    EXPECT_EQ(readFile(earlier + "/FATURA.MDB"), QByteArray("yarım"));  // not taken for this run's own
+    EXPECT_EQ(dump(r.backupFolder + "/FATURA.MDB"), dump(program.file("FATURA.MDB")));
+
+    writeFile(r.backupFolder + "/kendi.txt", "kullanıcının");
+    r = runBackup(request(program.file("FATURA.MDB")));
+    EXPECT_EQ(r.status, BackupResult::Failed);
+    EXPECT_TRUE(r.error.contains("zaten var")) << r.error.toStdString();
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+    EXPECT_EQ(readFile(target.file(finalName + "/kendi.txt")), QByteArray("kullanıcının"));
+}
+
+// Backups killed at moments spread over the copy of a database large enough
+// that the copy takes a while: a folder with a final name opens whole, with
+// every row and nothing beside its database; every other says it is unfinished.
+TEST(BackupKilled, AFolderNamedFinishedIsWholeAndAnyOtherSaysItIsNot) {
+    TempFolder program, target;
+    const QString database = program.file("FATURA.MDB");
+    writeFactoryDatabase(database);
+    constexpr int kRows = 60000;
+    {
+        Database db = Database::open(database);
+        db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                   "INSERT INTO MUSTERI (KODU, ADI_SOYADI) SELECT 'K' || i, hex(randomblob(400)) FROM n",
+                   {kRows});
+    }
+    writeFile(program.file("DIZAYNLAR/DIZAYN.TXT"), "\"Arial\"\r\n");
+
+    const qint64 firstSecond = QDateTime(QDate(2026, 12, 13), QTime(11, 20, 0)).toSecsSinceEpoch();
+    auto start = [&](QProcess& child, int n) {
+        child.start(QStringLiteral(BACKUP_CHILD),
+                    {program.path(), target.path(), QString::number(firstSecond + n)});
+        return child.waitForStarted(10000);
+    };
+    // One whole run, for how long a copy takes.
+    QElapsedTimer clock;
+    clock.start();
+    {
+        QProcess child;
+        ASSERT_TRUE(start(child, 0));
+        ASSERT_TRUE(child.waitForFinished(60000));
+        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+    }
+    const qint64 whole = clock.elapsed();
+
+    constexpr int kKills = 6;
+    for (int n = 1; n <= kKills; ++n) {
+        QProcess child;
+        ASSERT_TRUE(start(child, n));
+        // Spread over the run, each a little off its place.
+        const double at = (n - 0.5 + QRandomGenerator::global()->bounded(0.5)) / kKills;
+        QThread::msleep(qint64(at * whole));
+        child.kill();  // SIGKILL
+        ASSERT_TRUE(child.waitForFinished(10000));
+    }
+
+    int finished = 0, unfinished = 0;
+    for (const QString& name : QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString folder = target.file(name);
+        if (name.contains(kUnfinishedBackupMark)) {
+            EXPECT_TRUE(name.startsWith(kBackupFolderPrefix)) << name.toStdString();
+            ++unfinished;
+            continue;
+        }
+        ++finished;
+        ASSERT_TRUE(QFileInfo(folder).isDir()) << name.toStdString();
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+        files.sort();
+        EXPECT_EQ(files, QStringList({"DIZAYNLAR/DIZAYN.TXT", "FATURA.MDB"})) << name.toStdString();
+        // Opened where it lies, as a restore would.
+        Database copy = Database::openOther(folder + "/FATURA.MDB");
+        EXPECT_EQ(copy.integrityCheck(), QString()) << name.toStdString();
+        EXPECT_EQ(copy.scalar("SELECT COUNT(*) FROM MUSTERI").toInt(), kRows) << name.toStdString();
+    }
+    std::printf("whole copy %lld ms; %d finished, %d unfinished after %d kills\n", whole, finished, unfinished,
+                kKills);
+    EXPECT_GE(finished, 1);  // the whole run, at least
+    EXPECT_GE(unfinished, 1) << "no kill came during a copy";
 }
 
 TEST_F(Backup, RecordIsStoredInTheSettingsRow) {

@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QKeyEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QWidget>
 #include <QWindow>
 
@@ -91,7 +93,39 @@ inline void releaseKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModi
     --delivered::keysDown();
     if (QWindow* w = delivered::keyboardWindow())
         QTest::sendKeyEvent(QTest::Release, w, key, delivered::textOf(key, text), modifiers);
+    // A hand strikes a key again a moment after letting it go; a release and a
+    // press at the same moment are the X server repeating a held key.
+    QTest::qSleep(2);
     delivered::settle();
+}
+
+// The presses a key held down repeats (pressed with pressKey before), each to
+// the window that has the keyboard then; the window system sends no release
+// between them.
+inline void repeatKey(Qt::Key key, int times, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    for (int i = 0; i < times; ++i) {
+        if (QWindow* w = delivered::keyboardWindow())
+            QTest::simulateEvent(w, true, key, modifiers, delivered::textOf(key, text), true);
+        delivered::settle();
+    }
+}
+
+// The repeats of a held key as the X server often sends them: each a release
+// and a press at the same moment, neither marked as a repeat.
+inline void repeatKeyAsReleaseAndPress(Qt::Key key, int times, const QString& text = {}) {
+    static quint64 moment = quint64(1) << 40;  // far from the moments of other events
+    for (int i = 0; i < times; ++i) {
+        ++moment;
+        for (const QEvent::Type type : {QEvent::KeyRelease, QEvent::KeyPress}) {
+            QWindow* w = delivered::keyboardWindow();
+            if (!w) continue;
+            QKeyEvent e(type, key, Qt::NoModifier, delivered::textOf(key, text));
+            e.setTimestamp(moment);
+            QSpontaneKeyEvent::setSpontaneous(&e);
+            QApplication::instance()->notify(w, &e);
+        }
+        delivered::settle();
+    }
 }
 
 // Whether every key pressed has been let go.

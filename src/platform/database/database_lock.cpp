@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,8 @@ bool setLock(int fd, short type, off_t start, off_t length) {
 
 // ---- file handles of locks, closed while no connection is open
 
+// Connections open and close on the threads of long runs too.
+std::mutex handlesMutex;
 int openConnections = 0;
 std::vector<int>& closeLater() {
     static std::vector<int> fds;
@@ -49,6 +52,7 @@ std::vector<int>& closeLater() {
 
 void closeWhenNoConnectionIsOpen(int fd) {
     if (fd < 0) return;
+    const std::lock_guard guard(handlesMutex);
     if (openConnections > 0) closeLater().push_back(fd);
     else ::close(fd);
 }
@@ -81,8 +85,12 @@ bool isThisMachine(const QString& machine) { return machine.isEmpty() || machine
 }  // namespace
 
 namespace detail {
-void connectionOpened() { ++openConnections; }
+void connectionOpened() {
+    const std::lock_guard guard(handlesMutex);
+    ++openConnections;
+}
 void connectionClosed() {
+    const std::lock_guard guard(handlesMutex);
     if (--openConnections > 0) return;
     openConnections = 0;
     for (int fd : closeLater()) ::close(fd);
@@ -189,12 +197,20 @@ QString DatabaseLock::inUseText(const QString& databasePath) const {
 }
 
 namespace {
+// The follower in use and what it follows and holds: a run's thread opens the
+// working database too.
+std::mutex followerMutex;
 WorkingDatabaseLock* inUse = nullptr;
 }
 
-WorkingDatabaseLock::WorkingDatabaseLock() : previous_(inUse) { inUse = this; }
+WorkingDatabaseLock::WorkingDatabaseLock() {
+    const std::lock_guard guard(followerMutex);
+    previous_ = inUse;
+    inUse = this;
+}
 
 WorkingDatabaseLock::~WorkingDatabaseLock() {
+    const std::lock_guard guard(followerMutex);
     for (WorkingDatabaseLock** p = &inUse; *p; p = &(*p)->previous_) {
         if (*p == this) {
             *p = previous_;
@@ -206,6 +222,7 @@ WorkingDatabaseLock::~WorkingDatabaseLock() {
 bool WorkingDatabaseLock::holds(const QString& path) const { return held_ && held_->holds(path); }
 
 const DatabaseLock& WorkingDatabaseLock::lock(const QString& path) {
+    const std::lock_guard guard(followerMutex);
     const QString named = path.trimmed();
     followed_ = named;
     if (holds(named)) return *held_;  // the same file under another name
@@ -219,10 +236,12 @@ const DatabaseLock& WorkingDatabaseLock::lock(const QString& path) {
 }
 
 void WorkingDatabaseLock::follow(const QString& path) {
+    const std::lock_guard guard(followerMutex);
     if (inUse) inUse->followed_ = path.trimmed();
 }
 
 std::unique_ptr<DatabaseLock> WorkingDatabaseLock::lockAside(const QString& path) {
+    const std::lock_guard guard(followerMutex);
     if (!inUse || inUse->holds(path)) return nullptr;
     auto aside = std::make_unique<DatabaseLock>(path);
     if (aside->state() == DatabaseLock::State::InUse) throw DbError(DbError::InUse, aside->inUseText(path.trimmed()));
@@ -230,6 +249,7 @@ std::unique_ptr<DatabaseLock> WorkingDatabaseLock::lockAside(const QString& path
 }
 
 WorkingDatabaseLock::Claim::Claim(const QString& path) : path_(path.trimmed()) {
+    const std::lock_guard guard(followerMutex);
     const WorkingDatabaseLock* k = inUse;
     if (!k || k->followed_.isEmpty()) return;
     if (k->holds(path_)) return;                  // ours already
@@ -242,6 +262,7 @@ WorkingDatabaseLock::Claim::Claim(const QString& path) : path_(path.trimmed()) {
 WorkingDatabaseLock::Claim::~Claim() = default;
 
 void WorkingDatabaseLock::Claim::keep() {
+    const std::lock_guard guard(followerMutex);
     if (inUse && taken_) inUse->held_ = std::move(taken_);  // the new lock first, then the old one goes
 }
 

@@ -184,6 +184,9 @@ public:
                 // A key pressed in a message box, a menu, a list or another
                 // window is let go here once that has closed: not the screen's.
                 if (!pressedIn(screen_, k)) return false;
+            } else if (repeatsHeldKey(k)) {
+                // A key held since a message box or a menu closed: not the screen's.
+                if (!pressedIn(screen_, k)) return false;
             } else {
                 // The action may open a window before the press goes on.
                 notePress(watched, k);

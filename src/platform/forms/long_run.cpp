@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QMetaObject>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QThread>
@@ -46,9 +47,17 @@ bool isInput(QEvent::Type type) {
 
 bool isModal(const QWindow* w) { return w && w->isVisible() && w->modality() != Qt::NonModal; }
 
-// Drops the input the window system delivers; events a program sends itself
-// (not spontaneous) pass, and so does input to a modal window that opened
-// after the hold began.
+// Shortcuts, menu access keys among them, come as events Qt sends itself
+// for a key the window system delivered.
+bool fromInput(const QEvent* event) {
+    if (event->type() == QEvent::Shortcut) return true;
+    return event->spontaneous() && isInput(event->type());
+}
+
+// Drops the input the window system delivers, and what Qt makes of it;
+// events a program sends itself (not spontaneous) pass, and so does input to
+// a modal window that opened after the hold began. A quit asked meanwhile
+// (a logout, a signal) waits for the end of the run.
 class InputHold : public QObject {
 public:
     InputHold() {
@@ -57,9 +66,15 @@ public:
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->spontaneous() && isInput(event->type()) && !toModalOpenedSince(watched)) return true;
+        if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+            quitAsked_ = true;
+            return true;
+        }
+        if (fromInput(event) && !toModalOpenedSince(watched)) return true;
         return QObject::eventFilter(watched, event);
     }
+
+    bool quitAsked() const { return quitAsked_; }
 
 private:
     bool toModalOpenedSince(QObject* receiver) const {
@@ -74,6 +89,7 @@ private:
     }
 
     QList<QPointer<QWindow>> modalBefore_;
+    bool quitAsked_ = false;
 };
 
 int& depth() {
@@ -118,8 +134,11 @@ LongRun::~LongRun() {
         // What the window system delivered during the run is dropped now, before the hold ends.
         drainWindowSystem();
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
+        const bool quit = hold()->quitAsked();
         delete hold();
         hold() = nullptr;
+        // The quit asked during the run, now that it is over.
+        if (quit) QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
     }
 }
 
@@ -158,13 +177,17 @@ void LongRun::aside(const std::function<void()>& work) {
             failed = std::current_exception();
         }
     }));
-    QEventLoop waiting;
-    QObject::connect(thread.get(), &QThread::finished, &waiting, &QEventLoop::quit, Qt::QueuedConnection);
+    // Events are handled until the step has ended, whatever ends the event
+    // loops meanwhile (a quit returns from every loop at once): the step may
+    // wait on this thread (onWindowsThread) to the last.
+    bool ended = false;
+    QObject waiting;
+    QObject::connect(thread.get(), &QThread::finished, &waiting, [&ended] { ended = true; }, Qt::QueuedConnection);
     QTimer shows;
     QObject::connect(&shows, &QTimer::timeout, &waiting, [this] { showQueued(); });
     shows.start(int(kPaintEveryMs));
     thread->start();
-    waiting.exec();
+    while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     thread->wait();
     shows.stop();
     paintNow();

@@ -13,9 +13,11 @@
 // Input that the window system delivers meanwhile (keys, mouse, wheel, touch,
 // closing a window) is dropped, not queued for after the run; only a modal
 // window that opens during the run (a message box it asks, its own progress
-// window with a cancel button) takes input. A wait cursor shows. Runs may
-// nest: the outermost one ends the hold, and drops what the window system
-// still holds of the input made during it.
+// window with a cancel button) takes input; menus and their access keys
+// take none. A wait cursor shows. A quit asked during a run (a logout) ends
+// the program once the run is over. Runs may nest: the outermost one ends the
+// hold, and drops what the window system still holds of the input made
+// during it.
 
 #include <QElapsedTimer>
 

@@ -112,7 +112,7 @@ private:
         if (!button) return false;
         // A held key presses once. The click may open a window before the
         // press goes on: it is noted first.
-        if (!k->isAutoRepeat()) {
+        if (!repeatsHeldKey(k)) {
             notePress(watched, k);
             button->click();
         }

@@ -36,10 +36,16 @@ void followKeyPresses();
 // meanwhile) calls it first. Presses are noted anyway once they pass.
 void notePress(QObject* receiver, const QKeyEvent* press);
 
-// Whether `release` lets go of a key whose press went to `where` or to a
-// control inside it (in its own window). False when the press went elsewhere,
-// was never seen, or was let go before.
-bool pressedIn(const QWidget* where, const QKeyEvent* release);
+// Whether `key`, a release or a repeat of a held key, goes with a press that
+// went to `where` or to a control inside it (in its own window). False when
+// the press went elsewhere, was never seen, or was let go before; a repeat's
+// release (the key still held) is let go of nothing.
+bool pressedIn(const QWidget* where, const QKeyEvent* key);
+
+// Whether the press `press` repeats a key held down (marked as a repeat, or
+// sent by the window system as a release and a press at the same moment).
+// The repeats of a key act only in the window it was pressed in.
+bool repeatsHeldKey(const QKeyEvent* press);
 
 // The screen `w` belongs to: the widget of the main window's child window that
 // holds it, else its own window.
