@@ -48,8 +48,9 @@ QString fieldText(const InvoiceSummaryRecord& r, const QString& field) {
 // keeps its place while it has room, and its right edge moves left as far as
 // the page, the heading of the column to its right or that column's widest
 // amount need; its heading moves with it so as to end no more than 0.5 cm past
-// that edge. They never reach into the title's heading or the dates: a page
-// too narrow for the report lets them run off its right edge instead.
+// that edge. They never reach into the title's heading, its titles or the
+// dates: a page too narrow for the report lets them run off its right edge
+// instead (and the printout is drawn smaller).
 QList<PrintColumn> placeColumns(const InvoiceReportRows& rows, const ListPage& page) {
     QList<PrintColumn> columns = reportColumns();
     double headingLimit = page.widthCm, textLimit = page.widthCm;  // of the column to the right
@@ -64,7 +65,11 @@ QList<PrintColumn> placeColumns(const InvoiceReportRows& rows, const ListPage& p
         textLimit = c.lineTo - widest - kTextGap;
     }
     PrintColumn& title = columns[kTitleColumn];
-    const double shift = std::max({0.0, title.x + page.textWidthCm(title.caption) - headingLimit, title.x - textLimit});
+    double widestTitle = 0;
+    for (const InvoiceSummaryRecord& r : rows)
+        widestTitle = std::max(widestTitle, page.textWidthCm(leftCharacters(fieldText(r, title.field), title.maxChars)));
+    const double shift = std::max(
+        {0.0, title.x + page.textWidthCm(title.caption) - headingLimit, title.x + widestTitle - textLimit});
     for (qsizetype i = kFirstAmount; i < columns.size(); ++i) {
         columns[i].x += shift;
         columns[i].lineTo += shift;

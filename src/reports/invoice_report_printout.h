@@ -19,11 +19,10 @@ namespace belgeon {
 // the title column holds the first 18 characters of the title.
 // Where the page is too narrow for those places or an amount too wide for its
 // column, the columns move left so that every amount stays inside the page and
-// clear of the next (the rule ends with the last column, a title short of its
-// row's first amount); totals that would run into each other take further
-// lines, on a page of their own when the page has no room left for them. A page
-// too narrow for the columns still gets them past its edge: the printout is then
-// drawn smaller (layoutToFit).
+// clear of the next, but never into the titles (the rule ends with the last
+// column); totals that would run into each other take further lines, on a page
+// of their own when the page has no room left for them. Columns that do not fit
+// the page run past its edge: the printout is then drawn smaller (layoutToFit).
 ListPrintout layoutInvoiceReport(const InvoiceReportRows& rows, const ReportTotals& totals,
                                  const ListPage& page);
 

@@ -116,7 +116,7 @@ TEST_F(PrintoutsOnPaper, EveryWordStaysInsideThePrintableAreaOfTheDefaultPaper) 
              screen.topla();
              screen.yazdir();
          },
-         {"01.02.2025", localeForm("99.999.999.999,91"), localeForm("99.999.999.999,92"),
+         {"01.02.2025", "Işık", "Ticaret", localeForm("99.999.999.999,91"), localeForm("99.999.999.999,92"),
           localeForm("99.999.999.999,93"), localeForm("99.999.999.999,94"), localeForm("99.999.999.999,95")},
          {"RAPORU", "No", "Genel"},
          {"Toplamları:", localeForm("5.999.999.999.994,60"), localeForm("5.999.999.999.997,00")}},
