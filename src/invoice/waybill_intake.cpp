@@ -76,19 +76,23 @@ private:
 };
 
 // A product's price and VAT rate read as the line strip reads them once a
-// look-up has put them into its boxes, kept as the locale writes them; a field
+// look-up has put them into its boxes: the price kept as the strip keeps a unit
+// price (in the amounts' decimals), the rate as the locale writes it; a field
 // without a value, and an empty rate, stay as stored.
 struct KeptPrice {
     Text price, vatRate;
+    Text exact;     // the price read, every decimal of it, as the locale writes it
     Decimal value;  // the price read
 };
 
-std::variant<KeptPrice, QString> keptPrice(const ProductPrices::Product& p, const NumberFormat& fmt) {
-    KeptPrice kept{p.price, p.vatRate, Decimal()};
+std::variant<KeptPrice, QString> keptPrice(const ProductPrices::Product& p, const NumberFormat& fmt,
+                                           std::optional<int> decimals) {
+    KeptPrice kept{p.price, p.vatRate, p.price, Decimal()};
     EntryReading in(fmt);
     if (p.price) {
         if (const auto price = in.read(*p.price, linebox::price(), EntryBox::Price)) {
-            kept.price = price->text;
+            kept.exact = price->text;
+            kept.price = decimals && !price->text.isEmpty() ? formatAmount(price->value, *decimals, fmt) : price->text;
             kept.value = price->value;
         }
     }
@@ -147,13 +151,13 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
 
     const NumberFormat& fmt = settings.format;
     auto read = [&fmt](const Text& t) { return readLeadingAmount(str(t), fmt).value_or(Decimal()); };
+    const auto decimals = settings.displayDecimals();
     std::map<const ProductPrices::Product*, std::variant<KeptPrice, QString>> keptPrices;
     auto kept = [&](const ProductPrices::Product* product) -> const std::variant<KeptPrice, QString>& {
         auto it = keptPrices.find(product);
-        if (it == keptPrices.end()) it = keptPrices.emplace(product, keptPrice(*product, fmt)).first;
+        if (it == keptPrices.end()) it = keptPrices.emplace(product, keptPrice(*product, fmt, decimals)).first;
         return it->second;
     };
-    const auto decimals = settings.displayDecimals();
     auto amountText = [&](const Decimal& v) {
         return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt);
     };
@@ -237,7 +241,7 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
             if (product) {
                 r.br_fiyat = product->price;
                 r.VERGI_ORANI = product->vatRate;
-                r.tutar = lineAmount(product->price, row.MIKTAR);
+                r.tutar = lineAmount(product->exact, row.MIKTAR);
             }
             lines.push_back({r, true, true});
             if (!code.isEmpty()) firstOfCode.emplace(code, lines.size() - 1);

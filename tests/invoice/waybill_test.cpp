@@ -72,11 +72,11 @@ TEST_F(Waybills, TakeInAsATable) {
         QStringList newLines;
     } steps[] = {
         {"", "A", "5", "", "5", {localeForm("P1 3 12,50 18 37,50")}},
-        {"5", "A", "7", "", "5,7", {localeForm("P2 1.500,00 4 8 6.000,00")}},
+        {"5", "A", "7", "", "5,7", {localeForm("P2 1.500,00 4,00 8 6.000,00")}},
         {"5,7", "A", "5", "Bu irsaliye faturada zaten var!", "5,7", {}},
         // A code is a pattern: its wildcards keep their meaning; an apostrophe is just a character.
-        {"5,7", "A", "8", "", "5,7,8", {localeForm("Q* 1 2 18 2,00")}},
-        {"5,7,8", "A'", "9", "", "5,7,8,9", {localeForm("P'1 2 3 8 6,00")}},
+        {"5,7", "A", "8", "", "5,7,8", {localeForm("Q* 1 2,00 18 2,00")}},
+        {"5,7,8", "A'", "9", "", "5,7,8,9", {localeForm("P'1 2 3,00 8 6,00")}},
     };
     WaybillIntakeState s = state();
     QStringList expected;
@@ -158,19 +158,21 @@ TEST_F(Waybills, LineAmountsAreExactWhateverThePricesLook) {
 
 // A product's stored price and VAT rate are read as the line strip reads them
 // once a look-up puts them in its boxes, older texts kept as typed included
-// ("2.5" under a decimal comma is 2,5), and kept as the locale writes them; a
-// price or rate the strip would refuse refuses the take-in, which adds nothing.
+// ("2.5" under a decimal comma is 2,5), the price kept as the strip keeps a unit
+// price and the rate as the locale writes it; a price or rate the strip would
+// refuse refuses the take-in, which adds nothing.
 TEST_F(Waybills, StoredPricesReadAsTheStripReadsThem) {
     const struct {
         const char *price, *vat;  // Turkish forms as stored, swapped under a decimal point
         const char *keptPrice, *keptVat, *amount;  // of two pieces; nothing: refused with `refusal`
         const char* refusal;
     } cases[] = {
-        {"2.5", "18", "2,5", "18", "5,00", nullptr},
+        {"2.5", "18", "2,50", "18", "5,00", nullptr},
         {"12.50", "1.8", "12,50", "1,8", "25,00", nullptr},
-        {"1.5", "8", "1,5", "8", "3,00", nullptr},
-        {"1.250", "18", "1.250", "18", "2.500,00", nullptr},
-        {"+3", "+8", "3", "8", "6,00", nullptr},
+        {"1.5", "8", "1,50", "8", "3,00", nullptr},
+        {"1.250", "18", "1.250,00", "18", "2.500,00", nullptr},
+        {"+3", "+8", "3,00", "8", "6,00", nullptr},
+        {"1,234", "18", "1,23", "18", "2,47", nullptr},  // kept in the amounts' decimals, the amount from all of it
         {"", "", "", "", "0,00", nullptr},
         {"12 TL", "18", nullptr, nullptr, nullptr, "P1 kodlu ürün: Br.Fiyat bir sayı olmalıdır: \"12 TL\""},
         {"++18.5", "18", nullptr, nullptr, nullptr, "P1 kodlu ürün: Br.Fiyat bir sayı olmalıdır: \"++18.5\""},

@@ -28,6 +28,7 @@
 #include <QRadioButton>
 
 #include <array>
+#include <map>
 #include <vector>
 
 using namespace belgeon;
@@ -566,6 +567,8 @@ TEST_F(WaybillIntoIssuedInvoice, ItsLineTakesTheInvoicesDecimals) {
 // reaches every kind of invoice at the price and VAT rate the card read: two
 // pieces at 2,50 with 1,8 % VAT, picked by name on the sales invoice screen, by
 // code in the wizard and on the bulk template, or taken in from a waybill (F6).
+// A price with more decimals than the amounts keep (1,234) is kept, totalled
+// and taxed alike on every path.
 class ProductPriceOnEveryPath : public IssuedTotals {};
 
 TEST_F(ProductPriceOnEveryPath, AReadPriceIsThePriceOfTheLine) {
@@ -577,72 +580,90 @@ TEST_F(ProductPriceOnEveryPath, AReadPriceIsThePriceOfTheLine) {
                  {"bulk template", Way::Bulk},
                  {"waybill taken in", Way::Waybills}};
     int n = 0;
-    for (const auto& path : paths) {
-        for (const bool onCard : {true, false}) {
-            SCOPED_TRACE(std::string(path.name) + (onCard ? ", typed on the card" : ", stored as typed before"));
-            const QString code = QStringLiteral("P%1").arg(++n), name = QStringLiteral("Ürün %1").arg(n);
-            if (onCard) {
-                openFromMenu("stok", "Form8");
-                combo("Combo1")->setEditText(code);
-                combo("Combo2")->setEditText(name);
-                type("Text1", localeForm("2.5"));
-                type("Text3", localeForm("1.8"));
-                dialogs.clear();
-                key(Qt::Key_F2, box("Text3"));
-                ASSERT_EQ(dialogs.texts(), QStringList{cardtext::productSaved});
+    for (const char* price : {"2.5", "1,234"}) {
+        const bool plain = QByteArray(price) == "2.5";
+        std::map<bool, QStringList> firstPath;  // by onCard: amount, summary and unit price of the paths before
+        for (const auto& path : paths) {
+            for (const bool onCard : {true, false}) {
+                SCOPED_TRACE(std::string(path.name) + (onCard ? ", typed on the card" : ", stored as typed before") +
+                             ", price " + price);
+                const QString code = QStringLiteral("P%1").arg(++n), name = QStringLiteral("Ürün %1").arg(n);
+                if (onCard) {
+                    openFromMenu("stok", "Form8");
+                    combo("Combo1")->setEditText(code);
+                    combo("Combo2")->setEditText(name);
+                    type("Text1", localeForm(price));
+                    type("Text3", localeForm("1.8"));
+                    dialogs.clear();
+                    key(Qt::Key_F2, box("Text3"));
+                    ASSERT_EQ(dialogs.texts(), QStringList{cardtext::productSaved});
+                    window->mdiArea()->closeAllSubWindows();
+                    settle();
+                } else {
+                    addProduct(code, name, localeForm(price), localeForm("1.8"));
+                }
+                Row r{"price", path.way, "", 1, false, false, "", {}, {}};
+                // On a strip: the product looked up by the text of `box` (Enter), two pieces, added.
+                auto lookUpAndAddTwo = [&](const char* box, const QString& text) {
+                    type(box, text);
+                    key(Qt::Key_Return);
+                    type("Text9", "2");
+                    find<QPushButton>("Command2")->click();
+                    settle();
+                };
+                QList<Issued> issued;
+                switch (path.way) {
+                case Way::SalesScreen:
+                    issued = {saveOnSalesScreen(r, [&] { lookUpAndAddTwo("Combo4", name); })};
+                    break;
+                case Way::Wizard:
+                    issued = byWizard(r, [&](QWidget* wizard) {
+                        emit wizard->findChild<QComboBox*>("Combo3")->textActivated(code);
+                        wizard->findChild<QLineEdit*>("Text16")->setText("2");
+                        wizard->findChild<QPushButton*>("Command5")->click();
+                        settle();
+                    });
+                    break;
+                case Way::Bulk:
+                    issued = inBulk(r, [&] { lookUpAndAddTwo("Text20", code); });
+                    break;
+                case Way::Waybills: {
+                    const QString number = QString::number(100 + n);
+                    sql("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, adi_soyadi, giris_cikis, faturalandi, "
+                        "urunkodu, MIKTAR) VALUES ('A', ?, 'M1', 'Müşteri Bir', 'C', 0, ?, '2')",
+                        {number, code});
+                    issued = {saveOnSalesScreen(r, [&] { takeWaybill(*window, *box("Text12"), "A", number); })};
+                    break;
+                }
+                }
+                ASSERT_FALSE(issued.isEmpty());
+                const QStringList messages = dialogs.texts();
+                for (const Issued& i : issued) {
+                    const QList<InvoiceLineRecord> lines = readRecords<InvoiceLineRecord>(Database::open(db).query(
+                        "SELECT * FROM FATURALAR WHERE serino = ? AND faturano = ?", {i.series, i.number.toLongLong()}));
+                    ASSERT_EQ(lines.size(), 1) << messages.join('|').toStdString();
+                    EXPECT_EQ(readAmount(str(lines[0].vergi_orani)), Decimal::fromPlain("1.8"))
+                        << str(lines[0].vergi_orani).toStdString();
+                    // Every path keeps the same line amount and totals; those that keep a
+                    // unit price (all but the sales screen, which keeps the amount's share)
+                    // keep the same one.
+                    const auto read = [](const Text& t) {
+                        const auto v = readAmount(str(t));
+                        return v ? v->toPlainShort() : QStringLiteral("?");
+                    };
+                    const Totals sums = summaryRow(i);
+                    QStringList kept = QStringList{read(lines[0].TUTAR)} + QStringList(sums.begin(), sums.end());
+                    if (path.way != Way::SalesScreen) kept << read(lines[0].BR_FIYAT);
+                    if (!firstPath.count(onCard) || firstPath[onCard].size() < kept.size()) firstPath[onCard] = kept;
+                    EXPECT_EQ(kept, firstPath[onCard].mid(0, kept.size())) << "as on the paths before";
+                    if (!plain) continue;
+                    EXPECT_EQ(readAmount(str(lines[0].BR_FIYAT)), Decimal::fromPlain("2.5")) << str(lines[0].BR_FIYAT).toStdString();
+                    EXPECT_EQ(readAmount(str(lines[0].TUTAR)), Decimal(5)) << str(lines[0].TUTAR).toStdString();
+                    EXPECT_EQ(summaryRow(i), turkish({"5,00", "0,00", "0,09", "", "5,09"}));
+                }
                 window->mdiArea()->closeAllSubWindows();
                 settle();
-            } else {
-                addProduct(code, name, localeForm("2.5"), localeForm("1.8"));
             }
-            Row r{"price", path.way, "", 1, false, false, "", {}, {}};
-            // On a strip: the product looked up by the text of `box` (Enter), two pieces, added.
-            auto lookUpAndAddTwo = [&](const char* box, const QString& text) {
-                type(box, text);
-                key(Qt::Key_Return);
-                type("Text9", "2");
-                find<QPushButton>("Command2")->click();
-                settle();
-            };
-            QList<Issued> issued;
-            switch (path.way) {
-            case Way::SalesScreen:
-                issued = {saveOnSalesScreen(r, [&] { lookUpAndAddTwo("Combo4", name); })};
-                break;
-            case Way::Wizard:
-                issued = byWizard(r, [&](QWidget* wizard) {
-                    emit wizard->findChild<QComboBox*>("Combo3")->textActivated(code);
-                    wizard->findChild<QLineEdit*>("Text16")->setText("2");
-                    wizard->findChild<QPushButton*>("Command5")->click();
-                    settle();
-                });
-                break;
-            case Way::Bulk:
-                issued = inBulk(r, [&] { lookUpAndAddTwo("Text20", code); });
-                break;
-            case Way::Waybills: {
-                const QString number = QString::number(100 + n);
-                sql("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, adi_soyadi, giris_cikis, faturalandi, "
-                    "urunkodu, MIKTAR) VALUES ('A', ?, 'M1', 'Müşteri Bir', 'C', 0, ?, '2')",
-                    {number, code});
-                issued = {saveOnSalesScreen(r, [&] { takeWaybill(*window, *box("Text12"), "A", number); })};
-                break;
-            }
-            }
-            ASSERT_FALSE(issued.isEmpty());
-            const QStringList messages = dialogs.texts();
-            for (const Issued& i : issued) {
-                const QList<InvoiceLineRecord> lines = readRecords<InvoiceLineRecord>(Database::open(db).query(
-                    "SELECT * FROM FATURALAR WHERE serino = ? AND faturano = ?", {i.series, i.number.toLongLong()}));
-                ASSERT_EQ(lines.size(), 1) << messages.join('|').toStdString();
-                EXPECT_EQ(readAmount(str(lines[0].BR_FIYAT)), Decimal::fromPlain("2.5")) << str(lines[0].BR_FIYAT).toStdString();
-                EXPECT_EQ(readAmount(str(lines[0].TUTAR)), Decimal(5)) << str(lines[0].TUTAR).toStdString();
-                EXPECT_EQ(readAmount(str(lines[0].vergi_orani)), Decimal::fromPlain("1.8"))
-                    << str(lines[0].vergi_orani).toStdString();
-                EXPECT_EQ(summaryRow(i), turkish({"5,00", "0,00", "0,09", "", "5,09"}));
-            }
-            window->mdiArea()->closeAllSubWindows();
-            settle();
         }
     }
 }
