@@ -119,6 +119,16 @@ public:
     }
 
     bool eventFilter(QObject* target, QEvent* event) override {
+        // Only the events that bring text in: others (a hide while the box is
+        // being destroyed, say) must not reach the box.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ContextMenu:
+        case QEvent::MouseButtonRelease:
+        case QEvent::InputMethod:
+        case QEvent::Drop: break;
+        default: return false;
+        }
         if (box_->isReadOnly()) return false;
         switch (event->type()) {
         case QEvent::KeyPress: {
