@@ -41,7 +41,8 @@ std::unique_ptr<ListPrintTarget> pageListTarget(std::unique_ptr<PageTarget> targ
 std::unique_ptr<ListPrintTarget> invoicePrinterListTarget();
 
 // A screen's printout: laid out by `layout` for the page of `target`, drawn
-// smaller where it would reach past the page's width (layoutToFit), and printed there, with a progress box over `screen`. No target or no page: says
+// smaller where it would reach past the page's width (layoutToFit), and
+// printed there, with a progress box over `screen`. No target or no page: says
 // that there is no printer. A failed print: says `failedText` with the reason
 // in place of %1. True when it was printed.
 bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
