@@ -6,7 +6,7 @@
 #include "bench_support.h"
 
 #include "db/program_folder.h"
-#include "invoice_layout/screens/invoice_layout_designer.h"
+#include "layout_designer/screens/invoice_layout_designer.h"
 #include "layout/factory.h"
 #include "layout/layout_records.h"
 #include "layout/layout_store.h"

@@ -8,7 +8,7 @@
 #include "invoice/screens/invoice_list_window.h"
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice/screens/wizard_registration.h"
-#include "invoice_layout/screens/invoice_layout_designer.h"
+#include "layout_designer/screens/invoice_layout_designer.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "invoice_print/screens/invoice_preview_window.h"
 #include "maintenance/screens/backup_screen.h"
@@ -21,7 +21,7 @@
 #include "shell/screens/system_printers.h"
 #include "shell/settings_store.h"
 #include "waybill/screens/waybill_registration.h"
-#include "waybill_layout/screens/waybill_layout_designer.h"
+#include "layout_designer/screens/waybill_layout_designer.h"
 #include "waybill_print/waybill_print_hooks.h"
 
 #include <QPointer>

@@ -3,6 +3,8 @@
 // The invoice open in the sales invoice screen, as its boxes show it: the one
 // input of the save and the summary row, read later by the renderers.
 
+#include "document_screen/totals_boxes.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,21 +12,6 @@
 #include <optional>
 
 namespace belgeon {
-
-// The totals boxes, texts as shown.
-struct TotalsBoxes {
-    QString subtotal;      // Text5 "Ara Toplam:" (after discounts)
-    QString discount;      // Text15 "İskonto:"
-    QString specialTax;    // Text26, "" while the special tax is off
-    QString vat;           // Text6 "Toplam KDV:"
-    QString withheldVat;   // Text8 "Tevkif Edilen KDV:"
-    QString collectedVat;  // Text23 "Tahsil Edilen KDV:"
-    QString grandTotal;    // Text7 "Genel Toplam:"
-    QString toCollect;     // Text25 "Tahsil Ed. Tutar:"
-    QString words;         // Label4, after "Yalnız;"
-
-    bool operator==(const TotalsBoxes&) const = default;
-};
 
 // One waybill taken into the invoice (List0 / List1 entry).
 struct WaybillPair {

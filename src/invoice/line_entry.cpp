@@ -49,12 +49,6 @@ std::optional<TypedNumber> EntryReading::read(const QString& text, const NumberB
 
 Decimal vatDivisor(const Decimal& rate) { return Decimal(1) + rate / Decimal(100); }
 
-void LineStrip::clearAfterAdd() {
-    const QString keep = vatRate;
-    *this = LineStrip{};
-    vatRate = keep;
-}
-
 void quantityChanged(LineStrip& strip, const InvoiceSettings& settings) {
     const auto price = typing(strip.price, settings), quantity = typing(strip.quantity, settings);
     if (price && quantity) setIfFormatted(strip.amount, *price * *quantity, settings);
@@ -354,6 +348,32 @@ std::optional<QString> gridCellEdited(QStringList& cells, int column, const Grid
     if (rules.pricedBy == PricedBy::UnitPrice) edit.byUnitPrice(column);
     else edit.byAmount(column);
     return edit.refusal();
+}
+
+std::optional<LineStrip> productLookUp(const LineStrip& strip, const QString& path, const QString& value,
+                                       const QString& searchBy, const InvoiceSettings& settings) {
+    ProductSearch by;
+    if (searchBy == QLatin1String("kod")) by = ProductSearch::ByCode;
+    else if (searchBy == QLatin1String("ad")) by = ProductSearch::ByName;
+    else return std::nullopt;
+    LineStrip s = strip;
+    try {
+        if (!stokbul(path, value, by, s, settings)) return std::nullopt;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    return s;
+}
+
+std::optional<LineStrip> productFromList(const LineStrip& strip, const QString& path, const QString& name,
+                                         const InvoiceSettings& settings) {
+    LineStrip s = strip;
+    try {
+        if (!productChosen(path, name, s, settings)) return std::nullopt;
+    } catch (const DbError&) {
+        return std::nullopt;
+    }
+    return s;
 }
 
 }  // namespace belgeon

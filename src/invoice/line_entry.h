@@ -7,6 +7,7 @@
 
 #include "db/records.h"
 #include "db/typed_number.h"
+#include "document_screen/line_strip.h"
 #include "invoice/draft_store.h"
 #include "invoice/invoice_settings.h"
 
@@ -17,23 +18,6 @@
 #include <optional>
 
 namespace belgeon {
-
-// The nine boxes of the strip, texts as shown.
-struct LineStrip {
-    QString productName;  // Combo4 "Ürün Adı:"
-    QString productCode;  // Text20 "Ürün Kodu"
-    QString specialCode;  // Text22 "Özel Kod"
-    QString quantity;     // Text9 "Miktar"
-    QString unit;         // Text3 "Birimi"
-    QString discount;     // Text14 "İsk.%"
-    QString vatRate;      // Text21 "KDV%"
-    QString price;        // Text10 "Br.Fiyat"
-    QString amount;       // Text28 "Tutar"
-
-    bool operator==(const LineStrip&) const = default;
-    // What an added line leaves: every box empty but the VAT rate.
-    void clearAfterAdd();
-};
 
 // ---- typing rules (each leaves a box as it was where a box it reads holds no
 // number, or where its division has no divisor; an empty box counts 0)
@@ -61,6 +45,15 @@ bool stokbul(const QString& path, const QString& value, ProductSearch by, LineSt
 // A name chosen in the product list: the product with exactly that name fills
 // the strip (name kept as chosen); false when none has it.
 bool productChosen(const QString& path, const QString& name, LineStrip& strip, const InvoiceSettings& settings);
+// `stokbul` as the line strips run it: `searchBy` "kod" (code) or "ad" (name);
+// nothing when no product matches, the word is neither, or the database cannot
+// be read (the look-up stays silent).
+std::optional<LineStrip> productLookUp(const LineStrip& strip, const QString& path, const QString& value,
+                                       const QString& searchBy, const InvoiceSettings& settings);
+// A name chosen in the product list: the strip filled from the product of
+// exactly that name; nothing when none has it or the database cannot be read.
+std::optional<LineStrip> productFromList(const LineStrip& strip, const QString& path, const QString& name,
+                                         const InvoiceSettings& settings);
 
 // ---- adding a line
 
@@ -85,8 +78,6 @@ struct LineEntryContext {
 inline bool vatInclusiveMode(int vatChoiceIndex, const InvoiceSettings& settings) {
     return vatChoiceIndex == 0 || settings.pricesIncludeVat;
 }
-
-enum class EntryBox { None, Number, CustomerTitle, Quantity, Discount, VatRate, Price, Amount };
 
 struct LineRefusal {
     QString message;

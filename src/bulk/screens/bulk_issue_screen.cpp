@@ -7,7 +7,7 @@
 #include "catalog/screens/screen_support.h"
 #include "invoice/draft_model.h"
 #include "invoice/invoice_store.h"
-#include "invoice/screens/document_screen_parts.h"
+#include "document_screen/screens/document_screen_parts.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
@@ -245,7 +245,7 @@ void BulkIssueScreen::connectBoxes() {
         if (!quiet_) recompute(TotalsTrigger::SpecialTaxSwitch);
     });
     forms::onChosen(line_.productName, [this](const QString& name) {
-        if (const auto s = docui::productFromList(readStrip(), useDatabase(), name, currentSettings()))
+        if (const auto s = productFromList(readStrip(), useDatabase(), name, currentSettings()))
             showStrip(*s);
     });
     connect(firstPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkFirstCustomer); });
@@ -410,7 +410,7 @@ void BulkIssueScreen::stokload() {
 }
 
 void BulkIssueScreen::stokbul(const QString& value, const QString& searchBy) {
-    if (const auto s = docui::productLookUp(readStrip(), useDatabase(), value, searchBy, currentSettings()))
+    if (const auto s = productLookUp(readStrip(), useDatabase(), value, searchBy, currentSettings()))
         showStrip(*s);
 }
 

@@ -6,7 +6,7 @@
 
 #include "bulk/bulk_issue_run.h"
 #include "bulk/bulk_template.h"
-#include "invoice/screens/document_screen_parts.h"
+#include "document_screen/screens/document_screen_parts.h"
 
 #include <QHash>
 #include <QString>

@@ -5,7 +5,7 @@
 #include "catalog/picker_handover.h"
 #include "catalog/screens/screen_support.h"
 #include "invoice/draft_model.h"
-#include "invoice/screens/document_screen_parts.h"
+#include "document_screen/screens/document_screen_parts.h"
 #include "platform/database/turkish_text.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
@@ -377,7 +377,7 @@ void SalesInvoiceScreen::connectBoxes() {
     forms::onChosen(customerCode_, [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
     forms::onChosen(customerTitle_, [this](const QString& title) { musteribul(title, QStringLiteral("unvan")); });
     forms::onChosen(line_.productName, [this](const QString& name) {
-        if (const auto s = docui::productFromList(readStrip(), useDatabase(), name, currentSettings()))
+        if (const auto s = productFromList(readStrip(), useDatabase(), name, currentSettings()))
             showStrip(*s);
     });
     connect(codePick_, &QPushButton::clicked, this, &SalesInvoiceScreen::openCustomerPicker);
@@ -568,7 +568,7 @@ void SalesInvoiceScreen::stokload() {
 }
 
 void SalesInvoiceScreen::stokbul(const QString& value, const QString& searchBy) {
-    if (const auto s = docui::productLookUp(readStrip(), useDatabase(), value, searchBy, currentSettings()))
+    if (const auto s = productLookUp(readStrip(), useDatabase(), value, searchBy, currentSettings()))
         showStrip(*s);
 }
 

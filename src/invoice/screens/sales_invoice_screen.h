@@ -10,7 +10,7 @@
 #include "invoice/invoice_store.h"
 #include "invoice/line_entry.h"
 #include "invoice/recompute.h"
-#include "invoice/screens/document_screen_parts.h"
+#include "document_screen/screens/document_screen_parts.h"
 
 #include <QHash>
 #include <QString>

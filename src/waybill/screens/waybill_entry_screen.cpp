@@ -4,7 +4,7 @@
 #include "catalog/picker_handover.h"
 #include "catalog/screens/screen_support.h"
 #include "db/stored_values.h"
-#include "invoice/screens/document_screen_parts.h"
+#include "document_screen/screens/document_screen_parts.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/screen_events.h"

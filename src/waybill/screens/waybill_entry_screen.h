@@ -4,7 +4,7 @@
 // product lines, loads a stored one, saves, deletes and starts anew. A
 // maximised child of the main window.
 
-#include "invoice/screens/document_screen_parts.h"
+#include "document_screen/screens/document_screen_parts.h"
 #include "waybill/screens/waybill_list_window.h"
 #include "waybill/waybill_screen.h"
 

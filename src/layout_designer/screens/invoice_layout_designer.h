@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/screens/layout_designer.h"
+#include "layout_designer/screens/layout_designer.h"
 
 namespace belgeon {
 

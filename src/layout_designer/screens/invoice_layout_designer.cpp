@@ -1,4 +1,4 @@
-#include "invoice_layout/screens/invoice_layout_designer.h"
+#include "layout_designer/screens/invoice_layout_designer.h"
 
 
 namespace belgeon {

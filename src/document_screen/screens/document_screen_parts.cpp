@@ -1,4 +1,4 @@
-#include "invoice/screens/document_screen_parts.h"
+#include "document_screen/screens/document_screen_parts.h"
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/catalog_stores.h"
@@ -300,32 +300,6 @@ std::optional<QString> loadProductNames(QComboBox* names, const QString& path) {
     }
     fillList(names, items);
     return std::nullopt;
-}
-
-std::optional<LineStrip> productLookUp(const LineStrip& strip, const QString& path, const QString& value,
-                                       const QString& searchBy, const InvoiceSettings& settings) {
-    ProductSearch by;
-    if (searchBy == QLatin1String("kod")) by = ProductSearch::ByCode;
-    else if (searchBy == QLatin1String("ad")) by = ProductSearch::ByName;
-    else return std::nullopt;
-    LineStrip s = strip;
-    try {
-        if (!stokbul(path, value, by, s, settings)) return std::nullopt;
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-    return s;
-}
-
-std::optional<LineStrip> productFromList(const LineStrip& strip, const QString& path, const QString& name,
-                                         const InvoiceSettings& settings) {
-    LineStrip s = strip;
-    try {
-        if (!productChosen(path, name, s, settings)) return std::nullopt;
-    } catch (const DbError&) {
-        return std::nullopt;
-    }
-    return s;
 }
 
 void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks) {

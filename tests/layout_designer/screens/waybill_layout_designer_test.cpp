@@ -1,11 +1,11 @@
 // The waybill layout designer Form44 with real widgets, a real database, the
 // private print scheduler and a loopback SMTP server.
-#include "waybill_layout/screens/waybill_layout_designer.h"
+#include "layout_designer/screens/waybill_layout_designer.h"
 
 #include "document_print/screens/document_print_job.h"
 #include "platform/forms/field_entry.h"
 #include "platform/mail/smtp_test_server.h"
-#include "shell/designer_fixture.h"
+#include "layout_designer/designer_fixture.h"
 #include "shell/screens/main_window.h"
 #include "shell/screens/paper_form_chooser.h"
 #include "waybill/waybill_screen.h"

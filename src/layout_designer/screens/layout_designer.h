@@ -9,11 +9,11 @@
 // given and its LayoutDesignerKind.
 
 #include "layout/designer_geometry.h"
+#include "layout_designer/screens/designer_canvas.h"
 #include "platform/dialogs/dialogs.h"
 #include "shell/screens/form_border.h"
 #include "shell/screens/system_printers.h"
 
-#include <QImage>
 #include <QLabel>
 #include <QList>
 #include <QPointer>
@@ -61,37 +61,6 @@ struct LayoutDesignerKind {
     bool mailTakesFocus = true;   // "E-Posta ile gönder" puts the focus into the address box
 };
 
-// The paper canvas (Picture1): white, the paper's size at one centimetre per
-// centimetre, the scanned form painted behind the field labels.
-class DesignerCanvas : public QWidget {
-    Q_OBJECT
-public:
-    explicit DesignerCanvas(QWidget* parent = nullptr);
-    // The picture painted at `placeCm` (canvas cm); shown until cleared.
-    void paintBackground(const QImage& picture, const QRectF& placeCm);
-    void clearPainting();
-    bool backgroundPainted() const { return painted_; }
-    QRectF backgroundPlaceCm() const { return placeCm_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage picture_;
-    QRectF placeCm_;
-    bool painted_ = false;
-};
-
-// The two arrows of an up-down control (UpDown1 ... UpDown6): "Down" makes the
-// value smaller (down, or left), "Up" larger.
-class UpDownButtons : public QWidget {
-    Q_OBJECT
-public:
-    UpDownButtons(const QString& name, Qt::Orientation orientation, const QString& what, QWidget* parent);
-signals:
-    void stepped(bool up);
-};
-
 class MainWindow;
 
 class LayoutDesigner : public QWidget {
@@ -131,25 +100,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildToolbar();
+    // The window (layout_designer.cpp): what the live settings tell, its layout.
+    void onLiveChange(LivePrintSettings::Change change);
+    void showValues();
+    void paperLookedUp();
+    void fillDesignList();
+    void closeFromUnload();
+    void layOut();
+    void placeCanvas();
+    QSizeF paperCm() const;
+    const QStringList& lineKeys() const;
+
+    // The settings panels (designer_panels.cpp).
     QWidget* buildSettingsPanel();
     void addSettingRow(QGridLayout* grid, int& row, LayoutDesignerKind::Setting setting, QWidget* panel);
     QWidget* buildSelectionPanel();
     QWidget* buildAddPanel();
     QWidget* buildFlagsPanel();
     QWidget* buildNotesPanel();
-    void buildViewport();
-    void buildMailPanel();
     void connectBoxes();
+    void chooseFont();
 
-    // What the live settings tell.
-    void onLiveChange(LivePrintSettings::Change change);
-    void showValues();
-    void paperLookedUp();
-    void fillDesignList();
-    void closeFromUnload();
-
-    // Labels on the canvas.
+    // The canvas, its labels, their dragging and placing (designer_canvas.cpp).
+    void buildViewport();
+    void paintBackground();
     void showLabel(int index);
     void showAllLabels();
     void clearLabels();
@@ -162,18 +136,14 @@ private:
     void dropOnCanvas(int dragged, QPointF pointCm);
     void dropOnLabel(int dragged, int target, QPointF pointerTwips);
     int labelIndexOf(QObject* object) const;
-    QSizeF paperCm() const;
-    const QStringList& lineKeys() const;
-
-    // Panel buttons.
     void ayarla();
     void ekle();
     void seciliAlaniKaldir();
-    void chooseFont();
     void step(int upDown, bool up);
-    void placeCanvas();
-    void layOut();
-    void paintBackground();
+
+    // The toolbar and the mail panel (designer_commands.cpp).
+    void buildToolbar();
+    void buildMailPanel();
 
     LivePrintSettings& live_;
     LayoutDesignerKind kind_;

@@ -5,7 +5,7 @@
 // caption, the arrows, the labels by key, and the stored layout rows.
 
 #include "shell/live_settings_fixture.h"
-#include "shell/screens/layout_designer.h"
+#include "layout_designer/screens/layout_designer.h"
 #include "shell/screens/paper_form_chooser.h"
 #include "document_print/screens/document_print_job.h"
 

@@ -1,4 +1,4 @@
-#include "waybill_layout/screens/waybill_layout_designer.h"
+#include "layout_designer/screens/waybill_layout_designer.h"
 
 namespace belgeon {
 

@@ -1,6 +1,6 @@
 // The invoice layout designer Form4 with real widgets, a real database, the
 // private print scheduler and a loopback SMTP server.
-#include "invoice_layout/screens/invoice_layout_designer.h"
+#include "layout_designer/screens/invoice_layout_designer.h"
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/screens/catalog_list_screen.h"
@@ -8,7 +8,7 @@
 #include "db/schema.h"
 #include "document_print/screens/document_print_job.h"
 #include "platform/mail/smtp_test_server.h"
-#include "shell/designer_fixture.h"
+#include "layout_designer/designer_fixture.h"
 #include "shell/screens/main_window.h"
 #include "shell/screens/paper_form_chooser.h"
 #include "invoice_print/invoice_print_hooks.h"

@@ -6,8 +6,8 @@
 // close that would lose lines.
 
 #include "catalog/picker_handover.h"
-#include "invoice/invoice_screen.h"
-#include "invoice/line_entry.h"
+#include "document_screen/line_strip.h"
+#include "document_screen/totals_boxes.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -214,16 +214,6 @@ LineStripControls buildLineStrip(QWidget* panel, const LineStripDesign& design);
 // `stokload`: the product names into the drop-down (its text stays). The
 // reason when they could not be read.
 std::optional<QString> loadProductNames(QComboBox* names, const QString& path);
-// `stokbul`: the strip filled from the first product whose code ("kod") or
-// name ("ad") matches `value`; nothing when none does, the word is neither, or
-// the database cannot be read (the look-up stays silent).
-std::optional<LineStrip> productLookUp(const LineStrip& strip, const QString& path, const QString& value,
-                                       const QString& searchBy, const InvoiceSettings& settings);
-// A name chosen in the product list: the strip filled from the product of
-// exactly that name; nothing when none has it or the database cannot be read.
-std::optional<LineStrip> productFromList(const LineStrip& strip, const QString& path, const QString& name,
-                                         const InvoiceSettings& settings);
-
 // ---- the line grid
 
 // What a line grid of a document's draft lines runs.

@@ -1,0 +1,160 @@
+#include "layout_designer/screens/layout_designer.h"
+#include "platform/forms/field_entry.h"
+
+#include "db/program_folder.h"
+#include "layout_designer/screens/designer_widgets.h"
+#include "platform/dialogs/dialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace belgeon {
+
+using namespace designerui;
+using designer::cmToPixels;
+using designer::pixelsToCm;
+
+// ---------------------------------------------------------------- the toolbar and the mail panel
+
+void LayoutDesigner::buildToolbar() {
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    toolbar_->setIconSize(QSize(16, 16));
+    QStyle* s = style();
+    int index = 0;
+    auto add = [&](QStyle::StandardPixmap icon, const QString& text, std::function<void()> action) {
+        QAction* a = toolbar_->addAction(s->standardIcon(icon), text);
+        a->setObjectName(QStringLiteral("Button%1").arg(++index));
+        if (action) connect(a, &QAction::triggered, this, std::move(action));
+        return a;
+    };
+    auto separator = [&] { toolbar_->addSeparator()->setObjectName(QStringLiteral("Button%1").arg(++index)); };
+    add(QStyle::SP_DialogSaveButton, QStringLiteral("Kaydet"), [this] { kaydet(); });
+    separator();
+    QAction* picture = add(QStyle::SP_FileDialogDetailedView, QStringLiteral("Arkaplan Ekle"), [this] { resimekle(); });
+    if (!kind_.backgroundToolTip.isEmpty()) picture->setToolTip(kind_.backgroundToolTip);
+    separator();
+    add(QStyle::SP_DialogDiscardButton, QStringLiteral("Arkaplanı Kaldır"), [this] { removeBackground(); });
+    separator();
+    add(QStyle::SP_DialogOpenButton, QStringLiteral("Dizayn Al"), [this] { dizayn_al(); });
+    separator();
+    // "Dizaynı Ver": the button itself does nothing; its two entries act.
+    QAction* give = add(QStyle::SP_ArrowRight, QStringLiteral("Dizaynı Ver"), nullptr);
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("ButtonMenu"));
+    QAction* toFile = menu->addAction(QStringLiteral("Dosyaya Gönder"), this, [this] { dizayn_ver(); });
+    toFile->setObjectName(QStringLiteral("ButtonMenu1"));
+    QAction* byMail = menu->addAction(QStringLiteral("E-Posta ile gönder"), this, [this] {
+        mailPanel_->show();
+        mailPanel_->raise();
+        if (kind_.mailTakesFocus) mailAddress_->setFocus();
+    });
+    byMail->setObjectName(QStringLiteral("ButtonMenu2"));
+    give->setMenu(menu);
+    if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(give)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    separator();
+    add(QStyle::SP_BrowserReload, QStringLiteral("Orjinal Ayarlar"), [this] { sifirla(); });
+    if (kind_.closeButton) {
+        separator();
+        add(QStyle::SP_DialogCloseButton, QStringLiteral("Kapat"), [this] { close(); });
+    }
+}
+
+void LayoutDesigner::buildMailPanel() {
+    mailPanel_ = panel("Picture8", this);
+    mailPanel_->setAutoFillBackground(true);
+    auto* g = new QGridLayout(mailPanel_);
+    mailAddress_ = lineBox(mailPanel_, "txtemail");
+    auto* hint = caption(QStringLiteral("E-Posta adresini girin:"), mailPanel_, mailAddress_);
+    sendButton_ = button(QStringLiteral("Gönder"), "Command7", mailPanel_);
+    auto* hide = button(QStringLiteral("X"), "Command8", mailPanel_);
+    hide->setFixedWidth(forms::twips(400));
+    g->addWidget(hint, 0, 0);
+    g->addWidget(hide, 0, 1, Qt::AlignRight);
+    g->addWidget(mailAddress_, 1, 0, 1, 2);
+    g->addWidget(sendButton_, 2, 1);
+    connect(sendButton_, &QPushButton::clicked, this, &LayoutDesigner::send_mail);
+    connect(hide, &QPushButton::clicked, mailPanel_, &QWidget::hide);
+    mailPanel_->setFixedWidth(forms::twips(5400));
+    mailPanel_->adjustSize();
+    mailPanel_->hide();
+}
+
+// ---------------------------------------------------------------- background
+
+bool LayoutDesigner::DoesExist(const QString& path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+void LayoutDesigner::resimekle() {
+    const QString path = dialogs().openFileName(kind_.backgroundTitle, QDir::homePath(),
+                                                QStringLiteral("JPG Files (*.jpg *.JPG)"));
+    if (path.isEmpty()) {
+        if (!kind_.backgroundCancelled.isEmpty()) msgBox(kind_.backgroundCancelled);
+        return;
+    }
+    if (!live_.setBackground(path)) {
+        msgBox(QStringLiteral("Hata oluştu:\n\"%1\" bir resim dosyası olarak okunamadı.").arg(path));
+        return;
+    }
+    canvas_->clearPainting();
+    paintBackground();
+}
+
+void LayoutDesigner::removeBackground() {
+    canvas_->clearPainting();
+    live_.removeBackground();
+}
+
+// ---------------------------------------------------------------- save, reset, files
+
+void LayoutDesigner::kaydet() {
+    switch (live_.save(labels_, messages_)) {
+    case LivePrintSettings::SaveOutcome::Saved: close(); break;
+    case LivePrintSettings::SaveOutcome::DesignNameRefused: combo3_->setFocus(); break;
+    case LivePrintSettings::SaveOutcome::Refused: break;
+    }
+}
+
+void LayoutDesigner::sifirla() { live_.reset(printers_, messages_); }
+
+void LayoutDesigner::dizayn_al() {
+    const QString path = dialogs().openFileName(QStringLiteral("Dizayn dosyasını seçin"), programFolder(),
+                                                QStringLiteral("TXT Files (*.txt)"));
+    if (path.isEmpty()) return;
+    live_.importDesign(path, printers_, messages_);
+}
+
+void LayoutDesigner::dizayn_ver() {
+    QString path = dialogs().saveFileName(QStringLiteral("Dizayn dosyasını kaydedin"), programFolder(),
+                                          QStringLiteral("TXT Files (*.txt)"));
+    if (path.isEmpty()) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");  // the default extension
+    live_.exportDesign(path, messages_);
+}
+
+void LayoutDesigner::send_mail() {
+    sendButton_->setEnabled(false);
+    const bool sent = live_.sendDesign(mailAddress_->text(), messages_);
+    sendButton_->setEnabled(true);
+    if (sent) mailPanel_->hide();
+}
+
+void LayoutDesigner::takePaperForm(const QString& formName) {
+    live_.setPaperForm(formName, printers_, messages_);
+}
+
+}  // namespace belgeon
