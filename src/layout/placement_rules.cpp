@@ -27,18 +27,23 @@ void placeText(PageTarget& target, double x, double y, const QString& text) {
     target.printText(text);
 }
 
+double amountX(const PageTarget& target, double x, const QString& text) {
+    return x + kAmountBoxWidth - target.textWidth(text);
+}
+
 void placeAmount(PageTarget& target, double x, double y, const QString& text) {
-    placeText(target, x + kAmountBoxWidth - target.textWidth(text), y, text);
+    placeText(target, amountX(target, x, text), y, text);
+}
+
+double captionX(const PageTarget& target, double totalX, const QString& text, const std::optional<QString>& amount) {
+    double x = totalX - kCaptionOffset;
+    if (amount) x = std::min(x, amountX(target, totalX, *amount) - kCaptionGap - target.textWidth(text));
+    return x;
 }
 
 void placeCaption(PageTarget& target, double totalX, double y, const QString& text,
                   const std::optional<QString>& amount) {
-    double x = totalX - kCaptionOffset;
-    if (amount) {
-        const double amountLeft = totalX + kAmountBoxWidth - target.textWidth(*amount);
-        x = std::min(x, amountLeft - kCaptionGap - target.textWidth(text));
-    }
-    placeText(target, x, y, text);
+    placeText(target, captionX(target, totalX, text, amount), y, text);
 }
 
 TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width) {

@@ -50,11 +50,16 @@ double lineSpacingCm(const QString& text);
 void placeText(PageTarget& target, double x, double y, const QString& text);
 // An amount whose right end lands at X + amount_box_width, whatever its width.
 void placeAmount(PageTarget& target, double x, double y, const QString& text);
+// Where placeAmount puts the amount's left edge.
+double amountX(const PageTarget& target, double x, const QString& text);
 // A total's caption, starting caption_offset left of the total's X (not clamped
 // at the page edge); when `amount`, the total's text, reaches that far left,
 // the caption moves left to end kCaptionGap before it.
 void placeCaption(PageTarget& target, double totalX, double y, const QString& text,
                   const std::optional<QString>& amount = std::nullopt);
+// Where placeCaption puts the caption's left edge.
+double captionX(const PageTarget& target, double totalX, const QString& text,
+                const std::optional<QString>& amount = std::nullopt);
 
 // wrap_two_lines: a text wider than `width` in the target's current font is cut
 // at the first blank at or after the estimated cut (the average character

@@ -2,7 +2,9 @@
 
 #include "db/stored_values.h"
 #include "layout/placement_rules.h"
+#include "platform/printing/text_boxes.h"
 
+#include <QRectF>
 #include <QTime>
 
 #include <algorithm>
@@ -27,16 +29,16 @@ public:
 
     void run() {
         if (!order_.empty()) {
+            // Only the rows that reach the paper whole and clear of the other fields.
+            const int onPaper = rowsOnPaper(lineRows(0));
             header(order_.front());
-            // Only the rows that reach the paper whole: nothing is cut or drawn beyond it.
-            lineRows(rowsOnPaper(lineRows(0)));
+            lineRows(onPaper);
         }
         captions();
         vatRows();
         closing();
     }
 
-    // The line rows that lie wholly on the page's printable area, as they would be drawn.
     LinesOnPaper countLines() {
         LinesOnPaper count;
         count.lines = int(order_.size());
@@ -96,24 +98,53 @@ private:
         return order;
     }
 
-    void placeWrapped(const FieldPosition& p, double y, const QString& text, double secondY) {
-        const TwoLines lines = wrap_two_lines(target_, text, p.width);
-        placeText(target_, p.xCm(), y, lines.first);
-        if (!lines.second.isEmpty()) placeText(target_, p.xCm(), secondY, lines.second);
+    // Every text of the fields beside the line rows goes through put(): drawn,
+    // or while gathering only its boxes kept, with the Y its field is placed at.
+    struct FieldText {
+        QRectF box;
+        double placedAt;
+    };
+
+    void put(double x, double y, const QString& text, std::optional<double> placedAt = std::nullopt) {
+        if (!gathered_) {
+            placeText(target_, x, y, text);
+            return;
+        }
+        for (const QRectF& box : textBoxes(target_, x, y, text)) gathered_->push_back({box, placedAt.value_or(y)});
+    }
+    void putAmount(double x, double y, const QString& text) { put(amountX(target_, x, text), y, text); }
+    void putCaption(double totalX, double y, const QString& text, const std::optional<QString>& amount) {
+        put(captionX(target_, totalX, text, amount), y, text);
     }
 
     void place(Placement placement, const FieldPosition& p, double y, const QString& text) {
         switch (placement) {
-        case Placement::Text: placeText(target_, p.xCm(), y, text); break;
-        case Placement::Amount: placeAmount(target_, p.xCm(), y, text); break;
-        case Placement::Wrapped: placeWrapped(p, y, text, y + spacing_); break;
-        case Placement::LineBreaks:
-            placeLines(target_, p.xCm(), y, split_line_breaks(text, config_.printTextAfterLastBreak));
+        case Placement::Text: put(p.xCm(), y, text); break;
+        case Placement::Amount: putAmount(p.xCm(), y, text); break;
+        case Placement::Wrapped: {
+            const TwoLines lines = wrap_two_lines(target_, text, p.width);
+            put(p.xCm(), y, lines.first);
+            if (!lines.second.isEmpty()) put(p.xCm(), y + spacing_, lines.second, y);
             break;
-        case Placement::OneLine: placeText(target_, p.xCm(), y, join_lines(text)); break;
+        }
+        case Placement::LineBreaks: {
+            const QStringList lines = split_line_breaks(text, config_.printTextAfterLastBreak);
+            if (!gathered_) {
+                placeLines(target_, p.xCm(), y, lines);
+                break;
+            }
+            // One text line apart, as placeLines puts them.
+            double lineY = y;
+            for (const QString& line : lines) {
+                put(p.xCm(), lineY, line, y);
+                lineY += target_.textHeight() * double(textBoxes(target_, 0, 0, line).size());
+            }
+            break;
+        }
+        case Placement::OneLine: put(p.xCm(), y, join_lines(text)); break;
         case Placement::PageWide: {
             const QStringList lines = fit_to_width(target_, text, target_.scaleWidth() - p.xCm());
-            for (qsizetype k = 0; k < lines.size(); ++k) placeText(target_, p.xCm(), y + double(k) * spacing_, lines[k]);
+            for (qsizetype k = 0; k < lines.size(); ++k) put(p.xCm(), y + double(k) * spacing_, lines[k], y);
             break;
         }
         }
@@ -139,85 +170,117 @@ private:
         int index;
     };
 
-    // Where a line row stands: the top of its highest and of its lowest text line.
-    struct RowExtent {
-        double top = 0, lastLineTop = 0;
-    };
-
-    // How many rows, from the first on, lie wholly on the printable area.
-    int rowsOnPaper(const std::vector<RowExtent>& rows) const {
-        const double height = target_.scaleHeight(), line = target_.textHeight();
-        int fit = 0;
-        for (const RowExtent& row : rows) {
-            if (row.top < 0 || row.lastLineTop + line > height + kEdgeTolerance) break;
-            ++fit;
-        }
-        return fit;
-    }
-
-    // Places the line rows, drawing the first `drawn` of them, and gives where each stands.
-    std::vector<RowExtent> lineRows(int drawn) {
-        std::vector<RowExtent> extents;
-        extents.reserve(order_.size());
+    std::vector<Column> placedColumns() const {
         std::vector<Column> columns;
         for (const LineColumn& c : config_.lineColumns) {
             const FieldPosition p = at(c.key);
             if (p.hasX()) columns.push_back({&c, p, column(c.column)});
         }
+        return columns;
+    }
+
+    // Where the texts of a line row stand.
+    using RowBoxes = std::vector<QRectF>;
+
+    static bool overlap(const QRectF& a, const QRectF& b) {
+        return a.left() < b.right() - kEdgeTolerance && b.left() < a.right() - kEdgeTolerance &&
+               a.top() < b.bottom() - kEdgeTolerance && b.top() < a.bottom() - kEdgeTolerance;
+    }
+
+    // The texts the other fields draw from below `top` on, each field by the Y it is placed at.
+    std::vector<QRectF> fieldTextsBelow(double top) {
+        std::vector<FieldText> texts;
+        gathered_ = &texts;
+        header(order_.front());
+        captions();
+        vatRows();
+        closing();
+        gathered_ = nullptr;
+        std::vector<QRectF> below;
+        for (const FieldText& t : texts) {
+            if (t.placedAt > top + kEdgeTolerance && t.box.width() > 0) below.push_back(t.box);
+        }
+        return below;
+    }
+
+    // How many rows, from the first on, reach the paper: every text of the row
+    // lies within the printable area's height and on no text of a field placed
+    // below the first row (a field beside the rows is met by none of them).
+    int rowsOnPaper(const std::vector<RowBoxes>& rows) {
+        const std::vector<Column> columns = placedColumns();
+        if (rows.empty() || columns.empty()) return 0;
+        double firstRow = columns.front().position.yCm();
+        for (const Column& c : columns) firstRow = std::min(firstRow, c.position.yCm());
+        const std::vector<QRectF> others = fieldTextsBelow(firstRow);
+        const double height = target_.scaleHeight();
+        int fit = 0;
+        for (const RowBoxes& row : rows) {
+            for (const QRectF& box : row) {
+                if (box.width() <= 0) continue;
+                if (box.top() < 0 || box.bottom() > height + kEdgeTolerance) return fit;
+                for (const QRectF& other : others)
+                    if (overlap(box, other)) return fit;
+            }
+            ++fit;
+        }
+        return fit;
+    }
+
+    // Places the line rows, drawing the first `drawn` of them, and gives where each row's texts stand.
+    std::vector<RowBoxes> lineRows(int drawn) {
+        std::vector<RowBoxes> rows;
+        rows.reserve(order_.size());
+        const std::vector<Column> columns = placedColumns();
         const int price = column(config_.net.price), discount = column(config_.net.discount),
                   quantity = column(config_.net.quantity);
         double offset = 0;
         for (int row : order_) {
-            const bool draw = int(extents.size()) < drawn;
+            const bool draw = int(rows.size()) < drawn;
+            RowBoxes boxes;
+            auto text = [&](double x, double y, const QString& t) {
+                if (draw) placeText(target_, x, y, t);
+                for (const QRectF& box : textBoxes(target_, x, y, t)) boxes.push_back(box);
+            };
             std::optional<std::pair<FieldPosition, QString>> secondLine;
-            RowExtent extent;
-            bool first = true;
             for (const Column& c : columns) {
                 const double y = c.position.yCm() + offset;
-                extent.top = first ? y : std::min(extent.top, y);
-                extent.lastLineTop = first ? y : std::max(extent.lastLineTop, y);
-                first = false;
-                std::optional<QString> text;
+                std::optional<QString> value;
                 switch (c.def->kind) {
                 case LineColumn::Kind::Text:
                 case LineColumn::Kind::Amount:
-                case LineColumn::Kind::Description: text = cell(row, c.index); break;
+                case LineColumn::Kind::Description: value = cell(row, c.index); break;
                 case LineColumn::Kind::FormattedAmount: {
                     const Text stored = cell(row, c.index);
-                    if (stored && !stored->isEmpty()) text = formatted(readAmount(*stored));
+                    if (stored && !stored->isEmpty()) value = formatted(readAmount(*stored));
                     break;
                 }
                 case LineColumn::Kind::NetPrice:
                 case LineColumn::Kind::NetAmount:
-                    text = netColumn(c.def->kind, cell(row, price), cell(row, discount), cell(row, quantity));
+                    value = netColumn(c.def->kind, cell(row, price), cell(row, discount), cell(row, quantity));
                     break;
                 }
-                if (!text || text->isEmpty()) continue;
+                if (!value || value->isEmpty()) continue;
                 switch (c.def->kind) {
-                case LineColumn::Kind::Text:
-                    if (draw) placeText(target_, c.position.xCm(), y, *text);
-                    break;
+                case LineColumn::Kind::Text: text(c.position.xCm(), y, *value); break;
                 case LineColumn::Kind::Description: {
-                    const TwoLines lines = wrap_two_lines(target_, *text, c.position.width);
-                    if (draw) placeText(target_, c.position.xCm(), y, lines.first);
+                    const TwoLines lines = wrap_two_lines(target_, *value, c.position.width);
+                    text(c.position.xCm(), y, lines.first);
                     if (!lines.second.isEmpty()) secondLine.emplace(c.position, lines.second);
                     break;
                 }
                 default:
-                    if (draw) placeAmount(target_, c.position.xCm(), y, *text);
+                    text(amountX(target_, c.position.xCm(), *value), y, *value);
                     break;
                 }
             }
             offset += spacing_;
             if (secondLine) {
-                const double y = secondLine->first.yCm() + offset;
-                if (draw) placeText(target_, secondLine->first.xCm(), y, secondLine->second);
-                extent.lastLineTop = std::max(extent.lastLineTop, y);
+                text(secondLine->first.xCm(), secondLine->first.yCm() + offset, secondLine->second);
                 offset += spacing_;
             }
-            extents.push_back(extent);
+            rows.push_back(std::move(boxes));
         }
-        return extents;
+        return rows;
     }
 
     // The discounted unit price or line amount of a line with a discount.
@@ -250,7 +313,7 @@ private:
             if (!std::all_of(c.switches.begin(), c.switches.end(), [&](const QString& s) { return on(s); }))
                 continue;
             if (!c.whenValue.isEmpty() && !hasText(c.whenValue)) continue;
-            if (const Text text = value(c.caption)) placeCaption(target_, p.xCm(), p.yCm(), *text, amountOf(c.key));
+            if (const Text text = value(c.caption)) putCaption(p.xCm(), p.yCm(), *text, amountOf(c.key));
         }
     }
 
@@ -291,11 +354,11 @@ private:
         double y = rateAt.yCm();
         for (const auto& [rate, sum] : rates) {
             const std::optional<QString> amount = sum.isZero() ? std::nullopt : formatted(sum);
-            if (caption && amountAt.hasX()) placeCaption(target_, amountAt.xCm(), y, *caption, amount);
+            if (caption && amountAt.hasX()) putCaption(amountAt.xCm(), y, *caption, amount);
             const std::optional<Decimal> rateNumber = readAmount(rate);
-            if (!(rateNumber && rateNumber->isZero()) && rateAt.hasX()) placeText(target_, rateAt.xCm(), y, rate);
+            if (!(rateNumber && rateNumber->isZero()) && rateAt.hasX()) put(rateAt.xCm(), y, rate);
             if (sum.isZero()) continue;
-            if (amountAt.hasX() && amount) placeAmount(target_, amountAt.xCm(), y, *amount);
+            if (amountAt.hasX() && amount) putAmount(amountAt.xCm(), y, *amount);
             y += spacing_;
         }
     }
@@ -305,14 +368,12 @@ private:
         if (!on(v.specialSwitch)) return;
         const FieldPosition rateAt = at(v.specialRateKey), amountAt = at(v.specialAmountKey);
         if (rateAt.placed()) {
-            if (const Text rate = value(v.specialRate)) placeText(target_, rateAt.xCm(), rateAt.yCm(), *rate);
+            if (const Text rate = value(v.specialRate)) put(rateAt.xCm(), rateAt.yCm(), *rate);
             if (const Text caption = value(v.specialCaption); caption && amountAt.hasX())
-                placeCaption(target_, amountAt.xCm(), rateAt.yCm(), *caption + v.specialCaptionSuffix,
-                             value(v.specialAmount));
+                putCaption(amountAt.xCm(), rateAt.yCm(), *caption + v.specialCaptionSuffix, value(v.specialAmount));
         }
         if (amountAt.placed()) {
-            if (const Text amount = value(v.specialAmount))
-                placeAmount(target_, amountAt.xCm(), amountAt.yCm(), *amount);
+            if (const Text amount = value(v.specialAmount)) putAmount(amountAt.xCm(), amountAt.yCm(), *amount);
         }
     }
 
@@ -345,6 +406,7 @@ private:
     const double spacing_;
     const std::optional<int> decimals_;
     const std::vector<int> order_;
+    std::vector<FieldText>* gathered_ = nullptr;
 };
 
 }  // namespace

@@ -129,8 +129,9 @@ struct RenderConfiguration {
 // Draws the document in its target's current font: the header fields, the
 // line rows, the total captions, the VAT rows and the closing fields, in this
 // order. Of the line rows only those linesOnPaper counts are drawn: a row that
-// would not stand whole on the printable area, and every row after it, is left
-// off. A value that is Null or does not read draws nothing in its place; a
+// would not stand whole on the printable area, or would print over a text of
+// another field placed below the first row, is left off with every row after
+// it. A value that is Null or does not read draws nothing in its place; a
 // snapshot without stored rows draws the captions, VAT rows and closing fields
 // only. Nothing is thrown and the page is not ended.
 void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
@@ -138,12 +139,16 @@ void render_layout(PageTarget& target, const DocumentSnapshot& data, const Rende
 // The line rows of a document and how many of them reach the paper.
 struct LinesOnPaper {
     int lines = 0;    // the document's line rows
-    int onPaper = 0;  // those, from the first on, whose every text line lies within the printable area
+    int onPaper = 0;  // those, from the first on, whose every text lies within the printable area
+                      //   and on no text of a field placed below the first row
     int left() const { return lines - onPaper; }
 };
 // Counts the line rows as render_layout would place them on `target` in its
 // current font (a wrapped description takes a row of its own), against the
-// height of the target's printable area. Draws nothing.
+// height of the target's printable area and the texts the header, the
+// captions, the VAT rows and the closing fields draw below the first row, each
+// where its horizontal span meets them: fields beside the rows stop none.
+// Draws nothing.
 LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
 // "N satırından K tanesi kağıda sığıyor; kalan M satır yazdırılmayacak."
 QString linesLeftOffText(const LinesOnPaper& lines);

@@ -402,3 +402,52 @@ TEST(LineRows, TheRowsThatReachThePaperAreCountedWithTheRenderersOwnPlacement) {
         EXPECT_EQ(page.word("ikiyebolunur").has_value(), c.wrapped >= 0 && c.wrapped < c.onPaper);
     }
 }
+
+TEST(LineRows, ARowThatWouldPrintOverAFieldPlacedBelowTheFirstRowIsLeftOffWithEveryRowAfterIt) {
+    // Rows from Y 20 at 0,5 on A4: quantities end at 4, descriptions from 5 (3 wide).
+    const QList<LayoutFieldRecord> rowsLayout = {layoutRow(1, "Miktar", 2, 20), layoutRow(2, "Aciklama", 5, 20, 3)};
+    const QString wraps = QStringLiteral("Uzunaciklamasatiri ikiyebolunur");
+    struct Case {
+        const char* name;
+        QList<LayoutFieldRecord> fields;
+        QHash<QString, Text> values;
+        int wrapped;  // the row (from 0) whose description wraps; -1: none
+        int onPaper;
+        bool clean = true;  // no two words of the page overlap
+    } cases[] = {
+        {"a total whose caption stands over the descriptions", {layoutRow(3, "Toplam", 9, 24)},
+         {{"toplam", QStringLiteral("10")}, {"toplamEtiket", QStringLiteral("Toplam:")}}, -1, 8},
+        {"the same total beside the rows, without its caption", {layoutRow(3, "Toplam", 10, 24)},
+         {{"toplam", QStringLiteral("10")}}, -1, 19},
+        {"a note across the quantities", {layoutRow(3, "Not", 1, 23)}, {{"not", QStringLiteral("Teşekkür ederiz, yine bekleriz")}}, -1, 6},
+        {"a header field that a row would reach into", {layoutRow(3, "Baslik", 5, 21.2)},
+         {{"not", std::nullopt}}, -1, 2},
+        {"a note under the second line of a wrapped description", {layoutRow(3, "Not", 5, 21)},
+         {{"not", QStringLiteral("Not")}}, 1, 1},
+        {"an address placed above the rows, reaching into them", {layoutRow(3, "Adres", 5, 19)},
+         {{"not", std::nullopt}}, -1, 19, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QVariantList> rows;
+        for (int k = 0; k < 60; ++k)
+            rows << row(k + 1, {{"miktar", QStringLiteral("M%1").arg(k + 1)},
+                                {"aciklama", k == c.wrapped ? wraps : QStringLiteral("Kalem")},
+                                {"baslik", QStringLiteral("SATICI")},
+                                {"adres", QStringLiteral("Bir\r\nIki\r\nUc\r\nDort\r\n")}});
+        DocumentSnapshot s = snapshot(rowsLayout + c.fields, rows);
+        s.values = c.values;
+        TempFolder folder;
+        auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
+        measure->setFont(QStringLiteral("Arial"), 10);
+        const LinesOnPaper count = linesOnPaper(*measure, s, testConfiguration());
+        EXPECT_EQ(count.lines, 60);
+        EXPECT_EQ(count.onPaper, c.onPaper);
+
+        // The drawing agrees: the rows counted and nothing of the others.
+        const RenderedPdf page(s, testConfiguration());
+        for (int k = 0; k < 60; ++k)
+            EXPECT_EQ(page.word(QStringLiteral("M%1").arg(k + 1)).has_value(), k < c.onPaper) << "M" << k + 1;
+        if (c.clean) EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "");
+    }
+}

@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 #include <QPageSize>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -47,6 +48,17 @@ public:
         ok = page->endDocument();
         for (const PdfWord& w : pdfWords(path))
             words.append({w.text, w.xMin / kPt - leftMarginCm, w.yMin / kPt, w.xMax / kPt - leftMarginCm});
+    }
+
+    // The words of a page printed through a queue (pdfWordsBelowThePage), from
+    // the corner of its printable area at `cornerPt`, drawn in `font` of `points`.
+    RenderedPdf(const QList<PdfWord>& printed, QPointF cornerPt, const QString& font, double points) : ok(true) {
+        ensureApplication();
+        auto measure = PageTarget::forPdf(folder_.file(QStringLiteral("measure.pdf")), QPageSize(QPageSize::A4));
+        measure->setFont(font, points);
+        lineHeight = measure->textHeight();
+        for (const PdfWord& w : printed)
+            words.append({w.text, (w.xMin - cornerPt.x()) / kPt, (w.yMin - cornerPt.y()) / kPt, (w.xMax - cornerPt.x()) / kPt});
     }
 
     // Every word of that text, in the order the page holds them.

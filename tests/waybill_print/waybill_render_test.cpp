@@ -157,3 +157,28 @@ TEST_F(WaybillRender, TheFactoryLayoutPrintsAHeavyWaybillWholeAndReadable) {
         EXPECT_TRUE(all.contains(QString::fromUtf8(text))) << text;
     EXPECT_EQ(page.all(QStringLiteral("KG")).size(), 7);
 }
+
+// Sixty lines on the delivered layout: the rows end above the footnotes
+// (from 10,5 cm at 0,5 cm, 29 of them), and none is drawn over a note.
+TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintOverItsNotes) {
+    for (int k = 1; k <= 60; ++k) {
+        const QByteArray code = "K" + QByteArray::number(k);
+        storeLine("A", "7", {code.constData(), "Kalem", "1", "Adet"});
+    }
+    const WaybillPrintData data = read(fixtureScreen(), fixturePrint());
+    TempFolder folder;
+    auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
+    measure->setFont(QStringLiteral("Arial"), 10);
+    const LinesOnPaper lines = linesOnPaper(*measure, documentSnapshot(data), waybillRenderConfiguration());
+    EXPECT_EQ(lines.lines, 60);
+    EXPECT_EQ(lines.onPaper, 29);
+    const RenderedPdf page = render(data);
+    ASSERT_TRUE(page.ok);
+    EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "");
+    QStringList codes, expected;
+    for (const PlacedWord& w : page.words)
+        if (QRegularExpression("^K\\d+$").match(w.text).hasMatch()) codes << w.text;
+    for (int k = 1; k <= 29; ++k) expected << "K" + QString::number(k);
+    EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
+    EXPECT_TRUE(page.word(QStringLiteral("Dipbir")) && page.word(QStringLiteral("Genelnot")));
+}

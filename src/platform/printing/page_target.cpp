@@ -1,4 +1,5 @@
 #include "platform/printing/page_target.h"
+#include "platform/printing/text_boxes.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -180,6 +181,15 @@ double PageTarget::textWidth(const QString& text) const {
     double widest = 0;
     for (const QString& line : textLines(text)) widest = std::max(widest, fm.horizontalAdvance(line));
     return widest / pixelsPerCm().width();
+}
+
+QList<QRectF> textBoxes(const PageTarget& target, double x, double y, const QString& text) {
+    QList<QRectF> boxes;
+    const QStringList lines = textLines(text);
+    const double height = target.textHeight();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        boxes.append(QRectF(i == 0 ? x : 0, y + double(i) * height, target.textWidth(lines[i]), height));
+    return boxes;
 }
 
 void PageTarget::printText(const QString& text) {

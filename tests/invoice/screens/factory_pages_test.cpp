@@ -5,15 +5,22 @@
 // the sales invoice screen and saved; its invoice page, its bulk page and its
 // mailed picture are read back from PDF pages: no two words overlap, every
 // word lies inside the printable area of an A4 printer with 18/36 pt edges,
-// every figure is printed beside its caption, and the figures add up.
+// every figure is printed beside its caption, and the figures add up. Then
+// invoices of more lines than the delivered invoice page holds, printed
+// through a private print queue from the sales invoice screen, its preview and
+// bulk printing: no line row lands on a total, and the rows question counts
+// the rows left off.
 #include "bulk/bulk_print_page.h"
+#include "bulk/bulk_print_request.h"
 #include "invoice/screens/document_screen_fixture.h"
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_print/invoice_print_hooks.h"
 #include "layout/rendered_pdf.h"
+#include "platform/printing/cups_suite.h"
 #include "shell/services/amount_in_words.h"
 
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -54,10 +61,18 @@ QString besideCaption(const QList<QList<PlacedWord>>& page, const QString& capti
 
 Decimal amount(const QString& text) { return readAmountOrZero(text); }
 
-class FactoryPages : public DocumentScreenFixture<QWidget> {
+// An A4 queue whose printer reaches all but 18 pt left and right and 36 pt top and bottom.
+const auto* const scheduler = ::testing::AddGlobalTestEnvironment(new SharedCups([](PrivateCups& c) {
+    c.addPdfFilePrinter(QStringLiteral("Ofis"), "18 36 577 806");
+    c.setDefault(QStringLiteral("Ofis"));
+}));
+const QPointF kOfisCorner(18, 36);
+
+class FactoryPages : public CupsSuite<DocumentScreenFixture<QWidget>> {
 protected:
+    static void SetUpTestSuite() { useSharedScheduler(); }
     void SetUp() override {
-        DocumentScreenFixture::SetUp();
+        CupsSuite::SetUp();
         if (HasFatalFailure()) return;
         invoicePrintHooks() = InvoicePrintHooks{};
         // Special tax 7,5 % with VAT on it, withholding 3/10, rounding, both footnotes and the general note.
@@ -70,7 +85,7 @@ protected:
         openMainWindow();
     }
     void TearDown() override {
-        DocumentScreenFixture::TearDown();
+        CupsSuite::TearDown();
         invoicePrintHooks() = InvoicePrintHooks{};
     }
     void tick(const char* name, bool on) {
@@ -220,3 +235,140 @@ TEST_F(FactoryPages, TheHeaviestInvoicePrintsWholeAndReadableOnEveryPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The delivered invoice layout with the totals, the amount in words and the
+// notes moved right of the lines (the lines end at 12,6 cm, the captions start
+// at 13,5): its line rows meet none of them.
+const struct {
+    const char* key;
+    double x, y;
+} kTotalsBeside[] = {
+    {"Miktar", 6.8, 10.5},          {"Birim", 9.0, 10.5},          {"Tutar", 10.6, 10.5},
+    {"BirimFiyat", 0, 0},           {"Iskonto", 0, 0},             {"KDVOrani(Kalem)", 0, 0},
+    {"AraToplam", 17.5, 10.5},      {"IskontoToplam", 17.5, 11.0}, {"Masraf", 17.5, 11.5},
+    {"FaturaMatrah", 17.5, 12.0},   {"OzelVergiOran", 15.0, 12.5}, {"OzelVergiTutar", 17.5, 12.5},
+    {"KDVOrani", 15.0, 13.0},       {"KDVTutari", 17.5, 13.0},     {"KDVMatrah", 17.5, 15.5},
+    {"GenelToplam", 17.5, 16.0},    {"Tevkifat", 17.5, 16.5},      {"Tevkifat_Tahsil", 17.5, 17.0},
+    {"TahsilEdilecekTutar", 17.5, 17.5}, {"Yaziyla", 13.5, 18.5},  {"Dipnot1", 13.5, 21.0},
+    {"Dipnot2", 13.5, 22.5},        {"GenelNot", 13.5, 24.0},
+};
+
+// The codes K1 ... printed, in their order, and those of the first `fit` rows.
+std::pair<std::string, std::string> printedAndFitting(const RenderedPdf& page, int fit) {
+    QStringList codes, expected;
+    for (const PlacedWord& w : page.words)
+        if (QRegularExpression("^K\\d+$").match(w.text).hasMatch()) codes << w.text;
+    for (int k = 1; k <= fit; ++k) expected << "K" + QString::number(k);
+    return {codes.join(u' ').toStdString(), expected.join(u' ').toStdString()};
+}
+
+}  // namespace
+
+TEST_F(FactoryPages, LineRowsPrintOverNoTotalFromTheSalesScreenItsPreviewAndTheBulkPage) {
+    setting(QStringLiteral("yazici = 'Ofis', form_adi = 'A4', kopya_adeti = 1, eposta_gonder = 0"));
+    const QString wraps = QStringLiteral("Paslanmaz çelik levha kesimi taşlama");
+    struct Case {
+        const char* name;
+        int lines;
+        int wrapped;  // the line (from 1) whose description takes two rows; 0: none
+        bool totalsBeside;
+        int fit;  // the rows on paper: 13 above the subtotal; from 10,5 to the foot of 27,16 cm, 33
+    } cases[] = {
+        {"13 lines, the 5th wrapped", 13, 5, false, 12},
+        {"14 lines", 14, 0, false, 13},
+        {"60 lines", 60, 0, false, 13},
+        {"60 lines, the totals beside them", 60, 0, true, 33},
+    };
+    screen = openFromMenu("satfat", "Form3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sql("DELETE FROM DIZAYN");
+        sql("INSERT INTO DIZAYN SELECT * FROM DIZAYN_DEFAULT");
+        if (c.totalsBeside)
+            for (const auto& f : kTotalsBeside)
+                sql("UPDATE DIZAYN SET dikey = ?, yatay = ? WHERE alan_adi = ?", {f.x, f.y, QString::fromLatin1(f.key)});
+
+        // Typed on the sales invoice screen and saved.
+        combo("Combo1")->setEditText("M1");
+        combo("Combo2")->setEditText("Müşteri Bir");
+        for (int k = 1; k <= c.lines; ++k) {
+            combo("Combo4")->setEditText(k == c.wrapped ? wraps : QStringLiteral("Kalem"));
+            box("Text20")->setText(QStringLiteral("K%1").arg(k));
+            type("Text9", QStringLiteral("1"));
+            box("Text3")->setText(QStringLiteral("Adet"));
+            box("Text21")->setText(QStringLiteral("18"));
+            type("Text10", localeForm("1.234,50"));
+            find<QPushButton>("Command2")->click();
+            settle();
+        }
+        ASSERT_EQ(gridRows(), c.lines);
+        const QString series = text("Text19"), number = text("Text12");
+
+        // Each way to paper answers the rows question Yes; its page is read back from the queue.
+        auto printed = [&](const std::function<void()>& print, const QString& lead) {
+            dialogs.clear();
+            const int before = completedJobs(QStringLiteral("Ofis"));
+            print();
+            settle();
+            EXPECT_EQ(completedJobs(QStringLiteral("Ofis")), before + 1);
+            const QStringList asked = dialogs.texts().filter(QStringLiteral("satırından"));
+            EXPECT_EQ(asked.size(), 1) << dialogs.texts().join('|').toStdString();
+            const auto named = rowsNamed(asked.value(0), lead, c.lines);
+            EXPECT_TRUE(named) << asked.value(0).toStdString();
+            if (named) EXPECT_EQ(named->fit, c.fit);
+            const RenderedPdf page(pdfWordsBelowThePage(cups->pdfOutputPath(QStringLiteral("Ofis"))), kOfisCorner,
+                                   QStringLiteral("Arial"), 10);
+            EXPECT_EQ(crowdedWords(page).join(u'\n').toStdString(), "");
+            const auto [codes, fitting] = printedAndFitting(page, c.fit);
+            EXPECT_EQ(codes, fitting);
+            EXPECT_EQ(page.word(QStringLiteral("taşlama")).has_value(), c.wrapped > 0 && c.wrapped <= c.fit);
+        };
+        const QString onScreenLead = QStringLiteral("Bu belgenin ");
+        auto saveForPrinting = [&] {
+            dialogs.clear();
+            key(Qt::Key_F2, box("Text12"));
+            ASSERT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?")) << dialogs.texts().join('|').toStdString();
+            ASSERT_TRUE(window->screen(QStringLiteral("Form43")));
+        };
+        {
+            SCOPED_TRACE("the print dialog");
+            saveForPrinting();
+            printed([&] { QTest::mouseClick(window->screen(QStringLiteral("Form43"))->findChild<QPushButton*>("Command9"), Qt::LeftButton); },
+                    onScreenLead);
+        }
+        {
+            SCOPED_TRACE("the preview");
+            ASSERT_TRUE(qobject_cast<SalesInvoiceScreen*>(screen.data())->faturabul(series, number));
+            settle();
+            saveForPrinting();
+            QTest::mouseClick(window->screen(QStringLiteral("Form43"))->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+            settle();
+            QWidget* preview = window->screen(QStringLiteral("Form7"));
+            ASSERT_TRUE(preview);
+            // The preview draws the invoice on the screen in Arial 8 on the paper's canvas.
+            const RenderedPdf drawn(documentSnapshot(currentInvoicePrintData()), invoiceRenderConfiguration(), "Arial", 8);
+            EXPECT_EQ(crowdedWords(drawn, 21.0, 29.7).join(u'\n').toStdString(), "");
+            QAction* print = nullptr;
+            for (QAction* a : preview->findChildren<QAction*>())
+                if (a->text() == QStringLiteral("&Yazdır")) print = a;
+            ASSERT_TRUE(print);
+            printed([&] { print->trigger(); }, onScreenLead);
+        }
+        {
+            SCOPED_TRACE("the bulk page");
+            auto* bulk = dynamic_cast<BulkPrintRequestTaker*>(window->openScreen(QStringLiteral("Form31")));
+            ASSERT_TRUE(bulk);
+            bulk->setRequest({series, number, number});
+            dialogs.printChoice = PrintChoice{QStringLiteral("Ofis"), 1};
+            printed([&] { QTest::mouseClick(window->screen(QStringLiteral("Form31"))->findChild<QPushButton*>("Command1"), Qt::LeftButton); },
+                    QStringLiteral("Bazı faturaların satırları kağıda sığmıyor:\\n%1 seri %2 numaralı faturanın ")
+                        .arg(QRegularExpression::escape(series), number));
+            window->unloadScreen(QStringLiteral("Form31"));
+            settle();
+        }
+        screen = openFromMenu("satfat", "Form3");
+        ASSERT_EQ(gridRows(), 0) << "a new invoice";
+    }
+}
