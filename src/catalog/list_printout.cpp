@@ -3,6 +3,8 @@
 #include "catalog/list_definitions.h"
 #include "platform/text/whole_characters.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
 
@@ -73,11 +75,29 @@ void ListPager::nextRow(bool mayTurn) {
     if (mayTurn && y_ >= limit_) openPage();
 }
 
+namespace {
+
+// Room left between a column's values and the next column.
+constexpr double kColumnGap = 0.2;
+
+}  // namespace
+
 ListPrintout layoutListPrintout(const ListDefinition& def, int rowCount, const FieldText& value,
-                                double printableHeightCm) {
-    ListPager pager(def.printHeading, def.printColumns, printableHeightCm);
+                                const ListPage& page) {
+    const QList<PrintColumn>& columns = def.printColumns;
+    QHash<QString, double> room;  // the width a column's values may take, by field
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const double edge = i + 1 < columns.size() ? columns[i + 1].x - kColumnGap : columns[i].lineTo;
+        room.insert(columns[i].field, edge - columns[i].x);
+    }
+    const FieldText cut = [&](int row, const QString& field) {
+        const double width = room.value(field);
+        return leftCharactersThatFit(value(row, field),
+                                     [&](const QString& text) { return page.textWidthCm(text) <= width; });
+    };
+    ListPager pager(def.printHeading, columns, page.heightCm);
     for (int row = 0; row < rowCount; ++row) {
-        pager.placeRow(row, value);
+        pager.placeRow(row, cut);
         pager.nextRow(row + 1 < rowCount);
     }
     return pager.take();

@@ -104,10 +104,12 @@ private:
     ListPrintout out_;
 };
 
-// The customer or product list on pages of `printableHeightCm`. A page is only
-// started for a row that follows, so the printout never ends with a page of
-// headings alone; an empty list prints one page of headings.
+// The customer or product list on pages of the page's printable height. A
+// page is only started for a row that follows, so the printout never ends with
+// a page of headings alone; an empty list prints one page of headings. A value
+// wider than its column is cut, in whole characters, at the column's edge: a
+// little before the next column starts, the last column at the end of its line.
 ListPrintout layoutListPrintout(const ListDefinition& def, int rowCount, const FieldText& value,
-                                double printableHeightCm);
+                                const ListPage& page);
 
 }  // namespace belgeon

@@ -1,6 +1,8 @@
 #include "layout/layout_file.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -133,6 +135,11 @@ QString numberValue(const std::optional<double>& v, int digits) {
     return v ? layoutNumberText(*v, digits) : QStringLiteral("#NULL#");
 }
 
+QString fieldLine(const LayoutFileField& f, int positionDigits, int sizeDigits) {
+    return quoted(f.key) + u',' + numberValue(f.x, positionDigits) + u',' + numberValue(f.y, positionDigits) + u',' +
+           numberValue(f.width, sizeDigits) + u',' + numberValue(f.height, sizeDigits) + QStringLiteral("\r\n");
+}
+
 }  // namespace
 
 QByteArray layoutFileBytes(const LayoutFile& file) {
@@ -145,16 +152,13 @@ QByteArray layoutFileBytes(const LayoutFile& file) {
     for (int i = 0; i < shape.flagFields.size(); ++i) {
         text += flagValue(i < file.flags.size() ? file.flags[i] : std::nullopt) + crlf;
     }
-    for (const LayoutFileField& f : file.fields) {
-        text += quoted(f.key) + u',' + numberValue(f.x, file.positionDigits) + u',' +
-                numberValue(f.y, file.positionDigits) + u',' + numberValue(f.width, file.sizeDigits) + u',' +
-                numberValue(f.height, file.sizeDigits) + crlf;
-    }
+    for (const LayoutFileField& f : file.fields) text += fieldLine(f, file.positionDigits, file.sizeDigits);
     return encodeCp1254(text);
 }
 
-void writeLayoutFile(const QString& path, const LayoutFile& file) {
-    const QByteArray bytes = layoutFileBytes(file);
+namespace {
+
+void writeWhole(const QString& path, const QByteArray& bytes) {
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         throw LayoutFileError(QStringLiteral("Dizayn dosyası yazılamadı: %1 (%2)").arg(path, out.errorString()));
@@ -165,6 +169,24 @@ void writeLayoutFile(const QString& path, const LayoutFile& file) {
         out.cancelWriting();
         throw LayoutFileError(QStringLiteral("Dizayn dosyası yazılamadı: %1 (%2)").arg(path, reason));
     }
+}
+
+}  // namespace
+
+void writeLayoutFile(const QString& path, const LayoutFile& file) { writeWhole(path, layoutFileBytes(file)); }
+
+void addLayoutFileFields(const QString& path, LayoutKind kind, const QList<LayoutFileField>& fields) {
+    QByteArray bytes = readLayoutFileBytes(path, kind);
+    QSet<QString> listed;
+    for (const LayoutFileField& f : parseLayoutFile(bytes, kind).fields) listed.insert(f.key.toCaseFolded());
+    const LayoutFile shape;
+    QString lines;
+    for (const LayoutFileField& f : fields) {
+        if (!listed.contains(f.key.toCaseFolded())) lines += fieldLine(f, shape.positionDigits, shape.sizeDigits);
+    }
+    if (lines.isEmpty()) return;
+    if (!bytes.isEmpty() && !bytes.endsWith('\n') && !bytes.endsWith('\r')) bytes += "\r\n";
+    writeWhole(path, bytes + encodeCp1254(lines));
 }
 
 // ---------------------------------------------------------------- reading
@@ -301,6 +323,19 @@ std::optional<QString> layoutFileProblem(const QByteArray& bytes, LayoutKind kin
                               "olmalı)");
     }
     return std::nullopt;
+}
+
+QByteArray readLayoutFileBytes(const QString& path, LayoutKind kind) {
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) {
+        throw LayoutFileError(QStringLiteral("\"%1\" dizayn dosyası okunamadı (%2).").arg(path, in.errorString()));
+    }
+    QByteArray bytes = in.readAll();
+    if (const auto problem = layoutFileProblem(bytes, kind)) {
+        throw LayoutFileError(QStringLiteral("\"%1\" bir %2 dizayn dosyası değil: %3.")
+                                  .arg(QFileInfo(path).fileName(), layoutConfiguration(kind).documentWord, *problem));
+    }
+    return bytes;
 }
 
 LayoutFile readLayoutFile(const QString& path, LayoutKind kind) {

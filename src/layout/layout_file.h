@@ -66,6 +66,11 @@ std::optional<QString> layoutTextProblem(const QString& text);
 QByteArray layoutFileBytes(const LayoutFile& file);
 // Writes the file at `path` whole or not at all (a temporary file renamed over it).
 void writeLayoutFile(const QString& path, const LayoutFile& file);
+// Adds a line for each of `fields` whose key the layout file at `path` does not
+// list yet (letter case aside) at its end, the rest of the file kept byte for
+// byte; written whole or not at all. Throws LayoutFileError when the file cannot
+// be read or written, or is no layout file of `kind`.
+void addLayoutFileFields(const QString& path, LayoutKind kind, const QList<LayoutFileField>& fields);
 
 // ---- reading
 
@@ -75,6 +80,9 @@ void writeLayoutFile(const QString& path, const LayoutFile& file);
 // measures by their leading number. Reads code page 1254 or UTF-8.
 LayoutFile parseLayoutFile(const QByteArray& bytes, LayoutKind kind);
 LayoutFile readLayoutFile(const QString& path, LayoutKind kind);
+// The bytes of the file at `path`; throws LayoutFileError when it cannot be read
+// or does not read as a layout file of `kind` (layoutFileProblem).
+QByteArray readLayoutFileBytes(const QString& path, LayoutKind kind);
 
 // Why `bytes` do not read as a layout file of `kind`, or nothing when they do:
 // the header is whole, its flags are flags (#TRUE#, #FALSE#, #NULL# or a

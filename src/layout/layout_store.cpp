@@ -86,16 +86,7 @@ QStringList fieldKeys(Database& db, LayoutKind kind) {
 }
 
 LayoutFile dosyadan_dizayn_al(Database& db, LayoutKind kind, const QString& path) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw LayoutFileError(QStringLiteral("\"%1\" dizayn dosyası okunamadı (%2).").arg(path, in.errorString()));
-    }
-    const QByteArray bytes = in.readAll();
-    if (const auto problem = layoutFileProblem(bytes, kind)) {
-        throw LayoutFileError(QStringLiteral("\"%1\" bir %2 dizayn dosyası değil: %3.")
-                                  .arg(QFileInfo(path).fileName(), layoutConfiguration(kind).documentWord, *problem));
-    }
-    const LayoutFile file = parseLayoutFile(bytes, kind);
+    const LayoutFile file = parseLayoutFile(readLayoutFileBytes(path, kind), kind);
 
     const QString table = layoutTable(db, kind);
     // The first row of each key in id order; keys compared without regard to case.

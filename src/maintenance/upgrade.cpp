@@ -51,11 +51,12 @@ bool isQuietFailure(const DbError& e) {
            e.number() == DbError::FieldExists;
 }
 
-// A layout key the upgrade appends where it is missing, at the factory
-// layout's position of that key.
+// A layout key the upgrade appends where it is missing, at a fixed position
+// (0, 0: known to the layout but not placed); the shop places it in the designer.
 struct NewLayoutRow {
     QString key;
     int idOffset;
+    double dikey = 0, yatay = 0;
 };
 
 class Upgrade {
@@ -111,6 +112,7 @@ private:
     void seriesOfLines(const QString& table);
     void waybillSettingsRow();
     void layoutRows(LayoutKind kind, const QList<NewLayoutRow>& newRows, bool sizeFill);
+    void listInLayoutFile(LayoutKind kind, const QList<LayoutFileField>& placed);
 
     Database& db() { return *db_; }
 
@@ -365,7 +367,7 @@ void Upgrade::waybillSettingsRow() {
 
 void Upgrade::layoutRows(LayoutKind kind, const QList<NewLayoutRow>& newRows, bool sizeFill) {
     const QString table = layoutConfiguration(kind).layoutTable;
-    const QList<LayoutFieldRecord> factory = kind == LayoutKind::Invoice ? factoryInvoiceLayout() : factoryWaybillLayout();
+    QList<LayoutFileField> placed;  // appended rows that stand on the layout
     attempt(table, [&] {
         const QString actual = db().tableName(table);
         if (actual.isEmpty()) return;
@@ -399,16 +401,36 @@ void Upgrade::layoutRows(LayoutKind kind, const QList<NewLayoutRow>& newRows, bo
             fill(hasBoy, QStringLiteral("boy"), 0.5);
             if (key == QLatin1String("Tevkifat")) filling = false;  // rows after it are not visited
         }
+        QList<LayoutFileField> appended;
         for (const NewLayoutRow& n : newRows) {
             if (present.contains(n.key)) continue;  // exact letter case
-            const auto place = std::find_if(factory.begin(), factory.end(),
-                                            [&](const LayoutFieldRecord& r) { return r.alan_adi == n.key; });
             db().insert(actual, {{QStringLiteral("id"), nextId + n.idOffset},
                                  {QStringLiteral("alan_adi"), n.key},
-                                 {QStringLiteral("dikey"), place == factory.end() ? 0 : place->dikey.value_or(0)},
-                                 {QStringLiteral("yatay"), place == factory.end() ? 0 : place->yatay.value_or(0)}});
+                                 {QStringLiteral("dikey"), n.dikey},
+                                 {QStringLiteral("yatay"), n.yatay}});
+            if (n.dikey != 0) appended << LayoutFileField{n.key, n.dikey, n.yatay, std::nullopt, std::nullopt};
         }
         tx.commit();
+        placed = appended;
+    });
+    listInLayoutFile(kind, placed);
+}
+
+// The layout file that the settings name is applied to the table before a
+// print, and a row it does not list loses its place there: rows the upgrade
+// placed are listed in it too.
+void Upgrade::listInLayoutFile(LayoutKind kind, const QList<LayoutFileField>& placed) {
+    if (placed.isEmpty()) return;
+    const QString settings = layoutConfiguration(kind).settingsTable;
+    const QString field = QStringLiteral("dizaynadi");
+    attempt(settings + u'.' + field, [&] {
+        const auto row = firstRowid(settings);
+        if (!row || !hasField(settings, field)) return;
+        const QString name = heldText(settings, *row, field);
+        if (name.isEmpty()) return;
+        const QString path = findInFolder(layoutFolder(), name);
+        if (!QFileInfo(path).isFile()) return;  // no file to apply
+        addLayoutFileFields(path, kind, placed);
     });
 }
 
@@ -509,7 +531,7 @@ QStringList Upgrade::run() {
                                     {azlDv(F::text("Serino", 2)), {}},
                                     {azlDv(F::text("ozelvergi", 20)), {}}});
     layoutRows(LayoutKind::Invoice,
-               {{"Ozelkod", 0},
+               {{"Ozelkod", 0, 7, 10.5},
                 {"Tevkifat", 1},
                 {"TahsilEdilecekTutar", 1},
                 {"OzelVergiOran", 1},
@@ -519,8 +541,7 @@ QStringList Upgrade::run() {
                 {"NetTutar", 1}},
                true);
     sink_.add(QStringLiteral("Fatura tablosuna güncel alanlar eklendi."));
-    layoutRows(LayoutKind::Waybill, {{"SevkTarihi", 0}, {"FaturaNo", 0}, {"Ozelkod", 0}},
-               false);
+    layoutRows(LayoutKind::Waybill, {{"SevkTarihi", 0}, {"FaturaNo", 0, 1, 2}, {"Ozelkod", 0}}, false);
     sink_.add(QStringLiteral("İrsaliye tablosuna güncel alanlar eklendi."));
     attempt(QStringLiteral("indeksler"), [&] { createSchemaIndexes(db()); });  // after every rebuild
     db_.reset();

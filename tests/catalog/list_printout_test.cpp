@@ -9,6 +9,11 @@ using namespace belgeon;
 
 namespace {
 
+// A page of that printable height, wide enough, whose texts are 0.25 cm a character.
+ListPage pageOf(double heightCm) {
+    return ListPage{19.73, heightCm, [](const QString& text) { return 0.25 * double(text.size()); }};
+}
+
 FieldText rowText() {
     return [](int row, const QString& field) { return QStringLiteral("%1:%2").arg(field).arg(row); };
 }
@@ -53,7 +58,7 @@ TEST(ListPrintout, PagesBreakAtThePrintableHeightLessTwoWithHeadingsOnEveryPage)
     for (ListKind kind : {ListKind::Customers, ListKind::Products}) {
         const ListDefinition& def = listDefinition(kind);
         for (const auto& c : cases) {
-            const ListPrintout p = layoutListPrintout(def, c.rows, rowText(), 10.0);
+            const ListPrintout p = layoutListPrintout(def, c.rows, rowText(), pageOf(10.0));
             ASSERT_EQ(p.pages.size(), c.pages) << c.rows << " rows";
             EXPECT_EQ(p.fontName, QStringLiteral("Arial"));
             EXPECT_EQ(p.fontPointSize, 9);
@@ -71,18 +76,50 @@ TEST(ListPrintout, PagesBreakAtThePrintableHeightLessTwoWithHeadingsOnEveryPage)
     }
 }
 
-TEST(ListPrintout, EveryColumnOfARowStandsAtItsXWithItsValueWhole) {
-    const ListDefinition& def = listDefinition(ListKind::Customers);
-    const QString longTitle = QString(80, u'Ş');
-    const ListPrintout p = layoutListPrintout(
-        def, 1, [&](int, const QString& f) { return f == QLatin1String("adi_soyadi") ? longTitle : f; }, 27.7);
-    const auto& texts = p.pages[0].texts;
-    const int first = 1 + int(def.printColumns.size());
-    ASSERT_EQ(texts.size(), first + def.printColumns.size());
-    for (int i = 0; i < def.printColumns.size(); ++i) {
-        EXPECT_DOUBLE_EQ(texts[first + i].x, def.printColumns[i].x);
-        EXPECT_DOUBLE_EQ(texts[first + i].y, 3.7);
-        EXPECT_EQ(texts[first + i].text, i == 1 ? longTitle : def.printColumns[i].field);
+// Every value starts at its column's x; one wider than its column is cut, in
+// whole characters, 0.2 cm before the next column (the last one at the end of
+// its line), so that no value reaches into another column.
+TEST(ListPrintout, EveryColumnOfARowStandsAtItsXAndAValueWiderThanItsColumnIsCutAtItsEdge) {
+    const QString decomposed = QStringLiteral("I\u0307");  // one character, two code units
+    const struct Case {
+        const char* name;
+        QString value;
+        int kept;  // characters kept in the title / name column
+    } cases[] = {
+        {"short", QStringLiteral("Işık"), 4},
+        // 4 .. 9.8 cm at 0.25 cm a character: 23 characters.
+        {"long title", QString(103, u'Ş'), 23},
+        {"exactly the room", QString(23, u'A'), 23},
+        {"a character of two code units at the edge", QString(22, u'A') + decomposed + QStringLiteral("BB"), 22},
+    };
+    for (ListKind kind : {ListKind::Customers, ListKind::Products}) {
+        const ListDefinition& def = listDefinition(kind);
+        const QString titleField = def.printColumns[1].field;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << def.printHeading.toStdString());
+            // Every column gets the long value, the title column the case's.
+            const ListPage page = pageOf(27.7);
+            const ListPrintout p = layoutListPrintout(
+                def, 1, [&](int, const QString& f) { return f == titleField ? c.value : QString(103, u'9'); }, page);
+            const auto& texts = p.pages[0].texts;
+            const int first = 1 + int(def.printColumns.size());
+            ASSERT_EQ(texts.size(), first + def.printColumns.size());
+            for (int i = 0; i < def.printColumns.size(); ++i) {
+                const PrintColumn& column = def.printColumns[i];
+                const PrintedText& t = texts[first + i];
+                EXPECT_DOUBLE_EQ(t.x, column.x);
+                EXPECT_DOUBLE_EQ(t.y, 3.7);
+                const double edge = i + 1 < def.printColumns.size() ? def.printColumns[i + 1].x - 0.2 : column.lineTo;
+                EXPECT_LE(t.x + page.textWidthCm(t.text), edge + 1e-9) << column.caption.toStdString();
+                if (i == 1) {
+                    EXPECT_EQ(t.text, c.value.left(c.kept));
+                } else {
+                    // As many characters as reach the edge: 0.25 cm more would pass it.
+                    EXPECT_EQ(t.text, QString(int((edge - column.x) / 0.25 + 1e-9), u'9'))
+                        << column.caption.toStdString();
+                }
+            }
+        }
     }
 }
 
@@ -104,7 +141,7 @@ TEST(ListPrintout, APrintoutWhoseTextsPassThePageIsDrawnSmallerToItsWidth) {
         SCOPED_TRACE(paper.name);
         const ListPage page{paper.widthCm, paper.heightCm, width};
         const ListPrintout out = layoutToFit(
-            page, [&](const ListPage& p) { return layoutListPrintout(def, 100, rowText(), p.heightCm); });
+            page, [&](const ListPage& p) { return layoutListPrintout(def, 100, rowText(), p); });
         if (paper.fits)
             EXPECT_EQ(out.scale, 1);
         else

@@ -3,6 +3,7 @@
 #include "db/program_folder.h"
 #include "layout/factory.h"
 #include "layout/layout_file.h"
+#include "layout/layout_store.h"
 
 #include "fixtures.h"
 #include "test_support.h"
@@ -443,35 +444,132 @@ TEST_F(Upgrade, LayoutRowsSizeFillAndAppendedKeys) {
     EXPECT_TRUE(rs.value(2, "en").isNull());
     EXPECT_EQ(rs.value(3, "en").toDouble(), 3.0);  // the "Tevkifat" row itself is filled
     EXPECT_EQ(rs.value(4, "en").toDouble(), 1.0);  // after it: not visited
-    // Appended keys stand where the factory layout puts them, unsized: "Ozelkod" at
-    // the next id, the others one further.
-    auto factoryPlace = [](const QList<LayoutFieldRecord>& factory, const QString& key) {
-        for (const LayoutFieldRecord& r : factory)
-            if (r.alan_adi == key) return QList<double>{*r.dikey, *r.yatay};
-        return QList<double>{};
-    };
+    // Appended keys, unsized: "Ozelkod" at the next id and (7, 10.5), the
+    // others one further and not placed.
     const QStringList appended = {"Ozelkod",        "TahsilEdilecekTutar", "OzelVergiOran", "OzelVergiTutar",
                                   "FaturaMatrah",   "NetFiyat",            "NetTutar"};
     for (int r = 5; r < 12; ++r) {
         SCOPED_TRACE(rs.text(r, "alan_adi").toStdString());
         EXPECT_EQ(rs.text(r, "alan_adi"), appended[r - 5]);
         EXPECT_EQ(rs.value(r, "id").toInt(), r == 5 ? 41 : 42);
-        EXPECT_EQ((QList<double>{rs.value(r, "dikey").toDouble(), rs.value(r, "yatay").toDouble()}),
-                  factoryPlace(factoryInvoiceLayout(), appended[r - 5]));
+        EXPECT_EQ(rs.value(r, "dikey").toDouble(), r == 5 ? 7.0 : 0.0);
+        EXPECT_EQ(rs.value(r, "yatay").toDouble(), r == 5 ? 10.5 : 0.0);
         EXPECT_TRUE(rs.value(r, "en").isNull());
     }
-    EXPECT_GT(factoryPlace(factoryInvoiceLayout(), "TahsilEdilecekTutar").value(0), 0) << "placed by the factory";
     const RecordSet w = db.query("SELECT id, alan_adi, dikey, yatay FROM IRSALIYE_DIZAYN WHERE id=21 ORDER BY rowid");
     ASSERT_EQ(w.rowCount(), 3);
     for (int r = 0; r < 3; ++r) {
         SCOPED_TRACE(w.text(r, "alan_adi").toStdString());
         EXPECT_EQ(w.text(r, "alan_adi"), (QStringList{"SevkTarihi", "FaturaNo", "Ozelkod"}[r]));
-        EXPECT_EQ((QList<double>{w.value(r, "dikey").toDouble(), w.value(r, "yatay").toDouble()}),
-                  factoryPlace(factoryWaybillLayout(), w.text(r, "alan_adi")));
+        EXPECT_EQ(w.value(r, "dikey").toDouble(), r == 1 ? 1.0 : 0.0);
+        EXPECT_EQ(w.value(r, "yatay").toDouble(), r == 1 ? 2.0 : 0.0);
     }
-    EXPECT_GT(factoryPlace(factoryWaybillLayout(), "FaturaNo").value(0), 0) << "placed by the factory";
     // The factory tables get no rows.
     EXPECT_EQ(db.scalar("SELECT count(*) FROM DIZAYN_DEFAULT").toInt(), layoutConfiguration(LayoutKind::Invoice).keys.size());
+}
+
+// A shop's older layout, moved from the delivered places, lacks the keys the
+// upgrade appends. After the upgrade the appended rows stand at their fixed
+// places (only "Ozelkod" on the invoice and "FaturaNo" on the waybill placed),
+// the shop's own rows are as they were, and the layout file that the settings
+// name (the shop's own, or the one this run writes) lists every placed row
+// where the table has it: applying it before a print moves no row.
+TEST_F(Upgrade, AppendedLayoutRowsStandAtTheirPlacesInTheTableAndInTheLayoutFile) {
+    struct Appended {
+        const char* key;
+        double dikey, yatay;
+    };
+    const struct Kind {
+        LayoutKind kind;
+        QList<Appended> appended;
+    } kinds[] = {
+        {LayoutKind::Invoice,
+         {{"Ozelkod", 7, 10.5}, {"Tevkifat", 0, 0}, {"TahsilEdilecekTutar", 0, 0}, {"OzelVergiOran", 0, 0},
+          {"OzelVergiTutar", 0, 0}, {"FaturaMatrah", 0, 0}, {"NetFiyat", 0, 0}, {"NetTutar", 0, 0}}},
+        {LayoutKind::Waybill, {{"SevkTarihi", 0, 0}, {"FaturaNo", 1, 2}, {"Ozelkod", 0, 0}}},
+    };
+    // key -> "dikey yatay en boy" of every row of a layout table.
+    const auto rowsOf = [](Database& db, LayoutKind kind) {
+        QMap<QString, QString> rows;
+        const RecordSet rs = db.query(QStringLiteral("SELECT alan_adi, dikey, yatay, en, boy FROM %1")
+                                          .arg(layoutConfiguration(kind).layoutTable));
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList measures;  // to 12 digits: the file writes 15
+            for (const char* m : {"dikey", "yatay", "en", "boy"}) {
+                const QVariant v = rs.value(r, m);
+                measures << (v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 12));
+            }
+            rows.insert(rs.text(r, "alan_adi"), measures.join(u' '));
+        }
+        return rows;
+    };
+    for (const bool shopsOwnFile : {true, false}) {
+        SCOPED_TRACE(shopsOwnFile ? "the shop's own layout file" : "the layout file this run writes");
+        TempFolder folder;
+        setProgramFolder(folder.path());
+        const QString path = folder.file("FATURA.MDB");
+        writeFactoryDatabase(path);
+        QDir(folder.path()).mkpath("DIZAYNLAR");
+        QMap<QString, QString> before[2];
+        {
+            Database db = Database::open(path);
+            for (const Kind& k : kinds) {
+                const LayoutConfiguration& shape = layoutConfiguration(k.kind);
+                for (const Appended& a : k.appended)
+                    db.execute(QStringLiteral("DELETE FROM %1 WHERE alan_adi=?").arg(shape.layoutTable), {a.key});
+                // The shop's own places: every placed row 0.3 cm lower and to the right
+                // (and no width or height of 1, which the size fill would change).
+                db.execute(QStringLiteral("UPDATE %1 SET dikey=dikey+0.3, yatay=yatay+0.3 WHERE dikey<>0")
+                               .arg(shape.layoutTable));
+                db.execute(QStringLiteral("UPDATE %1 SET en=1.5 WHERE en=1").arg(shape.layoutTable));
+                db.execute(QStringLiteral("UPDATE %1 SET boy=1.5 WHERE boy=1").arg(shape.layoutTable));
+                if (shopsOwnFile) {
+                    writeLayoutFile(folder.file("DIZAYNLAR/BENIM-" + shape.defaultFileName),
+                                    layoutFileFromDatabase(db, k.kind));
+                    db.execute(QStringLiteral("UPDATE %1 SET dizaynadi=?").arg(shape.settingsTable),
+                               {"BENIM-" + shape.defaultFileName});
+                } else {
+                    db.execute(QStringLiteral("UPDATE %1 SET dizaynadi=NULL").arg(shape.settingsTable));
+                }
+                before[int(k.kind == LayoutKind::Waybill)] = rowsOf(db, k.kind);
+            }
+        }
+        UpgradeOptions options;
+        options.programFolder = folder.path();
+        EXPECT_TRUE(upgradeDatabase(path, options, recorder.sink()).isEmpty());
+        Database db = Database::open(path);
+        for (const Kind& k : kinds) {
+            const LayoutConfiguration& shape = layoutConfiguration(k.kind);
+            SCOPED_TRACE(shape.layoutTable.toStdString());
+            const QMap<QString, QString> after = rowsOf(db, k.kind);
+            QMap<QString, QString> expected = before[int(k.kind == LayoutKind::Waybill)];
+            for (const Appended& a : k.appended)
+                expected.insert(a.key, QStringLiteral("%1 %2  ").arg(a.dikey).arg(a.yatay));
+            EXPECT_EQ(after.keys(), expected.keys());
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+                EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+            // The file the settings name lists the placed rows at their places.
+            const QString name = db.scalar(QStringLiteral("SELECT dizaynadi FROM %1").arg(shape.settingsTable)).toString();
+            EXPECT_EQ(name, shopsOwnFile ? "BENIM-" + shape.defaultFileName : shape.defaultFileName);
+            const QString file = folder.file("DIZAYNLAR/" + name);
+            QMap<QString, QString> listed, placed;
+            for (const LayoutFileField& f : readLayoutFile(file, k.kind).fields)
+                listed.insert(f.key, QStringLiteral("%1 %2").arg(*f.x).arg(*f.y));
+            for (const LayoutFieldRecord& r : placedFields(db, k.kind))
+                placed.insert(str(r.alan_adi), QStringLiteral("%1 %2").arg(*r.dikey).arg(*r.yatay));
+            EXPECT_EQ(listed, placed);
+            // Applied before a print, it moves no row.
+            dosyadan_dizayn_al(db, k.kind, file);
+            QMap<QString, QString> applied = rowsOf(db, k.kind);
+            for (auto it = applied.begin(); it != applied.end(); ++it)
+                it.value() = it.value().section(u' ', 0, 1);
+            QMap<QString, QString> places = after;
+            for (auto it = places.begin(); it != places.end(); ++it)
+                it.value() = it.value().section(u' ', 0, 1);
+            EXPECT_EQ(applied, places);
+        }
+    }
+    setProgramFolder(dir.path());
 }
 
 TEST_F(Upgrade, MissingTablesArePassedOverAndTheConverterSaysSo) {

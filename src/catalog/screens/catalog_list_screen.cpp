@@ -107,7 +107,7 @@ void CatalogListScreen::yazdir() {
     printFromScreen(
         this, printTarget() ? printTarget()() : invoicePrinterListTarget(),
         [this](const ListPage& page) {
-            return layoutListPrintout(def_, model_->rowCount(), fieldText(), page.heightCm);
+            return layoutListPrintout(def_, model_->rowCount(), fieldText(), page);
         },
         QStringLiteral("Liste yazdırılamadı: %1"));
 }

@@ -57,6 +57,18 @@ QString leftCharacters(const QString& text, qsizetype limit) {
     return text.left(cutToLimit(text, limit, 0, text.size()).from);
 }
 
+QString leftCharactersThatFit(const QString& text, const std::function<bool(const QString& beginning)>& fits) {
+    if (fits(text)) return text;
+    const std::vector<qsizetype> at = readerBoundaries(text);
+    // at[low] fits (the empty beginning), at[high] does not.
+    size_t low = 0, high = at.size() - 1;
+    while (high - low > 1) {
+        const size_t mid = low + (high - low) / 2;
+        (fits(text.left(at[mid])) ? low : high) = mid;
+    }
+    return text.left(at[low]);
+}
+
 CharacterCut cutToLimit(QStringView text, qsizetype limit, qsizetype insertedFrom, qsizetype insertedTo) {
     insertedTo = std::clamp<qsizetype>(insertedTo, 0, text.size());
     insertedFrom = std::clamp<qsizetype>(insertedFrom, 0, insertedTo);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace belgeon {
 
 // The characters of `text`.
@@ -16,6 +18,11 @@ qsizetype characterCount(QStringView text);
 
 // The longest beginning of `text` of at most `limit` characters.
 QString leftCharacters(const QString& text, qsizetype limit);
+
+// The longest beginning of `text` that `fits` takes, cut where a character as
+// a reader sees it ends. `fits` takes every beginning of a text it takes (as a
+// width that grows with the text); the empty text is always taken.
+QString leftCharactersThatFit(const QString& text, const std::function<bool(const QString& beginning)>& fits);
 
 // What to take out of `text` so that at most `limit` characters remain, when
 // [insertedFrom, insertedTo) was just typed, pasted or written in: whole

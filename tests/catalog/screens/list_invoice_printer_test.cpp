@@ -29,6 +29,7 @@ protected:
             // Its default paper A5, whose printable area is the whole sheet; A4's leaves 18 and 36 pt.
             c.addPdfFilePrinter(QStringLiteral("A5Yazici"), "18 36 577 806");
             PrivateCups::run(QStringLiteral("lpadmin"), {"-p", "A5Yazici", "-o", "PageSize=A5"});
+            c.addPdfFilePrinterOn(QStringLiteral("A4Yazici"), "A4", "18 36 577 806");
             c.setDefault(QStringLiteral("Diger"));
         });
         belgeon::test::ensureCatalogApplication();
@@ -128,5 +129,82 @@ TEST_F(InvoicePrinterList, TheListGoesOutOnTheQueuesDefaultPaperPagedForIt) {
         EXPECT_EQ(std::count_if(on.begin(), on.end(), [](const test::PdfWord& w) { return code.match(w.text).hasMatch(); }),
                   rows[p])
             << "page " << p + 1;
+    }
+}
+
+// Long titles and names on A4 and on A5: a value wider than its column is cut
+// at the column's edge, so no word of the printed pages lies over another, each
+// row still begins with its title, and every other column keeps its place
+// under its caption.
+TEST_F(InvoicePrinterList, ValuesWiderThanTheirColumnsPrintOverNoOtherColumn) {
+    constexpr int kRows = 30;
+    // 103 and 62 characters.
+    const QString title = QStringLiteral("Karadeniz Büyük Anadolu Gıda Tekstil İnşaat Turizm Otomotiv "
+                                         "Pazarlama Sanayi ve Ticaret Limited Şirketi");
+    const QString name = QStringLiteral("Çaykur Rize Turist Çayı Siyah Dökme Çay Büyük Boy Paket 5000gr");
+    ASSERT_EQ(title.size(), 103);
+    ASSERT_EQ(name.size(), 62);
+    {
+        Database db = Database::open(dbPath);
+        for (int i = 0; i < kRows; ++i) {
+            CustomerRecord c;
+            c.KODU = QStringLiteral("K%1").arg(i, 2, 10, QChar(u'0'));
+            c.ADI_SOYADI = title;
+            c.telefonu = QStringLiteral("02125555555");
+            c.vergidairesi = QStringLiteral("Boğaziçi Kurumlar Vergi Dairesi");
+            c.vergino = QStringLiteral("12345678901");
+            db.insert(tables::MUSTERI, recordValues(c));
+        }
+    }
+    for (int i = 0; i < kRows; ++i) addProduct(QStringLiteral("U%1").arg(i, 2, 10, QChar(u'0')), name, QStringLiteral("1.234,56"));
+    const struct List {
+        ListKind kind;
+        QString firstWord;           // the title's first word, on each row
+        QString column, caption;  // a column after it: each row's value under its caption
+    } lists[] = {{ListKind::Customers, QStringLiteral("Karadeniz"), QStringLiteral("02125555555"), QStringLiteral("Telefon")},
+                 {ListKind::Products, QStringLiteral("Çaykur"), QStringLiteral("Adet"), QStringLiteral("Birimi")}};
+    for (const char* queue : {"A4Yazici", "A5Yazici"}) {
+        const QString printer = QString::fromLatin1(queue);
+        for (const List& list : lists) {
+            SCOPED_TRACE(testing::Message() << queue << ", " << list.firstWord.toStdString());
+            setInvoicePrinter(printer);
+            LivePrintSettings::invoice().unload();
+            QFile::remove(cups->pdfOutputPath(printer));
+            CatalogListScreen(list.kind).yazdir();
+            EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+            ASSERT_TRUE(cups->waitUntilIdle(printer)) << cups->log().toStdString();
+            QList<test::PdfPage> pages;
+            const QList<test::PdfWord> words = test::pdfWords(cups->pdfOutputPath(printer), &pages);
+            ASSERT_FALSE(pages.isEmpty());
+            // No two words of a page share any of their area.
+            int overlaps = 0;
+            for (qsizetype a = 0; a < words.size(); ++a) {
+                for (qsizetype b = a + 1; b < words.size(); ++b) {
+                    const test::PdfWord &u = words[a], &v = words[b];
+                    if (u.page != v.page || u.xMax <= v.xMin || v.xMax <= u.xMin || u.yMax <= v.yMin || v.yMax <= u.yMin)
+                        continue;
+                    if (++overlaps <= 5)
+                        ADD_FAILURE() << u.text.toStdString() << " (" << u.xMin << ".." << u.xMax << ") over "
+                                      << v.text.toStdString() << " (" << v.xMin << ".." << v.xMax << "), y " << u.yMin
+                                      << ", page " << u.page;
+                }
+            }
+            EXPECT_EQ(overlaps, 0);
+            int begun = 0, placed = 0;
+            for (int p = 1; p <= pages.size(); ++p) {
+                const QList<test::PdfWord> on = test::wordsOnPage(words, p);
+                const auto caption = test::findWord(on, list.caption);
+                ASSERT_TRUE(caption) << list.caption.toStdString() << " on page " << p;
+                for (const test::PdfWord& w : on) {
+                    begun += w.text == list.firstWord;
+                    if (w.text == list.column) {
+                        EXPECT_NEAR(w.xMin, caption->xMin, 0.05) << "page " << p << ", y " << w.yMin;
+                        ++placed;
+                    }
+                }
+            }
+            EXPECT_EQ(begun, kRows);
+            EXPECT_EQ(placed, kRows);
+        }
     }
 }
