@@ -84,7 +84,8 @@ enum class WorkbookError {
 // A sheet breaking the grid (a row of more
 // than 16,384 cells, a cell outside its row, rows out of order or past 1,048,576)
 // is damaged where the read reaches it, as is a number cell holding NaN or an
-// infinity.
+// infinity, and an .xlsx part carrying a DOCTYPE (refused before anything it
+// declares is expanded).
 class WorkbookReader {
 public:
     explicit WorkbookReader(const QString& path);
