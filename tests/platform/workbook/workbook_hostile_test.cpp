@@ -175,6 +175,26 @@ xl.save(folder + '/paylasilan.xls')
     }
 }
 
+// A workbook within what a read may keep, its shared strings 96 MB, read with
+// room for them and refused by name with too little: an allocation refused
+// anywhere in the read ends the read, never the program.
+TEST(WorkbookReader, AReadWithoutMemoryForItIsRefused) {
+    test::TempFolder tmp;
+    makeWorkbooks(tmp.path(), R"PY(
+path = folder + '/bellek.xlsx'
+wb = openpyxl.Workbook()
+wb.active['A1'] = 0
+wb.save(path)
+share(path, 'sheet1', {'A1': '<t>%s</t>' % ('b' * 12000000), 'B1': '<t>%s</t>' % ('c' * 12000000),
+                       'C1': '<t>%s</t>' % ('d' * 12000000), 'D1': '<t>%s</t>' % ('f' * 12000000)})
+)PY");
+    const QString path = tmp.file(QStringLiteral("bellek.xlsx"));
+    expectRead(readCapped(path, qint64(512) << 20), path, WorkbookError::None,
+               {QStringLiteral("bbbbbbbbbbbbbbbbbbbb12000000"), QStringLiteral("0"), QStringLiteral("0"),
+                QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    expectRead(readCapped(path, qint64(48) << 20), path, WorkbookError::TooLarge, {}, "okumaya bellek yetmedi");
+}
+
 // Sheets that break the grid, and a large compound file, within start-up plus
 // 1 GB: a sound .xls of 4 GB (its free sectors zeros, sparse on disk), a row
 // of 250 million empty cells, a cell of row 1 naming row 1,048,577, and a row
