@@ -3,7 +3,7 @@
 // Runs a piece of the test in a forked child whose address space is capped at
 // what it has at the fork plus a given amount and whose time is capped by an
 // alarm (none for 0 seconds), so that a file taking the memory or the time ends the child, not the
-// test. A test using it carries the CTest label memory_cap: the cap
+// test; it says how high the child's memory rose while it worked. A test using it carries the CTest label memory_cap: the cap
 // cannot run under the sanitizers' shadow memory.
 
 #include <QByteArray>
@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 namespace belgeon::test {
@@ -21,7 +23,23 @@ namespace belgeon::test {
 struct CappedRun {
     bool finished = false;  // the child ended by itself, not by a signal or the cap
     QByteArray output;      // what the child's function returned
+    // How far the child's resident memory rose above where it stood as its
+    // work began, at the highest; -1 when the child did not finish.
+    qint64 peakBytes = -1;
 };
+
+// A line of /proc/self/status in kB ("VmRSS:"), or -1.
+inline qint64 statusKb(const char* field) {
+    qint64 kb = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t length = std::strlen(field);
+        while (kb < 0 && std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, field, length) == 0) kb = std::atoll(line + length);
+        std::fclose(f);
+    }
+    return kb;
+}
 
 inline CappedRun runCapped(qint64 extraBytes, unsigned seconds, const std::function<QByteArray()>& work) {
     int ends[2];
@@ -38,12 +56,21 @@ inline CappedRun runCapped(qint64 extraBytes, unsigned seconds, const std::funct
         const rlimit limit{cap, cap};
         if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
         alarm(seconds);
+        // The peak of the resident memory starts again from here.
+        if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", f);
+            std::fclose(f);
+        }
+        const qint64 startKb = statusKb("VmRSS:");
         QByteArray bytes;
         try {
             bytes = work();
         } catch (...) {
             _exit(5);  // an allocation refused by the cap: the child's own end, never the test's
         }
+        const qint64 peakKb = statusKb("VmHWM:");
+        const qint64 peak = startKb < 0 || peakKb < 0 ? -1 : (peakKb - startKb) * 1024;
+        bytes.prepend(reinterpret_cast<const char*>(&peak), sizeof peak);
         for (qsizetype at = 0; at < bytes.size();) {
             const ssize_t n = write(ends[1], bytes.constData() + at, size_t(bytes.size() - at));
             if (n <= 0) _exit(4);
@@ -59,6 +86,13 @@ inline CappedRun runCapped(qint64 extraBytes, unsigned seconds, const std::funct
     int status = 0;
     waitpid(child, &status, 0);
     result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!result.finished || result.output.size() < qsizetype(sizeof result.peakBytes)) {
+        result.finished = false;
+        result.output.clear();
+        return result;
+    }
+    std::memcpy(&result.peakBytes, result.output.constData(), sizeof result.peakBytes);
+    result.output.remove(0, sizeof result.peakBytes);
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace belgeon {
 
@@ -70,6 +71,14 @@ void WorkbookReader::fail(WorkbookError kind, const QString& detail) {
     }
 }
 
+// An allocation refused anywhere in a read: what the source held is let go,
+// and the workbook refused as too large.
+bool WorkbookReader::outOfMemory() {
+    source_.reset();
+    fail(WorkbookError::TooLarge, QStringLiteral("okumaya bellek yetmedi"));
+    return false;
+}
+
 bool WorkbookReader::open() {
     source_.reset();
     fail(WorkbookError::None, {});
@@ -89,9 +98,13 @@ bool WorkbookReader::open() {
     file.close();
     static const QByteArray compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
     SourceFailure failure;
-    if (head == compound) source_ = openXlsSource(path_, failure);
-    else if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) source_ = openXlsxSource(path_, failure);
-    else failure.kind = WorkbookError::NotAWorkbook;
+    try {
+        if (head == compound) source_ = openXlsSource(path_, failure);
+        else if (head.startsWith("PK\x03\x04") || head.startsWith("PK\x05\x06")) source_ = openXlsxSource(path_, failure);
+        else failure.kind = WorkbookError::NotAWorkbook;
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
     if (!source_) {
         fail(failure.kind == WorkbookError::None ? WorkbookError::Damaged : failure.kind, failure.detail);
         return false;
@@ -121,7 +134,13 @@ bool WorkbookReader::readRows(int firstRow, int lastRow, int columns, const RowS
     if (firstRow < 1) firstRow = 1;
     if (lastRow < firstRow || columns == 0) return true;
     SourceFailure failure;
-    if (!source_->read(firstRow, lastRow, columns, row, failure)) {
+    bool read = false;
+    try {
+        read = source_->read(firstRow, lastRow, columns, row, failure);
+    } catch (const std::bad_alloc&) {
+        return outOfMemory();
+    }
+    if (!read) {
         fail(failure.kind == WorkbookError::None ? WorkbookError::Damaged : failure.kind, failure.detail);
         return false;
     }

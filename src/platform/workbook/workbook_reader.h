@@ -69,7 +69,8 @@ enum class WorkbookError {
     Damaged,        // truncated or corrupt: the zip, the XML, the compound file
     Encrypted,      // saved with a password
     NotAWorksheet,  // no sheet of the workbook is a worksheet
-    TooLarge,       // more than a read may keep: an .xlsx's shared strings and formats with a row, an .xls sheet's cells
+    TooLarge,       // more than a read may keep: an .xlsx's shared strings and formats with a row, an .xls
+                    // sheet's cells; or more memory than the read was given
     Unreadable,     // a sound file whose records this reader cannot read whole
 };
 
@@ -84,7 +85,8 @@ enum class WorkbookError {
 // A sheet breaking the grid (a row of more
 // than 16,384 cells, a cell outside its row, rows out of order or past 1,048,576)
 // is damaged where the read reaches it, as is a number cell holding NaN or an
-// infinity.
+// infinity, and an .xlsx part carrying a DOCTYPE (refused before anything it
+// declares is expanded). A read that runs out of memory is refused as too large.
 class WorkbookReader {
 public:
     explicit WorkbookReader(const QString& path);
@@ -122,6 +124,7 @@ public:
 
 private:
     void fail(WorkbookError kind, const QString& detail);
+    bool outOfMemory();
 
     QString path_;
     std::unique_ptr<Source> source_;

@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QIODevice>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <zip.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <unordered_set>
@@ -30,10 +33,21 @@ constexpr qint64 kMaxTextBytes = 16 << 20;
 constexpr int kMaxDepth = 256;
 
 // One zip entry as a sequential device, so that the XML reader pulls it in
-// pieces as it parses, within the bounds above.
+// pieces as it parses, within the bounds above. The reader is given the part
+// in UTF-8 under a declaration of this device's own, whatever encoding the part
+// declares, so that the bytes checked here are the characters it reads.
+//
+// A part carrying a DOCTYPE is refused before the reader gets it: the reader
+// would keep the entities its internal subset declares and expand each
+// reference to one in full, a few bytes of the part giving thousands of
+// characters that no bound here sees. Without one, the only references left
+// are the predefined entities and character references, each fewer characters
+// than its bytes, so that counting bytes bounds what the reader makes of them.
 class ZipEntryDevice : public QIODevice {
 public:
-    explicit ZipEntryDevice(zip_file_t* file) : file_(file) { QIODevice::open(QIODevice::ReadOnly); }
+    explicit ZipEntryDevice(zip_file_t* file) : file_(file), piece_(kPieceBytes, Qt::Uninitialized) {
+        QIODevice::open(QIODevice::ReadOnly);
+    }
     ~ZipEntryDevice() override { zip_fclose(file_); }
     bool isSequential() const override { return true; }
     QString failure() const { return failure_; }
@@ -42,28 +56,120 @@ public:
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        for (;;) {
-            const zip_int64_t n = zip_fread(file_, data, zip_uint64_t(maxSize));
-            if (n < 0) {
-                failure_ = QString::fromUtf8(zip_error_strerror(zip_file_get_error(file_)));
-                return -1;
-            }
-            if (n == 0) return 0;
-            const qint64 kept = filter(data, n);
+        while (at_ == out_.size()) {
             if (!failure_.isEmpty()) return -1;
-            if (kept > 0) return kept;
+            if (ended_) return 0;
+            pull();
         }
+        const qint64 n = std::min<qint64>(maxSize, out_.size() - at_);
+        std::memcpy(data, out_.constData() + at_, size_t(n));
+        at_ += n;
+        return n;
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    enum class Mode { Text, TagStart, Tag, Markup };
+    static constexpr qsizetype kPieceBytes = 64 << 10;
+    // Enough of the part's start for its byte-order mark and declaration.
+    static constexpr qsizetype kHeadBytes = 4 << 10;
 
-    // Keeps the bytes the parser is given, in place; follows text, tags and depth.
+    enum class Mode { Text, TagStart, Tag, Bang, Comment, CData, PiTarget, Pi };
+
+    // The next piece of the entry, in UTF-8 and filtered, into out_.
+    void pull() {
+        out_.clear();
+        at_ = 0;
+        const zip_int64_t n = zip_fread(file_, piece_.data(), zip_uint64_t(piece_.size()));
+        if (n < 0) {
+            failure_ = QString::fromUtf8(zip_error_strerror(zip_file_get_error(file_)));
+            return;
+        }
+        ended_ = n == 0;
+        const QByteArrayView piece(piece_.constData(), qsizetype(n));
+        const bool first = !started_;
+        QByteArray text;
+        if (first) {
+            head_ += piece;
+            if (!ended_ && head_.size() < kHeadBytes) return;
+            text = start();
+            head_ = QByteArray();
+        } else if (utf8_) {
+            text = piece.toByteArray();
+        } else {
+            text = QString(decoder_(piece)).toUtf8();
+            if (decoder_.hasError()) failure_ = QStringLiteral("karakter kodlaması bozuk");
+        }
+        if (failure_.isEmpty()) text.truncate(qsizetype(filter(text.data(), text.size())));
+        if (!failure_.isEmpty()) return;
+        out_ = first ? QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") + text : std::move(text);
+    }
+
+    // The part's encoding from its start, as an XML reader finds it: a
+    // byte-order mark, else a declared encoding, else the first character '<'
+    // in UTF-16 or UTF-32, else UTF-8. Gives what follows the declaration, in UTF-8.
+    QByteArray start() {
+        started_ = true;
+        const auto mark = QStringConverter::encodingForData(head_);
+        QStringDecoder decoder(
+            mark.value_or(QStringConverter::encodingForData(head_, u'<').value_or(QStringConverter::Utf8)));
+        QString text = decoder(head_);
+        qsizetype body = 0;
+        if (text.startsWith(QLatin1String("<?xml")) && text.size() > 5 && isXmlSpace(text.at(5))) {
+            qsizetype end = text.indexOf(QLatin1String("?>"));
+            if (end < 0) {
+                failure_ = QStringLiteral("XML bildirimi bitmiyor");
+                return {};
+            }
+            static const QRegularExpression declared(QStringLiteral(R"re(\sencoding\s*=\s*(?:"([^"]*)"|'([^']*)'))re"));
+            const QRegularExpressionMatch m = declared.match(QStringView(text).left(end));
+            if (m.hasMatch() && !mark) {
+                const QString name = m.captured(1) + m.captured(2);
+                decoder = QStringDecoder(name.toLatin1().constData());
+                if (!decoder.isValid()) {
+                    failure_ = QStringLiteral("'%1' karakter kodlaması okunamıyor").arg(name);
+                    return {};
+                }
+                text = decoder(head_);
+                end = text.startsWith(QLatin1String("<?xml")) ? text.indexOf(QLatin1String("?>")) : -1;
+                if (end < 0) {
+                    failure_ = QStringLiteral("XML bildirimi '%1' karakter kodlamasıyla okunamıyor").arg(name);
+                    return {};
+                }
+            }
+            body = end + 2;
+        }
+        utf8_ = decoder.name() == QLatin1String("UTF-8");
+        if (!utf8_) {
+            if (decoder.hasError()) failure_ = QStringLiteral("karakter kodlaması bozuk");
+            decoder_ = std::move(decoder);
+            return QStringView(text).mid(body).toUtf8();
+        }
+        // The declaration is ASCII alone (else the part is no XML): its
+        // characters are its bytes, after a mark of three.
+        const QStringView declaration = QStringView(text).left(body);
+        if (std::any_of(declaration.begin(), declaration.end(), [](QChar c) { return c.unicode() > 0x7F; })) {
+            failure_ = QStringLiteral("XML bildirimi bozuk");
+            return {};
+        }
+        return head_.mid((mark ? 3 : 0) + body);
+    }
+
+    static bool isXmlSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+    qint64 refuse(const QString& why) {
+        failure_ = why;
+        return -1;
+    }
+
+    // Keeps the bytes the parser is given, in place; follows text, tags, other
+    // markup and depth.
     qint64 filter(char* data, qint64 size) {
         qint64 kept = 0;
         for (qint64 i = 0; i < size; ++i) {
             const char c = data[i];
+            const Mode was = mode_;
+            if (was != Mode::Text && was != Mode::TagStart && ++run_ > kMaxTextBytes)
+                return refuse(QStringLiteral("çok uzun bir öğe"));
             switch (mode_) {
             case Mode::Text:
                 if (c == '<') {
@@ -90,51 +196,91 @@ private:
                 ++run_;
                 break;
             case Mode::TagStart:
-                closing_ = c == '/';
-                mode_ = c == '!' || c == '?' ? Mode::Markup : Mode::Tag;
+                run_ = 1;
                 quote_ = 0;
                 previous_ = 0;
-                run_ = 1;
-                break;
-            case Mode::Tag:
-            case Mode::Markup:
-                if (++run_ > kMaxTextBytes) {
-                    failure_ = QStringLiteral("çok uzun bir öğe");
-                    return -1;
+                before_ = 0;
+                markup_.clear();
+                if (c == '!') {
+                    mode_ = Mode::Bang;
+                } else if (c == '?') {
+                    mode_ = Mode::PiTarget;
+                } else {
+                    closing_ = c == '/';
+                    mode_ = Mode::Tag;
                 }
-                if (mode_ == Mode::Markup) {
-                    if (c == '>') mode_ = Mode::Text;
-                } else if (quote_) {
+                break;
+            case Mode::Bang: {
+                // Markup of "<!" is a comment or a CDATA section in a
+                // workbook's parts, never a DOCTYPE or another declaration.
+                static const QByteArray comment("--");
+                static const QByteArray cdata("[CDATA[");
+                markup_ += c;
+                if (markup_ == comment) mode_ = Mode::Comment;
+                else if (markup_ == cdata) mode_ = Mode::CData;
+                else if (!comment.startsWith(markup_) && !cdata.startsWith(markup_))
+                    return refuse(QStringLiteral("çalışma kitaplarında bulunmayan bir DOCTYPE ya da varlık bildirimi var"));
+                break;
+            }
+            case Mode::PiTarget:
+                // The part's declaration went before: another is refused, as
+                // a reader would take it for the document's own.
+                markup_ += c;
+                previous_ = c;
+                if (markup_.size() == 4 && markup_.first(3).toLower() == "xml" &&
+                    (isXmlSpace(QLatin1Char(c)) || c == '?'))
+                    return refuse(QStringLiteral("XML bildirimi belgenin başında değil"));
+                if (markup_.size() == 4 || !QByteArrayView("xml").startsWith(markup_.toLower())) mode_ = Mode::Pi;
+                break;
+            case Mode::Comment:
+            case Mode::CData:
+            case Mode::Pi: {
+                const char last = mode_ == Mode::Comment ? '-' : mode_ == Mode::CData ? ']' : '?';
+                if (c == '>' && previous_ == last && (mode_ == Mode::Pi || before_ == last)) mode_ = Mode::Text;
+                before_ = previous_;
+                previous_ = c;
+                break;
+            }
+            case Mode::Tag:
+                if (quote_) {
                     if (c == quote_) quote_ = 0;
                 } else if (c == '"' || c == '\'') {
                     quote_ = c;
                 } else if (c == '>') {
                     if (closing_) depth_ = std::max(depth_ - 1, 0);
-                    else if (previous_ != '/' && ++depth_ > kMaxDepth) {
-                        failure_ = QStringLiteral("öğeler %1 düzeyden derin").arg(kMaxDepth);
-                        return -1;
-                    }
+                    else if (previous_ != '/' && ++depth_ > kMaxDepth)
+                        return refuse(QStringLiteral("öğeler %1 düzeyden derin").arg(kMaxDepth));
                     mode_ = Mode::Text;
                 }
-                if (mode_ == Mode::Text) run_ = 0;
                 previous_ = c;
                 break;
             }
+            if (mode_ == Mode::Text && was != Mode::Text) run_ = 0;  // the markup ended
             data[kept++] = c;
         }
         return kept;
     }
 
     zip_file_t* file_;
+    QByteArray piece_;  // what the zip gave last
+    QByteArray head_;   // the part's start, until its encoding is known
+    bool started_ = false;
+    bool ended_ = false;
+    bool utf8_ = true;  // else decoded by decoder_
+    QStringDecoder decoder_;
+    QByteArray out_;  // what the reader gets next, from at_
+    qsizetype at_ = 0;
     QString failure_;
     Mode mode_ = Mode::Text;
-    qint64 run_ = 0;  // bytes of the current text, tag or comment
+    qint64 run_ = 0;  // bytes of the current text, tag or other markup
     bool dropping_ = false;
     bool inEntity_ = false;
     qint64 entityAt_ = 0;
     bool closing_ = false;
     char quote_ = 0;
     char previous_ = 0;
+    char before_ = 0;     // the byte before previous_
+    QByteArray markup_;   // the first bytes after "<!" or "<?"
     int depth_ = 0;
     int cuts_ = 0;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace belgeon;
 using test::makeWorkbooks;
 
@@ -19,6 +21,7 @@ struct CappedRead {
     WorkbookError kind = WorkbookError::None;
     QString error;
     QStringList row1;  // row 1, columns 1..6: each text's first 20 characters and its length, or a number
+    qint64 peakBytes = -1;  // how far the child's memory rose while it read
 };
 
 // Opens the workbook and reads rows 1 to 5, columns 1 to 6, in a child process
@@ -39,6 +42,7 @@ CappedRead readCapped(const QString& path, qint64 extra = qint64(1) << 30, unsig
     });
     CappedRead result;
     result.finished = run.finished;
+    result.peakBytes = run.peakBytes;
     const QStringList parts = QString::fromUtf8(run.output).split(u'\x1f');
     if (!result.finished || parts.size() != 8) return result;
     result.kind = WorkbookError(parts[0].toInt());
@@ -86,6 +90,8 @@ def shared(name, strings, cells):
             'sharedStrings" Target="sharedStrings.xml"/></Relationships>'),
     })
 
+entity_workbooks(folder, 400000)
+
 shared('tekharf.xlsx', '<si><t>a</t></si>' * 8000000 + '<si><t>son</t></si>', [8000000])
 shared('kullanilmayan.xlsx', '<si><t>' + 'a' * 100000000 + '</t></si><si><t>son</t></si>', [1])
 shared('uzun.xlsx', '<si><t>' + 'a' * 100000000 + '</t></si>', [0])
@@ -127,7 +133,14 @@ xl.save(folder + '/paylasilan.xls')
         WorkbookError kind;
         QStringList row1;            // when read
         const char* says = nullptr;  // when refused
+        qint64 peakUnder = 0;        // bytes the read's memory stays under, where given
     };
+    const char* const doctype = ": çalışma kitaplarında bulunmayan bir DOCTYPE ya da varlık bildirimi var";
+    const std::string strings = std::string("xl/sharedStrings.xml") + doctype;
+    const std::string sheet = std::string("xl/worksheets/sheet1.xml") + doctype;
+    const std::string book = std::string("xl/workbook.xml") + doctype;
+    const std::string styles = std::string("xl/styles.xml") + doctype;
+    constexpr qint64 kFewBytes = qint64(32) << 20;
     const QStringList last{QStringLiteral("son3"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
                            QStringLiteral("0"), QStringLiteral("0")};
     const Case cases[] = {
@@ -142,13 +155,44 @@ xl.save(folder + '/paylasilan.xls')
          "ortak metinleri ve hücre biçimleri bellekte 134.217.728 bayttan çok yer tutuyor"},
         {"derin.xlsx", WorkbookError::Damaged, {}},         // ten million nested elements
         {"dongu.xls", WorkbookError::Damaged, {}},
+        // An entity of 4,000 characters declared in a DOCTYPE and referred to
+        // 400,000 times: refused as its part is reached, before it grows.
+        {"varlik_ortak.xlsx", WorkbookError::Damaged, {}, strings.c_str(), kFewBytes},
+        {"varlik_deger.xlsx", WorkbookError::Damaged, {}, sheet.c_str(), kFewBytes},
+        {"varlik_satirici.xlsx", WorkbookError::Damaged, {}, sheet.c_str(), kFewBytes},
+        {"varlik_kitap.xlsx", WorkbookError::Damaged, {}, book.c_str(), kFewBytes},
+        {"varlik_bicim.xlsx", WorkbookError::Damaged, {}, styles.c_str(), kFewBytes},
+        {"varlik_utf16.xlsx", WorkbookError::Damaged, {}, strings.c_str(), kFewBytes},
         {"paylasilan.xls", WorkbookError::TooLarge, {}},  // more text in its cells than a read may keep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         const QString path = tmp.file(QString::fromUtf8(c.file));
-        expectRead(readCapped(path, qint64(512) << 20, 0), path, c.kind, c.row1, c.says);
+        const CappedRead r = readCapped(path, qint64(512) << 20, 0);
+        expectRead(r, path, c.kind, c.row1, c.says);
+        std::printf("%s: peak %.1f MB\n", c.file, double(r.peakBytes) / (1 << 20));
+        if (c.peakUnder) EXPECT_LT(r.peakBytes, c.peakUnder);
     }
+}
+
+// A workbook within what a read may keep, its shared strings 96 MB, read with
+// room for them and refused by name with too little: an allocation refused
+// anywhere in the read ends the read, never the program.
+TEST(WorkbookReader, AReadWithoutMemoryForItIsRefused) {
+    test::TempFolder tmp;
+    makeWorkbooks(tmp.path(), R"PY(
+path = folder + '/bellek.xlsx'
+wb = openpyxl.Workbook()
+wb.active['A1'] = 0
+wb.save(path)
+share(path, 'sheet1', {'A1': '<t>%s</t>' % ('b' * 12000000), 'B1': '<t>%s</t>' % ('c' * 12000000),
+                       'C1': '<t>%s</t>' % ('d' * 12000000), 'D1': '<t>%s</t>' % ('f' * 12000000)})
+)PY");
+    const QString path = tmp.file(QStringLiteral("bellek.xlsx"));
+    expectRead(readCapped(path, qint64(512) << 20), path, WorkbookError::None,
+               {QStringLiteral("bbbbbbbbbbbbbbbbbbbb12000000"), QStringLiteral("0"), QStringLiteral("0"),
+                QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")});
+    expectRead(readCapped(path, qint64(48) << 20), path, WorkbookError::TooLarge, {}, "okumaya bellek yetmedi");
 }
 
 // Sheets that break the grid, and a large compound file, within start-up plus

@@ -369,6 +369,48 @@ rewrite(folder + '/a.xlsx', {'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<she
     EXPECT_DOUBLE_EQ(rows.cell(5, 1).number, 5);
 }
 
+// A part is read in the encoding it declares or its byte-order mark shows;
+// comments, processing instructions and CDATA sections hold what they hold.
+// Each shared-string part has 300 strings, the text of A1 first.
+TEST(WorkbookReader, PartsAreReadInTheirOwnEncoding) {
+    test::TempFolder tmp;
+    makeWorkbooks(tmp.path(), R"PY(
+def encoded(name, encoding, declared, bom=b'', text='İĞÜŞÖÇ ığüşöç', markup=''):
+    path = folder + '/' + name
+    wb = openpyxl.Workbook()
+    wb.active['A1'] = 0
+    wb.save(path)
+    cells = {'A1': '<t>%s</t>%s' % (text, markup)}
+    cells.update({'Z%d' % i: '<t>%d</t>' % i for i in range(1, 300)})
+    share(path, 'sheet1', cells)
+    head = '<?xml version="1.0" encoding="%s"?>' % declared if declared else ''
+    rewrite_bytes(path, 'xl/sharedStrings.xml', lambda data: bom + (head + data.decode()).encode(encoding))
+
+encoded('utf16.xlsx', 'utf-16', 'UTF-16')
+encoded('utf16be.xlsx', 'utf-16-be', 'UTF-16', b'\xfe\xff')
+encoded('utf16le_isaretsiz.xlsx', 'utf-16-le', 'UTF-16LE')
+encoded('utf8_isaretli.xlsx', 'utf-8', 'UTF-8', b'\xef\xbb\xbf')
+encoded('latin1.xlsx', 'latin-1', 'ISO-8859-1', text='Zürich Ça')
+encoded('isaretler.xlsx', 'utf-8', None, text='<![CDATA[<!DOCTYPE x> a > b]]>',
+        markup='<!-- <!DOCTYPE y [<!ENTITY e "e">]> --><?belgeon a > b?>')
+)PY");
+    const std::pair<const char*, QString> cases[] = {
+        {"utf16.xlsx", QStringLiteral("İĞÜŞÖÇ ığüşöç")},
+        {"utf16be.xlsx", QStringLiteral("İĞÜŞÖÇ ığüşöç")},
+        {"utf16le_isaretsiz.xlsx", QStringLiteral("İĞÜŞÖÇ ığüşöç")},
+        {"utf8_isaretli.xlsx", QStringLiteral("İĞÜŞÖÇ ığüşöç")},
+        {"latin1.xlsx", QStringLiteral("Zürich Ça")},
+        {"isaretler.xlsx", QStringLiteral("<!DOCTYPE x> a > b")},
+    };
+    for (const auto& [name, text] : cases) {
+        SCOPED_TRACE(name);
+        WorkbookReader reader(tmp.file(QString::fromUtf8(name)));
+        WorkbookRows rows;
+        EXPECT_TRUE(reader.open() && reader.read(1, 1, 1, rows)) << reader.error().toStdString();
+        EXPECT_EQ(rows.cell(1, 1).text, text);
+    }
+}
+
 TEST_F(WorkbookReaderTest, UnreadableFilesAreRefusedWithTheirName) {
     makeWorkbooks(folder_->path(), R"PY(
 good = open(folder + '/kinds.xlsx', 'rb').read()

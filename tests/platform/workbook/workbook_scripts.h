@@ -25,6 +25,14 @@ def rewrite(path, edits):
         for name, f in edits.items():
             z.writestr(name, f('').encode())
 
+def rewrite_bytes(path, name, f):
+    # One part's bytes given to f, and replaced with what it gives.
+    with zipfile.ZipFile(path) as z:
+        items = [(i, z.read(i.filename)) for i in z.infolist()]
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        for info, data in items:
+            z.writestr(info, f(data) if info.filename == name else data)
+
 def replace_cells(path, sheet, cells):
     def edit(x):
         for ref, xml in cells.items():
@@ -93,9 +101,50 @@ xlwt.Cell.FormulaCell.get_biff_data = formula_biff
 folder = sys.argv[1]
 )PY";
 
+// Python for the test scripts (after kPythonHelpers): entity_workbooks(folder,
+// refs) saves small workbooks, each with one part that declares an entity of
+// 4,000 characters in a DOCTYPE and refers to it `refs` times (about 2.7 KB
+// for 400,000): varlik_ortak.xlsx in a shared string, varlik_deger.xlsx in the
+// value of cell A1, varlik_satirici.xlsx in A1's inline string,
+// varlik_kitap.xlsx in the sheet's name in the workbook part, varlik_bicim.xlsx
+// in a number format of the styles part, varlik_utf16.xlsx in a shared string
+// of a part written in UTF-16. Row 1 holds a text in A1 each.
+inline const char* const kEntityWorkbooksPython = R"PY(
+def entity_workbooks(folder, refs):
+    declared = '<!DOCTYPE x [<!ENTITY e "%s">]>' % ('e' * 4000)
+    many = '&e;' * refs
+    def with_doctype(x):
+        return '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n' + declared + x
+    def book(name, edits, shared=None):
+        path = folder + '/' + name
+        wb = openpyxl.Workbook()
+        wb.active['A1'] = 'a'
+        wb.save(path)
+        if shared:
+            share(path, 'sheet1', {'A1': shared})
+        rewrite(path, edits)
+        return path
+    sheet = 'xl/worksheets/sheet1.xml'
+    def a1(xml):
+        return lambda x: with_doctype(re.sub(r'<c r="A1".*?</c>', lambda m: xml, x))
+    book('varlik_ortak.xlsx', {'xl/sharedStrings.xml': with_doctype}, '<t>%s</t>' % many)
+    book('varlik_deger.xlsx', {sheet: a1('<c r="A1" t="str"><v>%s</v></c>' % many)})
+    book('varlik_satirici.xlsx', {sheet: a1('<c r="A1" t="inlineStr"><is><t>%s</t></is></c>' % many)})
+    book('varlik_kitap.xlsx', {'xl/workbook.xml': lambda x: with_doctype(
+        re.sub(r'<sheet name="[^"]*"', lambda m: '<sheet name="%s"' % many, x))})
+    book('varlik_bicim.xlsx', {'xl/styles.xml': lambda x: with_doctype(re.sub(r'(<styleSheet[^>]*>)',
+        lambda m: m.group(1) + '<numFmts count="1"><numFmt numFmtId="164" formatCode="%s"/></numFmts>' % many,
+        x, count=1))})
+    # The shared strings written in UTF-16, with a byte-order mark.
+    path = book('varlik_utf16.xlsx', {'xl/sharedStrings.xml': with_doctype}, '<t>%s</t>' % many)
+    rewrite_bytes(path, 'xl/sharedStrings.xml',
+                  lambda data: data.decode().replace('encoding="UTF-8"', 'encoding="UTF-16"').encode('utf-16'))
+)PY";
+
 // `waitMs`: how long the script may take (files of hundreds of megabytes take minutes on a loaded machine).
 inline QString makeWorkbooks(const QString& folder, const char* script, int waitMs = 120000) {
-    runPython(QString::fromUtf8(kPythonHelpers) + QString::fromUtf8(script), {folder}, waitMs);
+    runPython(QString::fromUtf8(kPythonHelpers) + QString::fromUtf8(kEntityWorkbooksPython) + QString::fromUtf8(script),
+              {folder}, waitMs);
     return folder;
 }
 
