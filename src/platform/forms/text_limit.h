@@ -3,9 +3,9 @@
 // The longest text a box takes, counted in whole characters (see
 // platform/text/whole_characters.h), whether typed, pasted, dropped, committed
 // by an input method or written by the program: what goes over is cut from
-// what came in, never from the box's own text and never half a character, and
-// one undo takes back what came in. A box without a limit takes all that is
-// pasted into it.
+// what came in, never from the box's own text and never half a character. It is
+// cut before the box takes it, so undo and redo give back only texts the box
+// held. A box without a limit takes all that is pasted into it.
 //
 //   forms::limitText(phone, 15);   // at most 15 characters
 //   forms::limitText(title);       // no limit

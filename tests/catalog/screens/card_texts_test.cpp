@@ -7,6 +7,7 @@
 #include "catalog/screens/product_card.h"
 #include "catalog/catalog_fixture.h"
 #include "box_text.h"
+#include "delivered_keys.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <functional>
+#include <set>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -173,5 +175,55 @@ TEST_F(CardTexts, TheProductCardStoresWholeCharacters) {
             EXPECT_EQ(storedBytes("STOK", "STOK_KODU"), c.code.toUtf8());
             EXPECT_EQ(storedBytes("STOK", "STOK_ADI"), c.name.toUtf8());
         }
+    }
+}
+
+// The address box full or nearly full of two typed lines, the cursor at the end
+// of the first, keys typed there and then undone twice: what F2 stores is a
+// text the box held, its line break kept, nothing refused in it.
+TEST_F(CardTexts, UndoInAFullAddressStoresATextTheBoxHeld) {
+    struct Case {
+        const char* name;
+        int length;  // of the two lines and the break between them
+        QString typed;
+    };
+    const Case cases[] = {{"full", 100, "q"}, {"nearly full", 98, "xyz"}};
+    const QKeyCombination undo = QKeySequence::keyBindings(QKeySequence::Undo).front()[0];
+    const QString first = QStringLiteral("Cumhuriyet Mah. Atatürk Bulvarı No:5");
+    CustomerCard card;
+    card.show();
+    QApplication::setActiveWindow(&card);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+    auto* address = card.findChild<QPlainTextEdit*>(QStringLiteral("Text1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        empty("MUSTERI");
+        card.reset();
+        card.findChild<QComboBox*>(QStringLiteral("Combo1"))->setEditText(QStringLiteral("K1"));
+        card.findChild<QComboBox*>(QStringLiteral("Combo2"))->setEditText(QStringLiteral("Ünvan"));
+        address->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return address->hasFocus(); }));
+        QString second = QStringLiteral("Sokak Ğüş ");
+        second += QString(c.length - first.size() - 1 - second.size(), u'x');
+        std::set<QString> held{address->toPlainText()};
+        auto type = [&](const QString& text) {
+            for (const QChar ch : text) {
+                if (ch == u'\n') strikeKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                else typeText(ch);
+                held.insert(address->toPlainText());
+            }
+        };
+        type(first + u'\n' + second);
+        ASSERT_EQ(address->toPlainText(), first + u'\n' + second);
+        strikeKey(Qt::Key_Home, Qt::ControlModifier);
+        strikeKey(Qt::Key_End);
+        type(c.typed);
+        strikeKey(undo.key(), undo.keyboardModifiers());
+        strikeKey(undo.key(), undo.keyboardModifiers());
+        dialogs.clear();
+        strikeKey(Qt::Key_F2);
+        EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Müşteri kaydı başarıyla tamamlandı.")});
+        const QString stored = QString::fromUtf8(storedBytes("MUSTERI", "adresi1"));
+        EXPECT_TRUE(held.count(stored)) << stored.toStdString();
     }
 }

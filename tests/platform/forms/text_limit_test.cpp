@@ -6,6 +6,7 @@
 #include "platform/text/whole_characters.h"
 
 #include "box_text.h"
+#include "delivered_keys.h"
 #include "widget_app.h"
 
 #include <QAction>
@@ -18,11 +19,13 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
+#include <set>
 #include <string>
 
 using namespace belgeon;
@@ -132,8 +135,8 @@ const InputCase kInputs[] = {
 class Box {
 public:
     Box(const char* kind, QWidget* widget) : kind_(kind), widget_(widget) {
-        widget_->resize(600, 120);
-        widget_->show();
+        widget_->setMinimumSize(600, 120);
+        widget_->window()->show();
         widget_->activateWindow();
         widget_->setFocus();
     }
@@ -224,6 +227,30 @@ public:
         return lines() ? lines()->cursorRect().center() : line()->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
     }
     void undo() { QTest::keyClick(widget_, Qt::Key_Z, Qt::ControlModifier); }
+
+    // The keyboard given to the box, as a click on it does.
+    void focus() {
+        widget_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(widget_));
+        widget_->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return widget_->hasFocus(); }));
+    }
+    // Typed key by key to the window that has the keyboard, Enter for a line break.
+    void type(QChar c) {
+        if (c == u'\n') strikeKey(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        else typeText(c);
+    }
+    // A standard key (Undo, Redo) as the platform binds it.
+    void strike(QKeySequence::StandardKey standard) {
+        const QKeyCombination key = QKeySequence::keyBindings(standard).front()[0];
+        strikeKey(key.key(), key.keyboardModifiers());
+    }
+    bool undoAvailable() const {
+        return lines() ? lines()->document()->isUndoAvailable() : line()->isUndoAvailable();
+    }
+    bool redoAvailable() const {
+        return lines() ? lines()->document()->isRedoAvailable() : line()->isRedoAvailable();
+    }
     void redo() {
         if (lines()) lines()->redo();
         else line()->redo();
@@ -234,13 +261,18 @@ private:
     QWidget* widget_;
 };
 
-// One box of each kind, limited to kLimit characters.
+// One box of each kind in one window, limited to kLimit characters.
 struct Boxes {
-    QLineEdit lineBox;
-    QComboBox dropDown;
-    QPlainTextEdit linesBox;
+    QWidget window;
+    QLineEdit lineBox{&window};
+    QComboBox dropDown{&window};
+    QPlainTextEdit linesBox{&window};
     Box all[3] = {{"line box", &lineBox}, {"drop-down", &dropDown}, {"multi-line box", &linesBox}};
     Boxes() {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(&lineBox);
+        layout->addWidget(&dropDown);
+        layout->addWidget(&linesBox);
         dropDown.setEditable(true);
         forms::limitText(&lineBox, kLimit);
         forms::limitText(&dropDown, kLimit);
@@ -318,6 +350,109 @@ TEST(TextLimit, WhatComesInIsCutNeverTheBoxsOwnText) {
             EXPECT_EQ(box.text(), c.before) << "after undo";
             box.redo();
             EXPECT_EQ(box.text(), c.after) << "after redo";
+        }
+    }
+}
+
+namespace {
+
+// A text typed into an empty box, so that the box's undo holds the user's
+// own steps, and the cursor or selection put there after it.
+struct Typed {
+    const char* name;
+    QString text;  // '\n' typed as Enter
+    int from;
+    int to;
+    QString incoming;
+    QString after;
+};
+
+const Typed kTyped[] = {
+    {"full", kFull, 4, 4, "xyz", kFull},
+    {"nearly full", "abcdefgh", 4, 4, "xyz", "abcdxyefgh"},
+    {"nearly full, at its end", "abcdefgh", 8, 8, "xyz", "abcdefghxy"},
+    {"nearly full, over a selection", "abcdefgh", 2, 4, "wxyz", "abwxyzefgh"},
+    {"full, two lines, at the first one's end", kTwoLines, 4, 4, "xyz", kTwoLines},
+    {"full, two lines, a line break at the first one's end", kTwoLines, 4, 4, "\n", kTwoLines},
+    {"nearly full, two lines, at the first one's end", "abcd\nefg", 4, 4, "xyz", "abcdxy\nefg"},
+};
+
+const std::pair<Way, const char*> kUndoWays[] = {
+    {Way::Key, "keys"},
+    {Way::Paste, "a paste"},
+    {Way::MenuPaste, "a paste from the menu"},
+    {Way::MiddleClick, "a middle click"},
+    {Way::InputMethod, "an input method"},
+    {Way::Drop, "a drop"},
+};
+
+}  // namespace
+
+// Whatever the user puts into a full or nearly full box after typing in it,
+// every undo and redo gives back a text the box held: what did not fit adds
+// no undo step; what was cut is one step, undone to the text before it and
+// redone to what was kept. Keys go the way the window system sends them.
+TEST(TextLimit, UndoAndRedoGiveBackOnlyTextsTheBoxHeld) {
+    widgetApp();
+    Boxes boxes;
+    for (Box& box : boxes.all) {
+        for (const Typed& t : kTyped) {
+            if (t.text.contains(u'\n') && !box.lines()) continue;
+            for (const auto& [way, wayName] : kUndoWays) {
+                if (way == Way::MiddleClick && !QGuiApplication::clipboard()->supportsSelection()) continue;
+                if (t.incoming.contains(u'\n') && way != Way::Key) continue;
+                // A drop and a middle click put their text where the mouse is.
+                if (t.from != t.to && (way == Way::Drop || way == Way::MiddleClick)) continue;
+                SCOPED_TRACE(std::string(box.kind()) + ", " + t.name + ": " + wayName);
+                box.write({});
+                box.focus();
+                std::set<QString> held{box.text()};
+                for (const QChar c : t.text) {
+                    box.type(c);
+                    held.insert(box.text());
+                }
+                ASSERT_EQ(box.text(), t.text);
+                // Where one undo of the typing goes, and back.
+                box.strike(QKeySequence::Undo);
+                const QString typingUndone = box.text();
+                box.strike(QKeySequence::Redo);
+                ASSERT_EQ(box.text(), t.text);
+
+                box.select(t.from, t.to);
+                if (way == Way::Key) {
+                    for (const QChar c : t.incoming) {
+                        box.type(c);
+                        held.insert(box.text());
+                    }
+                } else {
+                    box.put(way, t.incoming);
+                    box.focus();
+                }
+                EXPECT_EQ(box.text(), t.after);
+                held.insert(box.text());
+
+                box.strike(QKeySequence::Undo);
+                if (t.after == t.text) {
+                    EXPECT_EQ(box.text(), typingUndone) << "a refused input took an undo step";
+                } else if (way == Way::Paste || way == Way::MenuPaste || t.from != t.text.size()) {
+                    // Keys, an input method's text or a drop at the end of what
+                    // was typed are one step with it, as in a box without a limit.
+                    EXPECT_EQ(box.text(), t.text) << "after undo";
+                    box.strike(QKeySequence::Redo);
+                    EXPECT_EQ(box.text(), t.after) << "after redo";
+                    box.strike(QKeySequence::Undo);
+                }
+                EXPECT_TRUE(held.count(box.text())) << "after undo: " << testing::PrintToString(box.text());
+                for (int i = 0; i < 40 && box.undoAvailable(); ++i) {
+                    box.strike(QKeySequence::Undo);
+                    EXPECT_TRUE(held.count(box.text())) << "after undo: " << testing::PrintToString(box.text());
+                }
+                for (int i = 0; i < 40 && box.redoAvailable(); ++i) {
+                    box.strike(QKeySequence::Redo);
+                    EXPECT_TRUE(held.count(box.text())) << "after redo: " << testing::PrintToString(box.text());
+                }
+                EXPECT_EQ(box.text(), t.after) << "after every redo";
+            }
         }
     }
 }
