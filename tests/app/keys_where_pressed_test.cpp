@@ -323,44 +323,80 @@ TEST_F(KeysWherePressed, TheWaybillKeepsItsSeriesBoxAfterAnEnterMeantForAMenuOrA
     }
 }
 
-// Typed through its Enter chain up to the e-mail box, a customer saved by F2
-// with "Kaydedildi" answered by Enter, or left by Yeni [F4]: the next code
-// typed goes into the code box, and the next customer keeps no e-mail of it.
-TEST_F(KeysWherePressed, TheCustomerCardTakesTheNextCodeInItsCodeBox) {
-    for (const bool saved : {true, false}) {
-        SCOPED_TRACE(saved ? "after a save" : "after a new card");
-        QWidget* card = openFromMenuItem("musteri", "Form2");
-        ASSERT_TRUE(card);
-        QWidget* code = control<QWidget>(card, "Combo1");
-        QWidget* email = control<QWidget>(card, "Text6");
-        const QString first = saved ? QStringLiteral("C101") : QStringLiteral("C201");
-        typeInto(code, first);
-        strikeKey(Qt::Key_Return);
-        ASSERT_EQ(focused(), control<QWidget>(card, "Combo2")) << qPrintable(nameOf(focused()));
-        typeText(QStringLiteral("Yeni Müşteri"));
-        strikeKey(Qt::Key_Return);
-        typeInto(control<QWidget>(card, "Text8"), QStringLiteral("5551234"));
-        strikeKey(Qt::Key_Return);
-        typeText(QStringLiteral("4441234"));
-        strikeKey(Qt::Key_Return);
-        ASSERT_EQ(focused(), email) << qPrintable(nameOf(focused()));
-        typeText(QStringLiteral("a@b.c"));
-        if (saved) {
-            RealDialogs real(dialogs);
-            FrontPresser enterOnBox(Qt::Key_Return);
-            strikeKey(Qt::Key_F2);
-            waitFor([&] { return enterOnBox.presses() > 0 && !QApplication::activeModalWidget(); });
-            releaseKey(Qt::Key_Return);
-            EXPECT_EQ(enterOnBox.messages(), QStringList{cardtext::customerSaved});
-        } else {
-            strikeKey(Qt::Key_F4);
+// Typed through its Enter chain, a card saved by F2 with its "Kaydedildi"
+// answered by Enter, or left by Yeni [F4] wherever the keyboard stood: the next
+// code typed goes into the code box, and the next record keeps nothing of the
+// box last typed into.
+TEST_F(KeysWherePressed, EachCardTakesTheNextCodeInItsCodeBox) {
+    struct Step {
+        bool byEnter;  // reached by Enter from the step before, else given the focus
+        const char* box;
+        const char* text;
+    };
+    struct Card {
+        const char* menuItem;
+        const char* form;
+        QList<Step> steps;  // the first types the record's code
+        QString savedMessage;
+        std::function<bool(const QString& code)> stored;
+    };
+    const Card cards[] = {
+        {"musteri", "Form2",
+         {{false, "Combo1", "C%1"},
+          {true, "Combo2", "Yeni Müşteri"},
+          {false, "Text8", "5551234"},
+          {true, "Text5", "4441234"},
+          {true, "Text6", "a@b.c"}},
+         cardtext::customerSaved,
+         [&](const QString& code) { return CustomerStore(db).codeExists(code); }},
+        // the rate first, so that the chain ends in "Birimi:"
+        {"stok", "Form8",
+         {{false, "Text3", "18"},
+          {false, "Combo1", "S%1"},
+          {true, "Combo2", "Yeni Ürün"},
+          {true, "Text1", "12"},
+          {true, "Text2", "adet"}},
+         cardtext::productSaved,
+         [&](const QString& code) { return ProductStore(db).findByCodePattern(code).has_value(); }},
+    };
+    for (const Card& c : cards) {
+        for (const bool saved : {true, false}) {
+            SCOPED_TRACE(std::string(c.form) + (saved ? " after a save" : " after a new card"));
+            QWidget* card = openFromMenuItem(c.menuItem, c.form);
+            ASSERT_TRUE(card);
+            QWidget* code = control<QWidget>(card, "Combo1");
+            QString first;
+            QWidget* last = nullptr;
+            for (const Step& step : c.steps) {
+                QWidget* box = control<QWidget>(card, step.box);
+                QString text = QString::fromUtf8(step.text);
+                if (box == code) text = first = text.arg(saved ? 101 : 201);
+                if (step.byEnter) {
+                    strikeKey(Qt::Key_Return);
+                    ASSERT_EQ(focused(), box) << qPrintable(nameOf(focused()));
+                    typeText(text);
+                } else {
+                    typeInto(box, text);
+                }
+                last = box;
+            }
+            if (saved) {
+                RealDialogs real(dialogs);
+                FrontPresser enterOnBox(Qt::Key_Return);
+                strikeKey(Qt::Key_F2);
+                waitFor([&] { return enterOnBox.presses() > 0 && !QApplication::activeModalWidget(); });
+                releaseKey(Qt::Key_Return);
+                EXPECT_EQ(enterOnBox.messages(), QStringList{c.savedMessage});
+            } else {
+                strikeKey(Qt::Key_F4);
+            }
+            EXPECT_EQ(focused(), code) << qPrintable(nameOf(focused()));
+            typeText(first.left(1) + QStringLiteral("102"));
+            EXPECT_EQ(textOf(code), first.left(1) + QStringLiteral("102"));
+            EXPECT_EQ(textOf(last), QString());
+            EXPECT_EQ(c.stored(first), saved);
+            closeEverything();
         }
-        EXPECT_EQ(focused(), code) << qPrintable(nameOf(focused()));
-        typeText(QStringLiteral("C102"));
-        EXPECT_EQ(textOf(code), QStringLiteral("C102"));
-        EXPECT_EQ(textOf(email), QString());
-        EXPECT_EQ(CustomerStore(db).codeExists(first), saved);
-        closeEverything();
     }
 }
 

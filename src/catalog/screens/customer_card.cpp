@@ -29,10 +29,6 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(8685), px(6390));
 
-    toolbar_ = catalogui::makeCardCommands(
-        this, {[this] { kaydet(); }, [this] { sil(); }, [this] { startNewCard(); }});
-    toolbar_->setGeometry(0, 0, width(), px(600));
-
     codeBox_ = editableCombo(this, "Combo1");
     titleBox_ = editableCombo(this, "Combo2");
     codePick_ = new QPushButton(QStringLiteral("Seç"), this);
@@ -46,6 +42,9 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     phone_ = lineBox(this, "Text8", 15);
     fax_ = lineBox(this, "Text5", 15);
     email_ = lineBox(this, "Text6", 100);
+    toolbar_ = catalogui::makeCardCommands(
+        this, {[this] { kaydet(); }, [this] { sil(); }, [this] { reset(); }, codeBox_});
+    toolbar_->setGeometry(0, 0, width(), px(600));
 
     // One column, left edges aligned.
     const int labelLeft = px(120), left = px(1800), rowH = px(330);
@@ -199,12 +198,7 @@ void CustomerCard::kaydet() {
     }
     msgBox(cardtext::customerSaved, MsgButtons::Ok, MsgIcon::Information);
     emit catalogNotifier().customersSaved();
-    startNewCard();
-}
-
-void CustomerCard::startNewCard() {
-    reset();
-    codeBox_->setFocus(Qt::OtherFocusReason);
+    catalogui::startNewRecord([this] { reset(); }, codeBox_);
 }
 
 void CustomerCard::sil() {

@@ -26,8 +26,6 @@ public:
     void sil();
     // Starts a new record (the card's reset).
     void reset();
-    // A new record with the keyboard in the code box (after a save, "Yeni").
-    void startNewCard();
 
     // "yeni" or "eski".
     const QString& kartDurumu() const { return kartDurumu_; }

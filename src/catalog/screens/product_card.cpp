@@ -29,10 +29,6 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(px(6915), px(3690));
 
-    toolbar_ = catalogui::makeCardCommands(
-        this, {[this] { kaydet(); }, [this] { sil(); }, [this] { reset(); }});
-    toolbar_->setGeometry(0, 0, width(), px(600));
-
     codeBox_ = editableCombo(this, "Combo1");
     nameBox_ = editableCombo(this, "Combo2");
     codePick_ = new QPushButton(QStringLiteral("Seç"), this);
@@ -42,6 +38,9 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     price_ = lineBox(this, "Text1", 20);
     unit_ = lineBox(this, "Text2", 10);
     vatRate_ = lineBox(this, "Text3", 3);
+    toolbar_ = catalogui::makeCardCommands(
+        this, {[this] { kaydet(); }, [this] { sil(); }, [this] { reset(); }, codeBox_});
+    toolbar_->setGeometry(0, 0, width(), px(600));
 
     const int labelLeft = px(120), left = px(1900), rowH = px(330);
     int top = px(720);
@@ -170,8 +169,7 @@ void ProductCard::kaydet() {
     }
     msgBox(cardtext::productSaved, MsgButtons::Ok, MsgIcon::Information);
     emit catalogNotifier().productsSaved();
-    reset();
-    codeBox_->setFocus(Qt::OtherFocusReason);
+    catalogui::startNewRecord([this] { reset(); }, codeBox_);
 }
 
 void ProductCard::sil() {

@@ -42,12 +42,17 @@ QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::functio
     return bar;
 }
 
+void startNewRecord(const std::function<void()>& reset, QWidget* codeBox) {
+    reset();
+    codeBox->setFocus(Qt::OtherFocusReason);
+}
+
 QToolBar* makeCardCommands(QWidget* card, CardCommands commands) {
     auto run = [card, commands](int which) {
         switch (which) {
         case 1: commands.save(); break;
         case 3: commands.remove(); break;
-        case 5: commands.renew(); break;
+        case 5: startNewRecord(commands.reset, commands.codeBox); break;
         case 7: closeScreen(card); break;
         default: break;
         }

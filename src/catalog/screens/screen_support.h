@@ -36,12 +36,16 @@ void closeScreen(QWidget* screen);
 QToolBar* makeToolbar(QWidget* parent, const QStringList& captions, std::function<void(int index)> onButton);
 
 // The commands of a card, on its toolbar ("Kaydet [F2]", "Sil [F3]",
-// "Yeni [F4]", "Kapat [ESC]") and on the keys released anywhere in it; Esc and
-// "Kapat" close the card.
+// "Yeni [F4]", "Kapat [ESC]") and on the keys released anywhere in it; "Yeni"
+// starts a new record (startNewRecord); Esc and "Kapat" close the card.
 struct CardCommands {
-    std::function<void()> save, remove, renew;
+    std::function<void()> save, remove, reset;
+    QWidget* codeBox = nullptr;
 };
 QToolBar* makeCardCommands(QWidget* card, CardCommands commands);
+
+// A new record on a card: its reset, then the keyboard in its code box.
+void startNewRecord(const std::function<void()>& reset, QWidget* codeBox);
 
 // The commands of a list screen on its toolbar ("Excell'e Aktar", "Yazdır",
 // "Kapat [ESC]"); "Kapat" closes the screen.

@@ -90,6 +90,113 @@ struct ListDeleter {
 
 MailSendResult failure(const QString& text) { return {false, text}; }
 
+// What went over the connection, as libcurl's trace shows it (the bytes
+// themselves are not kept).
+struct Exchange {
+    bool replied = false;            // an SMTP reply line came in
+    bool tlsAnswerSeen = false;      // the first bytes in answer to the TLS hello came in
+    bool plainAnswerToTls = false;   // ... and they were no TLS record
+    QByteArray lastCommand;          // the verb of the last command sent ("MAIL", "RCPT"...)
+};
+
+int traceExchange(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    auto* x = static_cast<Exchange*>(user);
+    switch (type) {
+        case CURLINFO_HEADER_IN:
+            x->replied = true;
+            break;
+        case CURLINFO_HEADER_OUT: {
+            const QByteArray line = QByteArray::fromRawData(data, static_cast<qsizetype>(size));
+            const qsizetype end = line.indexOf(' ');
+            const QByteArray verb = line.left(end < 0 ? line.size() : end).trimmed().toUpper();
+            if (verb != "QUIT") x->lastCommand = verb;  // the farewell after a failure
+            break;
+        }
+        case CURLINFO_SSL_DATA_IN:
+            if (!x->tlsAnswerSeen) {
+                // A TLS record starts with its content type (20 to 24) and the major version 3.
+                const auto* b = reinterpret_cast<const unsigned char*>(data);
+                x->tlsAnswerSeen = true;
+                x->plainAnswerToTls = size >= 2 && !(b[0] >= 20 && b[0] <= 24 && b[1] == 3);
+            }
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+// What the user should change, said for each failure the account can cure;
+// libcurl's own text follows it in brackets.
+QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange& x, MailSecurity security) {
+    const bool temporary = reply >= 400 && reply < 500;
+    switch (rc) {
+        case CURLE_URL_MALFORMAT:
+            return QStringLiteral("\"SMTP Server:\" kutusundaki ad bir sunucu adı değil: e-posta sağlayıcınızın "
+                                  "verdiği giden posta sunucusunu yazın.");
+        case CURLE_COULDNT_RESOLVE_HOST:
+            return QStringLiteral("SMTP sunucusu bulunamadı: \"SMTP Server:\" kutusundaki adı ve internet "
+                                  "bağlantınızı denetleyin.");
+        case CURLE_COULDNT_CONNECT:
+            return QStringLiteral("SMTP sunucusuna bağlanılamadı: \"SMTP Server:\" ve \"SMTP PORT:\" "
+                                  "kutularını ve internet bağlantınızı denetleyin.");
+        case CURLE_OPERATION_TIMEDOUT:
+            if (!connected)
+                return QStringLiteral("SMTP sunucusuna bağlanılamadı: \"SMTP Server:\" ve \"SMTP PORT:\" "
+                                      "kutularını ve internet bağlantınızı denetleyin.");
+            if (!x.replied && security != MailSecurity::Implicit)
+                return QStringLiteral("SMTP sunucusu zamanında yanıt vermedi: bu port bağlantıya SSL ile "
+                                      "başlıyorsa (çoğunlukla 465) \"SSL:\" kutusunu işaretleyin.");
+            return QStringLiteral("SMTP sunucusu zamanında yanıt vermedi: \"Zaman Aşımı (saniye):\" değerini "
+                                  "artırın ya da biraz sonra yeniden deneyin.");
+        case CURLE_SSL_CONNECT_ERROR:
+            if (security == MailSecurity::Implicit && x.plainAnswerToTls)
+                return QStringLiteral("Sunucu bu portta bağlantıya SSL ile başlamıyor: \"SSL:\" işaretini "
+                                      "kaldırın; bağlantı, sunucu sunduğunda STARTTLS ile şifrelenir.");
+            return QStringLiteral("Sunucuyla şifreli bağlantı kurulamadı: \"SMTP PORT:\" ve \"SSL:\" "
+                                  "ayarlarını e-posta sağlayıcınızın verdikleriyle karşılaştırın.");
+        case CURLE_USE_SSL_FAILED:
+            return QStringLiteral("Sunucu bu portta şifreli bağlantı sunmuyor: \"SMTP PORT:\" kutusuna "
+                                  "sağlayıcınızın SSL portunu (çoğunlukla 465) yazın ya da \"SSL:\" işaretini "
+                                  "kaldırın.");
+        case CURLE_PEER_FAILED_VERIFICATION:
+            return QStringLiteral("Sunucunun güvenlik sertifikasına güvenilmiyor: \"SMTP Server:\" kutusuna "
+                                  "sağlayıcınızın verdiği sunucu adını tam olarak yazın; sertifika kurumunuzun "
+                                  "kendi sertifikasıysa sistem yöneticinize başvurun.");
+        case CURLE_SSL_CACERT_BADFILE:
+            return QStringLiteral("Güvenilen sertifikaların listesi okunamadı: sistem yöneticinize başvurun.");
+        case CURLE_LOGIN_DENIED:
+        case CURLE_AUTH_ERROR:
+            return QStringLiteral("SMTP sunucusu kullanıcı adını veya şifreyi kabul etmedi: \"Kullanıcı Adı:\" "
+                                  "ve \"Şifre:\" kutularını denetleyin.");
+        case CURLE_WEIRD_SERVER_REPLY:
+        case CURLE_GOT_NOTHING:
+            return QStringLiteral("Bu portta bir e-posta sunucusu yanıt vermiyor: \"SMTP PORT:\" kutusunu "
+                                  "denetleyin.");
+        case CURLE_SEND_ERROR:
+        case CURLE_RECV_ERROR:
+            if (reply == 530)
+                return QStringLiteral("SMTP sunucusu oturum açılmasını istiyor: \"Kimlik Doğrulama:\" kutusunu "
+                                      "işaretleyin, kullanıcı adını ve şifreyi yazın.");
+            if (temporary)
+                return QStringLiteral("SMTP sunucusu iletiyi şimdilik almıyor: biraz sonra yeniden deneyin.");
+            if (reply >= 500 && x.lastCommand == "MAIL")
+                return QStringLiteral("SMTP sunucusu gönderen adresini kabul etmedi: \"Gönderen e-posta "
+                                      "adresi:\" kutusuna bu hesabın adresini yazın.");
+            if (reply >= 500 && x.lastCommand == "RCPT")
+                return QStringLiteral("SMTP sunucusu alıcının adresini kabul etmedi: adresi denetleyin.");
+            if (reply == 552)
+                return QStringLiteral("SMTP sunucusu iletiyi kabul etmedi: ekli dosya sunucunun sınırından "
+                                      "büyük.");
+            if (reply == 0)
+                return QStringLiteral("Sunucuyla bağlantı koptu: biraz sonra yeniden deneyin.");
+            break;
+        default:
+            break;
+    }
+    return QStringLiteral("E-posta gönderilemedi.");
+}
+
 }  // namespace
 
 void setMailTrustedCertificates(const QString& pemFile) { trustedCertificates = pemFile; }
@@ -124,6 +231,10 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message) {
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Exchange exchange;
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceExchange);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &exchange);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeout) * 3);
     if (!implicitTls) {
@@ -182,22 +293,11 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message) {
     if (rc == CURLE_OK) return {true, {}};
     QString detail = QString::fromUtf8(errorBuffer).trimmed();
     if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(rc));
-    QString text;
-    switch (rc) {
-        case CURLE_LOGIN_DENIED:
-            text = QStringLiteral("SMTP sunucusu kullanıcı adını veya şifreyi kabul etmedi.");
-            break;
-        case CURLE_COULDNT_CONNECT:
-        case CURLE_COULDNT_RESOLVE_HOST:
-            text = QStringLiteral("SMTP sunucusuna bağlanılamadı.");
-            break;
-        case CURLE_OPERATION_TIMEDOUT:
-            text = QStringLiteral("SMTP sunucusu zamanında yanıt vermedi.");
-            break;
-        default:
-            text = QStringLiteral("E-posta gönderilemedi.");
-            break;
-    }
+    long reply = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connectTime);
+    const QString text = failureSentence(rc, reply, connectTime > 0, exchange, server.security);
     return failure(text + QStringLiteral(" (") + detail + QStringLiteral(")"));
 }
 

@@ -153,6 +153,76 @@ TEST_F(MailSenderTest, EveryFailureIsFalseWithExactlyOneHataBox) {
     EXPECT_EQ(server.messages().first()["login"].toString(), QStringLiteral("kullanici"));
 }
 
+// Each failure the account can cure says in Turkish what to change, with the
+// mail library's own text in brackets after it.
+TEST_F(MailSenderTest, EachFailureSaysWhatToChange) {
+    int closedPort = 0;
+    {
+        SmtpTestServer gone({});
+        closedPort = gone.port();
+    }
+    struct Case {
+        const char* what;
+        SmtpTestServer::Options server;
+        std::function<void(int port)> arrange;  // given the server's port
+        QString recipient;
+        QString sentence;
+    };
+    const QString to = QStringLiteral("musteri@ornek.com.tr");
+    const SmtpTestServer::Options plain;
+    const SmtpTestServer::Options login{.user = QStringLiteral("kullanici"), .password = QStringLiteral("şifre")};
+    const Case cases[] = {
+        {"a plain server with SSL ticked", plain, [](int) { appContext().smtpUseSsl = true; }, to,
+         QStringLiteral("Sunucu bu portta bağlantıya SSL ile başlamıyor: \"SSL:\" işaretini kaldırın; "
+                        "bağlantı, sunucu sunduğunda STARTTLS ile şifrelenir.")},
+        {"a STARTTLS server with SSL ticked", {.tls = QStringLiteral("starttls")},
+         [](int) { appContext().smtpUseSsl = true; }, to,
+         QStringLiteral("Sunucu bu portta bağlantıya SSL ile başlamıyor: \"SSL:\" işaretini kaldırın; "
+                        "bağlantı, sunucu sunduğunda STARTTLS ile şifrelenir.")},
+        {"an SSL server without SSL ticked", {.tls = QStringLiteral("implicit")},
+         [](int) { appContext().smtpTimeout = 1; }, to,
+         QStringLiteral("SMTP sunucusu zamanında yanıt vermedi: bu port bağlantıya SSL ile başlıyorsa "
+                        "(çoğunlukla 465) \"SSL:\" kutusunu işaretleyin.")},
+        {"a port nobody listens on", plain, [&](int) { appContext().smtpPort = QString::number(closedPort); }, to,
+         QStringLiteral("SMTP sunucusuna bağlanılamadı: \"SMTP Server:\" ve \"SMTP PORT:\" kutularını ve "
+                        "internet bağlantınızı denetleyin.")},
+        {"a login refused", login,
+         [](int) {
+             appContext().smtpAuthenticate = true;
+             appContext().smtpPassword = QStringLiteral("yanlış");
+         },
+         to,
+         QStringLiteral("SMTP sunucusu kullanıcı adını veya şifreyi kabul etmedi: \"Kullanıcı Adı:\" ve "
+                        "\"Şifre:\" kutularını denetleyin.")},
+        {"a login wanted and not given", login, [](int) {}, to,
+         QStringLiteral("SMTP sunucusu oturum açılmasını istiyor: \"Kimlik Doğrulama:\" kutusunu işaretleyin, "
+                        "kullanıcı adını ve şifreyi yazın.")},
+        {"a STARTTLS server whose certificate nobody trusts", {.tls = QStringLiteral("starttls")}, [](int) {}, to,
+         QStringLiteral("Sunucunun güvenlik sertifikasına güvenilmiyor: \"SMTP Server:\" kutusuna sağlayıcınızın "
+                        "verdiği sunucu adını tam olarak yazın; sertifika kurumunuzun kendi sertifikasıysa sistem "
+                        "yöneticinize başvurun.")},
+        {"a recipient refused", plain, [](int) {}, QStringLiteral("refuse@ornek.com.tr"),
+         QStringLiteral("SMTP sunucusu alıcının adresini kabul etmedi: adresi denetleyin.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpTestServer server(c.server);
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        useAccount(server.port());
+        c.arrange(server.port());
+        dialogs.clear();
+        EXPECT_FALSE(send(c.recipient));
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Hata"));
+        const QString text = dialogs.messages().first().text;
+        // the sentence, then the library's text in brackets
+        const QString opening = c.sentence + QStringLiteral(" (");
+        EXPECT_TRUE(text.startsWith(opening) && text.endsWith(u')') && text.size() > opening.size() + 1)
+            << text.toStdString();
+        EXPECT_TRUE(server.messages().isEmpty());
+    }
+}
+
 TEST_F(MailSenderTest, AMissingPasswordIsAskedForAndKeptInMemory) {
     SmtpTestServer server({.user = QStringLiteral("kullanici"), .password = QStringLiteral("şifre")});
     ASSERT_TRUE(server.ok()) << server.error().toStdString();
