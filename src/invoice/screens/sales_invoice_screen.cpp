@@ -608,7 +608,8 @@ void SalesInvoiceScreen::urunekle() {
     gridScope_ = r.merged ? DraftScope::all() : DraftScope::of(series_->text(), number_->text());
     showLines();
     linesChanged();
-    clearLineStrip();
+    showStrip(r.next);
+    focusLater(line_.productName);
 }
 
 void SalesInvoiceScreen::focusEntryBox(EntryBox box) {
