@@ -61,11 +61,13 @@ std::optional<TypedNumber> readTypedNumber(const QString& text, const NumberForm
     if (pointed) plain += u'.' + fraction.toString();
     const std::optional<Decimal> value = Decimal::fromPlain(plain);
     if (!value) return std::nullopt;
+    // A zero has no sign ("-0" is 0).
+    if (value->isZero()) sign.clear();
     // Written back as the locale writes it: the minus sign alone, the digits
     // and grouping as typed, the locale's decimal mark.
     QString written = sign + whole.toString();
     if (pointed) written += fmt.decimal + fraction.toString();
-    return TypedNumber{*value, written};
+    return TypedNumber{value->isZero() ? Decimal() : *value, written};
 }
 
 BoxReading readNumberBox(const QString& text, const NumberBox& box, const NumberFormat& fmt) {

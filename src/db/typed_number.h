@@ -17,8 +17,9 @@ namespace belgeon {
 struct TypedNumber {
     Decimal value;
     // The number as the locale writes it: the typed digits and grouping marks,
-    // a minus sign only, the locale's decimal mark ("2.5" -> "2,5" under a
-    // decimal comma, "+3" -> "3"). Stored readings read it as `value`.
+    // a minus sign only and none on a zero, the locale's decimal mark ("2.5"
+    // -> "2,5" under a decimal comma, "+3" -> "3", "-0" -> "0"). Stored
+    // readings read it as `value`.
     QString text;
 };
 

@@ -17,6 +17,7 @@ struct TotalsBoxes {
     QString grandTotal;    // Text7 "Genel Toplam:"
     QString toCollect;     // Text25 "Tahsil Ed. Tutar:"
     QString words;         // Label4, after "Yalnız;"
+    QString taxBase;       // no box: what the VAT was taken on, the subtotal (and the special tax under VAT)
 
     bool operator==(const TotalsBoxes&) const = default;
 };

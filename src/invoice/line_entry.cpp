@@ -151,6 +151,7 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
         return plan;
     }
     const Decimal quantity = typedQuantity->value;
+    plan.vatRate = rate->text;
     Decimal price;
     if (byAmount) {
         if (quantity.isZero()) return refuse("Miktar sıfırdan farklı bir sayı olmalıdır!", EntryBox::Quantity);
@@ -217,6 +218,11 @@ LineAdded urunekle(const InvoiceDraftStore& store, const LineStrip& strip, const
             out.merged = true;
         } else {
             out.lineId = store.add(*plan.newLine);
+        }
+        if (!plan.refusal) {
+            out.next = strip;
+            out.next.clearAfterAdd();
+            out.next.vatRate = plan.vatRate;
         }
     } catch (const DbError& e) {
         out.refusal = LineRefusal{QStringLiteral("Satır eklenemedi: %1").arg(e.description()), EntryBox::None};

@@ -121,6 +121,7 @@ struct LinePlan {
         QString quantity, price, amount;  // MIKTAR, BR_FIYAT, TUTAR
     };
     std::optional<Merge> merge;
+    QString vatRate;  // the VAT rate as read, in the locale's notation
 };
 
 // The checks of every line add, in their order: the number given and a whole
@@ -146,9 +147,10 @@ struct LineAdded {
     std::optional<LineRefusal> refusal;  // also a database failure, with its description
     qint64 lineId = 0;
     bool merged = false;
+    LineStrip next;  // the strip once the line is in: every box empty but the VAT rate, as the line read it
 };
 // `urunekle`: plans the line against the owner's draft and writes it. The
-// caller then re-queries its grid, runs the totals and clears the strip.
+// caller then re-queries its grid, runs the totals and shows `next` in the strip.
 LineAdded urunekle(const InvoiceDraftStore& store, const LineStrip& strip, const LineEntryContext& context,
                    const InvoiceSettings& settings, const std::function<bool(const QString& question)>& askMerge);
 

@@ -44,7 +44,7 @@ public:
         TotalsBoxes& b = out_.boxes;
         if (in_.lines.isEmpty()) {
             const bool grandChanged = b.grandTotal != QLatin1String("0");
-            b.subtotal = b.discount = b.vat = b.grandTotal = QStringLiteral("0");
+            b.subtotal = b.discount = b.vat = b.taxBase = b.grandTotal = QStringLiteral("0");
             if (grandChanged && !in_.boxesOnly) b.words = amountWords(b.grandTotal, s_);
             return out_;
         }
@@ -59,9 +59,10 @@ public:
             if (specialHundredths && addWhole(line, *specialHundredths, sums)) continue;
             const Decimal a = lineAmount(line.amount, fmt_);
             subtotal += a;
+            // A discount below 0 is none; any other is taken off whatever the amount's sign.
             const Decimal p = line.discount ? percent(*line.discount).value : Decimal();
-            const Decimal cut = p.isZero() ? Decimal() : a * p * kHundredth;
-            if (p > Decimal(0)) discountTotal += cut;
+            const Decimal cut = p > Decimal(0) ? a * p * kHundredth : Decimal();
+            discountTotal += cut;
             const Decimal net = a - cut;
             Decimal special;
             if (in_.specialTax && specialRate && decimals_) {
@@ -77,11 +78,13 @@ public:
         discountTotal += decimalFromUnits(sums.discount, kAmountPlaces + 4);
         specialTotal += decimalFromUnits(sums.special, kAmountPlaces + 8);
         vatTotal += decimalFromUnits(sums.vat, kAmountPlaces + 12);
-        show(b.subtotal, discountTotal > Decimal(0) ? subtotal - discountTotal : subtotal);
+        const Decimal net = subtotal - discountTotal;
+        show(b.subtotal, net);
         show(b.discount, discountTotal);
         if (in_.specialTax) show(b.specialTax, specialTotal);
         else b.specialTax.clear();
         show(b.vat, vatTotal);
+        show(b.taxBase, s_.vatOnSpecialTax ? net + specialTotal : net);
         const Decimal denominator = leadingSetting(s_.withholdingDenominator);
         if (decimals_ && !denominator.isZero()) {
             const Decimal shownVat = vatTotal.roundedHalfAwayFromZero(*decimals_);
@@ -132,8 +135,8 @@ private:
         const Percent p = line.discount ? percent(*line.discount) : Percent{Decimal(), 0};
         const Percent rate = percent(line.vatRate);
         if (!p.hundredths || !rate.hundredths) return false;
-        const __int128 cut = __int128(*a) * *p.hundredths;  // 10^-8
-        if (*p.hundredths > 0) sums.discount += cut;
+        const __int128 cut = *p.hundredths > 0 ? __int128(*a) * *p.hundredths : 0;  // 10^-8
+        sums.discount += cut;
         const __int128 net = __int128(*a) * 10000 - cut;
         __int128 special = 0;  // 10^-12, rounded to the display decimals half away from zero
         if (specialHundredths) {

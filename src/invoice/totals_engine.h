@@ -44,8 +44,10 @@ struct TotalsResult {
 
 // Every total from the lines. Readings: a line's amount at all its decimals
 // under a decimal comma and at two under a decimal point; discount and VAT
-// rate by the locale's rules (a text that is no number counts 0); the boxes
-// that make the grand total at two decimals. Display decimals that do not read
+// rate by the locale's rules (a text that is no number counts 0, a discount
+// below 0 none); the boxes that make the grand total at two decimals. A
+// line's discount comes off whatever its amount's sign (a return's too), and
+// the subtotal and the tax base are the sums the VAT was taken on. Display decimals that do not read
 // leave every amount box as it was; a withholding denominator of 0 leaves the
 // withheld and collected VAT as they were; rounding digits that do not read
 // leave the grand total and the amount to collect as they were.

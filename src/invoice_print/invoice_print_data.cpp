@@ -20,6 +20,7 @@ const QString subtotal = QStringLiteral("subtotal");
 const QString discount = QStringLiteral("discount");
 const QString specialTaxAmount = QStringLiteral("specialTaxAmount");
 const QString vat = QStringLiteral("vat");
+const QString taxBase = QStringLiteral("taxBase");
 const QString withheldVat = QStringLiteral("withheldVat");
 const QString collectedVat = QStringLiteral("collectedVat");
 const QString grandTotal = QStringLiteral("grandTotal");
@@ -102,15 +103,13 @@ RenderConfiguration makeInvoiceConfiguration() {
         f.whenSwitch = when;
         return f;
     };
-    ClosingField taxBase = amount("FaturaMatrah", {});
-    taxBase.sumOf = {name::subtotal, name::discount, name::specialTaxAmount};
     ClosingField words = textField("Yaziyla", name::words);
     words.prefix = QStringLiteral("Yalnız, ");
     words.prefixSwitch = name::yalnizbas;
     ClosingField withheldVat = amount("Tevkifat", name::withheldVat, name::withholding);
     withheldVat.xOnly = true;
     c.closing = QList<ClosingField>{
-                    taxBase,
+                    amount("FaturaMatrah", name::taxBase),
                     amount("IskontoToplam", name::discount),
                     amount("AraToplam", name::subtotal),
                     words,
@@ -194,6 +193,7 @@ DocumentSnapshot documentSnapshot(const InvoicePrintData& data) {
         {name::invoiceTime, screen.invoiceTime},   {name::expense, screen.expense},
         {name::subtotal, totals.subtotal},         {name::discount, totals.discount},
         {name::specialTaxAmount, totals.specialTax}, {name::vat, totals.vat},
+        {name::taxBase, totals.taxBase},
         {name::withheldVat, totals.withheldVat},   {name::collectedVat, totals.collectedVat},
         {name::grandTotal, totals.grandTotal},     {name::toCollect, totals.toCollect},
         {name::words, totals.words},               {name::specialTaxCaption, data.specialTaxCaption},

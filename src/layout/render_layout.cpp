@@ -378,14 +378,7 @@ private:
     }
 
     std::optional<QString> closingText(const ClosingField& f) const {
-        std::optional<QString> text;
-        if (!f.sumOf.isEmpty()) {
-            Decimal sum;
-            for (const QString& name : f.sumOf) sum += readAmountOrZero(value(name).value_or(QString()));
-            text = formatted(sum);
-        } else {
-            text = value(f.value);
-        }
+        std::optional<QString> text = value(f.value);
         if (text && !f.prefixSwitch.isEmpty() && on(f.prefixSwitch)) text = f.prefix + *text;
         return text;
     }

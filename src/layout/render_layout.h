@@ -106,8 +106,7 @@ struct VatRows {
 struct ClosingField {
     QString key;
     Placement placement = Placement::Text;  // Text, Amount or PageWide
-    QString value;        // the named value printed;
-    QStringList sumOf;    //   or else these named amounts added, with the configured decimals
+    QString value;        // the named value printed
     QString whenSwitch;   // drawn only when this switch is on
     QString prefix;       // printed before the value when `prefixSwitch` is on
     QString prefixSwitch;

@@ -46,6 +46,11 @@ TEST(TypedNumber, ReadWholeOrNotAtAll) {
         {"1.2345", "1.2345", "1,2345"},
         {".5", "0.5", ",5"},
         {"-1.5", "-1.5", "-1,5"},
+        // A zero is kept without its sign.
+        {"-0", "0", "0"},
+        {"-0,00", "0", "0,00"},
+        {"+0", "0", "0"},
+        {"-0.5", "-0.5", "-0,5"},
     };
     for (const auto& c : accepted) {
         const auto n = readTypedNumber(localeForm(c.typed));
@@ -88,6 +93,7 @@ TEST(TypedNumber, EveryTakenTextReadsBackAsTheSameNumber) {
                 ASSERT_EQ(again->text, n->text) << text.toStdString();
                 ASSERT_EQ(readAmount(n->text), n->value) << text.toStdString() << " kept as " << n->text.toStdString();
                 ASSERT_FALSE(n->text.contains(u'+')) << text.toStdString();
+                ASSERT_FALSE(n->value.isZero() && n->text.contains(u'-')) << text.toStdString();
             }
             int k = length - 1;
             while (k >= 0 && ++at[size_t(k)] == alphabet.size()) at[size_t(k--)] = 0;

@@ -92,6 +92,9 @@ TEST_F(LineEntry, AddsALineOrRefusesAsATable) {
         // A mark that cannot group is the decimal mark, and the line keeps the locale's notation.
         {"12.50 for 25", withPrice(strip("P", "12.50", "25", "7.5", "12.5"), "2"), ok, false, nullptr,
          EntryBox::None, "12,5", "2", "25", "7,5", "12,5"},
+        // Signs a number does not need are not kept.
+        {"+18 and -0", strip("P", "1", "25", "+18", "-0"), ok, false, nullptr, EntryBox::None, "1", "25", "25", "18",
+         "0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,6 +119,10 @@ TEST_F(LineEntry, AddsALineOrRefusesAsATable) {
         EXPECT_EQ(lines[0].faturano, 7);
         EXPECT_EQ(str(lines[0].VERGI_ORANI), c.vat ? localeForm(c.vat) : c.strip.vatRate);
         EXPECT_EQ(str(lines[0].iskonto), localeForm(c.discount));
+        // The strip for the next line: empty but the VAT rate, as the line keeps it.
+        LineStrip next;
+        next.vatRate = str(lines[0].VERGI_ORANI);
+        EXPECT_EQ(r.next, next);
     }
 }
 

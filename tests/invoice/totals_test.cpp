@@ -70,11 +70,34 @@ TEST(Totals, BoxesOfSmallInvoicesAsATable) {
         in.boxes = untouched();
         return in;
     };
+    auto lines = [](QList<TotalsLine> lines) {
+        TotalsInput in;
+        in.lines = std::move(lines);
+        in.boxes = untouched();
+        return in;
+    };
+    using B = TotalsBoxes;
     const std::vector<Case> cases = {
         {"example", example(), vatOnSpecial,
-         {{&TotalsBoxes::subtotal, "140,00"}, {&TotalsBoxes::discount, "10,00"}, {&TotalsBoxes::specialTax, "14,00"},
-          {&TotalsBoxes::vat, "22,22"}, {&TotalsBoxes::withheldVat, "11,11"}, {&TotalsBoxes::collectedVat, "11,11"},
-          {&TotalsBoxes::grandTotal, "181,22"}, {&TotalsBoxes::toCollect, "170,11"}}},
+         {{&B::subtotal, "140,00"}, {&B::discount, "10,00"}, {&B::specialTax, "14,00"}, {&B::vat, "22,22"},
+          {&B::withheldVat, "11,11"}, {&B::collectedVat, "11,11"}, {&B::grandTotal, "181,22"},
+          {&B::toCollect, "170,11"}, {&B::taxBase, "154,00"}}},
+        // The tax base is what the VAT was taken on: the subtotal after the
+        // discounts, with the special tax only where the VAT is taken on it.
+        {"special tax not under VAT", example(), noRound,
+         {{&B::subtotal, "140,00"}, {&B::specialTax, "14,00"}, {&B::vat, "20,20"}, {&B::taxBase, "140,00"}}},
+        {"a base of 1.000,00 after 100,00 off", lines({totalsLine("500", "18", "20"), totalsLine("600", "18")}),
+         noRound,
+         {{&B::subtotal, "1.000,00"}, {&B::discount, "100,00"}, {&B::vat, "180,00"}, {&B::taxBase, "1.000,00"},
+          {&B::grandTotal, "1.180,00"}}},
+        {"a base of 4.215,50 after 90,00 off", lines({totalsLine("900", "8", "10"), totalsLine("3.405,50", "8")}),
+         noRound,
+         {{&B::subtotal, "4.215,50"}, {&B::discount, "90,00"}, {&B::vat, "337,24"}, {&B::taxBase, "4.215,50"},
+          {&B::grandTotal, "4.552,74"}}},
+        // A return's discount comes off as a sale's: -3 x 33,33 less 12,5 % at 18, 1 x 50 at 8.
+        {"a return with a discount", lines({totalsLine("-99,99", "18", "12,5"), totalsLine("50", "8")}), noRound,
+         {{&B::subtotal, "-37,49"}, {&B::discount, "-12,50"}, {&B::vat, "-11,75"}, {&B::taxBase, "-37,49"},
+          {&B::grandTotal, "-49,24"}}},
         {"example rounded to R = 0", example(), roundedR0,
          {{&TotalsBoxes::grandTotal, "181,00"}, {&TotalsBoxes::toCollect, "170,00"}}},
         {"160.5 to the even digit", single("160,50"), rounding, {{&TotalsBoxes::grandTotal, "160,00"}}},
@@ -119,10 +142,12 @@ TEST(Totals, DiscountAndRateReadings) {
                 totalsLine("100", "10", "-10")};
     in.boxes = untouched();
     const TotalsResult r = hesapla(in, baseSettings());
-    // Null, a text that is no number and a negative discount give no discount; 2,5 takes 2.5 %.
+    // Null, a text that is no number and a negative discount give no discount
+    // (the VAT too is on the whole amount); 2,5 takes 2.5 %.
     EXPECT_EQ(r.boxes.discount, localeForm("2,50"));
-    EXPECT_EQ(r.lineVat, (QStringList{"10", localeForm("9,75"), "0", "11"}));
+    EXPECT_EQ(r.lineVat, (QStringList{"10", localeForm("9,75"), "0", "10"}));
     EXPECT_EQ(r.boxes.subtotal, localeForm("397,50"));
+    EXPECT_EQ(r.boxes.taxBase, localeForm("397,50"));
 }
 
 TEST(Totals, NoLineKeepsTheOtherBoxes) {
@@ -249,14 +274,20 @@ TEST(Totals, WholeUnitAndBackendLinesSumAlike) {
         const char* decimals;
         const char *subtotal, *discount, *specialTax, *vat;
         QStringList lineVat;
+        const char* taxBase = nullptr;  // nothing: the subtotal
     };
     const std::vector<Case> cases = {
         {"ties of the special tax", {totalsLine("0,05", "18"), totalsLine("-0,05", "8"), totalsLine("0,15", "18", "50")},
          false, "2", "0,08", "0,08", "0,01", "0,02", {"0,009", "-0,004", "0,0135"}},
         {"VAT on the special tax, no decimals", {totalsLine("12,35", "18", "10"), totalsLine("7,45", "1", "2,5")}, true,
-         "0", "18", "1", "2", "2", {"2,1807", "0,0826375"}},
+         "0", "18", "1", "2", "2", {"2,1807", "0,0826375"}, "20"},
         {"an amount past the units", {totalsLine("12345678901234,5", "18"), totalsLine("2,5", "8", "10")}, false, "2",
          "12.345.678.901.236,75", "0,25", "1.234.567.890.123,68", "2.222.222.202.222,39", {"2222222202222,21", "0,18"}},
+        // Returns with discounts on both paths: each discount comes off.
+        {"returns with discounts",
+         {totalsLine("-99,99", "18", "12,5"), totalsLine("50", "8"), totalsLine("-12345678901234,5", "18", "10")},
+         false, "2", "-11.111.111.011.148,54", "-1.234.567.890.135,95", "-1.111.111.101.114,86",
+         "-1.999.999.982.011,74", {"-15,748425", "4", "-1999999981999,99"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +301,7 @@ TEST(Totals, WholeUnitAndBackendLinesSumAlike) {
         EXPECT_EQ(r.boxes.discount, localeForm(c.discount));
         EXPECT_EQ(r.boxes.specialTax, localeForm(c.specialTax));
         EXPECT_EQ(r.boxes.vat, localeForm(c.vat));
+        EXPECT_EQ(r.boxes.taxBase, localeForm(c.taxBase ? c.taxBase : c.subtotal));
         QStringList lineVat;
         for (const QString& v : c.lineVat) lineVat << localeForm(v.toUtf8().constData());
         EXPECT_EQ(r.lineVat, lineVat);

@@ -146,7 +146,7 @@ protected:
         s.expense = localeForm("25,00");
         s.totals = {localeForm("2.856,00"), localeForm("30,00"), localeForm("15,00"), localeForm("254,98"),
                     localeForm("27,00"),    localeForm("227,98"), localeForm("3.125,98"), localeForm("3.098,98"),
-                    QStringLiteral("ÜÇBİNYÜZYİRMİBEŞTL DOKSANSEKİZKr")};
+                    QStringLiteral("ÜÇBİNYÜZYİRMİBEŞTL DOKSANSEKİZKr"), localeForm("2.856,00")};
         s.withholding = true;
         s.specialTax = true;
         return s;

@@ -2,6 +2,7 @@
 // header, line rows and totals where the layout puts them, the print flags,
 // and the amounts read and formatted under the running locale. Runs under
 // tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
+#include "invoice/totals_engine.h"
 #include "invoice_print/invoice_print_fixture.h"
 #include "layout/layout_records.h"
 
@@ -82,7 +83,7 @@ TEST_F(InvoiceRender, EveryItemOfTheInvoiceStandsWhereItsLayoutPutsIt) {
                     {"CMatrahı", 13, 18, false},   {"CGenel", 13, 23.5, false},  {"CKDV", 13, 19, false},
                     {"8", 11, 19, false},          {"200,08", 19, 19, true},     {"CKDV", 13, 19.5, false},
                     {"18", 11, 19.5, false},       {"49,25", 19, 19.5, true},    {"5", 11, 21, false},
-                    {"ÖTV:", 13, 21, false},       {"15,00", 19, 21, true},      {"2.901,00", 19, 18, true},
+                    {"ÖTV:", 13, 21, false},       {"15,00", 19, 21, true},      {"2.856,00", 19, 18, true},
                     {"30,00", 19, 17.5, true},     {"2.856,00", 19, 17, true},
                     {"254,98", 19, 20.5, true},    {"3.125,98", 19, 23.5, true}, {"Dipbir", 2, 26, false},
                     {"Dipiki", 2, 26.5, false},    {"Genelnot", 2, 27, false},   {"227,98", 19, 22.5, true},
@@ -198,18 +199,38 @@ TEST_F(InvoiceRender, StoredAmountsAreReadByTheLocaleAndFormattedWithTheInvoices
     }
 }
 
-TEST_F(InvoiceRender, TheTaxBaseAddsSubtotalDiscountAndSpecialTax) {
+// The tax base printed is the one the totals took the VAT on: the subtotal
+// after its discounts, with the special tax only where the VAT is taken on it.
+TEST_F(InvoiceRender, TheTaxBaseIsWhatTheVatWasTakenOn) {
     setLayout({layoutRow(1, "FaturaMatrah", 10, 5)});
-    struct Case {
-        const char *subtotal, *discount, *special, *base;
-    } cases[] = {{"1.000,00", "100,00", "", "1.100,00"}, {"1.000,00", "0,00", "50,00", "1.050,00"}, {"", "", "", "0,00"}};
+    auto line = [](const char* amount, const char* rate, const char* discount = "0") {
+        return TotalsLine{localeForm(amount), QString::fromLatin1(rate), localeForm(discount)};
+    };
+    const QList<TotalsLine> example = {line("100", "18", "10"), line("50", "8")};
+    const struct Case {
+        const char* name;
+        QList<TotalsLine> lines;
+        bool specialTax, vatOnSpecialTax;
+        const char* base;
+    } cases[] = {
+        {"1.000,00 after 100,00 off", {line("500", "18", "20"), line("600", "18")}, false, false, "1.000,00"},
+        {"special tax not under VAT", example, true, false, "140,00"},
+        {"special tax under VAT", example, true, true, "154,00"},
+        {"a return less its discount", {line("-99,99", "18", "12,5"), line("50", "8")}, false, false, "-37,49"},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InvoiceSettings settings = invoiceSettings(fixtureSettings(), NumberFormat::current());
+        settings.specialTaxRate = QStringLiteral("10");
+        settings.vatOnSpecialTax = c.vatOnSpecialTax;
+        TotalsInput in;
+        in.lines = c.lines;
+        in.specialTax = c.specialTax;
         InvoiceScreen screen = fixtureScreen();
-        screen.totals.subtotal = localeForm(c.subtotal);
-        screen.totals.discount = localeForm(c.discount);
-        screen.totals.specialTax = localeForm(c.special);
+        screen.specialTax = c.specialTax;
+        screen.totals = hesapla(in, settings).boxes;
         const RenderedPdf page = render(read(screen));
-        EXPECT_TRUE(page.has(localeForm(c.base), 12, 5, true)) << c.base << ": " << page.texts().join(' ').toStdString();
+        EXPECT_TRUE(page.has(localeForm(c.base), 12, 5, true)) << page.texts().join(' ').toStdString();
     }
 }
 

@@ -103,13 +103,20 @@ TEST_F(SummaryRebuild, DiscountComesOffAndEmptyAmountsAddNothing) {
     line("A", 1, "", "18", "50");
     line("A", 1, QVariant(), QVariant());
     line("A", 1, money("200"), QVariant(), QVariant());  // Null VAT and discount add nothing
+    // A return: -3 x 33,33 less 12,5 % at 18, 1 x 50 at 8; its discount comes off too.
+    line("A", 2, money("-99.99"), "18", localeForm("12,5"));
+    line("A", 2, money("50"), "8");
     ASSERT_TRUE(rebuild());
     const RecordSet rs = summary();
-    ASSERT_EQ(rs.rowCount(), 1);
+    ASSERT_EQ(rs.rowCount(), 2);
     EXPECT_EQ(rs.text(0, "aratoplam"), money("1100"));
     EXPECT_EQ(rs.text(0, "iskonto"), money("100"));
     EXPECT_EQ(rs.text(0, "kdv"), money("162"));
     EXPECT_EQ(rs.text(0, "geneltoplam"), money("1181"));  // 1262 less half the VAT
+    EXPECT_EQ(rs.text(1, "aratoplam"), money("-37.49"));
+    EXPECT_EQ(rs.text(1, "iskonto"), money("-12.50"));
+    EXPECT_EQ(rs.text(1, "kdv"), money("-11.75"));
+    EXPECT_EQ(rs.text(1, "geneltoplam"), money("-49.24"));
 }
 
 TEST_F(SummaryRebuild, OneRowPerSeriesAndNumberInOrderWithProgressLines) {

@@ -433,9 +433,7 @@ void BulkIssueScreen::urunekle() {
     }
     showLines();
     hesapla();
-    LineStrip s = readStrip();
-    s.clearAfterAdd();
-    showStrip(s);
+    showStrip(r.next);
     focusLater(line_.productName);
 }
 

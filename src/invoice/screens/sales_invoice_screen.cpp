@@ -608,7 +608,8 @@ void SalesInvoiceScreen::urunekle() {
     gridScope_ = r.merged ? DraftScope::all() : DraftScope::of(series_->text(), number_->text());
     showLines();
     linesChanged();
-    clearLineStrip();
+    showStrip(r.next);
+    focusLater(line_.productName);
 }
 
 void SalesInvoiceScreen::focusEntryBox(EntryBox box) {
@@ -722,6 +723,7 @@ void SalesInvoiceScreen::recompute(TotalsTrigger trigger) {
 void SalesInvoiceScreen::showTotals(const TotalsResult& t) {
     const docui::Hush quiet(quiet_);
     totalsDisplay().show(t.boxes);
+    taxBase_ = t.boxes.taxBase;
     for (QLineEdit* e : {withheldVat_, collectedVat_, toCollect_}) {
         e->setVisible(t.withholdingShown);
         totalLabels_.value(e)->setVisible(t.withholdingShown);
@@ -759,6 +761,7 @@ InvoiceScreen SalesInvoiceScreen::invoiceScreen() const {
     const BoxReading expense = typedExpense();
     s.expense = expense.number ? expense.number->text : expense_->text();
     s.totals = totalsDisplay().read();
+    s.totals.taxBase = taxBase_;
     s.notes = notes_->toPlainText();
     s.waybills = waybills_;
     return s;

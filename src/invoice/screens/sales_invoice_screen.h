@@ -182,6 +182,7 @@ private:
     QLineEdit *subtotal_, *discountTotal_, *expense_, *specialTaxTotal_, *vatTotal_, *collectedVat_, *withheldVat_,
         *grandTotal_, *toCollect_;
     QHash<QWidget*, QLabel*> totalLabels_;      // each totals box's caption
+    QString taxBase_;                           // the last totals run's tax base, which no box shows
     QLabel *wordsCaption_, *words_;             // Label11, Label4
     QPushButton* notesButton_;                  // Command5
     QPlainTextEdit* notes_;                     // Text17

@@ -61,6 +61,21 @@ TEST_F(BulkScreenFixture, EnterFollowsTheChainAndOnTheButtonAddsTheLine) {
     EXPECT_EQ(gridRows(), 1);
 }
 
+// A signed rate and a signed zero discount: the line keeps what they read, and
+// the strip shows the rate the line kept for the next line.
+TEST_F(BulkScreenFixture, TheStripShowsTheRateItsLineKept) {
+    open();
+    type("Text2", "1");
+    type("Text18", "2");
+    addLine("Defter", "P2", "1", "-0", "+8", "50");
+    ASSERT_EQ(gridRows(), 1);
+    EXPECT_EQ(text("Text21"), "8");
+    const RecordSet rs = Database::open(db).query("SELECT iskonto, VERGI_ORANI FROM temp");
+    ASSERT_EQ(rs.rowCount(), 1);
+    EXPECT_EQ(rs.text(0, "iskonto"), "0");
+    EXPECT_EQ(rs.text(0, "VERGI_ORANI"), "8");
+}
+
 TEST_F(BulkScreenFixture, LinesAndSwitchesRecomputeTheTotalsOfTwoLines) {
     open();
     exampleTemplate(1, 2);

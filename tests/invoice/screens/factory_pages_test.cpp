@@ -189,7 +189,10 @@ TEST_F(FactoryPages, TheHeaviestInvoicePrintsWholeAndReadableOnEveryPage) {
         EXPECT_EQ(withheld, issued.totals.withheldVat);
         EXPECT_EQ(collected, issued.totals.collectedVat);
         EXPECT_EQ(toCollect, issued.totals.toCollect);
+        // The tax base is what the VAT was taken on: the subtotal, already less
+        // the discount, and the special tax, which the VAT is taken on here.
         EXPECT_FALSE(base.isEmpty()) << "the tax base";
+        EXPECT_EQ(amount(base), amount(subtotal) + amount(special)) << base.toStdString();
         // One VAT row per rate, each with its caption, rate and amount; the VAT total on its own.
         Decimal vat;
         int vatRows = 0;

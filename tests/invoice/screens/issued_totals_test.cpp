@@ -92,7 +92,15 @@ struct Page {
     QString words;        // the amount in words, with its lead
     QStringList vatRows;  // the VAT of each rate, top down
     QString vatTotal;
+    QString taxBase;
 };
+
+// What the VAT of an invoice issued by `r` was taken on: its subtotal, which
+// is after the discounts, and its special tax where the VAT is taken on it.
+QString taxBase(const Row& r, const Totals& t) {
+    const bool vatOnSpecialTax = r.specialTax && QByteArray(r.settings).contains("otvlikdv = 1");
+    return formatAmount(readAmountOrZero(t[0]) + (vatOnSpecialTax ? readAmountOrZero(t[3]) : Decimal()), 2);
+}
 
 Totals totalsOf(const InvoiceScreen& s) {
     const TotalsBoxes& b = s.totals;
@@ -101,7 +109,8 @@ Totals totalsOf(const InvoiceScreen& s) {
 
 // Where the test layout prints each total (cm): every amount at x 17, each on a line of its own.
 constexpr double kAmountsAt = 17;
-constexpr double kSubtotalY = 17, kDiscountY = 17.5, kVatY = 18, kSpecialY = 19, kGrandY = 20, kCollectY = 20.5;
+constexpr double kSubtotalY = 17, kDiscountY = 17.5, kVatY = 18, kBaseY = 18.5, kSpecialY = 19, kGrandY = 20,
+                 kCollectY = 20.5;
 // The special-tax rate, left on a line of its own; the amount in words below it
 // (clear of the rows a repair adds at the factory's places); then the VAT
 // rows, their rates left and their amounts under the totals.
@@ -118,6 +127,7 @@ protected:
                       numberedLayout({{"AraToplam", 17, kSubtotalY, {}},
                                       {"IskontoToplam", 17, kDiscountY, {}},
                                       {"KDVMatrah", 17, kVatY, {}},
+                                      {"FaturaMatrah", 17, kBaseY, {}},
                                       {"OzelVergiTutar", 17, kSpecialY, {}},
                                       {"GenelToplam", 17, kGrandY, {}},
                                       {"TahsilEdilecekTutar", 17, kCollectY, {}},
@@ -158,6 +168,7 @@ protected:
         type("Text24", localeForm(r.expense));
         lines();
         const InvoiceScreen atIssue = s->invoiceScreen();
+        EXPECT_EQ(atIssue.totals.taxBase, taxBase(r, totalsOf(atIssue))) << "the tax base of the screen's totals";
         dialogs.answer(MsgResult::No);
         key(Qt::Key_F2, box("Text12"));
         EXPECT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?")) << dialogs.texts().join('|').toStdString();
@@ -317,6 +328,7 @@ protected:
         p.totals = {printedAt(page, kSubtotalY), printedAt(page, kDiscountY), printedAt(page, kVatY),
                     printedAt(page, kSpecialY), printedAt(page, withholding ? kCollectY : kGrandY)};
         p.vatTotal = printedAt(page, kVatY);
+        p.taxBase = printedAt(page, kBaseY);
         QStringList rate;
         for (const PlacedWord& w : page.words)
             if (std::abs(w.y - kRateY) < 0.1 && std::abs(w.x - kRateX) < kNear) rate << w.text;  // not the caption
@@ -369,6 +381,7 @@ protected:
             EXPECT_EQ(page.totals, want);
             if (r.specialTax) EXPECT_EQ(page.rate, i.specialTaxRate) << "the special-tax rate";
             if (!words.isEmpty()) EXPECT_EQ(page.words, QStringLiteral("Yalnız, %1").arg(words).simplified());
+            if (!words.isEmpty()) EXPECT_EQ(page.taxBase, taxBase(r, want)) << "the tax base";
             if (!vatRows.isEmpty()) EXPECT_EQ(page.vatRows, vatRows) << "the VAT rows";
             // The VAT rows and the VAT total come from one computation: they part by
             // no more than the rounding of each row.
@@ -459,6 +472,9 @@ const std::vector<Line> kExample = {{"Kalem", "1", "10", "18", "100"}, {"Defter"
 // Vida 2 × 59 and Somun 1 × 108, prices with VAT.
 const std::vector<Line> kScrewsPrices = {{"Vida", "2", "", "18", "59"}, {"Somun", "1", "", "8", "108"}};
 const std::vector<Line> kScrewsAmounts = {{"Vida", "2", "", "18", "118"}, {"Somun", "1", "", "8", "108"}};
+// A return: -3 x 33,33 less 12,5 % at VAT 18, 1 x 50 at VAT 8 (the amount typed, or the unit price).
+const std::vector<Line> kReturnAmounts = {{"Kalem", "-3", "12,5", "18", "-99,99"}, {"Defter", "1", "", "8", "50"}};
+const std::vector<Line> kReturnPrices = {{"Kalem", "-3", "12,5", "18", "33,33"}, {"Defter", "1", "", "8", "50"}};
 const std::vector<Line> kThreeDiscounted = {{"Bir", "1", "10", "0", "3,33"},
                                             {"Iki", "1", "10", "0", "3,33"},
                                             {"Uc", "1", "10", "0", "3,33"}};
@@ -509,6 +525,13 @@ const Row kRows[] = {
      {{"Kalem", "1.250", "", "18", "2"}}, {"2.500,00", "0,00", "450,00", "", "2.950,00"}},
     {"bulk, three lines of 3,33 at 10 %", Way::Bulk, "", 1, false, false, "", kThreeDiscounted,
      {"8,99", "1,00", "0,00", "", "8,99"}},
+    // A return's discount comes off its subtotal and grand total as the VAT was taken on it.
+    {"sales screen, a return with a discount", Way::SalesScreen, "", 1, false, false, "", kReturnAmounts,
+     {"-37,49", "-12,50", "-11,75", "", "-49,24"}},
+    {"sales screen, a return with special tax under VAT", Way::SalesScreen, "ozelvergi_oran = 10, otvlikdv = 1", 1,
+     true, false, "", kReturnAmounts, {"-37,49", "-12,50", "-12,92", "-3,75", "-54,16"}},
+    {"bulk, a return with a discount", Way::Bulk, "", 1, false, false, "", kReturnPrices,
+     {"-37,49", "-12,50", "-11,75", "", "-49,24"}},
     // Thousands marks in a quantity and a price, whatever the decimal-quantities setting.
     {"sales screen, thousands in the quantity, price typed", Way::SalesScreen, "", 1, false, false, "",
      {{"Kalem", "1.250", "", "10", "0,80"}}, {"1.000,00", "0,00", "100,00", "", "1.100,00"}, {}, true},

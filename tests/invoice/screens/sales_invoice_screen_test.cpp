@@ -136,8 +136,10 @@ TEST_F(SalesInvoiceScreenTest, TwoLinesWithEveryTotalTypedThroughTheScreenAreSto
     EXPECT_EQ(focused(), combo("Combo4"));
     EXPECT_EQ(text("Text9"), "");
     EXPECT_EQ(text("Text21"), "18");  // the VAT rate stays for the next line
-    addLine("Defter", "P2", "1", "", "8", "50");
+    // A signed rate and a signed zero discount are kept as they read.
+    addLine("Defter", "P2", "1", "-0", "+8", "50");
     EXPECT_EQ(gridRows(), 2);
+    EXPECT_EQ(text("Text21"), "8");  // the strip shows the rate the line kept
     find<QCheckBox>("Check2")->click();
     EXPECT_TRUE(shown("Text26"));
     EXPECT_EQ(text("Label32"), "Özel Tüketim Vergisi:");
@@ -171,6 +173,7 @@ TEST_F(SalesInvoiceScreenTest, TwoLinesWithEveryTotalTypedThroughTheScreenAreSto
     EXPECT_EQ(str(lines[0].kdv_tutari), localeForm("17,82"));
     EXPECT_EQ(str(lines[1].kdv_tutari), localeForm("4,4"));
     EXPECT_EQ(str(lines[1].iskonto), "0");
+    EXPECT_EQ(str(lines[1].vergi_orani), "8");
     EXPECT_EQ(str(lines[0].masraf), "5");
     EXPECT_EQ(lines[0].tevkifatli, true);
     EXPECT_EQ(lines[0].ozelvergili, true);
