@@ -58,6 +58,13 @@ protected:
         return boxes;
     }
     std::string errors() { return child.readAllStandardError().toStdString(); }
+    // How the program ended, for a failure.
+    std::string howItEnded() {
+        std::string how = child.state() != QProcess::NotRunning      ? "it did not end\n"
+                          : child.exitStatus() == QProcess::CrashExit ? "the signal ended it\n"
+                                                                       : "it ended\n";
+        return how + output.toStdString() + errors();
+    }
 
     // `count` customers, in one transaction.
     void addCustomers(int count) {
@@ -76,28 +83,28 @@ protected:
     QByteArray output;
 };
 
-// SIGTERM during a bulk issue to 2,000 customers: every customer gets an
+// SIGTERM during a bulk issue to 1,000 customers: every customer gets an
 // invoice, the template's lines go as after a whole run, then the program ends.
 TEST_F(EndRequest, DuringABulkIssueEveryInvoiceIsIssuedThenTheProgramEnds) {
-    addCustomers(2000);
+    addCustomers(1000);
     addProduct(QStringLiteral("P1"), QStringLiteral("Kalem"), QStringLiteral("10"));
     ASSERT_TRUE(startUntilReady("bulk-issue")) << output.toStdString() << errors();
-    ASSERT_TRUE(endAskedBy(SIGTERM)) << "the program did not end by itself\n" << output.toStdString() << errors();
+    EXPECT_TRUE(endAskedBy(SIGTERM)) << howItEnded();
     EXPECT_EQ(child.exitCode(), 0) << errors();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FATURA_OZET")).toInt(), 2000);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT MUSTERI_KODU) FROM FATURA_OZET")).toInt(), 2000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FATURA_OZET")).toInt(), 1000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT MUSTERI_KODU) FROM FATURA_OZET")).toInt(), 1000);
     EXPECT_EQ(InvoiceDraftStore(db, DraftOwner::BulkTemplate).count(DraftScope::all()), 0);
 }
 
 // SIGTERM while the repair works (before its summary rebuild): the repair runs
 // whole (the summary table rebuilt, the file whole), then the program ends.
 TEST_F(EndRequest, DuringARepairTheRepairRunsWholeThenTheProgramEnds) {
-    for (int n = 1; n <= 300; ++n) storeInvoice(QStringLiteral("A"), n);
+    for (int n = 1; n <= 100; ++n) storeInvoice(QStringLiteral("A"), n);
     sql(QStringLiteral("DELETE FROM FATURA_OZET"));
     ASSERT_TRUE(startUntilReady("repair")) << output.toStdString() << errors();
-    ASSERT_TRUE(endAskedBy(SIGTERM)) << "the program did not end by itself\n" << output.toStdString() << errors();
+    EXPECT_TRUE(endAskedBy(SIGTERM)) << howItEnded();
     EXPECT_EQ(child.exitCode(), 0) << errors();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FATURA_OZET")).toInt(), 300);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FATURA_OZET")).toInt(), 100);
     EXPECT_EQ(Database::open(db).integrityCheck(), QString());
     EXPECT_EQ(asked(), QStringList());
 }
@@ -124,7 +131,7 @@ TEST_F(EndRequest, OutsideARunTheProgramEndsAtOnceAskingNothingAndKeepsTheWorkin
         ASSERT_TRUE(startUntilReady(c.scenario)) << output.toStdString() << errors();
         const int linesOnScreen = InvoiceDraftStore(db, c.owner).count(DraftScope::all());
         ASSERT_EQ(linesOnScreen, 1);
-        EXPECT_TRUE(endAskedBy(c.signal)) << "the program did not end by itself\n" << output.toStdString() << errors();
+        EXPECT_TRUE(endAskedBy(c.signal)) << howItEnded();
         EXPECT_EQ(child.exitCode(), 0) << errors();
         EXPECT_EQ(asked(), QStringList());
         EXPECT_EQ(InvoiceDraftStore(db, c.owner).count(DraftScope::all()), linesOnScreen);

@@ -7,7 +7,8 @@
 //   repair          "Başlat" on the repair screen
 //   invoice-lines   a line added on the sales invoice screen, nothing saved
 //   template-lines  a line added to the bulk-invoicing template, nothing issued
-// Once the run is under way (the repair: before its summary rebuild), or once
+// Once the run is under way (the bulk issue: a tenth of its invoices issued;
+// the repair: before its summary rebuild), or once
 // the line stands on the screen, it writes "ready" on its output and goes on
 // only when a line comes on its input, so that what the test sends meanwhile
 // lands there. Each message box, when it shows, is written on the output
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -110,10 +112,11 @@ QWidget* templateWithALine(MainWindow& window) {
 void play(MainWindow& window, const QString& scenario) {
     if (scenario == QLatin1String("bulk-issue")) {
         QWidget* s = templateWithALine(window);
-        // Looks in at each paint of the run.
+        // Looks in at each paint of the run: ready once a tenth of the customers have their invoice.
         auto* underWay = new QTimer(&window);
-        QObject::connect(underWay, &QTimer::timeout, [underWay] {
-            if (!forms::LongRun::active()) return;
+        auto* progress = in<QProgressBar>(s, "ProgressBar1");
+        QObject::connect(underWay, &QTimer::timeout, [underWay, progress] {
+            if (!forms::LongRun::active() || progress->value() * 10 < progress->maximum()) return;
             underWay->stop();
             readyThenWait();
         });
