@@ -57,7 +57,7 @@ bool fromInput(const QEvent* event) {
 // Drops the input the window system delivers, and what Qt makes of it;
 // events a program sends itself (not spontaneous) pass, and so does input to
 // a modal window that opened after the hold began. A quit asked meanwhile
-// (a logout, a signal) waits for the end of the run.
+// (a logout) waits for the end of the run.
 class InputHold : public QObject {
 public:
     InputHold() {
@@ -67,14 +67,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+            if (!quitAsked_) LongRun::whenOver([] { QCoreApplication::quit(); });
             quitAsked_ = true;
             return true;
         }
         if (fromInput(event) && !toModalOpenedSince(watched)) return true;
         return QObject::eventFilter(watched, event);
     }
-
-    bool quitAsked() const { return quitAsked_; }
 
 private:
     bool toModalOpenedSince(QObject* receiver) const {
@@ -100,6 +99,12 @@ int& depth() {
 InputHold*& hold() {
     static InputHold* h = nullptr;
     return h;
+}
+
+// The ends asked during the runs under way.
+std::vector<std::function<void()>>& endsAsked() {
+    static std::vector<std::function<void()>> ends;
+    return ends;
 }
 
 // What each run under way shows before a paint, of every run in the nest.
@@ -134,15 +139,25 @@ LongRun::~LongRun() {
         // What the window system delivered during the run is dropped now, before the hold ends.
         drainWindowSystem();
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
-        const bool quit = hold()->quitAsked();
         delete hold();
         hold() = nullptr;
-        // The quit asked during the run, now that it is over.
-        if (quit) QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+        // The ends asked during the run, now that it is over (or, should
+        // another run have begun by then, once that one is).
+        for (auto& end : std::exchange(endsAsked(), {}))
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [end = std::move(end)] { whenOver(end); },
+                                      Qt::QueuedConnection);
     }
 }
 
 bool LongRun::active() { return depth() > 0; }
+
+void LongRun::whenOver(std::function<void()> end) {
+    if (!active() || !hold()) {
+        end();
+        return;
+    }
+    endsAsked().push_back(std::move(end));
+}
 
 void LongRun::keepPainted() {
     if (paintDue()) paintNow();

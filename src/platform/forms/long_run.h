@@ -15,9 +15,9 @@
 // window that opens during the run (a message box it asks, its own progress
 // window with a cancel button) takes input; menus and their access keys
 // take none. A wait cursor shows. A quit asked during a run (a logout) ends
-// the program once the run is over. Runs may nest: the outermost one ends the
-// hold, and drops what the window system still holds of the input made
-// during it.
+// the program once the run is over, and so does any end asked through
+// whenOver(). Runs may nest: the outermost one ends the hold, and drops what
+// the window system still holds of the input made during it.
 
 #include <QElapsedTimer>
 
@@ -38,6 +38,9 @@ public:
 
     // Whether a run is under way.
     static bool active();
+    // Runs `end` (an end of the program) at once outside a run; during one,
+    // once the whole run is over, from the event loop, in the order asked.
+    static void whenOver(std::function<void()> end);
 
     // Paints what changed, at most every few hundredths of a second.
     void keepPainted();

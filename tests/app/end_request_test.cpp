@@ -1,0 +1,145 @@
+// An end the system asks (SIGTERM at a logout or shutdown, SIGHUP, SIGINT) of
+// the program as a process of its own (program_child: the program as the user
+// starts it, its first steps played), on a program folder and database of the
+// test's: during a long run the run goes on to its end and then the program
+// ends with exit code 0; outside a run it ends at once, asks nothing and
+// leaves the working lines of its screens in the database.
+#include "invoice/screens/screen_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+class EndRequest : public SalesInvoiceFixture {
+protected:
+    void TearDown() override {
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+        SalesInvoiceFixture::TearDown();
+    }
+
+    // Starts the program on the test's folder; true once its scenario is ready for the signal.
+    bool startUntilReady(const char* scenario) {
+        child.setProcessChannelMode(QProcess::SeparateChannels);
+        child.start(QStringLiteral(PROGRAM_CHILD), {tmp.path(), QLatin1String(scenario)});
+        if (!child.waitForStarted()) return false;
+        QDeadlineTimer startedUp(120000);
+        while (!output.contains("ready\n")) {
+            if (child.state() == QProcess::NotRunning || startedUp.hasExpired()) return false;
+            child.waitForReadyRead(1000);
+            output += child.readAllStandardOutput();
+        }
+        return true;
+    }
+    // Sends `signal`, lets the program go on, and waits for its end; true when
+    // it ended by itself (not by the signal) within two minutes.
+    bool endAskedBy(int signal) {
+        if (::kill(pid_t(child.processId()), signal) != 0) return false;
+        child.write("\n");
+        const bool ended = child.waitForFinished(120000);
+        output += child.readAllStandardOutput();
+        return ended && child.exitStatus() == QProcess::NormalExit;
+    }
+    // The message boxes the program showed.
+    QStringList asked() const {
+        QStringList boxes;
+        for (const QString& line : QString::fromUtf8(output).split(u'\n'))
+            if (line.startsWith(QLatin1String("asked: "))) boxes << line.mid(7);
+        return boxes;
+    }
+    std::string errors() { return child.readAllStandardError().toStdString(); }
+    // How the program ended, for a failure.
+    std::string howItEnded() {
+        std::string how = child.state() != QProcess::NotRunning      ? "it did not end\n"
+                          : child.exitStatus() == QProcess::CrashExit ? "the signal ended it\n"
+                                                                       : "it ended\n";
+        return how + output.toStdString() + errors();
+    }
+
+    // `count` customers, in one transaction.
+    void addCustomers(int count) {
+        Database d = Database::open(db);
+        Database::Transaction t(d);
+        for (int i = 1; i <= count; ++i) {
+            CustomerRecord r;
+            r.KODU = QStringLiteral("K%1").arg(i);
+            r.ADI_SOYADI = QStringLiteral("Müşteri %1").arg(i);
+            d.insert(tables::MUSTERI, recordValues(r));
+        }
+        t.commit();
+    }
+
+    QProcess child;
+    QByteArray output;
+};
+
+// SIGTERM during a bulk issue to 1,000 customers: every customer gets an
+// invoice, the template's lines go as after a whole run, then the program ends.
+TEST_F(EndRequest, DuringABulkIssueEveryInvoiceIsIssuedThenTheProgramEnds) {
+    addCustomers(1000);
+    addProduct(QStringLiteral("P1"), QStringLiteral("Kalem"), QStringLiteral("10"));
+    ASSERT_TRUE(startUntilReady("bulk-issue")) << output.toStdString() << errors();
+    EXPECT_TRUE(endAskedBy(SIGTERM)) << howItEnded();
+    EXPECT_EQ(child.exitCode(), 0) << errors();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FATURA_OZET")).toInt(), 1000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT MUSTERI_KODU) FROM FATURA_OZET")).toInt(), 1000);
+    EXPECT_EQ(InvoiceDraftStore(db, DraftOwner::BulkTemplate).count(DraftScope::all()), 0);
+}
+
+// SIGTERM while the repair works (before its summary rebuild): the repair runs
+// whole (the summary table rebuilt, the file whole), then the program ends.
+TEST_F(EndRequest, DuringARepairTheRepairRunsWholeThenTheProgramEnds) {
+    for (int n = 1; n <= 100; ++n) storeInvoice(QStringLiteral("A"), n);
+    sql(QStringLiteral("DELETE FROM FATURA_OZET"));
+    ASSERT_TRUE(startUntilReady("repair")) << output.toStdString() << errors();
+    EXPECT_TRUE(endAskedBy(SIGTERM)) << howItEnded();
+    EXPECT_EQ(child.exitCode(), 0) << errors();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM FATURA_OZET")).toInt(), 100);
+    EXPECT_EQ(Database::open(db).integrityCheck(), QString());
+    EXPECT_EQ(asked(), QStringList());
+}
+
+// Outside a run each of the three signals ends the program at once, exit code
+// 0, without a question, and the lines on its screen stay in the database.
+TEST_F(EndRequest, OutsideARunTheProgramEndsAtOnceAskingNothingAndKeepsTheWorkingLines) {
+    struct Case {
+        const char* scenario;
+        int signal;
+        DraftOwner owner;
+    };
+    const Case cases[] = {
+        {"invoice-lines", SIGTERM, DraftOwner::SalesInvoice},
+        {"template-lines", SIGHUP, DraftOwner::BulkTemplate},
+        {"invoice-lines", SIGINT, DraftOwner::SalesInvoice},
+    };
+    addProduct(QStringLiteral("P1"), QStringLiteral("Kalem"), QStringLiteral("10"));
+    addCustomers(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scenario) + " " + strsignal(c.signal));
+        sql(QStringLiteral("DELETE FROM temp"));
+        output.clear();
+        ASSERT_TRUE(startUntilReady(c.scenario)) << output.toStdString() << errors();
+        const int linesOnScreen = InvoiceDraftStore(db, c.owner).count(DraftScope::all());
+        ASSERT_EQ(linesOnScreen, 1);
+        EXPECT_TRUE(endAskedBy(c.signal)) << howItEnded();
+        EXPECT_EQ(child.exitCode(), 0) << errors();
+        EXPECT_EQ(asked(), QStringList());
+        EXPECT_EQ(InvoiceDraftStore(db, c.owner).count(DraftScope::all()), linesOnScreen);
+        if (child.state() != QProcess::NotRunning) {
+            child.kill();
+            child.waitForFinished();
+        }
+    }
+}
+
+}  // namespace

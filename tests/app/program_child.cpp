@@ -1,0 +1,166 @@
+// The program as the user starts it, on a program folder of the test's, with
+// the user's first steps played by a scenario:
+//   program_child PROGRAM_FOLDER SCENARIO
+// SCENARIO:
+//   bulk-issue      the bulk-invoicing template (one line, from the first to the
+//                   last customer of the database) issued with "Kaydet"
+//   repair          "Başlat" on the repair screen
+//   invoice-lines   a line added on the sales invoice screen, nothing saved
+//   template-lines  a line added to the bulk-invoicing template, nothing issued
+// Once the run is under way (the bulk issue: a tenth of its invoices issued;
+// the repair: before its summary rebuild), or once
+// the line stands on the screen, it writes "ready" on its output and goes on
+// only when a line comes on its input, so that what the test sends meanwhile
+// lands there. Each message box, when it shows, is written on the output
+// ("asked: " and its text) and closed with its escape button.
+#include "app/program.h"
+#include "db/program_folder.h"
+#include "maintenance/repair.h"
+#include "platform/database/database.h"
+#include "platform/forms/long_run.h"
+#include "shell/screens/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+using namespace belgeon;
+
+namespace {
+
+void say(const QString& line) {
+    std::fprintf(stdout, "%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+// "ready", then the test's line.
+void readyThenWait() {
+    say(QStringLiteral("ready"));
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+struct MessageBoxes : QObject {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+                say(QStringLiteral("asked: ") + box->text());
+                QTimer::singleShot(0, box, [box] { box->reject(); });
+            }
+        }
+        return false;
+    }
+};
+
+template <class W = QWidget>
+W* in(QWidget* screen, const char* name) {
+    W* w = screen ? screen->findChild<W*>(QLatin1String(name)) : nullptr;
+    if (!w) {
+        say(QStringLiteral("missing: ") + QLatin1String(name));
+        std::exit(3);
+    }
+    return w;
+}
+
+// Focus into a box and type, as the keyboard does; the focus then moves on.
+void typeInto(QWidget* screen, const char* name, const QString& text) {
+    auto* box = in<QLineEdit>(screen, name);
+    box->setFocus(Qt::TabFocusReason);
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+QWidget* fromMenu(MainWindow& window, const char* item, const char* form) {
+    window.menuItem(QLatin1String(item))->trigger();
+    QCoreApplication::processEvents();
+    QWidget* screen = window.screen(QLatin1String(form));
+    if (!screen) {
+        say(QStringLiteral("not opened: ") + QLatin1String(form));
+        std::exit(3);
+    }
+    return screen;
+}
+
+// The template's boxes: the customers from the first to the last, a line of product P1.
+QWidget* templateWithALine(MainWindow& window) {
+    QWidget* s = fromMenu(window, "topfat_olustur", "Form30");
+    Database db = Database::open(programDatabasePath());
+    typeInto(s, "Text2", db.scalar(QStringLiteral("SELECT MIN(ID) FROM MUSTERI")).toString());
+    typeInto(s, "Text18", db.scalar(QStringLiteral("SELECT MAX(ID) FROM MUSTERI")).toString());
+    in<QComboBox>(s, "Combo4")->setEditText(QStringLiteral("Kalem"));
+    in<QLineEdit>(s, "Text20")->setText(QStringLiteral("P1"));
+    in<QLineEdit>(s, "Text9")->setText(QStringLiteral("1"));
+    in<QLineEdit>(s, "Text21")->setText(QStringLiteral("18"));
+    typeInto(s, "Text10", QStringLiteral("100"));
+    in<QPushButton>(s, "Command2")->click();
+    QCoreApplication::processEvents();
+    return s;
+}
+
+void play(MainWindow& window, const QString& scenario) {
+    if (scenario == QLatin1String("bulk-issue")) {
+        QWidget* s = templateWithALine(window);
+        // Looks in at each paint of the run: ready once a tenth of the customers have their invoice.
+        auto* underWay = new QTimer(&window);
+        auto* progress = in<QProgressBar>(s, "ProgressBar1");
+        QObject::connect(underWay, &QTimer::timeout, [underWay, progress] {
+            if (!forms::LongRun::active() || progress->value() * 10 < progress->maximum()) return;
+            underWay->stop();
+            readyThenWait();
+        });
+        underWay->start(10);
+        in<QPushButton>(s, "Command5")->click();
+    } else if (scenario == QLatin1String("repair")) {
+        repairStepHook() = [](const QString& step) {
+            if (step == QLatin1String("rebuild")) readyThenWait();
+        };
+        QWidget* s = fromMenu(window, "onar", "Form20");
+        in<QPushButton>(s, "Command1")->click();
+    } else if (scenario == QLatin1String("invoice-lines")) {
+        QWidget* s = fromMenu(window, "satfat", "Form3");
+        in<QComboBox>(s, "Combo2")->setEditText(QStringLiteral("Müşteri"));
+        in<QComboBox>(s, "Combo4")->setEditText(QStringLiteral("Kalem"));
+        in<QLineEdit>(s, "Text20")->setText(QStringLiteral("P1"));
+        typeInto(s, "Text9", QStringLiteral("1"));
+        in<QLineEdit>(s, "Text21")->setText(QStringLiteral("18"));
+        typeInto(s, "Text28", QStringLiteral("10"));
+        in<QPushButton>(s, "Command2")->click();
+        QCoreApplication::processEvents();
+        readyThenWait();
+    } else if (scenario == QLatin1String("template-lines")) {
+        templateWithALine(window);
+        readyThenWait();
+    } else {
+        say(QStringLiteral("unknown scenario: ") + scenario);
+        std::exit(2);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: program_child PROGRAM_FOLDER SCENARIO\n");
+        return 2;
+    }
+    setProgramFolder(QString::fromLocal8Bit(argv[1]));
+    const QString scenario = QString::fromLocal8Bit(argv[2]);
+    MessageBoxes boxes;
+    app.installEventFilter(&boxes);
+    return runProgram(app, [&scenario](MainWindow& window) {
+        QTimer::singleShot(0, &window, [&window, scenario] { play(window, scenario); });
+    });
+}
