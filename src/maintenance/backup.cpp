@@ -4,7 +4,9 @@
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "platform/database/database.h"
+#include "platform/database/db_file_error.h"
 #include "platform/database/database_lock.h"
+#include "platform/files/file_error.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -14,12 +16,20 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <stdexcept>
+#include <vector>
 
 namespace belgeon {
+
+std::function<void(const QString&)>& backupStepHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
 
 QString backupTimeStamp(const QDateTime& when) {
     QString text = formatTypedDate(when.date());
@@ -48,33 +58,86 @@ bool isInside(const QString& path, const QString& folder) {
     return path == f || path.startsWith(f + u'/');
 }
 
+void step(const QString& name) {
+    if (backupStepHook()) backupStepHook()(name);
+}
+
 void snapshot(const QString& database, const QString& target) {
     try {
         Database db = Database::openOther(database);
         db.compactInto(target);
     } catch (const DbError& e) {
         QFile::remove(target);
-        throw Failure(QStringLiteral("%1: %2").arg(QFileInfo(database).fileName(), e.description()));
+        const QString what = QStringLiteral("yedeklenemedi");
+        throw Failure(fileErrorOf(e) ? fileFailureText(e, database, what)
+                                     : QStringLiteral("'%1' %2: %3").arg(QDir::toNativeSeparators(database), what,
+                                                                         e.description()));
     }
 }
 
+// Copies `from` into a new file `to` with its permissions, each failure named
+// with its file and cause.
 void copyFile(const QString& from, const QString& to) {
     QFile::remove(to);
-    QFile source(from);
-    if (!source.copy(to)) {
-        throw Failure(QStringLiteral("%1 kopyalanamadı: %2").arg(QFileInfo(from).fileName(), source.errorString()));
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) throw Failure(fileErrorMessage(from, QStringLiteral("okunamadı"), errno, FileUse::Read));
+    struct stat info {};
+    const mode_t mode = ::fstat(in, &info) == 0 ? (info.st_mode & 07777) : 0644;
+    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        throw Failure(fileErrorMessage(to, QStringLiteral("yazılamadı"), error, FileUse::Write));
+    }
+    auto fail = [&](const QString& path, const QString& what, int error, FileUse use) {
+        ::close(in);
+        ::close(out);
+        throw Failure(fileErrorMessage(path, what, error, use));
+    };
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail(from, QStringLiteral("okunamadı"), errno, FileUse::Read);
+        if (n == 0) break;
+        for (ssize_t at = 0; at < n;) {
+            const ssize_t w = ::write(out, buffer.data() + at, size_t(n - at));
+            if (w < 0 && errno == EINTR) continue;
+            // A write that takes nothing and says no cause is a full disk.
+            if (w <= 0) fail(to, QStringLiteral("yazılamadı"), w < 0 ? errno : ENOSPC, FileUse::Write);
+            at += w;
+        }
+    }
+    ::close(in);
+    if (::fchmod(out, mode) != 0 || ::close(out) != 0)
+        throw Failure(fileErrorMessage(to, QStringLiteral("yazılamadı"), errno, FileUse::Write));
+}
+
+// Makes `folder` and the folders above it; a failure names the folder and why.
+void makeFolder(const QString& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
+    if (error) {
+        throw Failure(QStringLiteral("'%1' klasörü oluşturulamadı: %2")
+                          .arg(QDir::toNativeSeparators(folder), fileErrorCause(error, FileUse::Write)));
     }
 }
 
 constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};
 
-// Writes what `path` holds to the disk.
-void flushToDisk(const QString& path) {
+// Writes what `path` holds to the disk; empty when it did, else what failed.
+QString syncToDisk(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Failure(QStringLiteral("%1 açılamadı.").arg(path));
+    if (fd < 0) return fileErrorMessage(path, QStringLiteral("açılamadı"), errno, FileUse::Read);
     const bool ok = ::fsync(fd) == 0;
+    const int error = errno;
     ::close(fd);
-    if (!ok) throw Failure(QStringLiteral("%1 diske yazılamadı.").arg(path));
+    return ok ? QString() : fileErrorMessage(path, QStringLiteral("diske yazılamadı"), error, FileUse::Write);
+}
+
+void flushToDisk(const QString& path) {
+    if (const QString failed = syncToDisk(path); !failed.isEmpty()) throw Failure(failed);
 }
 
 // Every file and folder under `folder`, and the folder itself, to the disk.
@@ -89,14 +152,17 @@ void flushTreeToDisk(const QString& folder) {
 // tail of its own: a folder an earlier run left is never taken for this one's.
 QString makeUnfinishedFolder(const QString& finalFolder) {
     static const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789");
+    int error = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QString tail;
         for (int i = 0; i < 6; ++i) tail += letters.at(int(QRandomGenerator::global()->bounded(letters.size())));
         const QString path = finalFolder + kUnfinishedBackupMark + tail;
-        if (QDir().mkdir(path)) return path;
-        if (!QFileInfo(finalFolder).dir().exists()) break;
+        if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0) return path;
+        error = errno;
+        if (error != EEXIST) break;
     }
-    throw Failure(QStringLiteral("%1 klasörü oluşturulamadı.").arg(finalFolder));
+    throw Failure(QStringLiteral("'%1' klasörü oluşturulamadı: %2")
+                      .arg(QDir::toNativeSeparators(finalFolder), fileErrorCause(error, FileUse::Write)));
 }
 
 // Gives `from` the name `to`, never over something already there.
@@ -109,7 +175,8 @@ void renameNoReplace(const QString& from, const QString& to) {
     if (rc != 0) {
         throw Failure(errno == EEXIST || errno == ENOTEMPTY
                           ? QStringLiteral("%1 klasörü zaten var.").arg(to)
-                          : QStringLiteral("%1 klasörü adlandırılamadı.").arg(to));
+                          : QStringLiteral("'%1' klasörü adlandırılamadı: %2")
+                                .arg(QDir::toNativeSeparators(to), fileErrorCause(errno, FileUse::Write)));
     }
 }
 
@@ -136,7 +203,7 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
             }
         }
         if (QFileInfo::exists(finalFolder)) throw Failure(QStringLiteral("%1 klasörü zaten var.").arg(finalFolder));
-        QDir().mkpath(request.targetFolder);
+        makeFolder(request.targetFolder);
         work = makeUnfinishedFolder(finalFolder);
         result.backupFolder = work;
 
@@ -171,10 +238,9 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         for (const QString& file : files) {
             const QString relative = source.relativeFilePath(file);
             const QString target = QDir(work).filePath(relative);
-            if (!QDir().mkpath(QFileInfo(target).absolutePath())) {
-                throw Failure(QStringLiteral("%1 klasörü oluşturulamadı.").arg(QFileInfo(target).absolutePath()));
-            }
+            makeFolder(QFileInfo(target).absolutePath());
             QFile::remove(target);
+            step(QStringLiteral("copy"));
             if (databases.contains(canonical(file))) {
                 snapshot(file, target);
                 snapshots << target;
@@ -203,9 +269,16 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         // Whole on the disk first; only then does it take the name of a finished backup.
         flushTreeToDisk(work);
         renameNoReplace(work, finalFolder);
-        flushToDisk(QFileInfo(finalFolder).absolutePath());
+        // From here the backup is done: the folder is whole under its own name.
+        work.clear();
         result.backupFolder = finalFolder;
         result.status = BackupResult::Done;
+        const QString parent = QFileInfo(finalFolder).absolutePath();
+        if (const QString failed = syncToDisk(parent); !failed.isEmpty()) {
+            result.warning = QStringLiteral("Uyarı: yedek klasörünün adı diske işlenemedi (%1). Yedek tamam; "
+                                            "ancak bilgisayar şimdi kapanırsa klasör \"tamamlanmadı\" adıyla kalabilir.")
+                                 .arg(failed);
+        }
     } catch (const Failure& f) {
         result.status = BackupResult::Failed;
         result.error = f.message;

@@ -33,6 +33,7 @@ struct BackupResult {
     QString backupFolder;  // Done: the final folder; Cancelled: the unfinished one
     QString stamp;
     QString error;                 // why it failed
+    QString warning;               // Done, yet something after the copy did not go as it should
     QString externalDatabaseCopy;  // file name of the outside database's copy, when there was one
 };
 
@@ -41,10 +42,14 @@ struct BackupResult {
 // journals); a database outside the program folder is copied into the backup
 // folder under its own file name. The copy is made in an unfinished folder
 // (kUnfinishedBackupMark) and renamed to the final name once every file is
-// whole on the disk; an existing final folder is never added to. `progress(done,
+// whole on the disk; an existing final folder is never added to. Once renamed
+// the backup is done: a later failure is only a warning. `progress(done,
 // total)` returns false to cancel: what was copied stays in the unfinished
 // folder (backupFolder). A failed copy removes what it had written.
 BackupResult runBackup(const BackupRequest& request, const std::function<bool(int done, int total)>& progress = {});
+
+// Test seam: called before each file is copied ("copy").
+std::function<void(const QString& step)>& backupStepHook();
 
 // The last backup as the settings row keeps it.
 struct BackupRecord {

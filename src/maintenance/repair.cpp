@@ -3,6 +3,7 @@
 #include "maintenance/summary_rebuild.h"
 #include "db/program_folder.h"
 #include "platform/database/database.h"
+#include "platform/database/db_file_error.h"
 
 #include <QFileInfo>
 
@@ -38,7 +39,8 @@ void compactDatabase(const QString& path) {
         step(QStringLiteral("compact"));
         db.compact();
     } catch (const DbError& e) {
-        throw RepairError(e.number() == DbError::Locked ? inUseText(path) : e.description());
+        if (e.number() == DbError::Locked) throw RepairError(inUseText(path));
+        throw RepairError(fileFailureText(e, path, QStringLiteral("sıkıştırılamadı")));
     } catch (const RepairError&) {
         throw;
     } catch (const std::exception& e) {
@@ -89,7 +91,8 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
             text = inUseText(path) + untouched +
                    QStringLiteral(" Veritabanını kullanan programı kapatıp onarımı yeniden başlatın.");
         else
-            text = QStringLiteral("Veritabanı açılamadı, onarım yapılmadı: %1").arg(e.description());
+            text = QStringLiteral("Veritabanı açılamadı, onarım yapılmadı: %1")
+                       .arg(fileFailureText(e, path, QStringLiteral("okunamadı"), FileUse::Read));
         sink.add(text, true);
         sink.fail(text);
         return false;

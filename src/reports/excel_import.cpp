@@ -2,6 +2,7 @@
 
 #include "db/stored_values.h"
 #include "platform/database/database.h"
+#include "platform/database/db_file_error.h"
 #include "platform/database/turkish_text.h"
 #include "platform/text/whole_characters.h"
 #include "platform/workbook/workbook_reader.h"
@@ -10,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace belgeon {
@@ -208,6 +210,7 @@ ImportResult ImportRun::run(const ImportRequest& request) {
     result.sheetFallback = reader.sheetFallback();
 
     QString failure = QStringLiteral("Veritabanı açılamadı; hiçbir satır aktarılmadı:\n%1");
+    QString failed = QStringLiteral("açılamadı");
     try {
         Database db = Database::open(request.databasePath);
         if (!plan(db, result)) return result;
@@ -216,6 +219,7 @@ ImportResult ImportRun::run(const ImportRequest& request) {
         // Each row is checked as it is read and an accepted one written at
         // once, within one transaction: a failure stores none of them.
         failure = QStringLiteral("Veritabanına yazılamadı; hiçbir satır aktarılmadı:\n%1");
+        failed = QStringLiteral("yazılamadı");
         Database::Transaction tx(db);
         const QString insert = insertSql();
         int stored = 0;
@@ -252,21 +256,21 @@ ImportResult ImportRun::run(const ImportRequest& request) {
         };
         int next = request.firstRow;  // the first row not yet taken
         bool anyValue = false;
-        std::optional<DbError> writeFailure;
+        std::exception_ptr writeFailure;  // kept whole: a file error carries its cause
         const bool read = reader.readRows(request.firstRow, request.lastRow, d_.lastColumn(),
                                           [&](int row, const std::vector<WorkbookCell>& cells) {
             try {
                 for (; next < row; ++next) take(next, nullptr);
                 take(row, &cells);
-            } catch (const DbError& e) {
-                writeFailure = e;
+            } catch (const DbError&) {
+                writeFailure = std::current_exception();
                 return false;
             }
             anyValue = true;
             next = row + 1;
             return true;
         });
-        if (writeFailure) throw *writeFailure;
+        if (writeFailure) std::rethrow_exception(writeFailure);
         if (!read) return unreadable();
         if (request.firstRow <= request.lastRow && !anyValue) {
             result.outcome = ImportResult::Outcome::NoData;
@@ -281,7 +285,7 @@ ImportResult ImportRun::run(const ImportRequest& request) {
     } catch (const DbError& e) {
         result.outcome = ImportResult::Outcome::DatabaseFailed;
         result.stored = 0;
-        result.error = failure.arg(e.description());
+        result.error = failure.arg(fileFailureText(e, request.databasePath, failed));
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include "db/stored_values.h"
 #include "platform/database/database_lock.h"
 
+#include "file_faults.h"
 #include "fixtures.h"
 #include "test_support.h"
 
@@ -16,6 +17,12 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <functional>
+#include <system_error>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -158,6 +165,83 @@ TEST_F(Backup, AFolderOfTheSameNameIsNeverAddedTo) {
     EXPECT_TRUE(r.error.contains("zaten var")) << r.error.toStdString();
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
     EXPECT_EQ(readFile(target.file(finalName + "/kendi.txt")), QByteArray("kullanıcının"));
+}
+
+// The folder the backup goes into can be written but not read: the backup is
+// renamed to its finished name, then the folder's own entry cannot be written
+// to the disk. The backup is done, whole, and the run says so with a warning.
+TEST_F(Backup, ABackupRenamedIsDoneWhenItsFolderCannotBeWrittenToTheDiskAfter) {
+    const PermissionsApply permissions;
+    ASSERT_TRUE(permissions.ok());
+    ASSERT_EQ(::chmod(QFile::encodeName(target.path()).constData(), 0300), 0);
+    const BackupResult r = runBackup(request(program.file("FATURA.MDB")));
+    ::chmod(QFile::encodeName(target.path()).constData(), 0700);
+
+    const QString finalName = kBackupFolderPrefix + backupTimeStamp(request({}).when);
+    ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+    EXPECT_EQ(r.error, QString());
+    EXPECT_EQ(r.backupFolder, target.file(finalName));
+    EXPECT_TRUE(r.warning.contains(QStringLiteral("'%1' açılamadı: okuma izni yok (%2)")
+                                       .arg(target.path(), QString::fromStdString(
+                                                               std::generic_category().message(EACCES)))))
+        << r.warning.toStdString();
+    // Nothing removed it: it is the only folder there, and whole.
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{finalName});
+    EXPECT_EQ(readFile(r.backupFolder + "/DIZAYNLAR/DIZAYN.TXT"), "\"Arial\"\r\n");
+    EXPECT_EQ(readFile(r.backupFolder + "/form.jpg"), QByteArray(5000, 'j'));
+    EXPECT_EQ(dump(r.backupFolder + "/FATURA.MDB"), dump(program.file("FATURA.MDB")));
+}
+
+// A disk of its own with room for all but one file, the biggest, which
+// fills it part way through: the run names that file and the cause in
+// Turkish, and leaves nothing on the disk.
+TEST_F(Backup, ADiskThatFillsDuringTheCopyIsNamedAndLeftEmpty) {
+    constexpr qint64 kRoom = 1536 * 1024;
+    constexpr int kBig = 3 * 1024 * 1024;
+    const QString full = QString::fromStdString(std::generic_category().message(ENOSPC));
+    const QString programFolder = QFileInfo(program.path()).canonicalFilePath();
+    const struct {
+        const char* what;
+        std::function<void()> grow;
+        std::function<bool(const QString& error, const QString& work)> told;
+    } cases[] = {
+        {"a picture", [&] { writeFile(program.file("DIZAYNLAR/resim.jpg"), QByteArray(kBig, 'r')); },
+         [&](const QString& error, const QString& work) {
+             return error == QStringLiteral("'%1/DIZAYNLAR/resim.jpg' yazılamadı: diskte yer kalmadı (%2)").arg(work, full);
+         }},
+        {"the database",
+         [&] {
+             Database db = Database::open(program.file("FATURA.MDB"));
+             db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                        "INSERT INTO MUSTERI (KODU, ADI_SOYADI) SELECT 'K' || i, hex(randomblob(100)) FROM n",
+                        {kBig / 200});
+         },
+         [&](const QString& error, const QString&) {
+             return error == QStringLiteral("'%1/FATURA.MDB' yedeklenemedi: diskte yer kalmadı (%2)")
+                                 .arg(programFolder, full);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(program.file("DIZAYNLAR/resim.jpg"));
+        QFile::remove(program.file("FATURA.MDB"));
+        writeFactoryDatabase(program.file("FATURA.MDB"));
+        c.grow();
+        const SmallDisk disk(kRoom);
+        if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+        BackupRequest req = request(program.file("FATURA.MDB"));
+        req.targetFolder = disk.path();
+        QString work;  // the unfinished folder, seen as the copy goes
+        const BackupResult r = runBackup(req, [&](int, int) {
+            const QStringList made = QDir(disk.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            if (!made.isEmpty()) work = disk.file(made.first());
+            return true;
+        });
+        EXPECT_EQ(r.status, BackupResult::Failed);
+        EXPECT_TRUE(work.contains(kUnfinishedBackupMark)) << work.toStdString();
+        EXPECT_TRUE(c.told(r.error, work)) << r.error.toStdString();
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
 }
 
 // Backups killed at moments spread over the copy of a database large enough

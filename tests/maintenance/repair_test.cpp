@@ -3,6 +3,7 @@
 #include "db/program_folder.h"
 #include "db/stored_values.h"
 
+#include "file_faults.h"
 #include "fixtures.h"
 #include "program_copy.h"
 #include "test_support.h"
@@ -11,6 +12,9 @@
 #include <QFile>
 
 #include <sqlite3.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +127,30 @@ TEST_F(Repair, ACheckOrCompactionThatFailsLeavesTheDatabaseWhole) {
         EXPECT_EQ(dump(path), before);
         EXPECT_EQ(Database::open(path).integrityCheck(), QString());
     }
+}
+
+// A database on a disk of its own with no room for the compaction's journal:
+// the run names the file and says in Turkish why, and the file stays whole.
+TEST_F(Repair, ADiskWithoutRoomToCompactIsNamedAndTheFileStaysWhole) {
+    {
+        Database db = Database::open(path);
+        db.execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                   "INSERT INTO MUSTERI (KODU, ADI_SOYADI) SELECT 'K' || i, hex(randomblob(100)) FROM n");
+    }
+    const SmallDisk disk(QFileInfo(path).size() + 16 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    const QString database = disk.file("FATURA.MDB");
+    ASSERT_TRUE(QFile::copy(path, database));
+    const QStringList before = dump(database);
+    try {
+        compactDatabase(database);
+        ADD_FAILURE() << "the compaction did not fail";
+    } catch (const RepairError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'%1' sıkıştırılamadı: diskte yer kalmadı (%2)")
+                                   .arg(database, QString::fromStdString(std::generic_category().message(ENOSPC))));
+    }
+    EXPECT_EQ(dump(database), before);
+    EXPECT_EQ(Database::open(database).integrityCheck(), QString());
 }
 
 // Another program on the same file (a second copy, the sqlite3 tool) keeps

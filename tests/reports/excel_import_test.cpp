@@ -1,10 +1,17 @@
 #include "reports/excel_import.h"
 
 #include "excel_import_fixture.h"
+#include "file_faults.h"
 #include "maintenance/summary_rebuild.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <system_error>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -547,6 +554,43 @@ TEST_F(ExcelImport, ADatabaseFailureStoresNothing) {
     EXPECT_EQ(r.outcome, ImportResult::Outcome::DatabaseFailed);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("Veritabanı açılamadı; hiçbir satır aktarılmadı:\n")));
     EXPECT_FALSE(QFile::exists(file("yok.mdb")));
+}
+
+// A workbook the user may not read, and a database on a disk of its own that
+// the rows fill: each is named with its cause in Turkish, and no row is stored.
+TEST_F(ExcelImport, FileFailuresNameTheFileAndTheCauseInTurkish) {
+    auto systemText = [](int error) { return QString::fromStdString(std::generic_category().message(error)); };
+    Cells cells;
+    for (int r = 1; r <= 3000; ++r) {
+        put(cells, QStringLiteral("A%1").arg(r), QStringLiteral("'K%1'").arg(r));
+        put(cells, QStringLiteral("B%1").arg(r), QStringLiteral("'%1'").arg(QString(200, u'x')));
+    }
+    writeWorkbook(file("musteri.xlsx"), cells);
+
+    {
+        ASSERT_EQ(::chmod(QFile::encodeName(file("musteri.xlsx")).constData(), 0), 0);
+        const PermissionsApply permissions;
+        ASSERT_TRUE(permissions.ok());
+        const ImportResult r = run(customerImport(), file("musteri.xlsx"), 1, 3000);
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::WorkbookUnreadable);
+        EXPECT_EQ(r.error, QStringLiteral("'%1' dosyası açılamadı: okuma izni yok (%2)\nHiçbir satır aktarılmadı.")
+                               .arg(file("musteri.xlsx"), systemText(EACCES)))
+            << r.error.toStdString();
+        ::chmod(QFile::encodeName(file("musteri.xlsx")).constData(), 0644);
+    }
+
+    const SmallDisk disk(QFileInfo(dbPath).size() + 128 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    const QString database = disk.file(QStringLiteral("FATURA.MDB"));
+    ASSERT_TRUE(QFile::copy(dbPath, database));
+    const ImportResult r = runImport(customerImport(), {file("musteri.xlsx"), database, 1, 3000});
+    EXPECT_EQ(r.outcome, ImportResult::Outcome::DatabaseFailed);
+    EXPECT_EQ(r.stored, 0);
+    EXPECT_EQ(r.error, QStringLiteral("Veritabanına yazılamadı; hiçbir satır aktarılmadı:\n'%1' yazılamadı: "
+                                      "diskte yer kalmadı (%2)")
+                           .arg(database, systemText(ENOSPC)))
+        << r.error.toStdString();
+    EXPECT_EQ(Database::open(database).scalar(QStringLiteral("SELECT count(*) FROM MUSTERI")).toInt(), 0);
 }
 
 }  // namespace

@@ -1,14 +1,19 @@
 #include "reports/invoice_report_export.h"
 #include "reports/invoice_report_query.h"
 #include "report_fixture.h"
+#include "file_faults.h"
 #include "workbook_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QUuid>
 
 #include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
 
 using namespace belgeon;
 using belgeon::test::readWorkbook;
@@ -171,7 +176,28 @@ TEST_F(ReportExport, AnUnwritableFolderLeavesTheEarlierWorkbook) {
     QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(exportFailedMessage(r).contains(QStringLiteral("RAPOR.xlsx")));
+    EXPECT_TRUE(exportFailedMessage(r).contains(
+        QStringLiteral("klasörüne yazılamıyor: yazma izni yok (%1)")
+            .arg(QString::fromStdString(std::generic_category().message(EACCES)))))
+        << exportFailedMessage(r).toStdString();
     ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlier.readAll(), before);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);  // the database and the workbook
+}
+
+// A disk of its own that fills while the workbook is saved: the export names
+// the file and says in Turkish why, and leaves nothing on the disk.
+TEST_F(ReportExport, ADiskThatFillsDuringTheSaveIsSaidInTurkish) {
+    const test::SmallDisk disk(32 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    std::vector<InvoiceSummaryRecord> rows(3000);
+    for (InvoiceSummaryRecord& r : rows) r.musteri_adi = QUuid::createUuid().toString() + QUuid::createUuid().toString();
+    const ExportResult r = exportInvoiceReport(rows, kTotals, disk.path());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(exportFailedMessage(r),
+              QStringLiteral("Excel dosyası yazılamadı (%1): diskte yer kalmadı (%2)")
+                  .arg(disk.file(QStringLiteral("RAPOR.xlsx")),
+                       QString::fromStdString(std::generic_category().message(ENOSPC))))
+        << exportFailedMessage(r).toStdString();
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

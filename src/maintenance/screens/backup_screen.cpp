@@ -134,6 +134,10 @@ void BackupScreen::Command2_Click() {
                         .arg(databasePath, result.externalDatabaseCopy);
         }
         MsgIcon icon = MsgIcon::Information;
+        if (!result.warning.isEmpty()) {
+            text += u'\n' + result.warning;
+            icon = MsgIcon::Exclamation;
+        }
         try {
             storeBackupRecord(databasePath, {target_->text(), result.stamp});
         } catch (const DbError& e) {

@@ -4,10 +4,14 @@
 
 #include "platform/database/connection.h"
 #include "platform/database/database_lock.h"
+#include "platform/database/db_file_error.h"
 #include "platform/database/turkish_text.h"
+#include "platform/files/file_error.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
 
 namespace belgeon {
 
@@ -18,7 +22,22 @@ DbError::DbError(int number, const QString& description)
 
 namespace detail {
 
-QString errorDescription(int code, const QString& message) {
+int systemError(sqlite3* db, int code) {
+    switch (code & 0xff) {
+    case SQLITE_FULL: return ENOSPC;  // the engine keeps no errno for it
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN: return db ? sqlite3_system_errno(db) : 0;
+    default: return 0;
+    }
+}
+
+QString errorDescription(int code, const QString& message, int systemError) {
+    if (systemError != 0) {
+        const QString cause = fileErrorCause(systemError);
+        if ((code & 0xff) == SQLITE_CANTOPEN) return QStringLiteral("Veritabanı dosyası açılamıyor: %1.").arg(cause);
+        if ((code & 0xff) == SQLITE_FULL) return QStringLiteral("Diske yazılamadı: %1.").arg(cause);
+        return QStringLiteral("Disk okuma/yazma hatası: %1.").arg(cause);
+    }
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
@@ -28,7 +47,6 @@ QString errorDescription(int code, const QString& message) {
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
         return QStringLiteral("Dosya bir veritabanı değil ya da bozuk.");
-    case SQLITE_FULL: return QStringLiteral("Diskte yer kalmadı.");
     case SQLITE_IOERR: return QStringLiteral("Disk okuma/yazma hatası.");
     case SQLITE_CANTOPEN: return QStringLiteral("Veritabanı dosyası açılamıyor.");
     default: return message;
@@ -75,6 +93,7 @@ void throwError(sqlite3* db, int rc, const QString& sql) {
                           QStringLiteral("'%1' alanı boş metin alamaz.").arg(m.captured(1)));
         }
     }
+    if (const int system = systemError(db, rc)) throw DbFileError(errorNumber(rc, msg), errorDescription(rc, msg, system), system);
     throw DbError(errorNumber(rc, msg), errorDescription(rc, msg));
 }
 
@@ -123,10 +142,12 @@ constexpr int kDefaultBusyTimeoutMs = 2000;
 
 sqlite3* openHandle(const QString& path, int flags) {
     auto refuse = [&](sqlite3* db, int rc, const QString& msg) {
+        const int system = detail::systemError(db, rc);
         sqlite3_close_v2(db);
         detail::connectionClosed();
-        throw DbError(detail::errorNumber(rc, msg),
-                      detail::errorDescription(rc, msg) + QStringLiteral(" (%1)").arg(path));
+        const QString description = detail::errorDescription(rc, msg, system) + QStringLiteral(" (%1)").arg(path);
+        if (system) throw DbFileError(detail::errorNumber(rc, msg), description, system);
+        throw DbError(detail::errorNumber(rc, msg), description);
     };
     sqlite3* db = nullptr;
     detail::connectionOpened();

@@ -63,7 +63,9 @@ Q_DECLARE_LOGGING_CATEGORY(databaseLog)
 [[noreturn]] void throwError(sqlite3* db, int rc, const QString& sql = {});
 // The DbError number and the user's description of an SQLite result code.
 int errorNumber(int code, const QString& message);
-QString errorDescription(int code, const QString& message);
+// The system's error number behind a failed file operation of `db` (0 when none).
+int systemError(sqlite3* db, int code);
+QString errorDescription(int code, const QString& message, int systemError = 0);
 
 void bindValue(sqlite3_stmt* stmt, int index, const QVariant& v);
 QVariant columnValue(sqlite3_stmt* stmt, int i);

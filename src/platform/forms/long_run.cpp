@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMetaObject>
 #include <QPointer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -54,6 +56,25 @@ bool fromInput(const QEvent* event) {
     return event->spontaneous() && isInput(event->type());
 }
 
+// Esc in a run's progress window is its "İptal": the key is taken whole
+// (the dialog's own Esc would only hide it) and its release presses the
+// cancel button, where the window has one.
+bool escapeCancels(QObject* receiver, QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    if (static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape || !event->spontaneous()) return false;
+    QWidget* top = nullptr;
+    if (auto* widget = qobject_cast<QWidget*>(receiver)) top = widget->window();
+    else if (auto* window = qobject_cast<QWindow*>(receiver))
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowHandle() == window) top = w;
+    auto* box = qobject_cast<QProgressDialog*>(top);
+    if (!box) return false;
+    if (event->type() == QEvent::KeyRelease)
+        if (auto* cancel = box->findChild<QPushButton*>(); cancel && cancel->isVisible() && cancel->isEnabled())
+            cancel->click();
+    return true;
+}
+
 // Drops the input the window system delivers, and what Qt makes of it;
 // events a program sends itself (not spontaneous) pass, and so does input to
 // a modal window that opened after the hold began. A quit asked meanwhile
@@ -72,6 +93,7 @@ public:
             return true;
         }
         if (fromInput(event) && !toModalOpenedSince(watched)) return true;
+        if (escapeCancels(watched, event)) return true;
         return QObject::eventFilter(watched, event);
     }
 

@@ -1,12 +1,16 @@
 #include "platform/workbook/workbook_reader.h"
 
+#include "platform/files/file_error.h"
 #include "platform/workbook/workbook_source.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <new>
 
@@ -87,11 +91,13 @@ bool WorkbookReader::open() {
         fail(WorkbookError::Missing, {});
         return false;
     }
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(WorkbookError::Missing, file.errorString());
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fail(WorkbookError::Missing, fileErrorCause(errno, FileUse::Read));
         return false;
     }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
     // Told apart by content: the compound-file signature (.xls, or an encrypted
     // .xlsx) or a zip's local header (.xlsx).
     const QByteArray head = file.read(8);

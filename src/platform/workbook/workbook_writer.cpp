@@ -1,14 +1,20 @@
 #include "platform/workbook/workbook_writer.h"
 
+#include "platform/files/file_error.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
-#include <clocale>
+#include <fcntl.h>
 #include <locale.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
 #include <cstdio>
 
 namespace belgeon {
@@ -20,7 +26,21 @@ struct WorkbookWriter::Impl {
 
 namespace {
 
-QString describe(lxw_error e) { return QString::fromUtf8(lxw_strerror(e)); }
+// The library's failure in Turkish; `error` is the errno it left behind.
+QString describe(lxw_error e, int error = 0) {
+    const QString library = QString::fromUtf8(lxw_strerror(e));
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return fileErrorCause(ENOMEM);
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return error ? fileErrorCause(error, FileUse::Write) : QStringLiteral("dosya yazılamadı (%1)").arg(library);
+    default: return library;
+    }
+}
 
 }  // namespace
 
@@ -28,15 +48,14 @@ WorkbookWriter::WorkbookWriter(const QString& path) : path_(QFileInfo(path).abso
     // A unique temporary name in the target's folder, so that the final rename
     // stays on one file system.
     const QFileInfo target(path_);
-    QTemporaryFile probe(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (probe.open()) {
-        tempPath_ = probe.fileName();
-        probe.setAutoRemove(false);
-        probe.close();
-    } else {
-        note(QStringLiteral("'%1' klasörüne yazılamıyor").arg(QDir::toNativeSeparators(target.absolutePath())));
+    QByteArray name = QFile::encodeName(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) {
+        note(fileErrorMessage(target.absolutePath(), QStringLiteral("klasörüne yazılamıyor"), errno, FileUse::Write));
         return;
     }
+    ::close(fd);
+    tempPath_ = QFile::decodeName(name);
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     impl_->book = workbook_new_opt(QFile::encodeName(tempPath_).constData(), &options);
@@ -106,17 +125,19 @@ private:
 bool WorkbookWriter::save() {
     if (impl_->book) {
         CNumericLocale numeric;
+        errno = 0;
         const lxw_error e = workbook_close(impl_->book);
+        const int error = errno;
         impl_->book = nullptr;
         impl_->sheet = nullptr;
-        if (e != LXW_NO_ERROR) note(describe(e));
+        if (e != LXW_NO_ERROR) note(describe(e, error));
     }
     if (!error_.isEmpty()) {
         if (!tempPath_.isEmpty()) QFile::remove(tempPath_);
         return false;
     }
     if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
-        note(QStringLiteral("'%1' yazılamadı").arg(QDir::toNativeSeparators(path_)));
+        note(fileErrorMessage(path_, QStringLiteral("yazılamadı"), errno, FileUse::Write));
         QFile::remove(tempPath_);
         return false;
     }

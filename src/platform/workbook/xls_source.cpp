@@ -7,6 +7,7 @@
 // error and formula records are read here as well. freexl itself runs in a
 // short-lived child process: a damaged record can crash it.
 
+#include "platform/files/file_error.h"
 #include "platform/workbook/workbook_source.h"
 
 #include <QElapsedTimer>
@@ -660,12 +661,12 @@ void limitMemory(qint64 extra) {
 QByteArray runIsolated(const QByteArray& path, int sheet, qint64 memoryBound, QString& failure) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
-        failure = QString::fromLocal8Bit(std::strerror(errno));
+        failure = fileErrorCause(errno);
         return {};
     }
     const pid_t child = fork();
     if (child < 0) {
-        failure = QString::fromLocal8Bit(std::strerror(errno));
+        failure = fileErrorCause(errno);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         return {};
@@ -723,7 +724,7 @@ public:
     bool open(const QString& path, SourceFailure& failure) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
-            failure = {WorkbookError::Missing, file.errorString()};
+            failure = {WorkbookError::Missing, fileErrorCause(errno, FileUse::Read)};
             return false;
         }
         CompoundFile compound;

@@ -1,5 +1,6 @@
 // .xlsx: a zip of XML parts, each read as a stream straight out of the zip.
 
+#include "platform/files/file_error.h"
 #include "platform/workbook/workbook_source.h"
 
 #include <QDir>
@@ -22,6 +23,12 @@
 namespace belgeon {
 
 namespace {
+
+// A failure of the zip library: a file's in Turkish, any other in its own words.
+QString zipFailure(zip_error_t* error) {
+    if (zip_error_system_type(error) == ZIP_ET_SYS) return fileErrorCause(zip_error_code_system(error), FileUse::Read);
+    return QString::fromUtf8(zip_error_strerror(error));
+}
 
 // What one part may ask of memory. QXmlStreamReader holds a whole text, tag or
 // comment in memory and an entry per open element, so a few kilobytes of
@@ -81,7 +88,7 @@ private:
         at_ = 0;
         const zip_int64_t n = zip_fread(file_, piece_.data(), zip_uint64_t(piece_.size()));
         if (n < 0) {
-            failure_ = QString::fromUtf8(zip_error_strerror(zip_file_get_error(file_)));
+            failure_ = zipFailure(zip_file_get_error(file_));
             return;
         }
         ended_ = n == 0;
@@ -475,7 +482,7 @@ bool XlsxSource::parse(const QString& part, SourceFailure& failure, const PartBo
     zip_file_t* file = zip_fopen_index(zip_, zip_uint64_t(index), 0);
     if (!file) {
         failure = {WorkbookError::Damaged,
-                   QStringLiteral("%1: %2").arg(part, QString::fromUtf8(zip_strerror(zip_)))};
+                   QStringLiteral("%1: %2").arg(part, zipFailure(zip_get_error(zip_)))};
         return false;
     }
     ZipEntryDevice device(file);
@@ -525,7 +532,7 @@ bool XlsxSource::open(const QString& path, SourceFailure& failure) {
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         failure = {WorkbookError::Damaged,
-                   QStringLiteral("zip arşivi eksik ya da hasarlı (%1)").arg(QString::fromUtf8(zip_error_strerror(&error)))};
+                   QStringLiteral("zip arşivi eksik ya da hasarlı (%1)").arg(zipFailure(&error))};
         zip_error_fini(&error);
         return false;
     }

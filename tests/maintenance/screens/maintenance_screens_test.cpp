@@ -7,6 +7,7 @@
 #include "db/program_folder.h"
 #include "db/stored_values.h"
 
+#include "file_faults.h"
 #include "maintenance/fixtures.h"
 #include "test_support.h"
 
@@ -25,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -309,6 +312,36 @@ TEST_F(Screens, BackupScreenNamesAnOutsideDatabaseAndAFailure) {
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith("Yedekleme yapılamadı.\n"));
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
+}
+
+// The backup renamed to its finished name, then the folder it is in cannot be
+// written to the disk: the backup is reported done, with a warning beside it,
+// and recorded as any finished backup.
+TEST_F(Screens, ABackupDoneBeforeAFailureIsReportedAndRecordedAsDone) {
+    TempFolder target;
+    BackupScreen screen;
+    screen.findChild<QLineEdit*>("Text1")->setText(target.path());
+    const QDateTime when(QDate(2012, 5, 30), QTime(14, 25, 36));
+    screen.now = [&] { return when; };
+    const QStringList copied = dump(program.file("FATURA.MDB"));
+    {
+        const PermissionsApply permissions;
+        ASSERT_TRUE(permissions.ok());
+        ASSERT_EQ(::chmod(QFile::encodeName(target.path()).constData(), 0300), 0);
+        screen.Command2_Click();
+        ::chmod(QFile::encodeName(target.path()).constData(), 0700);
+    }
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString text = dialogs.messages()[0].text;
+    EXPECT_TRUE(text.startsWith("Yedekleme başarıyla yapıldı.\nUyarı: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(target.path())) << text.toStdString();
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
+    const QString finalName = kBackupFolderPrefix + backupTimeStamp(when);
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{finalName});
+    EXPECT_EQ(dump(target.file(finalName + "/FATURA.MDB")), copied);
+    const BackupRecord record = readBackupRecord(program.file("FATURA.MDB"));
+    EXPECT_EQ(record.folder, target.path());
+    EXPECT_EQ(record.stamp, backupTimeStamp(when));
 }
 
 TEST_F(Screens, FolderChooserReturnsOnlyFolders) {
