@@ -253,12 +253,13 @@ TYPED_TEST(PrintJobTest, YesToTheRowsQuestionPrintsExactlyTheRowsItCounted) {
 
 // Rows beyond the A4 paper, from line start 10,5 at 0,5: No sends nothing and
 // leaves the document on its screen; Yes prints one page with the rows that
-// fit; a document whose rows all fit asks nothing.
+// fit; a document whose rows all fit (13 stand above the invoice's subtotal at
+// 17 cm) asks nothing.
 TYPED_TEST(PrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrintsNothing) {
     const LayoutConfiguration& layout = layoutConfiguration(TypeParam::printing().layoutKind());
     this->exec(QStringLiteral("UPDATE %1 SET yatay = 10.5 WHERE alan_adi IN ('%2')")
                    .arg(layout.layoutTable, layout.lineKeys.join(QStringLiteral("', '"))));
-    for (int k = 1; k <= 20; ++k) this->storeRow("D", 9, "K" + QByteArray::number(k), "Kalem");
+    for (int k = 1; k <= 13; ++k) this->storeRow("D", 9, "K" + QByteArray::number(k), "Kalem");
     this->showRows("C", 9, 60);
     this->print.form_adi = QStringLiteral("A4");
     ScriptedDialogs dialogs;
