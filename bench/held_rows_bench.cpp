@@ -26,6 +26,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -87,8 +89,16 @@ void BM_ReportOpenAndComingBack(benchmark::State& state) {
     }
 }
 
+// The list opened once before, so that what the process loads once (the
+// collation, the fonts, the widget style) is not counted for its rows, then
+// opened again: the memory it holds, with what its query used and gave back
+// returned to the system before each reading (the allocator keeps freed memory
+// resident, and how much of it a later screen takes over is chance).
 void BM_InvoiceListOpen(benchmark::State& state) {
     for (auto _ : state) {
+        { InvoiceListWindow warm(nullptr); }
+        QCoreApplication::processEvents();
+        malloc_trim(0);
         const double empty = residentMb();
         const bench::PeakMemory peak;
         InvoiceListWindow list(nullptr);
@@ -97,7 +107,10 @@ void BM_InvoiceListOpen(benchmark::State& state) {
         if (rows == 0) state.SkipWithError("no invoice list rows");
         measured()["list rows"] = rows;
         measured()["list peak"] = peak.mb();
+        measured()["list held untrimmed"] = residentMb() - empty;
+        malloc_trim(0);
         measured()["list held"] = residentMb() - empty;
+        measured()["list row bytes"] = double(list.model()->rows().bytes());
         measured()["list live rows"] = double(CompactRows::liveRows());
     }
 }
@@ -136,6 +149,9 @@ int main(int argc, char** argv) {
     if (m.count("list rows")) {
         std::printf("invoice list: %.0f rows, %.1f MB held\n", m["list rows"], m["list held"]);
         verdict("invoice list, peak memory above the program before it", m["list peak"], "MB", kAboveEmptyAimMb);
+        std::printf("invoice list: the rows themselves %.1f B a row; %.1f MB resident before freed memory is "
+                    "given back\n",
+                    m["list row bytes"] / m["list rows"], m["list held untrimmed"]);
         verdict("invoice list bytes held per row", m["list held"] * 1048576.0 / m["list rows"], "B", kBytesPerRowAim);
     }
     return result;

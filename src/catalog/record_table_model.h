@@ -55,6 +55,8 @@ public:
     // The value of a field in a row read so far ("" for Null or an unknown field).
     QString text(int row, const QString& field) const;
     const QList<GridColumn>& columns() const { return columns_; }
+    // The rows read so far.
+    const CompactRows& rows() const { return rows_; }
 
 signals:
     void failed(const QString& error);
