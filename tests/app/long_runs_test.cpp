@@ -7,6 +7,8 @@
 // window holds nothing.
 #include "invoice/screens/main_window_fixture.h"
 
+#include "bulk_template_line.h"
+
 #include "bulk/bulk_print_range.h"
 #include "maintenance/repair.h"
 #include "platform/forms/long_run.h"
@@ -184,14 +186,8 @@ TEST_P(LongRuns, InputMadeDuringTheRunIsDroppedAndTheRunHappensOnce) {
         const qint64 last = addCustomer(QStringLiteral("C3"), QStringLiteral("Üçüncü"));
         addProduct(QStringLiteral("P1"), QStringLiteral("Kalem"), QStringLiteral("10"));
         QWidget* s = fromMenu("topfat_olustur", "Form30");
-        typeInto(s, "Text2", QString::number(first));
-        typeInto(s, "Text18", QString::number(last));
-        in<QComboBox>(s, "Combo4")->setEditText(QStringLiteral("Kalem"));
-        in<QLineEdit>(s, "Text20")->setText(QStringLiteral("P1"));
-        in<QLineEdit>(s, "Text9")->setText(QStringLiteral("1"));
-        in<QLineEdit>(s, "Text21")->setText(QStringLiteral("18"));
-        typeInto(s, "Text10", QStringLiteral("100"));
-        in<QPushButton>(s, "Command2")->click();
+        fillTemplateWithALine(s, QString::number(first), QString::number(last),
+                              [this](QWidget* screen, const char* box, const QString& text) { typeInto(screen, box, text); });
         settle();
         dialogs.answer(MsgResult::No);  // no printing after it
         start = in(s, "Command5");

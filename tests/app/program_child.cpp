@@ -14,6 +14,7 @@
 // lands there. Each message box, when it shows, is written on the output
 // ("asked: " and its text) and closed with its escape button.
 #include "app/program.h"
+#include "bulk_template_line.h"
 #include "db/program_folder.h"
 #include "maintenance/repair.h"
 #include "platform/database/database.h"
@@ -97,14 +98,8 @@ QWidget* fromMenu(MainWindow& window, const char* item, const char* form) {
 QWidget* templateWithALine(MainWindow& window) {
     QWidget* s = fromMenu(window, "topfat_olustur", "Form30");
     Database db = Database::open(programDatabasePath());
-    typeInto(s, "Text2", db.scalar(QStringLiteral("SELECT MIN(ID) FROM MUSTERI")).toString());
-    typeInto(s, "Text18", db.scalar(QStringLiteral("SELECT MAX(ID) FROM MUSTERI")).toString());
-    in<QComboBox>(s, "Combo4")->setEditText(QStringLiteral("Kalem"));
-    in<QLineEdit>(s, "Text20")->setText(QStringLiteral("P1"));
-    in<QLineEdit>(s, "Text9")->setText(QStringLiteral("1"));
-    in<QLineEdit>(s, "Text21")->setText(QStringLiteral("18"));
-    typeInto(s, "Text10", QStringLiteral("100"));
-    in<QPushButton>(s, "Command2")->click();
+    test::fillTemplateWithALine(s, db.scalar(QStringLiteral("SELECT MIN(ID) FROM MUSTERI")).toString(),
+                                db.scalar(QStringLiteral("SELECT MAX(ID) FROM MUSTERI")).toString(), typeInto);
     QCoreApplication::processEvents();
     return s;
 }
