@@ -4,8 +4,8 @@
 #include "db/schema.h"
 #include "db/stored_values.h"
 #include "platform/database/database.h"
-#include "platform/database/db_file_error.h"
 #include "platform/database/database_lock.h"
+#include "platform/database/db_file_error.h"
 #include "platform/files/file_error.h"
 
 #include <QDir>
@@ -68,10 +68,9 @@ void snapshot(const QString& database, const QString& target) {
         db.compactInto(target);
     } catch (const DbError& e) {
         QFile::remove(target);
-        const QString what = QStringLiteral("yedeklenemedi");
-        throw Failure(fileErrorOf(e) ? fileFailureText(e, database, what)
-                                     : QStringLiteral("'%1' %2: %3").arg(QDir::toNativeSeparators(database), what,
-                                                                         e.description()));
+        throw Failure(QStringLiteral("'%1' yedeklenemedi: %2")
+                          .arg(QDir::toNativeSeparators(database),
+                               fileErrorOf(e) ? fileErrorCause(fileErrorOf(e)) : e.description()));
     }
 }
 
@@ -110,8 +109,9 @@ void copyFile(const QString& from, const QString& to) {
         }
     }
     ::close(in);
-    if (::fchmod(out, mode) != 0 || ::close(out) != 0)
-        throw Failure(fileErrorMessage(to, QStringLiteral("yazılamadı"), errno, FileUse::Write));
+    const int error = ::fchmod(out, mode) == 0 ? 0 : errno;
+    if (::close(out) != 0 || error)
+        throw Failure(fileErrorMessage(to, QStringLiteral("yazılamadı"), error ? error : errno, FileUse::Write));
 }
 
 // Makes `folder` and the folders above it; a failure names the folder and why.
@@ -173,10 +173,11 @@ void renameNoReplace(const QString& from, const QString& to) {
         rc = QFileInfo::exists(to) ? (errno = EEXIST, -1) : ::rename(a.constData(), b.constData());
     }
     if (rc != 0) {
-        throw Failure(errno == EEXIST || errno == ENOTEMPTY
+        const int error = errno;
+        throw Failure(error == EEXIST || error == ENOTEMPTY
                           ? QStringLiteral("%1 klasörü zaten var.").arg(to)
                           : QStringLiteral("'%1' klasörü adlandırılamadı: %2")
-                                .arg(QDir::toNativeSeparators(to), fileErrorCause(errno, FileUse::Write)));
+                                .arg(QDir::toNativeSeparators(to), fileErrorCause(error, FileUse::Write)));
     }
 }
 
@@ -275,8 +276,8 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         result.status = BackupResult::Done;
         const QString parent = QFileInfo(finalFolder).absolutePath();
         if (const QString failed = syncToDisk(parent); !failed.isEmpty()) {
-            result.warning = QStringLiteral("Uyarı: yedek klasörünün adı diske işlenemedi (%1). Yedek tamam; "
-                                            "ancak bilgisayar şimdi kapanırsa klasör \"tamamlanmadı\" adıyla kalabilir.")
+            result.warning = QStringLiteral("Uyarı: yedek tamam, ancak klasörünün adı diske işlenemedi: %1. "
+                                            "Bilgisayar şimdi kapanırsa klasör \"tamamlanmadı\" adıyla kalabilir.")
                                  .arg(failed);
         }
     } catch (const Failure& f) {

@@ -93,7 +93,8 @@ void throwError(sqlite3* db, int rc, const QString& sql) {
                           QStringLiteral("'%1' alanı boş metin alamaz.").arg(m.captured(1)));
         }
     }
-    if (const int system = systemError(db, rc)) throw DbFileError(errorNumber(rc, msg), errorDescription(rc, msg, system), system);
+    const int system = systemError(db, rc);
+    if (system) throw DbFileError(errorNumber(rc, msg), errorDescription(rc, msg, system), system);
     throw DbError(errorNumber(rc, msg), errorDescription(rc, msg));
 }
 
