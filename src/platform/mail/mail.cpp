@@ -130,6 +130,8 @@ int traceExchange(CURL*, curl_infotype type, char* data, size_t size, void* user
 // libcurl's own text follows it in brackets.
 QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange& x, MailSecurity security) {
     const bool temporary = reply >= 400 && reply < 500;
+    const QString notReached = QStringLiteral("SMTP sunucusuna bağlanılamadı: \"SMTP Server:\" ve \"SMTP PORT:\" "
+                                              "kutularını ve internet bağlantınızı denetleyin.");
     switch (rc) {
         case CURLE_URL_MALFORMAT:
             return QStringLiteral("\"SMTP Server:\" kutusundaki ad bir sunucu adı değil: e-posta sağlayıcınızın "
@@ -138,13 +140,11 @@ QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange&
             return QStringLiteral("SMTP sunucusu bulunamadı: \"SMTP Server:\" kutusundaki adı ve internet "
                                   "bağlantınızı denetleyin.");
         case CURLE_COULDNT_CONNECT:
-            return QStringLiteral("SMTP sunucusuna bağlanılamadı: \"SMTP Server:\" ve \"SMTP PORT:\" "
-                                  "kutularını ve internet bağlantınızı denetleyin.");
+            return notReached;
         case CURLE_OPERATION_TIMEDOUT:
-            if (!connected)
-                return QStringLiteral("SMTP sunucusuna bağlanılamadı: \"SMTP Server:\" ve \"SMTP PORT:\" "
-                                      "kutularını ve internet bağlantınızı denetleyin.");
-            if (!x.replied && security != MailSecurity::Implicit)
+            if (!connected) return notReached;
+            // connected, and no greeting: the port may wait for SSL first
+            if (!x.replied && security == MailSecurity::StartTlsIfOffered)
                 return QStringLiteral("SMTP sunucusu zamanında yanıt vermedi: bu port bağlantıya SSL ile "
                                       "başlıyorsa (çoğunlukla 465) \"SSL:\" kutusunu işaretleyin.");
             return QStringLiteral("SMTP sunucusu zamanında yanıt vermedi: \"Zaman Aşımı (saniye):\" değerini "

@@ -38,7 +38,9 @@ struct MailMessage {
 
 struct MailSendResult {
     bool sent = false;  // true only after the server accepted the message
-    QString error;      // what went wrong, for the user
+    // What went wrong, for the user: in Turkish, what to change (naming the
+    // boxes of the e-mail account screen), then the library's text in brackets.
+    QString error;
 };
 
 // Sends the message; blocks until the server answers or the time runs out
