@@ -4,10 +4,12 @@
 #include "catalog/catalog_notifier.h"
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
-#include "catalog/screens/screen_support.h"
+#include "catalog/screens/picker_opener.h"
+#include "platform/forms/screen_kit.h"
 #include "invoice/draft_model.h"
 #include "invoice/invoice_store.h"
-#include "document_screen/screens/document_screen_parts.h"
+#include "document_screen/screens/close_rule.h"
+#include "document_screen/screens/line_grid.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
@@ -35,10 +37,10 @@ namespace belgeon {
 
 namespace {
 
-using docui::box;
-using docui::button;
-using docui::caption;
-using docui::put;
+using forms::button;
+using forms::caption;
+using forms::lineBox;
+using forms::setTwipsGeometry;
 using forms::twips;
 using forms::toTwips;
 
@@ -58,7 +60,7 @@ BulkIssueScreen::BulkIssueScreen(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Toplu Duvaze Raviz"));
     resize(twips(kMinWidth), twips(9300));
 
-    toolbar_ = docui::commandBar(
+    toolbar_ = forms::commandBar(
         this, {{QStringLiteral("Yeni Fatura"), [this] { yenifatura(); }, QStyle::SP_FileIcon},
                {QStringLiteral("Kapat"), [this] { forms::closeWindow(this); }, QStyle::SP_DialogCloseButton}});
 
@@ -89,15 +91,15 @@ BulkIssueScreen::~BulkIssueScreen() {
 // ---------------------------------------------------------------- building
 
 void BulkIssueScreen::buildHeader() {
-    header_ = docui::panel(this, "Picture1");
+    header_ = forms::panel(this, "Picture1");
     QWidget* h = header_;
-    series_ = box(h, "Text19", 2);
+    series_ = lineBox(h, "Text19", 2);
     series_->setToolTip(QStringLiteral("Seri No"));
     forms::nameBy(series_, QStringLiteral("Seri No"));
-    number_ = box(h, "Text12");
+    number_ = lineBox(h, "Text12");
     number_->setToolTip(QStringLiteral("Fatura No"));
-    firstTitle_ = box(h, "txtilkmusteri");
-    lastTitle_ = box(h, "txtsonmusteri");
+    firstTitle_ = lineBox(h, "txtilkmusteri");
+    lastTitle_ = lineBox(h, "txtsonmusteri");
     for (QLineEdit* e : {firstTitle_, lastTitle_}) {
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
@@ -106,10 +108,10 @@ void BulkIssueScreen::buildHeader() {
     forms::nameBy(lastTitle_, QStringLiteral("Son Müşteri Ünvanı"));
     firstPick_ = button(h, QStringLiteral("Seç"), "Command1");
     lastPick_ = button(h, QStringLiteral("Seç"), "Command3");
-    firstCustomer_ = box(h, "Text2", 100);
-    lastCustomer_ = box(h, "Text18", 50);
-    invoiceDate_ = box(h, "Text1", 10);
-    dispatchDate_ = box(h, "Text13", 10);
+    firstCustomer_ = lineBox(h, "Text2", 100);
+    lastCustomer_ = lineBox(h, "Text18", 50);
+    invoiceDate_ = lineBox(h, "Text1", 10);
+    dispatchDate_ = lineBox(h, "Text13", 10);
     vatMode_ = new QComboBox(h);
     vatMode_->setObjectName(QStringLiteral("Combo3"));
     specialTax_ = new QCheckBox(h);
@@ -136,28 +138,28 @@ void BulkIssueScreen::buildHeader() {
         labels << caption(h, QString::fromUtf8(c.text), c.named);
         captionWidth = std::max(captionWidth, toTwips(labels.last()->sizeHint().width()));
     }
-    for (int i = 0; i < labels.size(); ++i) put(labels[i], 90, row(i) + 30, captionWidth, 255);
+    for (int i = 0; i < labels.size(); ++i) setTwipsGeometry(labels[i], 90, row(i) + 30, captionWidth, 255);
     const int left = 90 + captionWidth + 60;
-    put(series_, left, row(0), 450, boxH);
-    put(number_, left + 480, row(0), 1215, boxH);
+    setTwipsGeometry(series_, left, row(0), 450, boxH);
+    setTwipsGeometry(number_, left + 480, row(0), 1215, boxH);
     for (int i : {1, 2}) {
         QLineEdit* title = i == 1 ? firstTitle_ : lastTitle_;
-        put(title, left, row(i), 3300, boxH);
-        put(i == 1 ? firstPick_ : lastPick_, left + 3330, row(i), 600, boxH);
-        put(i == 1 ? firstCustomer_ : lastCustomer_, left + 3960, row(i), 1000, boxH);
+        setTwipsGeometry(title, left, row(i), 3300, boxH);
+        setTwipsGeometry(i == 1 ? firstPick_ : lastPick_, left + 3330, row(i), 600, boxH);
+        setTwipsGeometry(i == 1 ? firstCustomer_ : lastCustomer_, left + 3960, row(i), 1000, boxH);
     }
-    put(invoiceDate_, left, row(3), 1300, boxH);
-    put(dispatchDate_, left, row(4), 1300, boxH);
-    put(vatMode_, left, row(5), 1100, boxH);
+    setTwipsGeometry(invoiceDate_, left, row(3), 1300, boxH);
+    setTwipsGeometry(dispatchDate_, left, row(4), 1300, boxH);
+    setTwipsGeometry(vatMode_, left, row(5), 1100, boxH);
     QLabel* special = caption(h, QStringLiteral("Özel Vergi:"), specialTax_);
-    put(special, left + 1250, row(5) + 30, 1000, 255);
-    put(specialTax_, left + 1250 + toTwips(special->width()) + 60, row(5), 300, boxH);
-    put(runButton_, left + 5300, row(0), 5200, 1400);
-    put(progress_, left + 5300, row(4), 5200, boxH);
+    setTwipsGeometry(special, left + 1250, row(5) + 30, 1000, 255);
+    setTwipsGeometry(specialTax_, left + 1250 + toTwips(special->width()) + 60, row(5), 300, boxH);
+    setTwipsGeometry(runButton_, left + 5300, row(0), 5200, 1400);
+    setTwipsGeometry(progress_, left + 5300, row(4), 5200, boxH);
 }
 
 void BulkIssueScreen::buildStrip() {
-    strip_ = docui::panel(this, "Picture3");
+    strip_ = forms::panel(this, "Picture3");
     // The product list button left of the name; no amount.
     line_ = docui::buildLineStrip(strip_, docui::invoiceLineStrip(420, 3350, false, 60, 10010));
 }
@@ -197,15 +199,15 @@ void BulkIssueScreen::buildFooter() {
     words_->setWordWrap(true);
     words_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     forms::nameBy(words_, QStringLiteral("Yalnız;"));
-    notes_ = box(this, "Text17");
+    notes_ = lineBox(this, "Text17");
     footerLabels_.insert(notes_, caption(this, QStringLiteral("Fatura Notları:"), notes_, "Label22"));
 }
 
 void BulkIssueScreen::connectBoxes() {
-    using catalogui::FieldEntry;
+    using forms::FieldEntry;
     const auto text = forms::FocusLeave::ButtonHighlight;  // every box but the product name
     auto to = [](QWidget* w) { return [w] { return w; }; };
-    auto set = [](QWidget* w, FieldEntry e) { catalogui::setFieldEntry(w, std::move(e)); };
+    auto set = [](QWidget* w, FieldEntry e) { forms::setFieldEntry(w, std::move(e)); };
     set(series_, {true, to(number_), {}, text});
     set(number_, {true, to(firstCustomer_), [this] { if (!quiet_) numberLeft(); }, text});
     set(firstCustomer_, {true, to(lastCustomer_), {}, text});
@@ -248,9 +250,12 @@ void BulkIssueScreen::connectBoxes() {
         if (const auto s = productFromList(readStrip(), useDatabase(), name, currentSettings()))
             showStrip(*s);
     });
-    connect(firstPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkFirstCustomer); });
-    connect(lastPick_, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Customer, callerword::bulkLastCustomer); });
-    connect(line_.pick, &QPushButton::clicked, this, [] { docui::openPicker(PickerKind::Product, callerword::bulkProduct); });
+    connect(firstPick_, &QPushButton::clicked, this,
+            [] { catalogui::openPicker(PickerKind::Customer, callerword::bulkFirstCustomer); });
+    connect(lastPick_, &QPushButton::clicked, this,
+            [] { catalogui::openPicker(PickerKind::Customer, callerword::bulkLastCustomer); });
+    connect(line_.pick, &QPushButton::clicked, this,
+            [] { catalogui::openPicker(PickerKind::Product, callerword::bulkProduct); });
     connect(line_.add, &QPushButton::clicked, this, &BulkIssueScreen::urunekle);
     connect(runButton_, &QPushButton::clicked, this, &BulkIssueScreen::kaydet);
 }
@@ -284,9 +289,9 @@ void BulkIssueScreen::layOut() {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) outer = sub->size();
     const int w = std::max(toTwips(outer.width()), kMinWidth), h = std::max(toTwips(outer.height()), kMinHeight);
     const int gw = w - 405, gh = h - 6690;
-    put(header_, 150, 660 + lift, gw, 2325);
-    put(strip_, 150, 3060 + lift, gw, 825);
-    put(grid_, 150, 3930 + lift, gw, gh - lift);
+    setTwipsGeometry(header_, 150, 660 + lift, gw, 2325);
+    setTwipsGeometry(strip_, 150, 3060 + lift, gw, 825);
+    setTwipsGeometry(grid_, 150, 3930 + lift, gw, gh - lift);
     for (int c = 0; c < int(std::size(kColumnTwips)); ++c) {
         if (kColumnTwips[c] > 0) grid_->setColumnWidth(c, twips(kColumnTwips[c]));
     }
@@ -294,7 +299,7 @@ void BulkIssueScreen::layOut() {
 
     auto at = [](QWidget* c, int left, int top) { c->move(twips(left), twips(top)); };
     // A caption ends just left of its box and grows to the left rather than being cut.
-    auto captionAt = [this](QWidget* box, int left) { docui::captionLeftOf(box, footerLabels_.value(box), left); };
+    auto captionAt = [this](QWidget* box, int left) { forms::captionLeftOf(box, footerLabels_.value(box), left); };
     const std::pair<QLineEdit*, int> totals[] = {
         {discountTotal_, 3975}, {subtotal_, 4275}, {vatTotal_, 4575}, {grandTotal_, 4875}};
     for (const auto& [box, top] : totals) {
@@ -305,13 +310,13 @@ void BulkIssueScreen::layOut() {
     captionAt(expense_, gw - 6945);
     at(specialTaxTotal_, gw - 5655, gh + 4335);
     captionAt(specialTaxTotal_, gw - 6945);
-    put(wordsCaption_, 150, gh + 3945, 700, 255);
+    setTwipsGeometry(wordsCaption_, 150, gh + 3945, 700, 255);
     words_->setGeometry(twips(870), twips(gh + 3945), std::max(0, twips(gw - 6945 - 900)), twips(500));
     QLabel* notesCaption = footerLabels_.value(notes_);
-    put(notesCaption, 150, gh + 5445, 1400, 285);
+    setTwipsGeometry(notesCaption, 150, gh + 5445, 1400, 285);
     notesCaption->resize(std::max(notesCaption->width(), notesCaption->sizeHint().width()), notesCaption->height());
     const int notesLeft = 150 + toTwips(notesCaption->width()) + 60;
-    put(notes_, notesLeft, gh + 5445, std::max(3000, gw - 1860 - notesLeft), 315);
+    setTwipsGeometry(notes_, notesLeft, gh + 5445, std::max(3000, gw - 1860 - notesLeft), 315);
 }
 
 // ---------------------------------------------------------------- settings
@@ -330,7 +335,7 @@ void BulkIssueScreen::report(const QString& message) { reports_.report(message);
 void BulkIssueScreen::Form_Load() {
     const docui::FailureReports::Batch batch(reports_);
     {
-        const docui::Hush quiet(quiet_);
+        const forms::Hush quiet(quiet_);
         const SettingsValues s = settings();
         kaydedildi_ = QStringLiteral("H");
         progress_->setValue(0);
@@ -363,7 +368,7 @@ void BulkIssueScreen::yenifatura() {
     series_->setEnabled(true);
     number_->setEnabled(true);
     Form_Load();
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     line_.productName->setEditText(QString());
     line_.quantity->clear();
     line_.price->clear();
@@ -372,7 +377,7 @@ void BulkIssueScreen::yenifatura() {
 void BulkIssueScreen::serino_getir() {
     try {
         const qint64 next = InvoiceStore(useDatabase()).nextNumber(series_->text());
-        const docui::Hush quiet(quiet_);
+        const forms::Hush quiet(quiet_);
         number_->setText(QString::number(next));
     } catch (const DbError& e) {
         report(QStringLiteral("Sıradaki fatura numarası alınamadı.\n") + e.description());
@@ -405,7 +410,7 @@ void BulkIssueScreen::musteribul(const QString& code, const QString& which) {
 }
 
 void BulkIssueScreen::stokload() {
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     if (const auto error = docui::loadProductNames(line_.productName, useDatabase())) report(*error);
 }
 
@@ -419,7 +424,7 @@ void BulkIssueScreen::stokbul(const QString& value, const QString& searchBy) {
 LineStrip BulkIssueScreen::readStrip() const { return line_.read(); }
 
 void BulkIssueScreen::showStrip(const LineStrip& s) {
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     line_.show(s);
 }
 
@@ -460,7 +465,7 @@ void BulkIssueScreen::beginGridRow() {
     grid_->setFocus();
 }
 
-void BulkIssueScreen::focusLater(QWidget* box) { docui::focusLater(this, box); }
+void BulkIssueScreen::focusLater(QWidget* box) { forms::focusLater(this, box); }
 
 void BulkIssueScreen::focusBox(TemplateBox box) {
     switch (box) {
@@ -484,7 +489,7 @@ void BulkIssueScreen::recompute(TotalsTrigger trigger) {
 }
 
 void BulkIssueScreen::showTotals(const TotalsResult& t) {
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     totalsDisplay().show(t.boxes);
     specialTaxTotal_->setVisible(t.specialTaxShown);
     footerLabels_.value(specialTaxTotal_)->setVisible(t.specialTaxShown);

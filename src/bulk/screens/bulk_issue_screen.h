@@ -6,7 +6,10 @@
 
 #include "bulk/bulk_issue_run.h"
 #include "bulk/bulk_template.h"
-#include "document_screen/screens/document_screen_parts.h"
+#include "document_screen/screens/customer_boxes.h"
+#include "document_screen/screens/failure_reports.h"
+#include "document_screen/screens/line_strip_controls.h"
+#include "document_screen/screens/totals_display.h"
 
 #include <QHash>
 #include <QString>

@@ -2,7 +2,8 @@
 
 #include "catalog/catalog_hooks.h"
 #include "catalog/record_table_model.h"
-#include "catalog/screens/screen_support.h"
+#include "catalog/screens/export_from_screen.h"
+#include "platform/forms/screen_kit.h"
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
@@ -17,7 +18,7 @@
 
 namespace belgeon {
 
-using catalogui::px;
+using forms::twips;
 
 std::function<std::unique_ptr<ListPrintTarget>()>& CatalogListScreen::printTarget() {
     static std::function<std::unique_ptr<ListPrintTarget>()> target;
@@ -29,10 +30,10 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     setObjectName(def_.formName);
     setWindowTitle(def_.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(px(13140), px(9300) - px(600));
+    setMinimumSize(twips(13140), twips(9300) - twips(600));
 
-    toolbar_ = catalogui::makeListCommands(this, {[this] { excele(); }, [this] { yazdir(); }});
-    toolbar_->setGeometry(0, 0, width(), px(600));
+    toolbar_ = forms::listCommands(this, {[this] { excele(); }, [this] { yazdir(); }});
+    toolbar_->setGeometry(0, 0, width(), twips(600));
 
     auto* label = new QLabel(QStringLiteral("Sıralama :"), this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -50,7 +51,7 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     forms::labelFor(sortBox_, label);
 
     model_ = new RecordTableModel(gridColumns(def_), this);
-    grid_ = catalogui::readOnlyGrid(this, model_);
+    grid_ = forms::readOnlyGrid(this, model_);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (def_.boldCells) {
         QFont f = grid_->font();
@@ -62,13 +63,14 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     }
     // Design widths; a caption that would be cut widens its column.
     for (int i = 0; i < def_.gridColumns.size(); ++i)
-        grid_->setColumnWidth(i, qMax(px(def_.gridColumns[i].widthTwips), grid_->horizontalHeader()->sectionSizeHint(i)));
+        grid_->setColumnWidth(
+            i, qMax(twips(def_.gridColumns[i].widthTwips), grid_->horizontalHeader()->sectionSizeHint(i)));
 
     connect(sortBox_, &QComboBox::activated, this, &CatalogListScreen::sortBy);
     connect(model_, &RecordTableModel::failed, this,
             [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
-    catalogui::watchKeyUp(this, {Qt::Key_Escape}, [this](int key) {
-        if (key == Qt::Key_Escape) catalogui::closeScreen(this);
+    forms::watchKeyUp(this, {Qt::Key_Escape}, [this](int key) {
+        if (key == Qt::Key_Escape) forms::closeWindow(this);
     });
 
     load(ListSort::ByCode);
@@ -83,12 +85,12 @@ void CatalogListScreen::sortBy(int entry) {
 
 void CatalogListScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
-    toolbar_->setGeometry(0, 0, width(), px(600));
+    toolbar_->setGeometry(0, 0, width(), twips(600));
     // The grid follows the window; the title (name) column takes what the
     // other columns leave.
-    const int gridTop = px(def_.gridTopTwips);
+    const int gridTop = twips(def_.gridTopTwips);
     grid_->setGeometry(0, gridTop, width(), qMax(0, height() - gridTop));
-    grid_->setColumnWidth(def_.stretchColumn, qMax(px(300), width() - px(def_.stretchLessTwips)));
+    grid_->setColumnWidth(def_.stretchColumn, qMax(twips(300), width() - twips(def_.stretchLessTwips)));
 }
 
 FieldText CatalogListScreen::fieldText() const {

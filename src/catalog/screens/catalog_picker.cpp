@@ -4,7 +4,7 @@
 #include "catalog/catalog_notifier.h"
 #include "catalog/list_definitions.h"
 #include "catalog/record_table_model.h"
-#include "catalog/screens/screen_support.h"
+#include "platform/forms/screen_kit.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 
@@ -17,14 +17,14 @@
 
 namespace belgeon {
 
-using catalogui::px;
+using forms::twips;
 
 CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent), kind_(kind) {
     const PickerDefinition& def = pickerDefinition(kind);
     setObjectName(def.formName);
     setWindowTitle(def.caption);
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(def.clientWidthTwips), px(5355));
+    setFixedSize(twips(def.clientWidthTwips), twips(5355));
 
     auto* label = new QLabel(def.searchLabel, this);
     label->setObjectName(QStringLiteral("Label1"));
@@ -35,7 +35,7 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     forms::labelFor(searchBox_, label);
 
     model_ = new RecordTableModel(def.columns, this);
-    grid_ = catalogui::readOnlyGrid(this, model_);
+    grid_ = forms::readOnlyGrid(this, model_);
     forms::setTwipsGeometry(grid_, 60, 450, def.gridWidthTwips, 4455);
     grid_->horizontalHeader()->setStretchLastSection(true);
 
@@ -64,8 +64,8 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     else
         connect(&catalogNotifier(), &CatalogNotifier::productsSaved, this, &CatalogPicker::requery);
 
-    catalogui::watchKeyUp(this, {Qt::Key_Escape}, [this](int key) {
-        if (key == Qt::Key_Escape) catalogui::closeScreen(this);
+    forms::watchKeyUp(this, {Qt::Key_Escape}, [this](int key) {
+        if (key == Qt::Key_Escape) forms::closeWindow(this);
     });
 
     model_->setSource(def.firstSource(useCatalogDatabase()));
@@ -83,7 +83,7 @@ void CatalogPicker::yukle() {
     // With no current row (an empty list) there is nothing to hand over.
     const QModelIndex current = grid_->currentIndex();
     if (current.isValid()) PickerHandover::handOver(kind_, model_->index(current.row(), 0).data().toString());
-    catalogui::closeScreen(this);
+    forms::closeWindow(this);
 }
 
 void CatalogPicker::openCard() {

@@ -5,7 +5,8 @@
 #include "catalog/catalog_notifier.h"
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
-#include "catalog/screens/screen_support.h"
+#include "catalog/screens/catalog_commands.h"
+#include "platform/forms/screen_kit.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/screen_events.h"
@@ -19,15 +20,15 @@
 
 namespace belgeon {
 
-using catalogui::editableCombo;
-using catalogui::lineBox;
-using catalogui::px;
+using forms::editableCombo;
+using forms::lineBox;
+using forms::twips;
 
 CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Müşteri Tanıtım Kartı"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(8685), px(6390));
+    setFixedSize(twips(8685), twips(6390));
 
     codeBox_ = editableCombo(this, "Combo1");
     titleBox_ = editableCombo(this, "Combo2");
@@ -35,7 +36,7 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     codePick_->setObjectName(QStringLiteral("Command1"));
     titlePick_ = new QPushButton(QStringLiteral("Seç"), this);
     titlePick_->setObjectName(QStringLiteral("Command2"));
-    address1_ = catalogui::multiLineBox(this, "Text1", 100);
+    address1_ = forms::multiLineBox(this, "Text1", 100);
     address2_ = lineBox(this, "Text2", 100);
     taxOffice_ = lineBox(this, "Text3", 100);
     taxNumber_ = lineBox(this, "Text4", 50);
@@ -44,23 +45,23 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     email_ = lineBox(this, "Text6", 100);
     toolbar_ = catalogui::makeCardCommands(
         this, {[this] { kaydet(); }, [this] { sil(); }, [this] { reset(); }, codeBox_});
-    toolbar_->setGeometry(0, 0, width(), px(600));
+    toolbar_->setGeometry(0, 0, width(), twips(600));
 
     // One column, left edges aligned.
-    const int labelLeft = px(120), left = px(1800), rowH = px(330);
-    int top = px(720);
+    const int labelLeft = twips(120), left = twips(1800), rowH = twips(330);
+    int top = twips(720);
     auto row = [&](const QString& caption, QWidget* field, int widthTwips, int heightTwips = 0) {
         auto* label = new QLabel(caption, this);
         label->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
         forms::labelFor(field, label);
-        const int h = heightTwips ? px(heightTwips) : rowH;
-        field->setGeometry(left, top, px(widthTwips), h);
-        top += h + px(90);
+        const int h = heightTwips ? twips(heightTwips) : rowH;
+        field->setGeometry(left, top, twips(widthTwips), h);
+        top += h + twips(90);
     };
     row(QStringLiteral("Müşteri Kodu:"), codeBox_, 2475);
-    codePick_->setGeometry(codeBox_->geometry().right() + 4, codeBox_->y(), px(600), rowH);
+    codePick_->setGeometry(codeBox_->geometry().right() + 4, codeBox_->y(), twips(600), rowH);
     row(QStringLiteral("Ünvanı:"), titleBox_, 6135);
-    titlePick_->setGeometry(titleBox_->geometry().right() + 4, titleBox_->y(), px(600), rowH);
+    titlePick_->setGeometry(titleBox_->geometry().right() + 4, titleBox_->y(), twips(600), rowH);
     row(QStringLiteral("Adres 1:"), address1_, 6135, 960);
     row(QStringLiteral("Adres 2:"), address2_, 6135);
     row(QStringLiteral("Vergi Dairesi:"), taxOffice_, 2475);
@@ -75,18 +76,18 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
                         taxNumber_, titlePick_, codePick_, fax_, email_};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-    using catalogui::FieldEntry;
-    catalogui::setFieldEntry(codeBox_, FieldEntry{true, [this] { return titleBox_; },
-                                                  [this] { musteribul(codeBox_->currentText(), QStringLiteral("kod")); }});
-    catalogui::setFieldEntry(titleBox_, FieldEntry{true, [this] { return address1_; },
-                                                   [this] { musteribul(titleBox_->currentText(), QStringLiteral("unvan")); }});
-    catalogui::setFieldEntry(address1_, FieldEntry{false, {}, {}});
-    catalogui::setFieldEntry(address2_, FieldEntry{true, [this] { return taxOffice_; }, {}});
-    catalogui::setFieldEntry(taxOffice_, FieldEntry{true, [this] { return taxNumber_; }, {}});
-    catalogui::setFieldEntry(taxNumber_, FieldEntry{true, [this] { return phone_; }, {}});
-    catalogui::setFieldEntry(phone_, FieldEntry{true, [this] { return fax_; }, {}});
-    catalogui::setFieldEntry(fax_, FieldEntry{true, [this] { return email_; }, {}});
-    catalogui::setFieldEntry(email_, FieldEntry{true, [this] { return afterEmail(); }, {}});
+    using forms::FieldEntry;
+    forms::setFieldEntry(codeBox_, FieldEntry{true, [this] { return titleBox_; },
+                                              [this] { musteribul(codeBox_->currentText(), QStringLiteral("kod")); }});
+    forms::setFieldEntry(titleBox_, FieldEntry{true, [this] { return address1_; },
+                                               [this] { musteribul(titleBox_->currentText(), QStringLiteral("unvan")); }});
+    forms::setFieldEntry(address1_, FieldEntry{false, {}, {}});
+    forms::setFieldEntry(address2_, FieldEntry{true, [this] { return taxOffice_; }, {}});
+    forms::setFieldEntry(taxOffice_, FieldEntry{true, [this] { return taxNumber_; }, {}});
+    forms::setFieldEntry(taxNumber_, FieldEntry{true, [this] { return phone_; }, {}});
+    forms::setFieldEntry(phone_, FieldEntry{true, [this] { return fax_; }, {}});
+    forms::setFieldEntry(fax_, FieldEntry{true, [this] { return email_; }, {}});
+    forms::setFieldEntry(email_, FieldEntry{true, [this] { return afterEmail(); }, {}});
 
     forms::onChosen(codeBox_, [this](const QString& code) { musteribul(code, QStringLiteral("kod")); });
     forms::onChosen(titleBox_, [this](const QString& title) { musteribul(title, QStringLiteral("unvan")); });

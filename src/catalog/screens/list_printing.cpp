@@ -1,6 +1,5 @@
 #include "catalog/screens/list_printing.h"
 
-#include "catalog/screens/screen_support.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/long_run.h"
 #include "platform/printing/printer_target.h"

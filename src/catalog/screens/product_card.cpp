@@ -5,7 +5,8 @@
 #include "catalog/catalog_notifier.h"
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
-#include "catalog/screens/screen_support.h"
+#include "catalog/screens/catalog_commands.h"
+#include "platform/forms/screen_kit.h"
 #include "db/typed_number.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
@@ -19,15 +20,15 @@
 
 namespace belgeon {
 
-using catalogui::editableCombo;
-using catalogui::lineBox;
-using catalogui::px;
+using forms::editableCombo;
+using forms::lineBox;
+using forms::twips;
 
 ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form8"));
     setWindowTitle(QStringLiteral("Ürün Tanıtım Kartı"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(px(6915), px(3690));
+    setFixedSize(twips(6915), twips(3690));
 
     codeBox_ = editableCombo(this, "Combo1");
     nameBox_ = editableCombo(this, "Combo2");
@@ -40,21 +41,21 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     vatRate_ = lineBox(this, "Text3", 3);
     toolbar_ = catalogui::makeCardCommands(
         this, {[this] { kaydet(); }, [this] { sil(); }, [this] { reset(); }, codeBox_});
-    toolbar_->setGeometry(0, 0, width(), px(600));
+    toolbar_->setGeometry(0, 0, width(), twips(600));
 
-    const int labelLeft = px(120), left = px(1900), rowH = px(330);
-    int top = px(720);
+    const int labelLeft = twips(120), left = twips(1900), rowH = twips(330);
+    int top = twips(720);
     auto row = [&](const QString& caption, QWidget* field, int widthTwips) {
         auto* label = new QLabel(caption, this);
         label->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
         forms::labelFor(field, label);
-        field->setGeometry(left, top, px(widthTwips), rowH);
-        top += rowH + px(90);
+        field->setGeometry(left, top, twips(widthTwips), rowH);
+        top += rowH + twips(90);
     };
     row(QStringLiteral("Ürün Kodu:"), codeBox_, 1815);
-    codePick_->setGeometry(codeBox_->geometry().right() + 4, codeBox_->y(), px(600), rowH);
+    codePick_->setGeometry(codeBox_->geometry().right() + 4, codeBox_->y(), twips(600), rowH);
     row(QStringLiteral("Ürün Açıklaması:"), nameBox_, 4155);
-    namePick_->setGeometry(nameBox_->geometry().right() + 4, nameBox_->y(), px(600), rowH);
+    namePick_->setGeometry(nameBox_->geometry().right() + 4, nameBox_->y(), twips(600), rowH);
     row(QStringLiteral("Fiyatı:"), price_, 1815);
     row(QStringLiteral("Birimi:"), unit_, 1815);
     row(QStringLiteral("Vergi Oranı %:"), vatRate_, 555);
@@ -62,13 +63,13 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     QWidget* order[] = {codeBox_, nameBox_, price_, unit_, vatRate_, namePick_, codePick_};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-    using catalogui::FieldEntry;
-    catalogui::setFieldEntry(codeBox_, FieldEntry{false, [this] { return nameBox_; },
-                                                  [this] { stokbul(codeBox_->currentText(), QStringLiteral("kod")); }});
-    catalogui::setFieldEntry(nameBox_, FieldEntry{false, [this] { return price_; }, {}});
-    catalogui::setFieldEntry(price_, FieldEntry{true, [this] { return unit_; }, {}});
-    catalogui::setFieldEntry(unit_, FieldEntry{true, [this] { return vatRate_; }, {}});
-    catalogui::setFieldEntry(vatRate_, FieldEntry{true, [this] { return codeBox_; }, {}});
+    using forms::FieldEntry;
+    forms::setFieldEntry(codeBox_, FieldEntry{false, [this] { return nameBox_; },
+                                              [this] { stokbul(codeBox_->currentText(), QStringLiteral("kod")); }});
+    forms::setFieldEntry(nameBox_, FieldEntry{false, [this] { return price_; }, {}});
+    forms::setFieldEntry(price_, FieldEntry{true, [this] { return unit_; }, {}});
+    forms::setFieldEntry(unit_, FieldEntry{true, [this] { return vatRate_; }, {}});
+    forms::setFieldEntry(vatRate_, FieldEntry{true, [this] { return codeBox_; }, {}});
 
     forms::onChosen(codeBox_, [this](const QString& code) { stokbul(code, QStringLiteral("kod")); });
     connect(codePick_, &QPushButton::clicked, this, &ProductCard::openPicker);

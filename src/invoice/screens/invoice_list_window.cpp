@@ -1,7 +1,7 @@
 #include "invoice/screens/invoice_list_window.h"
 
 #include "catalog/record_table_model.h"
-#include "catalog/screens/screen_support.h"
+#include "platform/forms/screen_kit.h"
 #include "invoice/invoice_screen.h"
 #include "invoice/invoice_store.h"
 #include "platform/dialogs/dialogs.h"
@@ -29,7 +29,7 @@ InvoiceListWindow::InvoiceListWindow(Choose choose, QWidget* parent) : QWidget(p
                                    {QStringLiteral("Fatura Tarihi"), QStringLiteral("FATURA_TARIHI")},
                                    {QStringLiteral("Ünvan/Ad Soyad"), QStringLiteral("ADI_SOYADI")}},
                                   this);
-    grid_ = catalogui::readOnlyGrid(this, model_);
+    grid_ = forms::readOnlyGrid(this, model_);
     grid_->horizontalHeader()->setStretchLastSection(true);
     forms::nameBy(grid_, windowTitle());
     setTwipsGeometry(grid_, 60, 60, 7530, 4920);
@@ -65,7 +65,7 @@ InvoiceListWindow::InvoiceListWindow(Choose choose, QWidget* parent) : QWidget(p
     });
     connect(model_, &RecordTableModel::failed, this,
             [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
-    catalogui::watchKeyUp(this, {Qt::Key_Escape}, [this](int) { catalogui::closeScreen(this); });
+    forms::watchKeyUp(this, {Qt::Key_Escape}, [this](int) { forms::closeWindow(this); });
     forms::onActivated(this, [this] { number_->setFocus(Qt::OtherFocusReason); });
 
     model_->setSource(InvoiceStore::listSource(ProgramSettings::instance().useWorkingDatabase()));
@@ -87,7 +87,7 @@ void InvoiceListWindow::yukle() {
         return;
     }
     if (choose_) choose_(series_->text(), number);
-    catalogui::closeScreen(this);
+    forms::closeWindow(this);
 }
 
 }  // namespace belgeon

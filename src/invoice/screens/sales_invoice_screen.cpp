@@ -3,9 +3,11 @@
 #include "catalog/catalog_notifier.h"
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
-#include "catalog/screens/screen_support.h"
+#include "catalog/screens/picker_opener.h"
+#include "platform/forms/screen_kit.h"
 #include "invoice/draft_model.h"
-#include "document_screen/screens/document_screen_parts.h"
+#include "document_screen/screens/close_rule.h"
+#include "document_screen/screens/line_grid.h"
 #include "platform/database/turkish_text.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
@@ -35,10 +37,10 @@ namespace belgeon {
 
 namespace {
 
-using docui::box;
-using docui::caption;
-using docui::put;
-using docui::Watch;
+using forms::caption;
+using forms::lineBox;
+using forms::setTwipsGeometry;
+using forms::Watch;
 using forms::twips;
 using forms::toTwips;
 
@@ -100,7 +102,7 @@ SalesInvoiceScreen::SalesInvoiceScreen(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     resize(twips(13140), twips(9300));
 
-    toolbar_ = docui::commandBar(
+    toolbar_ = forms::commandBar(
         this, {{QStringLiteral("Kaydet && Yaz [F2]"), [this] { kaydet(); }, QStyle::SP_DialogSaveButton},
                {QStringLiteral("Fatura Bul [F5]"), [this] { openInvoiceList(); }, QStyle::SP_FileDialogContentsView},
                {QStringLiteral("Fatura Sil [F3]"), [this] { faturasil(); }, QStyle::SP_TrashIcon},
@@ -145,13 +147,13 @@ SalesInvoiceScreen::~SalesInvoiceScreen() {
 // ---------------------------------------------------------------- building
 
 void SalesInvoiceScreen::buildHeader() {
-    header_ = docui::panel(this, "Picture1");
+    header_ = forms::panel(this, "Picture1");
     QWidget* h = header_;
-    series_ = box(h, "Text19", 2);
-    number_ = box(h, "Text12");
+    series_ = lineBox(h, "Text19", 2);
+    number_ = lineBox(h, "Text12");
     forms::nameBy(series_, QStringLiteral("Seri No"));
     auto customerList = [h](const char* name, const char* button) {
-        QComboBox* c = docui::listBox(h, name);
+        QComboBox* c = forms::editableCombo(h, name, forms::kFilledList);
         auto* b = new QPushButton(QStringLiteral("Seç"), h);
         b->setObjectName(QLatin1String(button));
         b->setToolTip(QStringLiteral("Müşteri listesi"));
@@ -159,15 +161,15 @@ void SalesInvoiceScreen::buildHeader() {
     };
     std::tie(customerCode_, codePick_) = customerList("Combo1", "Command1");
     std::tie(customerTitle_, titlePick_) = customerList("Combo2", "Command3");
-    address1_ = catalogui::multiLineBox(h, "Text11", 100);
+    address1_ = forms::multiLineBox(h, "Text11", 100);
     address1Hint_ = hint(h, QStringLiteral("<-- Her adres satırı için mutlaka ENTER yapınız."), "Label35");
-    address2_ = box(h, "Text16", 100);
-    taxOffice_ = box(h, "Text2", 100);
-    taxNumber_ = box(h, "Text18", 50);
-    invoiceDate_ = box(h, "Text1", 10);
-    invoiceTime_ = box(h, "Text27", 10);
-    waybillDate_ = box(h, "Text13", 10);
-    waybillNumbers_ = box(h, "Text4", 50);
+    address2_ = lineBox(h, "Text16", 100);
+    taxOffice_ = lineBox(h, "Text2", 100);
+    taxNumber_ = lineBox(h, "Text18", 50);
+    invoiceDate_ = lineBox(h, "Text1", 10);
+    invoiceTime_ = lineBox(h, "Text27", 10);
+    waybillDate_ = lineBox(h, "Text13", 10);
+    waybillNumbers_ = lineBox(h, "Text4", 50);
     vatChoice_ = new QComboBox(h);
     vatChoice_->setObjectName(QStringLiteral("Combo3"));
     withholding_ = new QCheckBox(h);
@@ -196,8 +198,8 @@ void SalesInvoiceScreen::buildHeader() {
         int right = boxLeft;
         for (int i = 0; i < fields.size(); ++i) {
             const Field& f = fields[i];
-            put(labels[i], left, row(f.row) + 30, captionWidth, 255);
-            put(f.box, boxLeft, row(f.row), f.width, f.height);
+            setTwipsGeometry(labels[i], left, row(f.row) + 30, captionWidth, 255);
+            setTwipsGeometry(f.box, boxLeft, row(f.row), f.width, f.height);
             right = std::max(right, boxLeft + f.width);
         }
         return right;
@@ -229,7 +231,7 @@ void SalesInvoiceScreen::buildHeader() {
 }
 
 void SalesInvoiceScreen::buildStrip() {
-    strip_ = docui::panel(this, "Picture3");
+    strip_ = forms::panel(this, "Picture3");
     // The product list button right of the name; the amount last.
     line_ = docui::buildLineStrip(strip_, docui::invoiceLineStrip(60, 3330, true, 2970, 11320));
 }
@@ -268,26 +270,26 @@ void SalesInvoiceScreen::buildTotals() {
     for (QLineEdit* e : {discountTotal_, expense_, specialTaxTotal_}) e->resize(twips(1600), twips(285));
 
     wordsCaption_ = caption(this, QStringLiteral("Yalnız;"), nullptr, "Label11");
-    put(wordsCaption_, 120, 0, 700, 255);
+    setTwipsGeometry(wordsCaption_, 120, 0, 700, 255);
     words_ = caption(this, QString(), nullptr, "Label4");
     words_->setWordWrap(true);
     words_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     forms::nameBy(words_, QStringLiteral("Yalnız;"));
     notesButton_ = new QPushButton(QStringLiteral("Fatura Notları"), this);
     notesButton_->setObjectName(QStringLiteral("Command5"));
-    put(notesButton_, 120, 0, 1500, 375);
-    notes_ = catalogui::multiLineBox(this, "Text17");
+    setTwipsGeometry(notesButton_, 120, 0, 1500, 375);
+    notes_ = forms::multiLineBox(this, "Text17");
     notes_->setToolTip(QStringLiteral("Her not satırı için mutlaka ENTER yapınız."));
     forms::nameBy(notes_, QStringLiteral("Fatura Notları"));
     notesHint_ = hint(this, QStringLiteral(" Her not satırı için mutlaka ENTER yapınız."), "Label36");
-    put(notesHint_, 1700, 0, 3300, 285);
+    setTwipsGeometry(notesHint_, 1700, 0, 3300, 285);
 }
 
 void SalesInvoiceScreen::connectBoxes() {
-    using catalogui::FieldEntry;
+    using forms::FieldEntry;
     using forms::FocusLeave;
     auto to = [](QWidget* w) { return [w] { return w; }; };
-    auto set = [](QWidget* w, FieldEntry e) { catalogui::setFieldEntry(w, std::move(e)); };
+    auto set = [](QWidget* w, FieldEntry e) { forms::setFieldEntry(w, std::move(e)); };
     const auto updated = [this] {
         if (!quiet_) guncelle();
     };
@@ -419,7 +421,7 @@ void SalesInvoiceScreen::placeTotals() {
 
     auto moveTo = [](QWidget* c, int left, int top) { c->move(twips(left), twips(top)); };
     // A caption ends just left of its box and grows to the left rather than being cut.
-    auto captionAt = [this](QWidget* box, int left) { docui::captionLeftOf(box, totalLabels_.value(box), left); };
+    auto captionAt = [this](QWidget* box, int left) { forms::captionLeftOf(box, totalLabels_.value(box), left); };
     const std::pair<QLineEdit*, int> right[] = {{subtotal_, 4100},    {vatTotal_, 4400},    {grandTotal_, 4700},
                                                 {withheldVat_, 5060}, {collectedVat_, 5360}, {toCollect_, 5660}};
     for (const auto& [box, top] : right) {
@@ -463,7 +465,7 @@ void SalesInvoiceScreen::report(const QString& message) { reports_.report(messag
 void SalesInvoiceScreen::reset() {
     const docui::FailureReports::Batch batch(reports_);
     {
-        const docui::Hush quiet(quiet_);
+        const forms::Hush quiet(quiet_);
         const SettingsValues s = settings();
         kaydedildi_ = QStringLiteral("H");
         loadedKey_.reset();
@@ -510,7 +512,7 @@ void SalesInvoiceScreen::yenifatura() {
     series_->setEnabled(true);
     number_->setEnabled(true);
     reset();
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     line_.productName->setEditText(QString());
     for (QLineEdit* e : {line_.quantity, line_.price, line_.amount}) e->clear();
 }
@@ -518,7 +520,7 @@ void SalesInvoiceScreen::yenifatura() {
 void SalesInvoiceScreen::serino_getir() {
     try {
         const qint64 next = invoiceStore().nextNumber(series_->text());
-        const docui::Hush quiet(quiet_);
+        const forms::Hush quiet(quiet_);
         number_->setText(QString::number(next));
     } catch (const DbError& e) {
         report(QStringLiteral("Sıradaki fatura numarası alınamadı.\n") + e.description());
@@ -537,9 +539,9 @@ void SalesInvoiceScreen::musteriload() {
         report(QStringLiteral("Müşteri listesi okunamadı.\n") + e.description());
         return;
     }
-    const docui::Hush quiet(quiet_);
-    docui::fillList(customerCode_, codes);
-    docui::fillList(customerTitle_, titles);
+    const forms::Hush quiet(quiet_);
+    forms::fillList(customerCode_, codes);
+    forms::fillList(customerTitle_, titles);
 }
 
 void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchBy) {
@@ -552,7 +554,7 @@ void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchB
         return;  // the look-up stays silent
     }
     if (!found) return;
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     // A field without a value leaves its box as it was.
     if (found->KODU) customerCode_->setEditText(*found->KODU);
     if (found->ADI_SOYADI) customerTitle_->setEditText(*found->ADI_SOYADI);
@@ -563,7 +565,7 @@ void SalesInvoiceScreen::musteribul(const QString& value, const QString& searchB
 }
 
 void SalesInvoiceScreen::stokload() {
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     if (const auto error = docui::loadProductNames(line_.productName, useDatabase())) report(*error);
 }
 
@@ -573,17 +575,19 @@ void SalesInvoiceScreen::stokbul(const QString& value, const QString& searchBy) 
 }
 
 void SalesInvoiceScreen::openCustomerPicker() {
-    docui::openPicker(PickerKind::Customer, callerword::salesInvoiceCustomer);
+    catalogui::openPicker(PickerKind::Customer, callerword::salesInvoiceCustomer);
 }
 
-void SalesInvoiceScreen::openProductPicker() { docui::openPicker(PickerKind::Product, callerword::salesInvoiceProduct); }
+void SalesInvoiceScreen::openProductPicker() {
+    catalogui::openPicker(PickerKind::Product, callerword::salesInvoiceProduct);
+}
 
 // ---------------------------------------------------------------- the line strip and the grid
 
 LineStrip SalesInvoiceScreen::readStrip() const { return line_.read(); }
 
 void SalesInvoiceScreen::showStrip(const LineStrip& s) {
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     line_.show(s);
 }
 
@@ -618,7 +622,7 @@ void SalesInvoiceScreen::focusEntryBox(EntryBox box) {
     else if (QWidget* b = line_.boxFor(box)) focusLater(b);
 }
 
-void SalesInvoiceScreen::focusLater(QWidget* box) { docui::focusLater(this, box); }
+void SalesInvoiceScreen::focusLater(QWidget* box) { forms::focusLater(this, box); }
 
 void SalesInvoiceScreen::showLines() { model_->show(draftStore(), gridScope_, settings().defaultVatRate); }
 
@@ -669,7 +673,7 @@ void SalesInvoiceScreen::numberLeft() {
     }
     if (load(series_->text(), number) == LoadOutcome::Declined && gridScope_.lines == DraftScope::Lines::OfInvoice) {
         // The number goes back to that of the lines on screen.
-        const docui::Hush quiet(quiet_);
+        const forms::Hush quiet(quiet_);
         number_->setText(QString::number(gridScope_.key.number));
         focusLater(number_);
     }
@@ -678,13 +682,13 @@ void SalesInvoiceScreen::numberLeft() {
 void SalesInvoiceScreen::setSeries(const QString& series) { series_->setText(series); }
 
 void SalesInvoiceScreen::setNumber(const QString& number) {
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     number_->setText(number);
 }
 
 void SalesInvoiceScreen::takeHeader(const InvoiceScreen& h) {
     {
-        const docui::Hush quiet(quiet_);
+        const forms::Hush quiet(quiet_);
         customerBoxes().show(h);
         vatChoice_->setCurrentIndex(h.vatInclusiveIndex);
         invoiceDate_->setText(h.invoiceDate);
@@ -721,7 +725,7 @@ void SalesInvoiceScreen::recompute(TotalsTrigger trigger) {
 }
 
 void SalesInvoiceScreen::showTotals(const TotalsResult& t) {
-    const docui::Hush quiet(quiet_);
+    const forms::Hush quiet(quiet_);
     totalsDisplay().show(t.boxes);
     taxBase_ = t.boxes.taxBase;
     for (QLineEdit* e : {withheldVat_, collectedVat_, toCollect_}) {
@@ -806,7 +810,7 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
         return LoadOutcome::Failed;
     }
     if (loaded) {
-        const docui::Hush quiet(quiet_);
+        const forms::Hush quiet(quiet_);
         const InvoiceScreen& s = loaded->screen;
         issuedRules_ = rulesOf(loaded->issued);
         waybills_ = s.waybills;
@@ -836,7 +840,7 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
         hesapla();
     }
     {
-        const docui::Hush quiet(quiet_);
+        const forms::Hush quiet(quiet_);
         line_.productName->setEditText(QString());
     }
     line_.quantity->clear();  // the amount follows, as when the user empties it

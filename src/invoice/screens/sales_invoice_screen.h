@@ -10,7 +10,10 @@
 #include "invoice/invoice_store.h"
 #include "invoice/line_entry.h"
 #include "invoice/recompute.h"
-#include "document_screen/screens/document_screen_parts.h"
+#include "document_screen/screens/customer_boxes.h"
+#include "document_screen/screens/failure_reports.h"
+#include "document_screen/screens/line_strip_controls.h"
+#include "document_screen/screens/totals_display.h"
 
 #include <QHash>
 #include <QString>

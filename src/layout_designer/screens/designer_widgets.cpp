@@ -2,7 +2,6 @@
 
 #include "db/stored_values.h"
 #include "platform/forms/field_entry.h"
-#include "platform/forms/text_limit.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -34,13 +33,6 @@ std::optional<double> numberIn(const QLineEdit* box) {
     const auto d = commaReading(box->text());
     if (!d) return std::nullopt;
     return d->toDouble();
-}
-
-QLineEdit* lineBox(QWidget* parent, const char* name) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    forms::limitText(box);
-    return box;
 }
 
 QLabel* caption(const QString& text, QWidget* parent, QWidget* buddy) {

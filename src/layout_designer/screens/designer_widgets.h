@@ -6,6 +6,7 @@
 
 #include "db/decimal.h"
 #include "layout/designer_geometry.h"
+#include "platform/forms/screen_kit.h"
 
 #include <QRect>
 #include <QString>
@@ -33,7 +34,7 @@ QString twoDecimals(double v);
 std::optional<double> numberIn(const QLineEdit* box);
 
 // A line box with the program's limit.
-QLineEdit* lineBox(QWidget* parent, const char* name);
+using forms::lineBox;
 // A caption; with `buddy`, the caption names it.
 QLabel* caption(const QString& text, QWidget* parent, QWidget* buddy = nullptr);
 QFrame* panel(const char* name, QWidget* parent);

@@ -1,7 +1,8 @@
 #include "reports/screens/invoice_report_screen.h"
 
 #include "catalog/screens/list_printing.h"
-#include "catalog/screens/screen_support.h"
+#include "catalog/screens/export_from_screen.h"
+#include "platform/forms/screen_kit.h"
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
@@ -26,7 +27,7 @@ namespace belgeon {
 
 namespace {
 
-using catalogui::px;
+using forms::twips;
 
 // The window's outer size as the layout counts it: the screen with its frame and caption.
 constexpr int kFrameWidthTwips = 120, kFrameHeightTwips = 600;
@@ -80,10 +81,10 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form12"));
     setWindowTitle(QStringLiteral("Fatura Raporları"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(px(kMinWidthTwips - kFrameWidthTwips), px(kMinHeightTwips - kFrameHeightTwips));
+    setMinimumSize(twips(kMinWidthTwips - kFrameWidthTwips), twips(kMinHeightTwips - kFrameHeightTwips));
     forms::onActivated(this, [this] { activated(); });
 
-    toolbar_ = catalogui::makeListCommands(this, {[this] { excele(); }, [this] { yazdir(); }});
+    toolbar_ = forms::listCommands(this, {[this] { excele(); }, [this] { yazdir(); }});
 
     datePanel_ = panel(this, "Picture2");
     forms::setTwipsGeometry(datePanel_, 0, 630, 4260, 1320);
@@ -109,14 +110,14 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
     forms::setTwipsGeometry(customerPanel_, 4290, 630, 5190, 1320);
     QLabel* customerLabel =
         label(customerPanel_, QStringLiteral("Müşteri Adı / Ünvanı'na göre filtrele:"), 120, 150, 4900);
-    customerBox_ = catalogui::editableCombo(customerPanel_, "Combo1");
+    customerBox_ = forms::editableCombo(customerPanel_, "Combo1");
     customerBox_->setMaxVisibleItems(12);
     forms::setTwipsGeometry(customerBox_, 120, 510, 4900, 315);
     forms::labelFor(customerBox_, customerLabel);
 
     sortPanel_ = panel(this, "Picture4");
     QLabel* sortLabel = label(sortPanel_, QStringLiteral("Sıralama:"), 120, 150, 1500);
-    sortBox_ = catalogui::editableCombo(sortPanel_, "Combo2");
+    sortBox_ = forms::editableCombo(sortPanel_, "Combo2");
     forms::setTwipsGeometry(sortBox_, 120, 510, 2800, 315);
     forms::labelFor(sortBox_, sortLabel);
     sortBox_->addItems({QStringLiteral("Tarihe Göre"), QStringLiteral("Fatura Numarasına Göre"),
@@ -124,13 +125,13 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
     sortBox_->setCurrentIndex(0);
 
     model_ = new InvoiceReportModel(this);
-    grid_ = catalogui::readOnlyGrid(this, model_);
-    grid_->verticalHeader()->setFixedWidth(px(kRowSelectorTwips));
+    grid_ = forms::readOnlyGrid(this, model_);
+    grid_->verticalHeader()->setFixedWidth(twips(kRowSelectorTwips));
     QHeaderView* header = grid_->horizontalHeader();
     header->setDefaultAlignment(Qt::Alignment::fromInt(Qt::AlignCenter | Qt::TextWordWrap));
-    header->setFixedHeight(2 * header->fontMetrics().lineSpacing() + px(90));
+    header->setFixedHeight(2 * header->fontMetrics().lineSpacing() + twips(90));
     for (int i = 0; i < InvoiceReportModel::kColumns; ++i) {
-        if (i != InvoiceReportModel::kTitleColumn) grid_->setColumnWidth(i, px(kColumnTwips[i]));
+        if (i != InvoiceReportModel::kTitleColumn) grid_->setColumnWidth(i, twips(kColumnTwips[i]));
     }
     connect(grid_, &QTableView::doubleClicked, this, &InvoiceReportScreen::openRow);
 
@@ -246,13 +247,13 @@ void InvoiceReportScreen::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     const int w = forms::toTwips(width()) + kFrameWidthTwips;
     const int h = forms::toTwips(height()) + kFrameHeightTwips;
-    toolbar_->setGeometry(0, 0, width(), px(600));
+    toolbar_->setGeometry(0, 0, width(), twips(600));
     const int gridWidth = w - 250;
     const int gridHeight = h - 3900;
-    grid_->setGeometry(0, px(kGridTopTwips), px(gridWidth), px(std::max(gridHeight, 300)));
+    grid_->setGeometry(0, twips(kGridTopTwips), twips(gridWidth), twips(std::max(gridHeight, 300)));
     forms::setTwipsGeometry(sortPanel_, 9510, 630, std::max(gridWidth - 9510, 600), 1320);
     forms::setTwipsGeometry(totalsPanel_, 0, gridHeight + 2350, gridWidth, 900);
-    grid_->setColumnWidth(InvoiceReportModel::kTitleColumn, px(std::max(gridWidth - 10400, 300)));
+    grid_->setColumnWidth(InvoiceReportModel::kTitleColumn, twips(std::max(gridWidth - 10400, 300)));
     // The totals from the right, each label above its box.
     const int box = totalBoxTwips(totals_[0]);
     int left = gridWidth;

@@ -2,9 +2,11 @@
 
 #include "catalog/catalog_notifier.h"
 #include "catalog/picker_handover.h"
-#include "catalog/screens/screen_support.h"
+#include "catalog/screens/picker_opener.h"
+#include "platform/forms/screen_kit.h"
 #include "db/stored_values.h"
-#include "document_screen/screens/document_screen_parts.h"
+#include "document_screen/screens/close_rule.h"
+#include "document_screen/screens/line_grid.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/screen_events.h"
@@ -33,7 +35,7 @@
 
 namespace belgeon {
 
-using catalogui::px;
+using forms::twips;
 using forms::setTwipsGeometry;
 
 namespace {
@@ -73,7 +75,7 @@ protected:
     }
 };
 
-using docui::box;
+using forms::lineBox;
 
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, QWidget* buddy) {
     auto* l = new QLabel(text, parent);
@@ -102,9 +104,9 @@ WaybillEntryScreen::WaybillEntryScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form27"));
     setWindowTitle(QStringLiteral("İrsaliye"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(px(kDesignWidth), px(kDesignHeight));
+    resize(twips(kDesignWidth), twips(kDesignHeight));
 
-    toolbar_ = docui::commandBar(this, {{QStringLiteral("Kaydet && Yaz [F2]"), [this] { kaydet(); }},
+    toolbar_ = forms::commandBar(this, {{QStringLiteral("Kaydet && Yaz [F2]"), [this] { kaydet(); }},
                                         {QStringLiteral("İrsaliye Bul [F5]"), [this] { openList(); }},
                                         {QStringLiteral("İrsaliye Sil [F3]"), [this] { iptal(); }},
                                         {QStringLiteral("Yeni İrsaliye [F4]"), [this] { yeni(); }},
@@ -144,24 +146,24 @@ void WaybillEntryScreen::buildHeader() {
     header_->setFrameShape(QFrame::StyledPanel);
     QWidget* p = header_;
 
-    series_ = box(p, "Text5");
-    number_ = box(p, "Text12");
-    invoiceNumber_ = box(p, "Text1");
-    waybillDate_ = box(p, "Text13", 10);
-    dispatchDate_ = box(p, "Text4", 10);
+    series_ = lineBox(p, "Text5");
+    number_ = lineBox(p, "Text12");
+    invoiceNumber_ = lineBox(p, "Text1");
+    waybillDate_ = lineBox(p, "Text13", 10);
+    dispatchDate_ = lineBox(p, "Text4", 10);
     invoiced_ = new QCheckBox(p);
     invoiced_->setObjectName(QStringLiteral("Check1"));
-    specialCode_ = box(p, "Text6", 50);
-    customerCode_ = docui::listBox(p, "Combo1");
+    specialCode_ = lineBox(p, "Text6", 50);
+    customerCode_ = forms::editableCombo(p, "Combo1", forms::kFilledList);
     codePick_ = new QPushButton(QStringLiteral("Seç"), p);
     codePick_->setObjectName(QStringLiteral("Command1"));
-    customerTitle_ = docui::listBox(p, "Combo2");
+    customerTitle_ = forms::editableCombo(p, "Combo2", forms::kFilledList);
     titlePick_ = new QPushButton(QStringLiteral("Seç"), p);
     titlePick_->setObjectName(QStringLiteral("Command3"));
-    taxOffice_ = box(p, "Text2", 100);
-    taxNumber_ = box(p, "Text18", 50);
-    address1_ = catalogui::multiLineBox(p, "Text11", 100);
-    address2_ = box(p, "Text16", 100);
+    taxOffice_ = lineBox(p, "Text2", 100);
+    taxNumber_ = lineBox(p, "Text18", 50);
+    address1_ = forms::multiLineBox(p, "Text11", 100);
+    address2_ = lineBox(p, "Text16", 100);
     for (QPushButton* b : {codePick_, titlePick_}) b->setToolTip(QStringLiteral("Müşteri listesi"));
 
     // Left column: the waybill; right column: the customer (twips inside the panel).
@@ -225,7 +227,7 @@ void WaybillEntryScreen::buildGrid() {
     grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::AnyKeyPressed |
                            QAbstractItemView::SelectedClicked);
     grid_->horizontalHeader()->setMinimumSectionSize(0);
-    grid_->verticalHeader()->setDefaultSectionSize(px(255));
+    grid_->verticalHeader()->setDefaultSectionSize(twips(255));
     forms::nameBy(grid_, QStringLiteral("İrsaliye satırları"));
     grid->beforeNewRow = [this] {
         if (auto warning = waybillGridRowWarning(number_->text(), kayitliIrsaliye_, customerTitle_->currentText()))
@@ -245,20 +247,20 @@ void WaybillEntryScreen::buildGrid() {
 
     notesButton_ = new QPushButton(QStringLiteral("İrsaliye Notları"), this);
     notesButton_->setObjectName(QStringLiteral("Command5"));
-    notes_ = catalogui::multiLineBox(this, "Text17");
+    notes_ = forms::multiLineBox(this, "Text17");
     forms::nameBy(notes_, QStringLiteral("İrsaliye Notları"));
     connect(notesButton_, &QPushButton::clicked, this, [this] { notes_->setVisible(notes_->isHidden()); });
 }
 
 void WaybillEntryScreen::wireFields() {
-    using catalogui::FieldEntry;
+    using forms::FieldEntry;
     using forms::FocusLeave;
     // Text boxes take the button-highlight colour on leaving, combo boxes the window colour.
     auto entry = [](QWidget* field, std::function<QWidget*()> next, std::function<void()> left = {}) {
         const bool combo = qobject_cast<QComboBox*>(field) != nullptr;
         const bool multiLine = qobject_cast<QPlainTextEdit*>(field) != nullptr;
-        catalogui::setFieldEntry(field, FieldEntry{!multiLine, std::move(next), std::move(left),
-                                                   combo ? FocusLeave::Restore : FocusLeave::ButtonHighlight});
+        forms::setFieldEntry(field, FieldEntry{!multiLine, std::move(next), std::move(left),
+                                               combo ? FocusLeave::Restore : FocusLeave::ButtonHighlight});
     };
     auto to = [](QWidget* w) { return [w] { return w; }; };
     auto unlessRedirected = [this](std::function<void()> action) {
@@ -302,11 +304,11 @@ void WaybillEntryScreen::wireFields() {
         line_.productCode->setText(found->code);
     });
     connect(line_.add, &QPushButton::clicked, this, &WaybillEntryScreen::urunekle);
-    auto openCustomerPicker = [] { docui::openPicker(PickerKind::Customer, callerword::waybillCustomer); };
+    auto openCustomerPicker = [] { catalogui::openPicker(PickerKind::Customer, callerword::waybillCustomer); };
     connect(codePick_, &QPushButton::clicked, this, openCustomerPicker);
     connect(titlePick_, &QPushButton::clicked, this, openCustomerPicker);
     connect(line_.pick, &QPushButton::clicked, this,
-            [] { docui::openPicker(PickerKind::Product, callerword::waybillProduct); });
+            [] { catalogui::openPicker(PickerKind::Product, callerword::waybillProduct); });
 
     QWidget* order[] = {series_,   number_,       invoiceNumber_, waybillDate_, dispatchDate_, customerCode_,
                         customerTitle_, taxOffice_, taxNumber_,   address1_,    address2_,     line_.productName,
@@ -343,17 +345,17 @@ void WaybillEntryScreen::layoutToSize() {
     const int gridWidth = std::max(w - 250, 0);
     const int gridHeight = std::max(h - 6525, 0);
     toolbar_->setGeometry(0, 0, width(), toolbar_->sizeHint().height());
-    header_->setGeometry(px(60), px(kHeaderTop), px(gridWidth), px(kHeaderHeight));
-    strip_->setGeometry(px(60), px(kStripTop), px(gridWidth), px(kStripHeight));
-    grid_->setGeometry(px(60), px(kGridTop), px(gridWidth), px(gridHeight));
+    header_->setGeometry(twips(60), twips(kHeaderTop), twips(gridWidth), twips(kHeaderHeight));
+    strip_->setGeometry(twips(60), twips(kStripTop), twips(gridWidth), twips(kStripHeight));
+    grid_->setGeometry(twips(60), twips(kGridTop), twips(gridWidth), twips(gridHeight));
     QHeaderView* columns = grid_->horizontalHeader();
-    columns->resizeSection(0, px(1));
+    columns->resizeSection(0, twips(1));
     const int fixed[] = {0, 600, 1000, 1300, 0, 1000, 900};
-    for (int c : {1, 2, 3, 5, 6}) columns->resizeSection(c, px(fixed[c]));
-    columns->resizeSection(4, px(std::max(gridWidth - 5300, 0)));
+    for (int c : {1, 2, 3, 5, 6}) columns->resizeSection(c, twips(fixed[c]));
+    columns->resizeSection(4, twips(std::max(gridWidth - 5300, 0)));
     const int buttonTop = gridHeight + 4485;
     setTwipsGeometry(notesButton_, 60, buttonTop, 1455, 345);
-    notes_->setGeometry(px(60), px(buttonTop + 400), px(std::max(gridWidth - 50, 0)), px(kNotesHeight));
+    notes_->setGeometry(twips(60), twips(buttonTop + 400), twips(std::max(gridWidth - 50, 0)), twips(kNotesHeight));
 }
 
 // ---------------------------------------------------------------- keys

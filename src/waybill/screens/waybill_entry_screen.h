@@ -4,7 +4,8 @@
 // product lines, loads a stored one, saves, deletes and starts anew. A
 // maximised child of the main window.
 
-#include "document_screen/screens/document_screen_parts.h"
+#include "document_screen/screens/customer_boxes.h"
+#include "document_screen/screens/line_strip_controls.h"
 #include "waybill/screens/waybill_list_window.h"
 #include "waybill/waybill_screen.h"
 

@@ -1,0 +1,37 @@
+#include "document_screen/screens/close_rule.h"
+
+#include "catalog/picker_handover.h"
+#include "platform/database/db_error.h"
+#include "platform/dialogs/dialogs.h"
+#include "platform/forms/field_entry.h"
+
+#include <QCloseEvent>
+
+namespace belgeon::docui {
+
+bool emptied(const std::function<void()>& emptyLines, const QString& notEmptied) {
+    try {
+        emptyLines();
+    } catch (const DbError& e) {
+        msgBox(notEmptied + e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        return false;
+    }
+    return true;
+}
+
+bool mayClose(QCloseEvent* event, const LinesAtClose& lines, const QString& question,
+              const std::function<void()>& emptyLines, const QString& notEmptied) {
+    if (!lines.lost()) return true;
+    if (msgBox(question, MsgButtons::YesNo) != MsgResult::Yes || !emptied(emptyLines, notEmptied)) {
+        event->ignore();
+        return false;
+    }
+    return true;
+}
+
+void detachScreen(QWidget* screen, const QList<int>& pickerTargets) {
+    forms::detachChildren(screen);
+    for (int token : pickerTargets) PickerHandover::unregisterTarget(token);
+}
+
+}  // namespace belgeon::docui

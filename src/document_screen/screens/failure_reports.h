@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace belgeon::docui {
+
+// What a screen tells the user of a failure: at once, or, while a batch (the
+// screen's load) runs, its first failure once the outermost batch is over.
+class FailureReports {
+public:
+    class Batch {
+    public:
+        explicit Batch(FailureReports& r) : r_(r) { ++r_.depth_; }
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        FailureReports& r_;
+    };
+    void report(const QString& message);
+
+private:
+    int depth_ = 0;
+    std::optional<QString> first_;
+};
+
+}  // namespace belgeon::docui
