@@ -31,9 +31,9 @@ RecomputeResult recomputeTotals(const InvoiceDraftStore& store, const DraftScope
     const TotalsInput in = totalsInput(screen, std::move(totalsLines));
     switch (trigger) {
     case TotalsTrigger::Lines: out.totals = hesapla(in, settings); break;
-    case TotalsTrigger::WithholdingSwitch: out.totals = Check1_Click(in, settings); break;
-    case TotalsTrigger::SpecialTaxSwitch: out.totals = Check2_Click(in, settings); break;
-    case TotalsTrigger::ExpenseBox: out.totals = Text24_Change(in, settings); break;
+    case TotalsTrigger::WithholdingSwitch: out.totals = withholdingSwitched(in, settings); break;
+    case TotalsTrigger::SpecialTaxSwitch: out.totals = specialTaxSwitched(in, settings); break;
+    case TotalsTrigger::ExpenseBox: out.totals = expenseChanged(in, settings); break;
     }
     try {
         out.linesWritten = store.writeTotals(lines, out.totals.lineVat, screen);

@@ -318,7 +318,7 @@ TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsL
     return hesapla(in, issuedSettings(header.rules, settings));
 }
 
-TotalsResult Check1_Click(const TotalsInput& input, const InvoiceSettings& settings) {
+TotalsResult withholdingSwitched(const TotalsInput& input, const InvoiceSettings& settings) {
     TotalsInput in = input;
     const Run run(in, settings);
     TotalsBoxes& b = in.boxes;
@@ -333,7 +333,7 @@ TotalsResult Check1_Click(const TotalsInput& input, const InvoiceSettings& setti
     return hesapla(in, settings);
 }
 
-TotalsResult Check2_Click(const TotalsInput& input, const InvoiceSettings& settings) {
+TotalsResult specialTaxSwitched(const TotalsInput& input, const InvoiceSettings& settings) {
     TotalsInput in = input;
     if (in.specialTax) {
         const Run run(in, settings);

@@ -55,11 +55,11 @@ TotalsResult hesapla(const TotalsInput& input, const InvoiceSettings& settings);
 
 // The withholding switch clicked (input.withholding is its new value): the
 // amount to collect or the grand total from the boxes, then hesapla.
-TotalsResult Check1_Click(const TotalsInput& input, const InvoiceSettings& settings);
+TotalsResult withholdingSwitched(const TotalsInput& input, const InvoiceSettings& settings);
 // The special-tax switch clicked: its box zero or empty, then hesapla.
-TotalsResult Check2_Click(const TotalsInput& input, const InvoiceSettings& settings);
+TotalsResult specialTaxSwitched(const TotalsInput& input, const InvoiceSettings& settings);
 // Every change of the expense box.
-inline TotalsResult Text24_Change(const TotalsInput& input, const InvoiceSettings& settings) {
+inline TotalsResult expenseChanged(const TotalsInput& input, const InvoiceSettings& settings) {
     return hesapla(input, settings);
 }
 

@@ -61,7 +61,7 @@ struct WaybillLineAdded {
     std::optional<QString> refusal;  // also a database failure, with its description
     qint64 id = 0;
 };
-// `Command2_Click`: plans the line against the work table's columns and adds it.
+// The strip's add button: plans the line against the work table's columns and adds it.
 WaybillLineAdded addWaybillLine(const WaybillLineStore& store, const WaybillLineBoxes& boxes,
                                 const WaybillLineContext& context);
 

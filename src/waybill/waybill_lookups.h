@@ -44,8 +44,8 @@ public:
     // the pattern `value` ('*', '?', '#', '[..]' as wildcards; a pattern the
     // old engine could not read finds nothing).
     std::optional<WaybillProductBoxes> stokbul(const QString& value, const QString& searchBy) const;
-    // `Combo4_Click`: the first product with exactly this name; its name box
-    // keeps `name`.
+    // A name chosen from the product name list: the first product with exactly
+    // this name; its name box keeps `name`.
     std::optional<WaybillProductBoxes> productChosen(const QString& name) const;
 
     // The lists of `musteriload` and `stokload`: codes, titles, product names.

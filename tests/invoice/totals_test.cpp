@@ -227,29 +227,29 @@ TEST(Totals, SwitchHandlers) {
     const std::vector<Case> cases = {
         // Withholding off: the words follow the grand total, the amount to collect keeps its text,
         // the withheld VAT is still computed while hidden.
-        {"withholding off", &Check1_Click, with(false, true), false, true,
+        {"withholding off", &withholdingSwitched, with(false, true), false, true,
          {{&B::grandTotal, "179,20"}, {&B::toCollect, "1,00"}, {&B::withheldVat, "10,10"}}, &B::grandTotal},
-        {"withholding on", &Check1_Click, with(true, true), true, true,
+        {"withholding on", &withholdingSwitched, with(true, true), true, true,
          {{&B::grandTotal, "179,20"}, {&B::toCollect, "169,10"}, {&B::withheldVat, "10,10"}}, &B::toCollect},
         // Ticked without lines: the amount to collect from the boxes (100 + 18 - 9); the
         // grand total then shows "0" and the words follow it.
-        {"withholding on, no lines", &Check1_Click, with(true, true, "5", false), true, true,
+        {"withholding on, no lines", &withholdingSwitched, with(true, true, "5", false), true, true,
          {{&B::grandTotal, "0"}, {&B::toCollect, "109,00"}}, &B::grandTotal},
         // Special tax off: its box empties and it leaves the grand total.
-        {"special tax off", &Check2_Click, with(false, false), false, false,
+        {"special tax off", &specialTaxSwitched, with(false, false), false, false,
          {{&B::specialTax, ""}, {&B::grandTotal, "165,20"}}, &B::grandTotal},
-        {"special tax on", &Check2_Click, with(false, true), false, true,
+        {"special tax on", &specialTaxSwitched, with(false, true), false, true,
          {{&B::specialTax, "14,00"}, {&B::grandTotal, "179,20"}}, &B::grandTotal},
-        {"special tax on, no lines", &Check2_Click, with(false, true, "5", false), false, true,
+        {"special tax on, no lines", &specialTaxSwitched, with(false, true, "5", false), false, true,
          {{&B::specialTax, "0,00"}}, &B::grandTotal},
-        {"special tax off, no lines", &Check2_Click, with(false, false, "5", false), false, false,
+        {"special tax off, no lines", &specialTaxSwitched, with(false, false, "5", false), false, false,
          {{&B::specialTax, ""}}, &B::grandTotal},
         // Every change of the expense box moves the grand total; a text that is no number counts 0.
-        {"expense 15", &Text24_Change, with(false, true, "15"), false, true, {{&B::grandTotal, "189,20"}},
+        {"expense 15", &expenseChanged, with(false, true, "15"), false, true, {{&B::grandTotal, "189,20"}},
          &B::grandTotal},
-        {"expense abc", &Text24_Change, with(false, true, "abc"), false, true, {{&B::grandTotal, "174,20"}},
+        {"expense abc", &expenseChanged, with(false, true, "abc"), false, true, {{&B::grandTotal, "174,20"}},
          &B::grandTotal},
-        {"expense under withholding", &Text24_Change, with(true, true, "15"), true, true,
+        {"expense under withholding", &expenseChanged, with(true, true, "15"), true, true,
          {{&B::grandTotal, "189,20"}, {&B::toCollect, "179,10"}}, &B::toCollect},
     };
     for (const Case& c : cases) {

@@ -109,7 +109,7 @@ void LayoutDesigner::clearLabels() {
     labelWidgets_.clear();
     labels_.clear();
     selection_ = 0;
-    text3_->clear();
+    selectedIndex_->clear();
 }
 
 void LayoutDesigner::showLabel(int index) {
@@ -154,9 +154,9 @@ void LayoutDesigner::dizayn_yukle() {
     } catch (const DbError&) {
         // The load has told what keeps the database from use; the canvas stays empty.
     }
-    combo1_->clear();
-    combo1_->addItems(keys);
-    combo1_->setCurrentIndex(-1);
+    newFieldKey_->clear();
+    newFieldKey_->addItems(keys);
+    newFieldKey_->setCurrentIndex(-1);
     const auto storedStart = commaReading(live_.storedLineStart());
     labels_ = designer::buildLabels(placed, storedStart ? storedStart->toDouble() : 0);
     for (int i = 1; i <= labels_.size(); ++i) {
@@ -169,12 +169,12 @@ void LayoutDesigner::dizayn_yukle() {
 void LayoutDesigner::selectLabel(int index) {
     const designer::FieldLabel& l = labels_[index - 1];
     selection_ = index;
-    text4_->setText(l.key);
-    text3_->setText(QString::number(index));
-    text1_->setText(twoDecimals(l.left));
-    text2_->setText(twoDecimals(l.top));
-    text17_->setText(twoDecimals(l.width));
-    text18_->setText(twoDecimals(l.height));
+    selectedKey_->setText(l.key);
+    selectedIndex_->setText(QString::number(index));
+    selectedLeft_->setText(twoDecimals(l.left));
+    selectedTop_->setText(twoDecimals(l.top));
+    selectedWidth_->setText(twoDecimals(l.width));
+    selectedHeight_->setText(twoDecimals(l.height));
     fieldLabel(index)->raise();
 }
 
@@ -188,12 +188,13 @@ void LayoutDesigner::setBorder(int index) {
     fieldLabel(index)->raise();
 }
 
-std::optional<double> LayoutDesigner::lineStart() const { return numberIn(text14_); }
+std::optional<double> LayoutDesigner::lineStart() const { return numberIn(lineStart_); }
 
-void LayoutDesigner::setLineStart(double value) { text14_->setText(twoDecimals(value)); }
+void LayoutDesigner::setLineStart(double value) { lineStart_->setText(twoDecimals(value)); }
 
 void LayoutDesigner::moveLineStart(const Decimal& delta) {
-    if (const auto v = commaReading(text14_->text())) text14_->setText(numberText(*v + delta, NumberFormat::current()));
+    if (const auto v = commaReading(lineStart_->text()))
+        lineStart_->setText(numberText(*v + delta, NumberFormat::current()));
 }
 
 void LayoutDesigner::lineStartChanged() {
@@ -216,8 +217,8 @@ void LayoutDesigner::dropOnCanvas(int dragged, QPointF pointCm) {
     l.toolTip = twoDecimals(p->x()) + u',' + twoDecimals(p->y());
     showLabel(dragged);
     if (designer::isLineColumn(lineKeys(), l.key)) setLineStart(l.top);
-    text1_->setText(twoDecimals(p->x()));
-    text2_->setText(twoDecimals(p->y()));
+    selectedLeft_->setText(twoDecimals(p->x()));
+    selectedTop_->setText(twoDecimals(p->y()));
 }
 
 void LayoutDesigner::dropOnLabel(int dragged, int target, QPointF pointerTwips) {
@@ -298,7 +299,8 @@ bool LayoutDesigner::eventFilter(QObject* watched, QEvent* event) {
 
 void LayoutDesigner::ayarla() {
     if (selection_ == 0) return;
-    const auto left = numberIn(text1_), top = numberIn(text2_), width = numberIn(text17_), height = numberIn(text18_);
+    const auto left = numberIn(selectedLeft_), top = numberIn(selectedTop_);
+    const auto width = numberIn(selectedWidth_), height = numberIn(selectedHeight_);
     if (!left || !top || !width || !height) {
         msgBox(QStringLiteral("Sütun, satır, genişlik ve yükseklik birer sayı olmalıdır!"));
         return;
@@ -312,12 +314,12 @@ void LayoutDesigner::ayarla() {
 }
 
 void LayoutDesigner::ekle() {
-    const QString key = combo1_->currentIndex() < 0 ? QString() : combo1_->currentText();
-    if (key.isEmpty() || text5_->text().isEmpty() || text6_->text().isEmpty()) {
+    const QString key = newFieldKey_->currentIndex() < 0 ? QString() : newFieldKey_->currentText();
+    if (key.isEmpty() || newFieldLeft_->text().isEmpty() || newFieldTop_->text().isEmpty()) {
         msgBox(QStringLiteral("Eklenecek alan adını ve pozisyonunu belirtmelisiniz!"));
         return;
     }
-    const auto x = numberIn(text5_), y = numberIn(text6_);
+    const auto x = numberIn(newFieldLeft_), y = numberIn(newFieldTop_);
     if (!x || !y) {
         msgBox(QStringLiteral("Sütun ve satır birer sayı olmalıdır!"));
         return;
@@ -341,9 +343,9 @@ void LayoutDesigner::ekle() {
     labels_ << l;
     showLabel(int(labels_.size()));
     fieldLabel(int(labels_.size()))->raise();
-    combo1_->setCurrentIndex(-1);
-    text5_->clear();
-    text6_->clear();
+    newFieldKey_->setCurrentIndex(-1);
+    newFieldLeft_->clear();
+    newFieldTop_->clear();
 }
 
 void LayoutDesigner::seciliAlaniKaldir() {
@@ -361,7 +363,7 @@ void LayoutDesigner::step(int upDown, bool up) {
     switch (upDown) {
     case 1:
     case 2: {  // the value itself: line spacing by 1, line start by 0.5
-        QLineEdit* box = upDown == 1 ? text10_ : text14_;
+        QLineEdit* box = upDown == 1 ? lineSpacing_ : lineStart_;
         const auto v = commaReading(box->text());
         if (!v) return;
         box->setText(numberText(*v + (upDown == 1 ? Decimal(1) : Decimal(5) / 10) * Decimal(int(sign)), NumberFormat::current()));

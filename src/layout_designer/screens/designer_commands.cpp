@@ -124,7 +124,7 @@ void LayoutDesigner::removeBackground() {
 void LayoutDesigner::kaydet() {
     switch (live_.save(labels_, messages_)) {
     case LivePrintSettings::SaveOutcome::Saved: close(); break;
-    case LivePrintSettings::SaveOutcome::DesignNameRefused: combo3_->setFocus(); break;
+    case LivePrintSettings::SaveOutcome::DesignNameRefused: designName_->setFocus(); break;
     case LivePrintSettings::SaveOutcome::Refused: break;
     }
 }

@@ -62,23 +62,23 @@ UpDownButtons::UpDownButtons(const QString& name, Qt::Orientation orientation, c
 QWidget* LayoutDesigner::buildSettingsPanel() {
     QFrame* p = panel("Picture4", this);
     auto* g = panelGrid(p);
-    combo3_ = new QComboBox(p);
-    combo3_->setObjectName(QStringLiteral("Combo3"));
-    combo3_->setEditable(true);
-    combo3_->setInsertPolicy(QComboBox::NoInsert);
-    combo2_ = new QComboBox(p);
-    combo2_->setObjectName(QStringLiteral("Combo2"));
-    combo2_->setEditable(true);
-    combo2_->setInsertPolicy(QComboBox::NoInsert);
-    text19_ = lineBox(p, "Text19");
-    text7_ = lineBox(p, "Text7");
-    text8_ = lineBox(p, "Text8");
-    text15_ = lineBox(p, "Text15");
-    text16_ = lineBox(p, "Text16");
-    text9_ = lineBox(p, "Text9");
-    text14_ = lineBox(p, "Text14");
-    text10_ = lineBox(p, "Text10");
-    for (QLineEdit* b : {text15_, text16_}) {
+    designName_ = new QComboBox(p);
+    designName_->setObjectName(QStringLiteral("Combo3"));
+    designName_->setEditable(true);
+    designName_->setInsertPolicy(QComboBox::NoInsert);
+    printerName_ = new QComboBox(p);
+    printerName_->setObjectName(QStringLiteral("Combo2"));
+    printerName_->setEditable(true);
+    printerName_->setInsertPolicy(QComboBox::NoInsert);
+    copies_ = lineBox(p, "Text19");
+    fontName_ = lineBox(p, "Text7");
+    fontSize_ = lineBox(p, "Text8");
+    paperWidth_ = lineBox(p, "Text15");
+    paperHeight_ = lineBox(p, "Text16");
+    paperForm_ = lineBox(p, "Text9");
+    lineStart_ = lineBox(p, "Text14");
+    lineSpacing_ = lineBox(p, "Text10");
+    for (QLineEdit* b : {paperWidth_, paperHeight_}) {
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::NoFocus);
         // Room for a size such as "29,700" whole: the frame, the text margins and Qt's own 2 px each side.
@@ -87,8 +87,8 @@ QWidget* LayoutDesigner::buildSettingsPanel() {
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("29,700")) + 2 * frame + margins.left() +
                          margins.right() + 2 * 2 + 2);
     }
-    forms::nameBy(text15_, QStringLiteral("Kağıt genişliği (cm)"));
-    forms::nameBy(text16_, QStringLiteral("Kağıt yüksekliği (cm)"));
+    forms::nameBy(paperWidth_, QStringLiteral("Kağıt genişliği (cm)"));
+    forms::nameBy(paperHeight_, QStringLiteral("Kağıt yüksekliği (cm)"));
     int r = 0;
     for (LayoutDesignerKind::Setting setting : kind_.settings) addSettingRow(g, r, setting, p);
     g->setColumnStretch(1, 1);
@@ -99,16 +99,16 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
     using Setting = LayoutDesignerKind::Setting;
     switch (setting) {
     case Setting::DesignName:
-        g->addWidget(caption(QStringLiteral("Dizayn Adı:"), p, combo3_), r, 0);
-        g->addWidget(combo3_, r++, 1, 1, 3);
+        g->addWidget(caption(QStringLiteral("Dizayn Adı:"), p, designName_), r, 0);
+        g->addWidget(designName_, r++, 1, 1, 3);
         break;
     case Setting::Printer:
-        g->addWidget(caption(QStringLiteral("Yazıcı:"), p, combo2_), r, 0);
-        g->addWidget(combo2_, r++, 1, 1, 3);
+        g->addWidget(caption(QStringLiteral("Yazıcı:"), p, printerName_), r, 0);
+        g->addWidget(printerName_, r++, 1, 1, 3);
         break;
     case Setting::Copies:
-        g->addWidget(caption(QStringLiteral("Kopya Ad.:"), p, text19_), r, 0);
-        g->addWidget(text19_, r++, 1);
+        g->addWidget(caption(QStringLiteral("Kopya Ad.:"), p, copies_), r, 0);
+        g->addWidget(copies_, r++, 1);
         break;
     case Setting::Font: {
         auto* font = new QToolButton(p);
@@ -116,23 +116,23 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
         font->setText(QStringLiteral("..."));
         font->setAccessibleName(QStringLiteral("Yazı tipi seç"));
         connect(font, &QToolButton::clicked, this, &LayoutDesigner::chooseFont);
-        g->addWidget(caption(QStringLiteral("Yazı Tipi:"), p, text7_), r, 0);
-        g->addWidget(text7_, r, 1, 1, 2);
+        g->addWidget(caption(QStringLiteral("Yazı Tipi:"), p, fontName_), r, 0);
+        g->addWidget(fontName_, r, 1, 1, 2);
         g->addWidget(font, r++, 3);
         break;
     }
     case Setting::FontSize: {
-        g->addWidget(caption(QStringLiteral("Yazı Büyk:"), p, text8_), r, 0);
-        g->addWidget(text8_, r, 1);
+        g->addWidget(caption(QStringLiteral("Yazı Büyk:"), p, fontSize_), r, 0);
+        g->addWidget(fontSize_, r, 1);
         // The paper's size stands beside the font size, or nowhere to be seen.
         auto* sizeBox = new QWidget(p);
         sizeBox->setObjectName(QStringLiteral("paperSize"));
         auto* size = new QHBoxLayout(sizeBox);
         size->setContentsMargins(0, 0, 0, 0);
         size->setSpacing(2);
-        size->addWidget(text15_);
+        size->addWidget(paperWidth_);
         size->addWidget(new QLabel(QStringLiteral("x"), sizeBox));
-        size->addWidget(text16_);
+        size->addWidget(paperHeight_);
         sizeBox->setVisible(kind_.paperSizeShown);
         g->addWidget(sizeBox, r++, 2, 1, 2);
         break;
@@ -143,16 +143,16 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
         paper->setText(QStringLiteral("..."));
         paper->setAccessibleName(QStringLiteral("Kağıt formu seç"));
         connect(paper, &QToolButton::clicked, this, [this] { showPaperFormChooser(kind_.paperRequester, this); });
-        g->addWidget(caption(QStringLiteral("Kağıt:"), p, text9_), r, 0);
-        g->addWidget(text9_, r, 1, 1, 2);
+        g->addWidget(caption(QStringLiteral("Kağıt:"), p, paperForm_), r, 0);
+        g->addWidget(paperForm_, r, 1, 1, 2);
         g->addWidget(paper, r++, 3);
         break;
     }
     case Setting::LineStart: {
         auto* arrows = new UpDownButtons(QStringLiteral("UpDown2"), Qt::Vertical, QStringLiteral("Hareket başlangıcı"), p);
         connect(arrows, &UpDownButtons::stepped, this, [this](bool up) { step(2, up); });
-        g->addWidget(caption(QStringLiteral("Hareket Başlangıç (cm)"), p, text14_), r++, 0, 1, 4);
-        g->addWidget(text14_, r, 1);
+        g->addWidget(caption(QStringLiteral("Hareket Başlangıç (cm)"), p, lineStart_), r++, 0, 1, 4);
+        g->addWidget(lineStart_, r, 1);
         g->addWidget(arrows, r++, 2, Qt::AlignLeft);
         break;
     }
@@ -160,8 +160,8 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
         auto* arrows =
             new UpDownButtons(QStringLiteral("UpDown1"), Qt::Vertical, QStringLiteral("Satırlar arası boşluk"), p);
         connect(arrows, &UpDownButtons::stepped, this, [this](bool up) { step(1, up); });
-        g->addWidget(caption(QStringLiteral("Satırlar Arası Boşluk (cm)"), p, text10_), r++, 0, 1, 4);
-        g->addWidget(text10_, r, 1);
+        g->addWidget(caption(QStringLiteral("Satırlar Arası Boşluk (cm)"), p, lineSpacing_), r++, 0, 1, 4);
+        g->addWidget(lineSpacing_, r, 1);
         g->addWidget(arrows, r++, 2, Qt::AlignLeft);
         break;
     }
@@ -171,29 +171,30 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
 QWidget* LayoutDesigner::buildSelectionPanel() {
     QFrame* p = panel("Picture2", this);
     auto* g = panelGrid(p);
-    text4_ = lineBox(p, "Text4");
-    text3_ = lineBox(p, "Text3");
-    text4_->setReadOnly(true);
-    text3_->setReadOnly(true);
-    text3_->setMaximumWidth(forms::twips(450));
-    forms::nameBy(text3_, QStringLiteral("Seçili alanın sırası"));
-    text3_->setVisible(kind_.selectionIndexShown);
-    text1_ = lineBox(p, "Text1");
-    text2_ = lineBox(p, "Text2");
-    text17_ = lineBox(p, "Text17");
-    text18_ = lineBox(p, "Text18");
+    selectedKey_ = lineBox(p, "Text4");
+    selectedIndex_ = lineBox(p, "Text3");
+    selectedKey_->setReadOnly(true);
+    selectedIndex_->setReadOnly(true);
+    selectedIndex_->setMaximumWidth(forms::twips(450));
+    forms::nameBy(selectedIndex_, QStringLiteral("Seçili alanın sırası"));
+    selectedIndex_->setVisible(kind_.selectionIndexShown);
+    selectedLeft_ = lineBox(p, "Text1");
+    selectedTop_ = lineBox(p, "Text2");
+    selectedWidth_ = lineBox(p, "Text17");
+    selectedHeight_ = lineBox(p, "Text18");
     int r = 0;
     auto* key = new QHBoxLayout;
     key->setSpacing(3);
-    key->addWidget(caption(QStringLiteral("Seçili Alan:"), p, text4_));
-    key->addWidget(text4_, 1);
-    key->addWidget(text3_);
+    key->addWidget(caption(QStringLiteral("Seçili Alan:"), p, selectedKey_));
+    key->addWidget(selectedKey_, 1);
+    key->addWidget(selectedIndex_);
     g->addLayout(key, r++, 0, 1, 4);
     g->addWidget(new QLabel(QStringLiteral("Pozisyon(cm):"), p), r++, 0, 1, 4);
     const struct {
         const char* text;
         QLineEdit* box;
-    } boxes[] = {{"Sütun", text1_}, {"Satır", text2_}, {"Genişlik", text17_}, {"Yüksek", text18_}};
+    } boxes[] = {
+        {"Sütun", selectedLeft_}, {"Satır", selectedTop_}, {"Genişlik", selectedWidth_}, {"Yüksek", selectedHeight_}};
     for (int i = 0; i < 4; ++i) {
         auto* l = caption(QString::fromUtf8(boxes[i].text), p, boxes[i].box);
         l->setAlignment(Qt::AlignHCenter);
@@ -231,17 +232,17 @@ QWidget* LayoutDesigner::buildSelectionPanel() {
 QWidget* LayoutDesigner::buildAddPanel() {
     QFrame* p = panel("Picture5", this);
     auto* g = panelGrid(p);
-    combo1_ = new QComboBox(p);
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    text5_ = lineBox(p, "Text5");
-    text6_ = lineBox(p, "Text6");
-    g->addWidget(caption(QStringLiteral("Alan Ekle:"), p, combo1_), 0, 0);
-    g->addWidget(combo1_, 0, 1, 1, 3);
+    newFieldKey_ = new QComboBox(p);
+    newFieldKey_->setObjectName(QStringLiteral("Combo1"));
+    newFieldLeft_ = lineBox(p, "Text5");
+    newFieldTop_ = lineBox(p, "Text6");
+    g->addWidget(caption(QStringLiteral("Alan Ekle:"), p, newFieldKey_), 0, 0);
+    g->addWidget(newFieldKey_, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Pozisyon (cm):"), p), 1, 0, 1, 4);
-    g->addWidget(caption(QStringLiteral("Sütun:"), p, text5_), 2, 0);
-    g->addWidget(text5_, 2, 1);
-    g->addWidget(caption(QStringLiteral("Satır:"), p, text6_), 2, 2);
-    g->addWidget(text6_, 2, 3);
+    g->addWidget(caption(QStringLiteral("Sütun:"), p, newFieldLeft_), 2, 0);
+    g->addWidget(newFieldLeft_, 2, 1);
+    g->addWidget(caption(QStringLiteral("Satır:"), p, newFieldTop_), 2, 2);
+    g->addWidget(newFieldTop_, 2, 3);
     auto* add = button(QStringLiteral("Ekle"), "Command2", p);
     connect(add, &QPushButton::clicked, this, &LayoutDesigner::ekle);
     g->addWidget(add, 3, 2, 1, 2);
@@ -264,7 +265,7 @@ QWidget* LayoutDesigner::buildFlagsPanel() {
         forms::labelFor(box, label);
         g->addWidget(box, i, 0, Qt::AlignTop);
         g->addWidget(label, i, 1);
-        checks_ << box;
+        flagBoxes_ << box;
     }
     g->setColumnStretch(1, 1);
     return p;
@@ -273,15 +274,15 @@ QWidget* LayoutDesigner::buildFlagsPanel() {
 QWidget* LayoutDesigner::buildNotesPanel() {
     QFrame* p = panel("Picture7", this);
     auto* g = panelGrid(p);
-    text11_ = lineBox(p, "Text11");
-    text12_ = lineBox(p, "Text12");
-    text13_ = lineBox(p, "Text13");
-    g->addWidget(caption(QStringLiteral("Dipnot 1:"), p, text11_), 0, 0);
-    g->addWidget(text11_, 0, 1);
-    g->addWidget(caption(QStringLiteral("Dipnot 2:"), p, text12_), 1, 0);
-    g->addWidget(text12_, 1, 1);
-    g->addWidget(caption(QStringLiteral("Genel Not:"), p, text13_), 2, 0);
-    g->addWidget(text13_, 2, 1);
+    firstFootnote_ = lineBox(p, "Text11");
+    secondFootnote_ = lineBox(p, "Text12");
+    generalNote_ = lineBox(p, "Text13");
+    g->addWidget(caption(QStringLiteral("Dipnot 1:"), p, firstFootnote_), 0, 0);
+    g->addWidget(firstFootnote_, 0, 1);
+    g->addWidget(caption(QStringLiteral("Dipnot 2:"), p, secondFootnote_), 1, 0);
+    g->addWidget(secondFootnote_, 1, 1);
+    g->addWidget(caption(QStringLiteral("Genel Not:"), p, generalNote_), 2, 0);
+    g->addWidget(generalNote_, 2, 1);
     return p;
 }
 
@@ -292,45 +293,45 @@ void LayoutDesigner::connectBoxes() {
             if (!updating_) live_.edit().*field = t;
         });
     };
-    text(text7_, &PrintSettings::yazitipi);
-    text(text8_, &PrintSettings::yaziboyutu);
-    text(text10_, &PrintSettings::satirarasi);
-    text(text11_, &PrintSettings::dipnot1);
-    text(text12_, &PrintSettings::dipnot2);
-    text(text13_, &PrintSettings::genelnot);
+    text(fontName_, &PrintSettings::yazitipi);
+    text(fontSize_, &PrintSettings::yaziboyutu);
+    text(lineSpacing_, &PrintSettings::satirarasi);
+    text(firstFootnote_, &PrintSettings::dipnot1);
+    text(secondFootnote_, &PrintSettings::dipnot2);
+    text(generalNote_, &PrintSettings::genelnot);
     // Copies are kept as typed; the save reads their leading number.
-    text(text19_, &PrintSettings::kopya_adeti);
-    connect(text14_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    text(copies_, &PrintSettings::kopya_adeti);
+    connect(lineStart_, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (!updating_) live_.edit().hareketleri_ust = t;
         lineStartChanged();
     });
     // The paper form is looked up once a typed name is complete.
-    connect(text9_, &QLineEdit::textEdited, this, [this](const QString& t) { live_.edit().form_adi = t; });
+    connect(paperForm_, &QLineEdit::textEdited, this, [this](const QString& t) { live_.edit().form_adi = t; });
     const auto lookUpPaper = [this] {
-        if (text9_->text() != lastLookedUp_) live_.setPaperForm(text9_->text(), printers_, messages_);
+        if (paperForm_->text() != lastLookedUp_) live_.setPaperForm(paperForm_->text(), printers_, messages_);
     };
-    connect(text9_, &QLineEdit::returnPressed, this, lookUpPaper);
-    forms::onLeave(text9_, lookUpPaper);
-    connect(combo2_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
+    connect(paperForm_, &QLineEdit::returnPressed, this, lookUpPaper);
+    forms::onLeave(paperForm_, lookUpPaper);
+    connect(printerName_, &QComboBox::currentTextChanged, this, [this](const QString& t) {
         if (!updating_) live_.setPrinter(t, printers_);
     });
-    connect(combo3_, &QComboBox::editTextChanged, this, [this](const QString& t) {
+    connect(designName_, &QComboBox::editTextChanged, this, [this](const QString& t) {
         if (!updating_) live_.edit().dizaynadi = t;
     });
-    forms::onChosen(combo3_, [this](const QString& design) { live_.applyDesign(design, printers_, messages_); });
-    for (int i = 0; i < checks_.size(); ++i) {
-        connect(checks_[i], &QCheckBox::toggled, this, [this, i](bool on) {
+    forms::onChosen(designName_, [this](const QString& design) { live_.applyDesign(design, printers_, messages_); });
+    for (int i = 0; i < flagBoxes_.size(); ++i) {
+        connect(flagBoxes_[i], &QCheckBox::toggled, this, [this, i](bool on) {
             if (!updating_) live_.edit().*(kind_.flags[i].second) = on;
         });
     }
 }
 
 void LayoutDesigner::chooseFont() {
-    QFont font(text7_->text());
-    if (const auto size = numberIn(text8_); size && *size > 0) font.setPointSizeF(*size);
+    QFont font(fontName_->text());
+    if (const auto size = numberIn(fontSize_); size && *size > 0) font.setPointSizeF(*size);
     if (!dialogs().chooseFont(font, QStringLiteral("Yazı Tipi"))) return;
-    text7_->setText(font.family());
-    text8_->setText(numberText(decimalOf(font.pointSizeF()), NumberFormat::current()));
+    fontName_->setText(font.family());
+    fontSize_->setText(numberText(decimalOf(font.pointSizeF()), NumberFormat::current()));
 }
 
 }  // namespace belgeon

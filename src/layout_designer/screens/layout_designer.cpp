@@ -83,7 +83,7 @@ LayoutDesigner::LayoutDesigner(LivePrintSettings& live, LayoutDesignerKind kind,
 
     // The live settings: loaded now unless a printout loaded them already.
     updating_ = true;
-    combo2_->addItems(installedPrinterNames());
+    printerName_->addItems(installedPrinterNames());
     updating_ = false;
     live_.ensureLoaded(printers_, messages_);
     listener_ = live_.subscribe([this](LivePrintSettings::Change c) { onLiveChange(c); });
@@ -120,35 +120,35 @@ void LayoutDesigner::showValues() {
     const PrintSettings v = live_.values();
     updating_ = true;
     fillDesignList();
-    combo3_->setEditText(v.dizaynadi);
-    combo2_->setEditText(v.yazici);
-    text19_->setText(v.kopya_adeti);
-    text7_->setText(v.yazitipi);
-    text8_->setText(v.yaziboyutu);
-    text9_->setText(v.form_adi);
-    text10_->setText(v.satirarasi);
-    text11_->setText(v.dipnot1);
-    text12_->setText(v.dipnot2);
-    text13_->setText(v.genelnot);
-    text15_->setText(v.paperWidth.isEmpty() ? QStringLiteral("0") : v.paperWidth);
-    text16_->setText(v.paperHeight.isEmpty() ? QStringLiteral("0") : v.paperHeight);
-    for (int i = 0; i < checks_.size(); ++i) checks_[i]->setChecked(v.*(kind_.flags[i].second));
-    text14_->setText(v.hareketleri_ust);  // moves the line columns, as typing it does
+    designName_->setEditText(v.dizaynadi);
+    printerName_->setEditText(v.yazici);
+    copies_->setText(v.kopya_adeti);
+    fontName_->setText(v.yazitipi);
+    fontSize_->setText(v.yaziboyutu);
+    paperForm_->setText(v.form_adi);
+    lineSpacing_->setText(v.satirarasi);
+    firstFootnote_->setText(v.dipnot1);
+    secondFootnote_->setText(v.dipnot2);
+    generalNote_->setText(v.genelnot);
+    paperWidth_->setText(v.paperWidth.isEmpty() ? QStringLiteral("0") : v.paperWidth);
+    paperHeight_->setText(v.paperHeight.isEmpty() ? QStringLiteral("0") : v.paperHeight);
+    for (int i = 0; i < flagBoxes_.size(); ++i) flagBoxes_[i]->setChecked(v.*(kind_.flags[i].second));
+    lineStart_->setText(v.hareketleri_ust);  // moves the line columns, as typing it does
     updating_ = false;
     lastLookedUp_ = v.form_adi;
 }
 
 void LayoutDesigner::fillDesignList() {
-    combo3_->clear();
-    combo3_->addItems(designFileNames());
+    designName_->clear();
+    designName_->addItems(designFileNames());
 }
 
 void LayoutDesigner::paperLookedUp() {
     const PrintSettings& v = live_.values();
     updating_ = true;
-    text9_->setText(v.form_adi);
-    text15_->setText(v.paperWidth.isEmpty() ? QStringLiteral("0") : v.paperWidth);
-    text16_->setText(v.paperHeight.isEmpty() ? QStringLiteral("0") : v.paperHeight);
+    paperForm_->setText(v.form_adi);
+    paperWidth_->setText(v.paperWidth.isEmpty() ? QStringLiteral("0") : v.paperWidth);
+    paperHeight_->setText(v.paperHeight.isEmpty() ? QStringLiteral("0") : v.paperHeight);
     updating_ = false;
     lastLookedUp_ = v.form_adi;
     if (live_.lastLookupFound()) {

@@ -53,9 +53,9 @@ struct LayoutDesignerKind {
     QString backgroundToolTip;    // of "Arkaplan Ekle"
     QString backgroundCancelled;  // said when the picture dialog is cancelled; empty: nothing
     QList<Setting> settings;      // the settings panel, top to bottom
-    bool paperSizeShown = true;   // Text15 x Text16 beside the font size
-    bool selectionIndexShown = true;  // Text3 beside the selected key
-    QList<Flag> flags;            // the print flags panel, Check1 on; empty: no panel
+    bool paperSizeShown = true;   // the paper's width x height beside the font size
+    bool selectionIndexShown = true;  // the selected field's index beside its key
+    QList<Flag> flags;            // the print flags panel, top to bottom; empty: no panel
     QString captionsScreen;       // "Etiketler" opens it; empty: no such button
     bool closeButton = true;      // the toolbar's "Kapat"
     bool mailTakesFocus = true;   // "E-Posta ile gönder" puts the focus into the address box
@@ -174,12 +174,32 @@ private:
     QLineEdit* mailAddress_ = nullptr;
     QPushButton* sendButton_ = nullptr;
 
-    QComboBox *combo1_ = nullptr, *combo2_ = nullptr, *combo3_ = nullptr;
-    QLineEdit *text1_ = nullptr, *text2_ = nullptr, *text3_ = nullptr, *text4_ = nullptr, *text5_ = nullptr,
-              *text6_ = nullptr, *text7_ = nullptr, *text8_ = nullptr, *text9_ = nullptr, *text10_ = nullptr,
-              *text11_ = nullptr, *text12_ = nullptr, *text13_ = nullptr, *text14_ = nullptr, *text15_ = nullptr,
-              *text16_ = nullptr, *text17_ = nullptr, *text18_ = nullptr, *text19_ = nullptr;
-    QList<QCheckBox*> checks_;  // Check1 ...
+    // The print settings.
+    QComboBox* designName_ = nullptr;
+    QComboBox* printerName_ = nullptr;
+    QLineEdit* copies_ = nullptr;
+    QLineEdit* fontName_ = nullptr;
+    QLineEdit* fontSize_ = nullptr;
+    QLineEdit* paperForm_ = nullptr;
+    QLineEdit* paperWidth_ = nullptr;   // shown only
+    QLineEdit* paperHeight_ = nullptr;  // shown only
+    QLineEdit* lineStart_ = nullptr;
+    QLineEdit* lineSpacing_ = nullptr;
+    QLineEdit* firstFootnote_ = nullptr;
+    QLineEdit* secondFootnote_ = nullptr;
+    QLineEdit* generalNote_ = nullptr;
+    QList<QCheckBox*> flagBoxes_;  // one per kind_.flags, in its order
+    // The selected field.
+    QLineEdit* selectedKey_ = nullptr;
+    QLineEdit* selectedIndex_ = nullptr;
+    QLineEdit* selectedLeft_ = nullptr;
+    QLineEdit* selectedTop_ = nullptr;
+    QLineEdit* selectedWidth_ = nullptr;
+    QLineEdit* selectedHeight_ = nullptr;
+    // The field to add and where.
+    QComboBox* newFieldKey_ = nullptr;
+    QLineEdit* newFieldLeft_ = nullptr;
+    QLineEdit* newFieldTop_ = nullptr;
 };
 
 // Registers a designer window with the main window (a separate window made by

@@ -44,12 +44,12 @@ BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
     browse_ = new QPushButton(QStringLiteral("Gözat"), this);
     browse_->setObjectName(QStringLiteral("Command1"));
     forms::setTwipsGeometry(browse_, 4350, 840, 1035, 345);
-    connect(browse_, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(browse_, &QPushButton::clicked, this, [this] { chooseFolder(); });
 
     start_ = new QPushButton(QStringLiteral("Yedeklemeyi Başlat"), this);
     start_->setObjectName(QStringLiteral("Command2"));
     forms::setTwipsGeometry(start_, 1950, 1785, 1695, 435);
-    connect(start_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(start_, &QPushButton::clicked, this, [this] { startBackup(); });
 
     // Esc closes it whichever control has the focus, held with Shift, Ctrl or Alt too.
     forms::bindKeys(this, {{Qt::Key_Escape, [this] { close(); }}}, forms::KeyPhase::Release,
@@ -71,11 +71,11 @@ void BackupScreen::Form_Load() {
     }
 }
 
-void BackupScreen::Command1_Click() {
+void BackupScreen::chooseFolder() {
     target_->setText(klasor_sec(QStringLiteral("Yedekleme yapılacak klasörü seçin")));
 }
 
-void BackupScreen::Command2_Click() {
+void BackupScreen::startBackup() {
     if (forms::LongRun::active()) return;  // one run at a time
     if (target_->text().isEmpty()) {
         msgBox(QStringLiteral("Yedekleme yapılacak yeri seçmelisiniz"), MsgButtons::Ok, MsgIcon::Critical, kTitle);

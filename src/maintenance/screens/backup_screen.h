@@ -22,9 +22,9 @@ public:
     // Fills the target folder and the last backup's time from the settings row.
     void Form_Load();
     // "Gözat": the folder chooser.
-    void Command1_Click();
+    void chooseFolder();
     // "Yedeklemeyi Başlat": the backup.
-    void Command2_Click();
+    void startBackup();
 
     // The program settings at the moment of use (default: the program database).
     std::function<MaintenanceSettings()> settingsSource;

@@ -29,7 +29,7 @@ RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
     bold.setBold(true);
     start_->setFont(bold);
     forms::setTwipsGeometry(start_, 5880, 180, 1635, 555);
-    connect(start_, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(start_, &QPushButton::clicked, this, [this] { startRepair(); });
 
     // Esc closes it whichever control has the focus, held with Shift, Ctrl or Alt too.
     forms::bindKeys(this, {{Qt::Key_Escape, [this] { close(); }}}, forms::KeyPhase::Release,
@@ -40,7 +40,7 @@ RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
     installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
 }
 
-bool RepairScreen::Command1_Click() {
+bool RepairScreen::startRepair() {
     if (forms::LongRun::active()) return false;  // one run at a time
     list_->clear();
     start_->setEnabled(false);

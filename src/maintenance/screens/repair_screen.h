@@ -22,7 +22,7 @@ public:
     explicit RepairScreen(QWidget* parent = nullptr);
 
     // "Başlat": the whole run. Returns true when it ended with success.
-    bool Command1_Click();
+    bool startRepair();
 
     // Called where the live settings must be read afresh (start and end of the run).
     std::function<void()> settingsInvalidated;

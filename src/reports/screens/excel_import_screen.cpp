@@ -88,7 +88,7 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
     auto* browse = new QPushButton(QStringLiteral("Gözat"), this);
     browse->setObjectName(QStringLiteral("Command1"));
     forms::setTwipsGeometry(browse, kBoxLeft + 5000 + 120, 150, 1200, 375);
-    connect(browse, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(browse, &QPushButton::clicked, this, [this] { chooseFile(); });
 
     firstRow_ = box(this, QStringLiteral("Text2"), label(this, kFirstRowName + u':', kMargin, 600, kLabelWidth));
     forms::setTwipsGeometry(firstRow_, kBoxLeft, 600, 1000, kBoxHeight);
@@ -98,7 +98,7 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
     start_ = new QPushButton(QStringLiteral("Aktarmayı Başlat"), this);
     start_->setObjectName(QStringLiteral("Command2"));
     forms::setTwipsGeometry(start_, kBoxLeft, 1410, 2200, 435);
-    connect(start_, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    connect(start_, &QPushButton::clicked, this, [this] { startImport(); });
 
     auto* line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -146,7 +146,7 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
     setTabOrder(lastRow_, start_);
 }
 
-void ExcelImportScreen::Command1_Click() {
+void ExcelImportScreen::chooseFile() {
     msgBox(QStringLiteral("Excel dosyanız şu formatta olmalıdır;\r") + definition_.browseList);
     const QString folder = chosenFile_.isEmpty() ? QString() : QFileInfo(chosenFile_).absolutePath();
     const QString chosen =
@@ -155,7 +155,7 @@ void ExcelImportScreen::Command1_Click() {
     file_->setText(chosenFile_);
 }
 
-void ExcelImportScreen::Command2_Click() {
+void ExcelImportScreen::startImport() {
     if (forms::LongRun::active()) return;  // one run at a time
     // The checks in order; the first that fails names its box and gives it the focus.
     auto refuse = [](const QString& message, QLineEdit* box) {

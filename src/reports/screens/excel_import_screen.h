@@ -26,9 +26,9 @@ public:
 
     // "Gözat": the expected column order, then the file dialog; a cancelled
     // dialog puts back the name chosen last on this screen.
-    void Command1_Click();
+    void chooseFile();
     // "Aktarmayı Başlat": the checks, then the run and its closing message.
-    void Command2_Click();
+    void startImport();
 
     const ImportDefinition& definition() const { return definition_; }
 

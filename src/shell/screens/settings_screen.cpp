@@ -30,27 +30,35 @@ QLabel* caption(const QString& text, QWidget* parent, QWidget* buddy) {
 
 }  // namespace
 
+QLineEdit* SettingsScreen::* const SettingsScreen::valueBoxes[12] = {
+    &SettingsScreen::vatRate_,        &SettingsScreen::databaseLocation_,  &SettingsScreen::currencySymbol_,
+    &SettingsScreen::currencyName_,   &SettingsScreen::subunitSymbol_,     &SettingsScreen::subunitName_,
+    &SettingsScreen::amountDecimals_, &SettingsScreen::roundingDigits_,    &SettingsScreen::invoiceSeries_,
+    &SettingsScreen::waybillSeries_,  &SettingsScreen::specialTaxCaption_, &SettingsScreen::specialTaxRate_,
+};
+
 SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form11"));
     setWindowTitle(QStringLiteral("Sabit Tanımlar"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                    Qt::WindowMinimizeButtonHint);
 
-    for (int i = 0; i < 12; ++i) {
-        text1_[i] = new QLineEdit(this);
-        text1_[i]->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        forms::limitText(text1_[i]);
+    for (int i = 0; i < int(std::size(valueBoxes)); ++i) {
+        QLineEdit*& b = this->*valueBoxes[i];
+        b = new QLineEdit(this);
+        b->setObjectName(QStringLiteral("Text1(%1)").arg(i));
+        forms::limitText(b);
     }
     auto checkBox = [this](const QString& name, const QString& text) {
         auto* c = new QCheckBox(text, this);
         c->setObjectName(name);
         return c;
     };
-    check5_ = checkBox(QStringLiteral("Check5"), QStringLiteral("Her zaman KDV dahil fatura kesiyorum"));
-    check2_ = checkBox(QStringLiteral("Check2"), QStringLiteral("ÖTV tutarı üzerinden KDV hesaplansın"));
-    check1_ = checkBox(QStringLiteral("Check1"), QStringLiteral("Miktarda ondalık kullan"));
-    check4_ = checkBox(QStringLiteral("Check4"), QString());
-    check3_ = checkBox(QStringLiteral("Check3"), QString());
+    pricesIncludeVat_ = checkBox(QStringLiteral("Check5"), QStringLiteral("Her zaman KDV dahil fatura kesiyorum"));
+    vatOnSpecialTax_ = checkBox(QStringLiteral("Check2"), QStringLiteral("ÖTV tutarı üzerinden KDV hesaplansın"));
+    decimalQuantities_ = checkBox(QStringLiteral("Check1"), QStringLiteral("Miktarda ondalık kullan"));
+    roundingOn_ = checkBox(QStringLiteral("Check4"), QString());
+    emailAfterPrint_ = checkBox(QStringLiteral("Check3"), QString());
     withholdingNumerator_ = new QLineEdit(this);
     withholdingNumerator_->setObjectName(QStringLiteral("tevkifat_pay"));
     withholdingDenominator_ = new QLineEdit(this);
@@ -58,15 +66,15 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     browse_ = new QPushButton(QStringLiteral("Gözat"), this);
     browse_->setObjectName(QStringLiteral("Command1"));
 
-    forms::limitText(box(2), 3);
-    forms::limitText(box(4), 3);
-    forms::limitText(box(7), 1);
-    forms::limitText(box(8), 2);
-    forms::limitText(box(9), 2);
+    forms::limitText(currencySymbol_, 3);
+    forms::limitText(subunitSymbol_, 3);
+    forms::limitText(roundingDigits_, 1);
+    forms::limitText(invoiceSeries_, 2);
+    forms::limitText(waybillSeries_, 2);
     forms::limitText(withholdingNumerator_, 2);
     forms::limitText(withholdingDenominator_, 2);
-    for (QLineEdit* small : {box(0), box(6), box(7), box(8), box(9), box(11), withholdingNumerator_,
-                             withholdingDenominator_})
+    for (QLineEdit* small : {vatRate_, amountDecimals_, roundingDigits_, invoiceSeries_, waybillSeries_,
+                             specialTaxRate_, withholdingNumerator_, withholdingDenominator_})
         small->setMaximumWidth(forms::twips(1200));
 
     auto* toolbar = new QToolBar(this);
@@ -78,17 +86,17 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
 
     auto* grid = new QGridLayout;
     int row = 0;
-    grid->addWidget(caption(QStringLiteral("Vergi Oranı (%):"), this, box(0)), row, 0);
-    grid->addWidget(box(0), row, 1);
-    grid->addWidget(check5_, row, 2, 1, 3);
+    grid->addWidget(caption(QStringLiteral("Vergi Oranı (%):"), this, vatRate_), row, 0);
+    grid->addWidget(vatRate_, row, 1);
+    grid->addWidget(pricesIncludeVat_, row, 2, 1, 3);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Özel Vergi Adı:"), this, box(10)), row, 0);
-    grid->addWidget(box(10), row, 1);
-    auto* rateLabel = caption(QStringLiteral("Özel Vergi (%):"), this, box(11));
+    grid->addWidget(caption(QStringLiteral("Özel Vergi Adı:"), this, specialTaxCaption_), row, 0);
+    grid->addWidget(specialTaxCaption_, row, 1);
+    auto* rateLabel = caption(QStringLiteral("Özel Vergi (%):"), this, specialTaxRate_);
     auto* specialRow = new QHBoxLayout;
     specialRow->addWidget(rateLabel);
-    specialRow->addWidget(box(11));
-    specialRow->addWidget(check2_);
+    specialRow->addWidget(specialTaxRate_);
+    specialRow->addWidget(vatOnSpecialTax_);
     specialRow->addStretch();
     grid->addLayout(specialRow, row, 2, 1, 3);
     ++row;
@@ -102,40 +110,40 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     forms::nameBy(withholdingDenominator_, QStringLiteral("Tevkifat Oranı: /"));
     grid->addLayout(withholdingRow, row, 1);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Veritabanı Yolu:"), this, box(1)), row, 0);
-    grid->addWidget(box(1), row, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("Veritabanı Yolu:"), this, databaseLocation_), row, 0);
+    grid->addWidget(databaseLocation_, row, 1, 1, 3);
     grid->addWidget(browse_, row, 4);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Yerel Para Birimi:"), this, box(2)), row, 0);
-    grid->addWidget(box(2), row, 1);
-    grid->addWidget(box(3), row, 2, 1, 2);
-    forms::nameBy(box(3), QStringLiteral("Yerel Para Birimi Adı:"));
+    grid->addWidget(caption(QStringLiteral("Yerel Para Birimi:"), this, currencySymbol_), row, 0);
+    grid->addWidget(currencySymbol_, row, 1);
+    grid->addWidget(currencyName_, row, 2, 1, 2);
+    forms::nameBy(currencyName_, QStringLiteral("Yerel Para Birimi Adı:"));
     ++row;
-    grid->addWidget(caption(QStringLiteral("Ondalık Para Birimi:"), this, box(4)), row, 0);
-    grid->addWidget(box(4), row, 1);
-    grid->addWidget(box(5), row, 2, 1, 2);
-    forms::nameBy(box(5), QStringLiteral("Ondalık Para Birimi Adı:"));
+    grid->addWidget(caption(QStringLiteral("Ondalık Para Birimi:"), this, subunitSymbol_), row, 0);
+    grid->addWidget(subunitSymbol_, row, 1);
+    grid->addWidget(subunitName_, row, 2, 1, 2);
+    forms::nameBy(subunitName_, QStringLiteral("Ondalık Para Birimi Adı:"));
     ++row;
-    grid->addWidget(caption(QStringLiteral("Ondalık Bas. Sayısı:"), this, box(6)), row, 0);
-    grid->addWidget(box(6), row, 1);
-    grid->addWidget(check1_, row, 2, 1, 3);
+    grid->addWidget(caption(QStringLiteral("Ondalık Bas. Sayısı:"), this, amountDecimals_), row, 0);
+    grid->addWidget(amountDecimals_, row, 1);
+    grid->addWidget(decimalQuantities_, row, 2, 1, 3);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Yuvarlama Yapılsın:"), this, check4_), row, 0);
-    grid->addWidget(check4_, row, 1);
+    grid->addWidget(caption(QStringLiteral("Yuvarlama Yapılsın:"), this, roundingOn_), row, 0);
+    grid->addWidget(roundingOn_, row, 1);
     auto* digitsRow = new QHBoxLayout;
-    digitsRow->addWidget(caption(QStringLiteral("Yuvarlanacak Hane:"), this, box(7)));
-    digitsRow->addWidget(box(7));
+    digitsRow->addWidget(caption(QStringLiteral("Yuvarlanacak Hane:"), this, roundingDigits_));
+    digitsRow->addWidget(roundingDigits_);
     digitsRow->addStretch();
     grid->addLayout(digitsRow, row, 2, 1, 3);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Fatura Seri No:"), this, box(8)), row, 0);
-    grid->addWidget(box(8), row, 1);
+    grid->addWidget(caption(QStringLiteral("Fatura Seri No:"), this, invoiceSeries_), row, 0);
+    grid->addWidget(invoiceSeries_, row, 1);
     ++row;
-    grid->addWidget(caption(QStringLiteral("İrsaliye Seri No:"), this, box(9)), row, 0);
-    grid->addWidget(box(9), row, 1);
+    grid->addWidget(caption(QStringLiteral("İrsaliye Seri No:"), this, waybillSeries_), row, 0);
+    grid->addWidget(waybillSeries_, row, 1);
     ++row;
-    grid->addWidget(caption(QStringLiteral("E-posta gönder:"), this, check3_), row, 0);
-    grid->addWidget(check3_, row, 1);
+    grid->addWidget(caption(QStringLiteral("E-posta gönder:"), this, emailAfterPrint_), row, 0);
+    grid->addWidget(emailAfterPrint_, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("(Fatura yazdırıldıktan sonra müşteriye e-posta gönderir.)"), this), row,
                     2, 1, 3);
     grid->setColumnStretch(3, 1);
@@ -150,14 +158,15 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     outer->addLayout(body);
     setMinimumSize(QSize(forms::twips(8520), forms::twips(5370)).expandedTo(sizeHint()));
 
-    QWidget* order[] = {check5_, box(0), box(1), box(2), box(3), box(5), box(4), browse_, box(6), box(7), check4_,
-                        box(8), box(9), check1_, box(11), box(10), check2_, withholdingNumerator_,
-                        withholdingDenominator_, check3_};
+    QWidget* order[] = {pricesIncludeVat_, vatRate_, databaseLocation_, currencySymbol_, currencyName_,
+                        subunitName_, subunitSymbol_, browse_, amountDecimals_, roundingDigits_, roundingOn_,
+                        invoiceSeries_, waybillSeries_, decimalQuantities_, specialTaxRate_, specialTaxCaption_,
+                        vatOnSpecialTax_, withholdingNumerator_, withholdingDenominator_, emailAfterPrint_};
     for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
 
-    QList<QWidget*> text1Boxes;
-    for (QLineEdit* b : text1_) text1Boxes << b;
-    forms::focusColour(text1Boxes, forms::FocusSelect::None);
+    QList<QWidget*> colouredBoxes;
+    for (QLineEdit* SettingsScreen::*b : valueBoxes) colouredBoxes << this->*b;
+    forms::focusColour(colouredBoxes, forms::FocusSelect::None);
     forms::bindKeys(this,
                     {{Qt::Key_Escape, [this] { forms::closeWindow(this); }}, {Qt::Key_F2, [this] { kaydet(); }}},
                     forms::KeyPhase::Release);
@@ -170,18 +179,18 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
             if (!filling_) ProgramSettings::instance().edit().*member = t;
         });
     };
-    liveText(box(0), &SettingsValues::defaultVatRate);
-    liveText(box(1), &SettingsValues::databaseLocation);
-    liveText(box(2), &SettingsValues::currencySymbol);
-    liveText(box(3), &SettingsValues::currencyName);
-    liveText(box(4), &SettingsValues::subunitSymbol);
-    liveText(box(5), &SettingsValues::subunitName);
-    liveText(box(6), &SettingsValues::amountDecimals);
-    liveText(box(7), &SettingsValues::roundingDigits);
-    liveText(box(8), &SettingsValues::invoiceSeries);
-    liveText(box(9), &SettingsValues::waybillSeries);
-    liveText(box(10), &SettingsValues::specialTaxCaption);
-    liveText(box(11), &SettingsValues::specialTaxRate);
+    liveText(vatRate_, &SettingsValues::defaultVatRate);
+    liveText(databaseLocation_, &SettingsValues::databaseLocation);
+    liveText(currencySymbol_, &SettingsValues::currencySymbol);
+    liveText(currencyName_, &SettingsValues::currencyName);
+    liveText(subunitSymbol_, &SettingsValues::subunitSymbol);
+    liveText(subunitName_, &SettingsValues::subunitName);
+    liveText(amountDecimals_, &SettingsValues::amountDecimals);
+    liveText(roundingDigits_, &SettingsValues::roundingDigits);
+    liveText(invoiceSeries_, &SettingsValues::invoiceSeries);
+    liveText(waybillSeries_, &SettingsValues::waybillSeries);
+    liveText(specialTaxCaption_, &SettingsValues::specialTaxCaption);
+    liveText(specialTaxRate_, &SettingsValues::specialTaxRate);
     liveText(withholdingNumerator_, &SettingsValues::withholdingNumerator);
     liveText(withholdingDenominator_, &SettingsValues::withholdingDenominator);
     auto liveCheck = [this](QCheckBox* c, bool SettingsValues::*member) {
@@ -189,16 +198,16 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
             if (!filling_) ProgramSettings::instance().edit().*member = on;
         });
     };
-    liveCheck(check5_, &SettingsValues::pricesIncludeVat);
-    liveCheck(check2_, &SettingsValues::vatOnSpecialTax);
-    liveCheck(check1_, &SettingsValues::decimalQuantities);
-    liveCheck(check4_, &SettingsValues::roundingEnabled);
-    liveCheck(check3_, &SettingsValues::emailAfterPrint);
-    connect(check4_, &QCheckBox::toggled, box(7), &QWidget::setEnabled);
+    liveCheck(pricesIncludeVat_, &SettingsValues::pricesIncludeVat);
+    liveCheck(vatOnSpecialTax_, &SettingsValues::vatOnSpecialTax);
+    liveCheck(decimalQuantities_, &SettingsValues::decimalQuantities);
+    liveCheck(roundingOn_, &SettingsValues::roundingEnabled);
+    liveCheck(emailAfterPrint_, &SettingsValues::emailAfterPrint);
+    connect(roundingOn_, &QCheckBox::toggled, roundingDigits_, &QWidget::setEnabled);
 
     connect(browse_, &QPushButton::clicked, this, [this] {
         const QString chosen = dialogs().openFileName(QString(), programFolder(), QStringLiteral("MDB Files (*.mdb)"));
-        if (!chosen.isEmpty()) box(1)->setText(chosen);
+        if (!chosen.isEmpty()) databaseLocation_->setText(chosen);
     });
 
     // Whoever unloads the store (the repair run, the e-mail account screen)
@@ -213,24 +222,24 @@ void SettingsScreen::fillFromStore() {
     const SettingsValues& v = ProgramSettings::instance().values();
     withholdingNumerator_->setText(v.withholdingNumerator);
     withholdingDenominator_->setText(v.withholdingDenominator);
-    box(0)->setText(v.defaultVatRate);
-    box(1)->setText(v.databaseLocation);
-    box(2)->setText(v.currencySymbol);
-    box(3)->setText(v.currencyName);
-    box(4)->setText(v.subunitSymbol);
-    box(5)->setText(v.subunitName);
-    box(6)->setText(v.amountDecimals);
-    box(7)->setText(v.roundingDigits);
-    box(8)->setText(v.invoiceSeries);
-    box(9)->setText(v.waybillSeries);
-    box(10)->setText(v.specialTaxCaption);
-    box(11)->setText(v.specialTaxRate);
-    check5_->setChecked(v.pricesIncludeVat);
-    check4_->setChecked(v.roundingEnabled);
-    check1_->setChecked(v.decimalQuantities);
-    check2_->setChecked(v.vatOnSpecialTax);
-    check3_->setChecked(v.emailAfterPrint);
-    box(7)->setEnabled(v.roundingEnabled);
+    vatRate_->setText(v.defaultVatRate);
+    databaseLocation_->setText(v.databaseLocation);
+    currencySymbol_->setText(v.currencySymbol);
+    currencyName_->setText(v.currencyName);
+    subunitSymbol_->setText(v.subunitSymbol);
+    subunitName_->setText(v.subunitName);
+    amountDecimals_->setText(v.amountDecimals);
+    roundingDigits_->setText(v.roundingDigits);
+    invoiceSeries_->setText(v.invoiceSeries);
+    waybillSeries_->setText(v.waybillSeries);
+    specialTaxCaption_->setText(v.specialTaxCaption);
+    specialTaxRate_->setText(v.specialTaxRate);
+    pricesIncludeVat_->setChecked(v.pricesIncludeVat);
+    roundingOn_->setChecked(v.roundingEnabled);
+    decimalQuantities_->setChecked(v.decimalQuantities);
+    vatOnSpecialTax_->setChecked(v.vatOnSpecialTax);
+    emailAfterPrint_->setChecked(v.emailAfterPrint);
+    roundingDigits_->setEnabled(v.roundingEnabled);
     filling_ = false;
 }
 

@@ -26,16 +26,28 @@ protected:
 
 private:
     void fillFromStore();
-    QLineEdit* box(int index) const { return text1_[index]; }
+    // The twelve boxes of the settings' values, in the order of their established names.
+    static QLineEdit* SettingsScreen::* const valueBoxes[12];
 
-    QLineEdit* text1_[12] = {};
+    QLineEdit* vatRate_ = nullptr;
+    QLineEdit* databaseLocation_ = nullptr;
+    QLineEdit* currencySymbol_ = nullptr;
+    QLineEdit* currencyName_ = nullptr;
+    QLineEdit* subunitSymbol_ = nullptr;
+    QLineEdit* subunitName_ = nullptr;
+    QLineEdit* amountDecimals_ = nullptr;
+    QLineEdit* roundingDigits_ = nullptr;
+    QLineEdit* invoiceSeries_ = nullptr;
+    QLineEdit* waybillSeries_ = nullptr;
+    QLineEdit* specialTaxCaption_ = nullptr;
+    QLineEdit* specialTaxRate_ = nullptr;
     QLineEdit* withholdingNumerator_ = nullptr;
     QLineEdit* withholdingDenominator_ = nullptr;
-    QCheckBox* check1_ = nullptr;  // decimal quantities
-    QCheckBox* check2_ = nullptr;  // VAT on special tax
-    QCheckBox* check3_ = nullptr;  // e-mail after printing
-    QCheckBox* check4_ = nullptr;  // rounding
-    QCheckBox* check5_ = nullptr;  // VAT-inclusive prices
+    QCheckBox* decimalQuantities_ = nullptr;
+    QCheckBox* vatOnSpecialTax_ = nullptr;
+    QCheckBox* emailAfterPrint_ = nullptr;
+    QCheckBox* roundingOn_ = nullptr;
+    QCheckBox* pricesIncludeVat_ = nullptr;
     QPushButton* browse_ = nullptr;
     bool placed_ = false;
     bool filling_ = false;

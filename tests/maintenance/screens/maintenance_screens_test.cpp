@@ -111,7 +111,7 @@ TEST_F(Screens, RepairScreenReportsADatabaseThatDoesNotOpen) {
         db.execute("UPDATE AYARLAR SET veritabani='yok.mdb'");
     }
     RepairScreen screen;
-    EXPECT_FALSE(screen.Command1_Click());
+    EXPECT_FALSE(screen.startRepair());
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith("Veritabanı açılamadı"));
@@ -140,7 +140,7 @@ TEST_F(Screens, RepairScreenListsEveryLineOfTheRunInOrder) {
     screen.show();
     QAbstractItemView* list = progressListOf(screen);
     ASSERT_TRUE(list);
-    ASSERT_TRUE(screen.Command1_Click());
+    ASSERT_TRUE(screen.startRepair());
 
     // The lines as the run gave them before the list showed them in batches.
     QStringList expected = {
@@ -218,7 +218,7 @@ TEST_F(Screens, RepairScreenStaysPaintedWhileItChecksAndCompacts) {
         if (now == QLatin1String("check") || (now == QLatin1String("compact") && compacting())) ++ticks[now];
     });
     timer.start(10);
-    const bool ok = screen.Command1_Click();
+    const bool ok = screen.startRepair();
     timer.stop();
     stepMs[step] = inStep.elapsed();
     repairStepHook() = nullptr;
@@ -299,7 +299,7 @@ TEST_F(Screens, BackupScreenNamesAnOutsideDatabaseAndAFailure) {
     }
     BackupScreen screen;
     screen.findChild<QLineEdit*>("Text1")->setText(target.path());
-    screen.Command2_Click();
+    screen.startBackup();
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith("Yedekleme başarıyla yapıldı.\n"));
     EXPECT_TRUE(dialogs.messages()[0].text.contains("defter.db"));
@@ -308,7 +308,7 @@ TEST_F(Screens, BackupScreenNamesAnOutsideDatabaseAndAFailure) {
 
     dialogs.clear();
     screen.findChild<QLineEdit*>("Text1")->setText(program.path() + "/DIZAYNLAR");
-    screen.Command2_Click();
+    screen.startBackup();
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith("Yedekleme yapılamadı.\n"));
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
@@ -328,7 +328,7 @@ TEST_F(Screens, ABackupDoneBeforeAFailureIsReportedAndRecordedAsDone) {
         const PermissionsApply permissions;
         ASSERT_TRUE(permissions.ok());
         ASSERT_EQ(::chmod(QFile::encodeName(target.path()).constData(), 0300), 0);
-        screen.Command2_Click();
+        screen.startBackup();
         ::chmod(QFile::encodeName(target.path()).constData(), 0700);
     }
     ASSERT_EQ(dialogs.messages().size(), 1);
