@@ -146,7 +146,7 @@ TEST_F(DialogsAtAnEnd, ABoxOpenWhenTheEndIsAskedClosesWithTheAnswerThatChangesNo
         settle();
         EXPECT_EQ(person.shown, 1);
         EXPECT_FALSE(person.answered) << "the box waited for a person";
-        EXPECT_EQ(answer, b.quiet);
+        EXPECT_EQ(answer.toStdString(), b.quiet.toStdString());
         EXPECT_EQ(ends, 1);
     }
 }
@@ -159,10 +159,10 @@ TEST_F(DialogsAtAnEnd, NoBoxShowsWhileTheEndWaitsDuringTheRunOrAfterIt) {
         {
             forms::LongRun run;
             forms::LongRun::whenOver([&ends] { ++ends; });
-            EXPECT_EQ(b.ask(), b.quiet) << "during the run";
+            EXPECT_EQ(b.ask().toStdString(), b.quiet.toStdString()) << "during the run";
         }
         // The run's report, before the end has run.
-        EXPECT_EQ(b.ask(), b.quiet) << "after the run";
+        EXPECT_EQ(b.ask().toStdString(), b.quiet.toStdString()) << "after the run";
         EXPECT_EQ(person.shown, 0);
         EXPECT_FALSE(person.answered);
         settle();
@@ -171,7 +171,7 @@ TEST_F(DialogsAtAnEnd, NoBoxShowsWhileTheEndWaitsDuringTheRunOrAfterIt) {
     // Once the end has run, a box asks again (a test, or a program that goes on).
     Person person;
     person.whenShown([](QWidget* box) { QTimer::singleShot(0, box, [box] { box->close(); }); });
-    EXPECT_EQ(result(msgBox(QStringLiteral("Yedekleme yapılamadı."))), QStringLiteral("Ok"));
+    EXPECT_EQ(result(msgBox(QStringLiteral("Yedekleme yapılamadı."))).toStdString(), "Ok");
     EXPECT_EQ(person.shown, 1);
 }
 
