@@ -17,9 +17,10 @@
 // take none. A wait cursor shows. A quit asked during a run (a logout) ends
 // the program once the run is over, and so does any end asked through
 // whenOver(). Nobody answers a box at an end: a box open when an end is
-// asked closes (WhenEndAsked), and one opening while it waits is not shown
-// (endWaiting()); the run goes on to its end. Runs may nest: the outermost one ends the hold, and drops what
-// the window system still holds of the input made during it.
+// asked closes (WhenEndAsked), one opening while it waits is not shown
+// (endWaiting()), and the run goes on to its end. Runs may nest: the
+// outermost one ends the hold, and drops what the window system still holds
+// of the input made during it.
 
 #include <QElapsedTimer>
 
