@@ -3,14 +3,18 @@
 // starts it, its first steps played), on a program folder and database of the
 // test's: during a long run the run goes on to its end and then the program
 // ends with exit code 0; outside a run it ends at once, asks nothing and
-// leaves the working lines of its screens in the database.
+// leaves the working lines of its screens in the database; a box a run opens
+// waits for nobody.
+#include "bulk/bulk_print_range.h"
 #include "invoice/screens/screen_fixture.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 
 using namespace belgeon;
@@ -42,11 +46,11 @@ protected:
         return true;
     }
     // Sends `signal`, lets the program go on, and waits for its end; true when
-    // it ended by itself (not by the signal) within two minutes.
-    bool endAskedBy(int signal) {
+    // it ended by itself (not by the signal) within `waitMs` (two minutes).
+    bool endAskedBy(int signal, int waitMs = 120000) {
         if (::kill(pid_t(child.processId()), signal) != 0) return false;
         child.write("\n");
-        const bool ended = child.waitForFinished(120000);
+        const bool ended = child.waitForFinished(waitMs);
         output += child.readAllStandardOutput();
         return ended && child.exitStatus() == QProcess::NormalExit;
     }
@@ -77,6 +81,24 @@ protected:
             d.insert(tables::MUSTERI, recordValues(r));
         }
         t.commit();
+    }
+
+    // Each of the three signals while the box `scenario`'s run opens stands
+    // open: the box closes without anyone, the run ends, then the program
+    // (exit code 0, within half a minute); `whole` checks what the run left.
+    void eachSignalEndsTheRunWithItsBoxOpen(const char* scenario, const std::function<void()>& whole) {
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+            SCOPED_TRACE(std::string(scenario) + " " + strsignal(signal));
+            output.clear();
+            ASSERT_TRUE(startUntilReady(scenario)) << output.toStdString() << errors();
+            EXPECT_TRUE(endAskedBy(signal, 30000)) << howItEnded();
+            EXPECT_EQ(child.exitCode(), 0) << errors();
+            whole();
+            if (child.state() != QProcess::NotRunning) {
+                child.kill();
+                child.waitForFinished();
+            }
+        }
     }
 
     QProcess child;
@@ -140,6 +162,56 @@ TEST_F(EndRequest, OutsideARunTheProgramEndsAtOnceAskingNothingAndKeepsTheWorkin
             child.waitForFinished();
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The repair on a database whose integrity check fails: its box stands open
+// when the end comes; the file stays as it was and nothing else is asked.
+TEST_F(EndRequest, TheRepairsBoxOnADamagedDatabaseHoldsNoEnd) {
+    // The index of a table's rows points at the pages of an empty one's: the
+    // file opens, its integrity check finds the rows missing from the index.
+    {
+        Database d = Database::open(db);
+        d.execute(QStringLiteral("CREATE TABLE filler(x TEXT)"));
+        d.execute(QStringLiteral("CREATE INDEX filler_x ON filler(x)"));
+        d.execute(QStringLiteral("CREATE TABLE unused(x TEXT)"));
+        d.execute(QStringLiteral("CREATE INDEX unused_x ON unused(x)"));
+        for (int i = 0; i < 20; ++i) d.execute(QStringLiteral("INSERT INTO filler VALUES (?)"), {QString::number(i)});
+        const QVariant emptyIndex = d.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'unused_x'"));
+        d.execute(QStringLiteral("PRAGMA writable_schema = ON"));
+        d.execute(QStringLiteral("UPDATE sqlite_master SET rootpage = ? WHERE name = 'filler_x'"), {emptyIndex});
+    }
+    ASSERT_NE(Database::open(db).integrityCheck(), QString());
+    QFile file(db);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    eachSignalEndsTheRunWithItsBoxOpen("repair-box", [&] {
+        const QStringList boxes = asked();
+        ASSERT_EQ(boxes.size(), 1) << boxes.join(u'\n').toStdString();
+        EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Veritabanı bütünlük denetiminden geçemedi, dosyaya dokunulmadı: ")))
+            << boxes[0].toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+    });
+}
+
+// Bulk printing with no printer to print on: the run's paper-form box stands
+// open when the end comes; nothing further is printed or asked.
+TEST_F(EndRequest, BulkPrintingsPaperFormBoxHoldsNoEnd) {
+    for (int n = 1; n <= 3; ++n) storeInvoice(QStringLiteral("A"), n);
+    // No layout file and no paper form named: the settings load asks nothing.
+    sql(QStringLiteral("UPDATE AYARLAR SET dizaynadi = NULL, form_adi = NULL"));
+    eachSignalEndsTheRunWithItsBoxOpen("bulk-print-box", [&] {
+        // The question's first line, then the run's box.
+        EXPECT_EQ(asked(), QStringList({bulktext::confirmation.section(u'\n', 0, 0),
+                                        QStringLiteral("Unable to retrieve From name")}));
+    });
 }
 
 }  // namespace

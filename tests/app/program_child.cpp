@@ -7,12 +7,19 @@
 //   repair          "Başlat" on the repair screen
 //   invoice-lines   a line added on the sales invoice screen, nothing saved
 //   template-lines  a line added to the bulk-invoicing template, nothing issued
+//   repair-box      "Başlat" on the repair screen; the box the run opens stays open
+//   bulk-print-box  bulk printing of the invoices A 1 to A 3, its question
+//                   answered "Evet", the print dialog accepted; the box the run
+//                   opens stays open
 // Once the run is under way (the bulk issue: a tenth of its invoices issued;
-// the repair: before its summary rebuild), or once
+// the repair: before its summary rebuild), once the box the run opens shows
+// (the *-box scenarios), or once
 // the line stands on the screen, it writes "ready" on its output and goes on
 // only when a line comes on its input, so that what the test sends meanwhile
 // lands there. Each message box, when it shows, is written on the output
-// ("asked: " and its text) and closed with its escape button.
+// ("asked: " and its text) and closed with its escape button, but in the
+// *-box scenarios: there a question is answered "Evet" and the box the run
+// opens is left open, as nobody answers it at a logout.
 #include "app/program.h"
 #include "bulk_template_line.h"
 #include "db/program_folder.h"
@@ -26,6 +33,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -52,12 +60,22 @@ void readyThenWait() {
 }
 
 struct MessageBoxes : QObject {
+    // The *-box scenarios: questions answered "Evet", any other box left open.
+    bool leftOpen = false;
+
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-                say(QStringLiteral("asked: ") + box->text());
+        if (event->type() != QEvent::Show) return false;
+        if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+            say(QStringLiteral("asked: ") + box->text());
+            if (!leftOpen) {
                 QTimer::singleShot(0, box, [box] { box->reject(); });
+            } else if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                QTimer::singleShot(0, yes, [yes] { yes->click(); });
+            } else {
+                QTimer::singleShot(0, box, [] { readyThenWait(); });
             }
+        } else if (auto* print = qobject_cast<QPrintDialog*>(watched); print && leftOpen) {
+            QTimer::singleShot(0, print, [print] { print->accept(); });
         }
         return false;
     }
@@ -123,6 +141,15 @@ void play(MainWindow& window, const QString& scenario) {
         };
         QWidget* s = fromMenu(window, "onar", "Form20");
         in<QPushButton>(s, "Command1")->click();
+    } else if (scenario == QLatin1String("repair-box")) {
+        QWidget* s = fromMenu(window, "onar", "Form20");
+        in<QPushButton>(s, "Command1")->click();
+    } else if (scenario == QLatin1String("bulk-print-box")) {
+        QWidget* s = fromMenu(window, "topfat_yazdir", "Form31");
+        typeInto(s, "Text1", QStringLiteral("A"));
+        typeInto(s, "Text2", QStringLiteral("1"));
+        typeInto(s, "Text3", QStringLiteral("3"));
+        in<QPushButton>(s, "Command1")->click();
     } else if (scenario == QLatin1String("invoice-lines")) {
         QWidget* s = fromMenu(window, "satfat", "Form3");
         in<QComboBox>(s, "Combo2")->setEditText(QStringLiteral("Müşteri"));
@@ -154,6 +181,7 @@ int main(int argc, char** argv) {
     setProgramFolder(QString::fromLocal8Bit(argv[1]));
     const QString scenario = QString::fromLocal8Bit(argv[2]);
     MessageBoxes boxes;
+    boxes.leftOpen = scenario.endsWith(QLatin1String("-box"));
     app.installEventFilter(&boxes);
     return runProgram(app, [&scenario](MainWindow& window) {
         QTimer::singleShot(0, &window, [&window, scenario] { play(window, scenario); });

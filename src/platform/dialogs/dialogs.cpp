@@ -11,9 +11,41 @@
 #include <QPrinter>
 #include <QPushButton>
 
+#include <optional>
+
 namespace belgeon {
 
 namespace {
+
+// A box waits for a person; at an end nobody is there. While an end waits the
+// box is not shown, and one open when an end is asked closes as Esc closes it:
+// nullopt then, else what exec() returned.
+std::optional<int> askPerson(QDialog& box) {
+    if (forms::LongRun::endWaiting()) return std::nullopt;
+    bool ended = false;
+    const forms::WhenEndAsked closing([&box, &ended] {
+        ended = true;
+        box.reject();
+    });
+    const int answer = box.exec();
+    if (ended) return std::nullopt;
+    return answer;
+}
+
+bool accepted(QDialog& box) { return askPerson(box) == QDialog::Accepted; }
+
+// The answer that changes nothing, given when nobody can answer.
+MsgResult quietAnswer(MsgButtons buttons) {
+    switch (buttons) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+    case MsgButtons::OkCancel:
+    case MsgButtons::YesNoCancel:
+    case MsgButtons::RetryCancel: break;
+    }
+    return MsgResult::Cancel;
+}
 
 class QtDialogs final : public DialogBackend {
 public:
@@ -63,29 +95,39 @@ public:
         box.setStandardButtons(all);
         for (const B& b : buttons) box.button(b.b)->setText(QString::fromUtf8(b.text));
         if (r.noByDefault && (all & QMessageBox::No)) box.setDefaultButton(QMessageBox::No);
-        const int answer = box.exec();
+        const std::optional<int> asked = askPerson(box);
+        if (!asked) return quietAnswer(r.buttons);
+        const int answer = *asked;
         for (const B& b : buttons) {
             if (answer == b.b) return b.result;
         }
         return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
     }
     QString openFileName(const QString& title, const QString& folder, const QString& filter) override {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+        return chosenFile(title, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
     }
     QString saveFileName(const QString& title, const QString& folder, const QString& filter) override {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+        return chosenFile(title, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
     }
     QString existingFolder(const QString& title, const QString& folder) override {
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, folder);
+        QFileDialog dialog(QApplication::activeWindow(), title, folder);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        return accepted(dialog) ? dialog.selectedFiles().value(0) : QString();
     }
     bool chooseFont(QFont& font, const QString& title) override {
-        bool ok = false;
-        QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow(), title);
-        if (ok) font = chosen;
-        return ok;
+        QFontDialog dialog(font, QApplication::activeWindow());
+        dialog.setWindowTitle(title);
+        if (!accepted(dialog)) return false;
+        font = dialog.selectedFont();
+        return true;
     }
     QString askSecret(const QString& title, const QString& label) override {
-        return QInputDialog::getText(QApplication::activeWindow(), title, label, QLineEdit::Password);
+        QInputDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(label);
+        dialog.setTextEchoMode(QLineEdit::Password);
+        return accepted(dialog) ? dialog.textValue() : QString();
     }
     bool choosePrinter(PrintChoice& choice) override {
         QPrinter printer;
@@ -94,10 +136,19 @@ public:
         QPrintDialog dialog(&printer, QApplication::activeWindow());
         // A printer and its copies; no file, range or selection.
         dialog.setOptions(QAbstractPrintDialog::PrintDialogOptions());
-        if (dialog.exec() != QDialog::Accepted) return false;
+        if (!accepted(dialog)) return false;
         choice.printerName = printer.printerName();
         choice.copies = printer.copyCount();
         return true;
+    }
+
+private:
+    static QString chosenFile(const QString& title, const QString& folder, const QString& filter,
+                              QFileDialog::FileMode mode, QFileDialog::AcceptMode use) {
+        QFileDialog dialog(QApplication::activeWindow(), title, folder, filter);
+        dialog.setFileMode(mode);
+        dialog.setAcceptMode(use);
+        return accepted(dialog) ? dialog.selectedFiles().value(0) : QString();
     }
 };
 

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -129,6 +130,18 @@ std::vector<std::function<void()>>& endsAsked() {
     return ends;
 }
 
+// The ends asked during a run that wait, queued for once it is over.
+int& endsQueued() {
+    static int n = 0;
+    return n;
+}
+
+// What answers each box open now.
+std::vector<WhenEndAsked*>& endWatches() {
+    static std::vector<WhenEndAsked*> watches;
+    return watches;
+}
+
 // What each run under way shows before a paint, of every run in the nest.
 std::vector<std::pair<const LongRun*, std::function<void()>>>& queuedShows() {
     static std::vector<std::pair<const LongRun*, std::function<void()>>> shows;
@@ -165,21 +178,41 @@ LongRun::~LongRun() {
         hold() = nullptr;
         // The ends asked during the run, now that it is over (or, should
         // another run have begun by then, once that one is).
-        for (auto& end : std::exchange(endsAsked(), {}))
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [end = std::move(end)] { whenOver(end); },
+        for (auto& end : std::exchange(endsAsked(), {})) {
+            ++endsQueued();
+            QMetaObject::invokeMethod(QCoreApplication::instance(),
+                                      [end = std::move(end)] {
+                                          --endsQueued();
+                                          whenOver(end);
+                                      },
                                       Qt::QueuedConnection);
+        }
     }
 }
 
 bool LongRun::active() { return depth() > 0; }
 
 void LongRun::whenOver(std::function<void()> end) {
+    // Nobody answers a box now: each one open is answered (a box may open
+    // another: go by a copy, and skip what closed meanwhile).
+    const auto watches = endWatches();
+    for (WhenEndAsked* w : watches)
+        if (std::find(endWatches().begin(), endWatches().end(), w) != endWatches().end())
+            if (auto answer = std::exchange(w->answer_, {})) answer();
     if (!active() || !hold()) {
         end();
         return;
     }
     endsAsked().push_back(std::move(end));
 }
+
+bool LongRun::endWaiting() { return !endsAsked().empty() || endsQueued() > 0; }
+
+WhenEndAsked::WhenEndAsked(std::function<void()> answer) : answer_(std::move(answer)) {
+    endWatches().push_back(this);
+}
+
+WhenEndAsked::~WhenEndAsked() { std::erase(endWatches(), this); }
 
 void LongRun::keepPainted() {
     if (paintDue()) paintNow();

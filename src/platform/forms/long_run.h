@@ -16,8 +16,11 @@
 // window with a cancel button) takes input; menus and their access keys
 // take none. A wait cursor shows. A quit asked during a run (a logout) ends
 // the program once the run is over, and so does any end asked through
-// whenOver(). Runs may nest: the outermost one ends the hold, and drops what
-// the window system still holds of the input made during it.
+// whenOver(). Nobody answers a box at an end: a box open when an end is
+// asked closes (WhenEndAsked), one opening while it waits is not shown
+// (endWaiting()), and the run goes on to its end. Runs may nest: the
+// outermost one ends the hold, and drops what the window system still holds
+// of the input made during it.
 
 #include <QElapsedTimer>
 
@@ -41,6 +44,8 @@ public:
     // Runs `end` (an end of the program) at once outside a run; during one,
     // once the whole run is over, from the event loop, in the order asked.
     static void whenOver(std::function<void()> end);
+    // Whether an end asked during a run waits (from the ask until it runs).
+    static bool endWaiting();
 
     // Paints what changed, at most every few hundredths of a second.
     void keepPainted();
@@ -66,6 +71,20 @@ private:
     void showQueued();
 
     QElapsedTimer sincePaint_;
+};
+
+// While it lives, `answer` runs when an end is asked (a box that asks a person
+// closes itself, so that it holds neither the run nor the end).
+class WhenEndAsked {
+public:
+    explicit WhenEndAsked(std::function<void()> answer);
+    ~WhenEndAsked();
+    WhenEndAsked(const WhenEndAsked&) = delete;
+    WhenEndAsked& operator=(const WhenEndAsked&) = delete;
+
+private:
+    friend class LongRun;
+    std::function<void()> answer_;
 };
 
 // A long run whose screen shows no progress of its own: a progress window
