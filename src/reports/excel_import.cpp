@@ -7,6 +7,7 @@
 #include "platform/text/whole_characters.h"
 #include "platform/workbook/workbook_reader.h"
 #include "reports/excel_import_cell_text.h"
+#include "reports/excel_import_headings.h"
 
 #include <QHash>
 
@@ -50,6 +51,7 @@ struct StagedRow {
     QVariantList values;  // the plan's fields, then the fixed values
     std::optional<RefusedRow> refusal;
     QString code;
+    bool empty = false;  // no column read holds a value: the row is passed over
 };
 
 class ImportRun {
@@ -163,9 +165,11 @@ StagedRow ImportRun::stage(const std::vector<WorkbookCell>* cells, int row) cons
     StagedRow s;
     QStringList& texts = texts_;
     texts.clear();
+    bool any = false;
     for (int i = 0; i < d_.columns.size(); ++i) {
         const ImportColumn& c = d_.columns[i];
         const WorkbookCell& cell = cells ? (*cells)[size_t(c.column - 1)] : none;
+        any = any || !cell.isEmpty();
         CellText t = importCellText(cell, format_.decimal, locale_);
         if (!t.ok() && !s.refusal) s.refusal = RefusedRow{row, c.column, t.refusal};
         if (c.maxLength > 0) t.text = leftCharacters(t.text, c.maxLength);
@@ -173,13 +177,20 @@ StagedRow ImportRun::stage(const std::vector<WorkbookCell>* cells, int row) cons
         if (!c.suffix.isEmpty()) t.text += c.suffix;
         texts << t.text;
     }
-    if (s.refusal) return s;
+    s.empty = !any;
+    if (s.refusal || s.empty) return s;
     s.values.reserve(fields_.size() + d_.fixedValues.size());
     for (int f = 0; f < fields_.size(); ++f) {
         const FieldPlan& p = fields_[f];
         QString text = texts[p.columns.first()];
         for (qsizetype k = 1; k < p.columns.size(); ++k) text += texts[p.columns[k]];
         QVariant value;
+        // A row that holds something but no code is refused: no record is stored without its code.
+        if (f == uniqueIndex_ && text.isEmpty()) {
+            s.refusal = RefusedRow{row, d_.columns[p.columns.first()].column,
+                                   QStringLiteral("%1 boş").arg(d_.columns[p.columns.first()].heading)};
+            return s;
+        }
         if (const auto reason = check(p, text, value)) {
             s.refusal = RefusedRow{row, d_.columns[p.columns.first()].column, *reason};
             return s;
@@ -223,6 +234,7 @@ ImportResult ImportRun::run(const ImportRequest& request) {
         Database::Transaction tx(db);
         const QString insert = insertSql();
         int stored = 0;
+        bool anyValue = false;
         std::optional<StagedRow> emptyRow;  // every empty row stages alike
         auto take = [&](int r, const std::vector<WorkbookCell>* cells) {
             StagedRow staged;
@@ -234,6 +246,8 @@ ImportResult ImportRun::run(const ImportRequest& request) {
                 staged = stage(cells, r);
             }
             if (progress_) progress_->rowStaged(r, staged.boxes);
+            if (staged.empty) return;
+            anyValue = true;
             if (!staged.refusal && !staged.code.isEmpty()) {
                 const QString key = turkishKey(staged.code);
                 const auto it = codes_.constFind(key);
@@ -255,10 +269,24 @@ ImportResult ImportRun::run(const ImportRequest& request) {
             if (progress_ && stored % 256 == 0) progress_->rowsWritten(stored, stored);
         };
         int next = request.firstRow;  // the first row not yet taken
-        bool anyValue = false;
         std::exception_ptr writeFailure;  // kept whole: a file error carries its cause
-        const bool read = reader.readRows(request.firstRow, request.lastRow, d_.lastColumn(),
+        // The rows above the range are read too, for the headings over it,
+        // which are judged before the first row is taken.
+        HeadingCheck headings(d_);
+        bool judged = false;
+        std::optional<HeadingRow> disagreeing;
+        const int readFrom = request.firstRow <= request.lastRow ? 1 : request.firstRow;
+        const bool read = reader.readRows(readFrom, request.lastRow, d_.lastColumn(),
                                           [&](int row, const std::vector<WorkbookCell>& cells) {
+            if (row < request.firstRow) {
+                headings.above(row, cells);
+                return true;
+            }
+            if (!judged) {
+                judged = true;
+                disagreeing = headings.judge(request.firstRow, row == request.firstRow ? &cells : nullptr);
+                if (disagreeing) return false;
+            }
             try {
                 for (; next < row; ++next) take(next, nullptr);
                 take(row, &cells);
@@ -266,12 +294,16 @@ ImportResult ImportRun::run(const ImportRequest& request) {
                 writeFailure = std::current_exception();
                 return false;
             }
-            anyValue = true;
             next = row + 1;
             return true;
         });
         if (writeFailure) std::rethrow_exception(writeFailure);
         if (!read) return unreadable();
+        if (disagreeing) {
+            result.outcome = ImportResult::Outcome::HeadingsDisagree;
+            result.error = headingConflictMessage(d_, *disagreeing);
+            return result;
+        }
         if (request.firstRow <= request.lastRow && !anyValue) {
             result.outcome = ImportResult::Outcome::NoData;
             result.error = QStringLiteral("'%1' sayfasının seçilen satırlarında (%2-%3) veri yok; hiçbir satır aktarılmadı.")

@@ -49,6 +49,7 @@ struct ImportResult {
         WorkbookUnreadable,  // nothing stored; `error` names the file
         NoData,              // the range holds no value; nothing stored
         DatabaseFailed,      // nothing stored; `error` says why
+        HeadingsDisagree,    // nothing stored; `error` names the columns whose headings name other fields
     };
     Outcome outcome = Outcome::Done;
     QString sheetName;
@@ -73,8 +74,11 @@ public:
     virtual void rowsWritten(int done, int total) = 0;
 };
 
-// The run: opens the workbook and reads the range from the sheet it reads,
-// stages every row (each cell's text, cut to its box), checks each row against
+// The run: opens the workbook and reads the range from the sheet it reads;
+// where the headings over the range (or in its first row) name other fields
+// than the columns read, stores nothing. It stages every row (each cell's text,
+// cut to its box), passes over a row whose columns read are all empty, refuses
+// a row without a code where the import has one, checks each row against
 // the table's fields as the database declares them (length of text, whole
 // numbers for number fields), refuses an error cell and a code already stored
 // or earlier in the range, and writes each accepted row as it is read, all in

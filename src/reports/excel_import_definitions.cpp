@@ -1,5 +1,6 @@
 #include "reports/excel_import_definitions.h"
 
+#include "catalog/list_definitions.h"
 #include "db/schema.h"
 
 namespace belgeon {
@@ -30,6 +31,13 @@ ImportColumn direct(int column, const char* heading, const char* field, const QS
     return {column, QString::fromUtf8(heading), {}, {}, 0, QString::fromUtf8(field), suffix};
 }
 
+// The headings of the list's own export, each naming the field it holds.
+QList<ImportHeading> exportHeadings(ListKind list) {
+    QList<ImportHeading> out;
+    for (const ExportColumn& c : listDefinition(list).exportColumns) out << ImportHeading{c.header, c.field};
+    return out;
+}
+
 ImportDefinition makeCustomers() {
     ImportDefinition d;
     d.formName = QStringLiteral("Form16");
@@ -48,6 +56,7 @@ ImportDefinition makeCustomers() {
         staged(8, "Faks No", "txtfaksno", "Faks No:", 15, "faks_no"),
         staged(9, "E-posta", "txteposta", "E-Posta:", 100, "eposta"),
     };
+    d.otherHeadings = exportHeadings(ListKind::Customers);
     d.uniqueField = QStringLiteral("KODU");
     d.uniqueName = QStringLiteral("Müşteri kodu");
     d.browseList = QStringLiteral(
@@ -72,6 +81,7 @@ ImportDefinition makeProducts() {
         staged(4, "Birimi", "txtbirimi", "Birimi:", 100, "BIRIMI"),
         staged(5, "Vergi Oranı", "txtvergiorani", "Vergi Oranı:", 15, "VERGI_ORANI"),
     };
+    d.otherHeadings = exportHeadings(ListKind::Products);
     d.uniqueField = QStringLiteral("STOK_KODU");
     d.uniqueName = QStringLiteral("Ürün kodu");
     d.browseList = QStringLiteral("Ürün Kodu, Ürün Adı, Fiyatı, Birimi, Vergi Oranı");
@@ -127,6 +137,10 @@ ImportDefinition makeInvoiceLines() {
         {QStringLiteral("ozelvergi_tutar"), QStringLiteral("0")},
         {QStringLiteral("ozelvergi_oran"), QStringLiteral("15")},
     };
+    // The totals the sheet carries are not read.
+    d.otherHeadings = {{QStringLiteral("Ara Toplam"), {}},
+                       {QStringLiteral("Genel Toplam"), {}},
+                       {QStringLiteral("Yazı ile Toplam"), {}}};
     d.browseList = QStringLiteral(
         "Fatura Seri No, Fatura No,Müşteri Kodu, Müşteri Ünvanı, Adres1, Adres2, Tarih, Vergi Dairesi, Vergi No, "
         "Ürün Kodu, Ürün Adı, Miktar, Birim, Br. Fiyat, Tutar, Ara Toplam, Kdv Oran, Kdv Tutarı, Genel Toplam, "

@@ -21,6 +21,13 @@ struct ImportColumn {
     QString suffix;
 };
 
+// A column heading a sheet may carry beyond the import's own, and the field it
+// names (the list export's headings); an empty field: a column no import reads.
+struct ImportHeading {
+    QString heading;
+    QString field;
+};
+
 // A field every stored row gets, whatever the sheet holds.
 struct ImportFixedValue {
     QString field;
@@ -36,6 +43,8 @@ struct ImportDefinition {
     QString table;
     QList<ImportColumn> columns;  // in the order the boxes are filled
     QList<ImportFixedValue> fixedValues;
+    // Further headings that name fields; the columns' own headings name theirs.
+    QList<ImportHeading> otherHeadings;
     // A field whose non-empty values may be stored once only (the record's code),
     // compared as the cards compare codes; empty: none. `uniqueName` names it in
     // the reasons ("Müşteri kodu").
@@ -43,7 +52,7 @@ struct ImportDefinition {
     QString uniqueName;
 
     // Texts of the screen.
-    QString browseList;       // the column list shown before the file dialog
+    QString browseList;       // the column list shown before the file dialog: the order read
     QString firstRowMessage;  // first-row box empty
     QString lastRowMessage;   // last-row box empty
     QString successText;      // every row of the range stored

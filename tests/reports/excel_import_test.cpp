@@ -3,6 +3,7 @@
 #include "excel_import_fixture.h"
 #include "file_faults.h"
 #include "maintenance/summary_rebuild.h"
+#include "platform/workbook/workbook_reader.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +57,7 @@ TEST_F(ExcelImport, CustomersTakeEachCellsTextCutToItsBox) {
         {"A2", "'K01'"}, {"B2", "'Işıklı Ticaret Ltd. Şti.'"}, {"C2", "'Çarşı Cad. No: 5'"},
         {"D2", "dt(2025, 3, 5, 14, 30)"}, {"E2", "'Kadıköy'"}, {"F2", "1234567890"},
         {"G2", "'0212 555 12 34 56 78'"}, {"H2", "1.5"}, {"I2", "'bilgi@örnek.com.tr'"},
-        {"B3", "'Kodsuz Müşteri'"}, {"G3", "dt(2025, 3, 5)"},
+        {"A3", "'K03'"}, {"B3", "'Tarihli Müşteri'"}, {"G3", "dt(2025, 3, 5)"},
         {"A4", "'K04'"}, {"B4", py(longTitle)}, {"C4", py(QString(150, u'ş'))}, {"J4", "'okunmaz'"},
     };
     for (const QString name : {QStringLiteral("musteri.xlsx"), QStringLiteral("musteri.xls")}) {
@@ -80,8 +81,8 @@ TEST_F(ExcelImport, CustomersTakeEachCellsTextCutToItsBox) {
         EXPECT_EQ(c[0].telefonu, QStringLiteral("0212 555 12 34 "));  // 15, the blank kept
         EXPECT_EQ(c[0].faks_no, localeForm("1,5"));
         EXPECT_EQ(c[0].eposta, QStringLiteral("bilgi@örnek.com.tr"));
-        // An empty code cell gives an empty code; empty cells empty texts.
-        EXPECT_EQ(c[1].KODU, QString());
+        // Empty cells give empty texts.
+        EXPECT_EQ(c[1].KODU, QStringLiteral("K03"));
         EXPECT_EQ(c[1].adresi1, QString());
         EXPECT_EQ(c[1].telefonu, formatTypedDate(QDate(2025, 3, 5)));
         // A title of any length reaches the database whole; a box cuts its column.
@@ -221,7 +222,7 @@ TEST_F(ExcelImport, TheRangeDecidesTheRowsRead) {
 }
 
 // A code already stored, or earlier in the range, refuses its row, as the
-// cards refuse it (Turkish case rules); empty codes may repeat.
+// cards refuse it (Turkish case rules); so does a row without a code.
 TEST_F(ExcelImport, ACodeIsStoredOnce) {
     exec("INSERT INTO MUSTERI (KODU, ADI_SOYADI) VALUES ('IŞIK', 'Var olan')");
     exec("INSERT INTO STOK (STOK_KODU, STOK_ADI) VALUES ('U01', 'Var olan')");
@@ -236,20 +237,22 @@ TEST_F(ExcelImport, ACodeIsStoredOnce) {
     writeWorkbook(file("kodlar.xlsx"), cells);
 
     const ImportResult c = run(customerImport(), file("kodlar.xlsx"), 2, 7);
-    EXPECT_EQ(c.stored, 4);
-    EXPECT_EQ(column("SELECT ADI_SOYADI FROM MUSTERI ORDER BY ID"),
-              QStringList({"Var olan", "İlk K02", "Kodsuz bir", "Kodsuz iki", ""}));
+    EXPECT_EQ(c.stored, 2);
+    EXPECT_EQ(column("SELECT ADI_SOYADI FROM MUSTERI ORDER BY ID"), QStringList({"Var olan", "İlk K02", ""}));
     EXPECT_EQ(importClosingMessage(customerImport(), c),
-              QStringLiteral("4 satır aktarıldı, 2 satır aktarılmadı:\n"
+              QStringLiteral("2 satır aktarıldı, 4 satır aktarılmadı:\n"
                              "Satır 2: Müşteri kodu zaten var (ışık)\n"
-                             "Satır 4: Müşteri kodu 3. satırda da var (k02)\n\n") +
+                             "Satır 4: Müşteri kodu 3. satırda da var (k02)\n"
+                             "Satır 5, sütun 1: Müşteri Kodu boş\n"
+                             "Satır 6, sütun 1: Müşteri Kodu boş\n\n") +
                   kRepairHint);
 
     const ImportResult p = run(productImport(), file("kodlar.xlsx"), 2, 7);
-    EXPECT_EQ(p.stored, 4);
-    ASSERT_EQ(p.refusedCount, 2);
+    EXPECT_EQ(p.stored, 2);
+    ASSERT_EQ(p.refusedCount, 4);
     EXPECT_EQ(p.refused[0].text(), QStringLiteral("Satır 4: Ürün kodu 3. satırda da var (k02)"));
-    EXPECT_EQ(p.refused[1].text(), QStringLiteral("Satır 7: Ürün kodu zaten var (u01)"));
+    EXPECT_EQ(p.refused[1].text(), QStringLiteral("Satır 5, sütun 1: Ürün Kodu boş"));
+    EXPECT_EQ(p.refused[3].text(), QStringLiteral("Satır 7: Ürün kodu zaten var (u01)"));
 }
 
 // A value the database could not take whole refuses its row, named by row and
@@ -382,7 +385,7 @@ TEST_F(ExcelImport, ImportedInvoicesReachTheSummaryAfterTheRepair) {
 }
 
 // An invoice line without a number, or with a series or a value its column
-// cannot hold, is refused whole; an empty row in the range has no number.
+// cannot hold, is refused whole; an empty row in the range is passed over.
 TEST_F(ExcelImport, InvoiceLinesWithoutAUsableNumberOrSeriesAreRefused) {
     Cells cells = invoiceRow(2, "İyi", {});
     cells += invoiceRow(3, "Kesirli numara", {});
@@ -401,17 +404,17 @@ TEST_F(ExcelImport, InvoiceLinesWithoutAUsableNumberOrSeriesAreRefused) {
     EXPECT_EQ(r.stored, 2);
     EXPECT_EQ(column("SELECT Serino || '/' || FATURANO FROM FATURALAR ORDER BY ID"), QStringList({"A/1", "A/12"}));
     EXPECT_EQ(importClosingMessage(invoiceLineImport(), r),
-              QStringLiteral("2 satır aktarıldı, 5 satır aktarılmadı:\n") +
+              QStringLiteral("2 satır aktarıldı, 4 satır aktarılmadı:\n") +
                   QStringLiteral("Satır 3, sütun 2: Fatura No bir tam sayı olmalıdır (%1)\n").arg(localeForm("1,5")) +
                   QStringLiteral("Satır 4, sütun 1: Fatura Seri No en çok 2 karakter olabilir (3 karakter)\n"
-                                 "Satır 6, sütun 2: Fatura No boş\n"
                                  "Satır 7, sütun 2: Fatura No bir tam sayı olmalıdır (on iki)\n"
                                  "Satır 8, sütun 15: Tutar en çok 50 karakter olabilir (100 karakter)\n\n") +
                   kRepairHint);
 }
 
 TEST_F(ExcelImport, TheMessageListsTheFirstTenRefusedRows) {
-    Cells cells = {{"A2", "'A'"}};  // no number: every row of the range is refused
+    Cells cells;  // a series and no number: every row of the range is refused
+    for (int r = 2; r <= 14; ++r) put(cells, QStringLiteral("A%1").arg(r), QStringLiteral("'A'"));
     writeWorkbook(file("bos.xlsx"), cells);
     const ImportResult r = run(invoiceLineImport(), file("bos.xlsx"), 2, 14);
     EXPECT_EQ(r.refusedCount, 13);
@@ -591,6 +594,144 @@ TEST_F(ExcelImport, FileFailuresNameTheFileAndTheCauseInTurkish) {
                            .arg(database, systemText(ENOSPC)))
         << r.error.toStdString();
     EXPECT_EQ(Database::open(database).scalar(QStringLiteral("SELECT count(*) FROM MUSTERI")).toInt(), 0);
+}
+
+// Texts across a row from column A; an empty text leaves its cell empty.
+Cells rowOf(int row, const QStringList& texts) {
+    Cells cells;
+    for (int i = 0; i < texts.size(); ++i) {
+        if (!texts[i].isEmpty()) cells << std::pair(cellReference(row, i + 1), py(texts[i]));
+    }
+    return cells;
+}
+
+// Headings over the range, or in its first row, that name other fields than
+// the columns read (as the list exports and the imports name them, compared by
+// Turkish case rules) store nothing and name each such column; headings that
+// agree, or texts that are no heading, are read past.
+TEST_F(ExcelImport, HeadingsThatNameOtherFieldsStoreNothing) {
+    const QStringList customerExport = {"Müşteri Kodu", "Ünvan", "Adres 1", "Adres 2", "Telefon", "Vergi Dairesi",
+                                        "Vergi Numarası"};
+    const QStringList customerData = {"K01", "Işık Ltd.", "Çarşı 5", "Kadıköy", "0212 555", "Göztepe", "123"};
+    const QStringList productExport = {"Stok Kodu", "Stok Adı", "Birimi", "Satış Fiyatı", "", "", "", "Vergi Oranı"};
+    const QStringList productData = {"Ü01", "Vida", "Adet", "12", "", "", "", "18"};
+    QStringList invoiceHeadings = invoiceLineImport().browseList.split(u',');
+    for (QString& h : invoiceHeadings) h = h.trimmed();
+    QStringList invoiceSwapped = invoiceHeadings;
+    invoiceSwapped.swapItemsAt(14, 15);  // "Ara Toplam" over the amount read
+
+    const struct {
+        const char* name;
+        const ImportDefinition& import;
+        Cells cells;
+        int first, last;
+        int stored;             // -1: refused
+        int headingRow;         // the row named
+        QStringList conflicts;  // "Sütun E (5): başlığı ..." lines, in column order
+    } cases[] = {
+        {"müşteri dökümü, satır 2-4", customerImport(),
+         rowOf(1, customerExport) + rowOf(3, customerData) + rowOf(4, customerData), 2, 4, -1, 1,
+         {"Sütun E (5): başlığı \"Telefon\", oysa bu sütundan Vergi Dairesi okunur.",
+          "Sütun F (6): başlığı \"Vergi Dairesi\", oysa bu sütundan Vergi No okunur.",
+          "Sütun G (7): başlığı \"Vergi Numarası\", oysa bu sütundan Telefon okunur."}},
+        {"müşteri dökümü, boş satırın altından", customerImport(),
+         rowOf(1, customerExport) + rowOf(3, customerData) + rowOf(4, customerData), 3, 4, -1, 1,
+         {"Sütun E (5): başlığı \"Telefon\", oysa bu sütundan Vergi Dairesi okunur.",
+          "Sütun F (6): başlığı \"Vergi Dairesi\", oysa bu sütundan Vergi No okunur.",
+          "Sütun G (7): başlığı \"Vergi Numarası\", oysa bu sütundan Telefon okunur."}},
+        {"müşteri dökümü, başlık ilk satırda", customerImport(),
+         rowOf(1, customerExport) + rowOf(3, customerData), 1, 3, -1, 1,
+         {"Sütun E (5): başlığı \"Telefon\", oysa bu sütundan Vergi Dairesi okunur.",
+          "Sütun F (6): başlığı \"Vergi Dairesi\", oysa bu sütundan Vergi No okunur.",
+          "Sütun G (7): başlığı \"Vergi Numarası\", oysa bu sütundan Telefon okunur."}},
+        {"başlık en üstte, veri satırlarının uzağında", customerImport(),
+         rowOf(1, {"Müşteri Listesi"}) + rowOf(2, customerExport) + rowOf(3, customerData) +
+             rowOf(9, {"K09", "Dokuz"}) + rowOf(10, {"K10", "On"}),
+         10, 10, -1, 2,
+         {"Sütun E (5): başlığı \"Telefon\", oysa bu sütundan Vergi Dairesi okunur.",
+          "Sütun F (6): başlığı \"Vergi Dairesi\", oysa bu sütundan Vergi No okunur.",
+          "Sütun G (7): başlığı \"Vergi Numarası\", oysa bu sütundan Telefon okunur."}},
+        {"büyük harfle, Türkçe kurallarla", customerImport(),
+         rowOf(1, {"MÜŞTERİ KODU", "ünvan", "", "", "VERGİ DAİRESİ", "vergi numarası", "VERGİ NO"}) +
+             rowOf(2, customerData),
+         2, 2, -1, 1,
+         {"Sütun G (7): başlığı \"VERGİ NO\", oysa bu sütundan Telefon okunur."}},
+        {"ürün dökümü", productImport(), rowOf(1, productExport) + rowOf(3, productData), 2, 3, -1, 1,
+         {"Sütun C (3): başlığı \"Birimi\", oysa bu sütundan Fiyatı okunur.",
+          "Sütun D (4): başlığı \"Satış Fiyatı\", oysa bu sütundan Birimi okunur."}},
+        {"müşteri dökümü ürün olarak", productImport(), rowOf(1, customerExport) + rowOf(2, customerData), 2, 2,
+         -1, 1,
+         {"Sütun A (1): başlığı \"Müşteri Kodu\", oysa bu sütundan Ürün Kodu okunur.",
+          "Sütun B (2): başlığı \"Ünvan\", oysa bu sütundan Ürün Adı okunur.",
+          "Sütun C (3): başlığı \"Adres 1\", oysa bu sütundan Fiyatı okunur.",
+          "Sütun D (4): başlığı \"Adres 2\", oysa bu sütundan Birimi okunur.",
+          "Sütun E (5): başlığı \"Telefon\", oysa bu sütundan Vergi Oranı okunur."}},
+        {"okunmayan toplam, okunan sütunun üstünde", invoiceLineImport(),
+         rowOf(1, invoiceSwapped) + invoiceRow(2, "Bir", {}), 2, 2, -1, 1,
+         {"Sütun O (15): başlığı \"Ara Toplam\", oysa bu sütundan Tutar okunur."}},
+        // Headings in the order read, with the box labels' names; a title row
+        // and texts that are no heading.
+        {"aktarmanın kendi sırası", customerImport(),
+         rowOf(1, {"Müşteri Listesi"}) +
+             rowOf(2, {" müşteri kodu ", "Ünvanı", "Adresi 1", "Adres 2", "Vergi Dairesi", "Vergi Numarası",
+                       "TELEFON", "Faks", "E-Posta"}) +
+             rowOf(3, customerData) + rowOf(4, {"K04", "Telefon"}),
+         3, 4, 2, 0, {}},
+        {"ürünün kendi sırası", productImport(),
+         rowOf(1, {"Stok Kodu", "Ürün Adı", "Fiyatı", "Birimi", "KDV"}) + rowOf(2, {"Ü01", "Vida", "12", "Adet", "18"}),
+         2, 2, 1, 0, {}},
+        {"faturanın kendi sırası", invoiceLineImport(), rowOf(1, invoiceHeadings) + invoiceRow(2, "Bir", {}), 2, 2, 1,
+         0, {}},
+        {"başlıksız veri", customerImport(), rowOf(1, customerData) + rowOf(2, {"K02", "Adres Ticaret"}), 2, 2, 1, 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM MUSTERI"));
+        exec(QStringLiteral("DELETE FROM STOK"));
+        exec(QStringLiteral("DELETE FROM FATURALAR"));
+        writeWorkbook(file("baslik.xlsx"), c.cells);
+        const ImportResult r = run(c.import, file("baslik.xlsx"), c.first, c.last);
+        const int rows = count(c.import.table);
+        if (c.stored >= 0) {
+            EXPECT_EQ(r.outcome, ImportResult::Outcome::Done) << r.error.toStdString();
+            EXPECT_EQ(r.stored, c.stored);
+            EXPECT_EQ(rows, c.stored);
+            continue;
+        }
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::HeadingsDisagree);
+        EXPECT_EQ(rows, 0);
+        EXPECT_EQ(importClosingMessage(c.import, r),
+                  QStringLiteral("%1. satırdaki sütun başlıkları, aktarmanın sütunları okuduğu sıraya uymuyor; "
+                                 "hiçbir satır aktarılmadı.\n")
+                          .arg(c.headingRow) +
+                      c.conflicts.join(u'\n') + QStringLiteral("\nAktarma sütunları şu sırayla okur: ") +
+                      c.import.browseList);
+    }
+}
+
+// A row whose columns read are all empty is passed over; a row that holds
+// something but no code is refused by name, so that no record is stored
+// without its code; the other rows are stored.
+TEST_F(ExcelImport, EmptyRowsArePassedOverAndRowsWithoutACodeRefused) {
+    const Cells cells = rowOf(2, {"K02", "İkinci"}) + rowOf(4, {"", "Kodsuz", "Çarşı 5"}) +
+                        rowOf(5, {"", "", "", "", "", "", "", "", "", "yalnız okunmayan sütunda"}) +
+                        rowOf(6, {"K06", "Altıncı"});
+    writeWorkbook(file("bosluklu.xlsx"), cells);
+    for (const ImportDefinition* d : {&customerImport(), &productImport()}) {
+        SCOPED_TRACE(d->formName.toStdString());
+        const ImportResult r = run(*d, file("bosluklu.xlsx"), 2, 9);
+        EXPECT_EQ(r.outcome, ImportResult::Outcome::Done) << r.error.toStdString();
+        EXPECT_EQ(r.stored, 2);
+        ASSERT_EQ(r.refused.size(), 1);
+        EXPECT_EQ(r.refused[0].text(), QStringLiteral("Satır 4, sütun 1: %1 boş").arg(d->columns[0].heading));
+        const QString code = d->columns[0].field;
+        EXPECT_EQ(column(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(code, d->table)),
+                  QStringList({"K02", "K06"}));
+    }
+    // A range of empty rows stores nothing and says so.
+    const ImportResult r = run(customerImport(), file("bosluklu.xlsx"), 7, 9);
+    EXPECT_EQ(r.outcome, ImportResult::Outcome::NoData);
+    EXPECT_EQ(count("MUSTERI"), 2);
 }
 
 }  // namespace

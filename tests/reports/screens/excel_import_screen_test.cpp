@@ -1,5 +1,7 @@
 #include "reports/screens/excel_import_screen.h"
 
+#include "catalog/catalog_hooks.h"
+#include "catalog/screens/catalog_list_screen.h"
 #include "platform/forms/field_entry.h"
 #include "reports/excel_import.h"
 #include "reports/excel_import_fixture.h"
@@ -14,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -186,6 +189,81 @@ TEST_F(ImportScreenTest, TheHelpMenuOpensTheThreeScreens) {
         ASSERT_NE(s, nullptr) << form;
         EXPECT_NE(qobject_cast<ExcelImportScreen*>(s), nullptr) << form;
         EXPECT_TRUE(s->isVisible()) << form;
+    }
+}
+
+// The lists' own exports, written by the list screens in one program folder
+// and imported through the import screens into a new one. Both carry their
+// columns in another order than the imports read: whatever rows are taken,
+// nothing is stored and the message names each column, its heading and the
+// order read.
+TEST_F(ImportScreenTest, TheListsOwnExportsAreNeverReadIntoOtherFields) {
+    TempFolder shop;
+    const QString shopDatabase = shop.file(QStringLiteral("FATURA.MDB"));
+    writeFactoryDatabase(shopDatabase);
+    {
+        Database db = Database::open(shopDatabase);
+        for (int n = 1; n <= 2; ++n) {
+            CustomerRecord c;
+            c.KODU = QStringLiteral("K0%1").arg(n);
+            c.ADI_SOYADI = QStringLiteral("Işık Ticaret %1").arg(n);
+            c.adresi1 = QStringLiteral("Çarşı Cad. %1").arg(n);
+            c.adresi2 = QStringLiteral("Kadıköy");
+            c.telefonu = QStringLiteral("0212 555 00 0%1").arg(n);
+            c.vergidairesi = QStringLiteral("Göztepe");
+            c.vergino = QStringLiteral("123456789%1").arg(n);
+            db.insert(tables::MUSTERI, recordValues(c));
+            ProductRecord p;
+            p.STOK_KODU = QStringLiteral("Ü0%1").arg(n);
+            p.STOK_ADI = QStringLiteral("Çelik vida %1").arg(n);
+            p.BIRIMI = QStringLiteral("Adet");
+            p.FIYATI = QStringLiteral("12,5%1").arg(n);
+            p.VERGI_ORANI = QStringLiteral("20");
+            db.insert(tables::STOK, recordValues(p));
+        }
+    }
+    catalogHooks().databaseLocation = [shopDatabase] { return shopDatabase; };
+    catalogHooks().openDocument = [](const QUrl&) { return true; };
+    setProgramFolder(shop.path());
+    for (const ListKind kind : {ListKind::Customers, ListKind::Products}) CatalogListScreen(kind).excele();
+    catalogHooks() = CatalogHooks{};
+    setProgramFolder(folder.path());
+    ProgramSettings::instance().unload();
+    ASSERT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+
+    const QString order = QStringLiteral("\nAktarma sütunları şu sırayla okur: ");
+    const QString head = QStringLiteral("1. satırdaki sütun başlıkları, aktarmanın sütunları okuduğu sıraya "
+                                        "uymuyor; hiçbir satır aktarılmadı.\n");
+    const struct {
+        ExcelImportScreen* screen;
+        QString workbook;
+        QString message;
+    } imports[] = {
+        {open<CustomerImportScreen>(), shop.file(QStringLiteral("musteriler.xlsx")),
+         head +
+             QStringLiteral("Sütun E (5): başlığı \"Telefon\", oysa bu sütundan Vergi Dairesi okunur.\n"
+                            "Sütun F (6): başlığı \"Vergi Dairesi\", oysa bu sütundan Vergi No okunur.\n"
+                            "Sütun G (7): başlığı \"Vergi Numarası\", oysa bu sütundan Telefon okunur.") +
+             order +
+             QStringLiteral("Müşteri Kodu, Müşteri Ünvanı, Adres 1, Adres 2, Vergi Dairesi, Vergi No, Telefon, "
+                            "Faks No, E-posta")},
+        {open<ProductImportScreen>(), shop.file(QStringLiteral("stoklar.xlsx")),
+         head +
+             QStringLiteral("Sütun C (3): başlığı \"Birimi\", oysa bu sütundan Fiyatı okunur.\n"
+                            "Sütun D (4): başlığı \"Satış Fiyatı\", oysa bu sütundan Birimi okunur.") +
+             order + QStringLiteral("Ürün Kodu, Ürün Adı, Fiyatı, Birimi, Vergi Oranı")},
+    };
+    for (const auto& i : imports) {
+        for (const auto& [first, last] : {std::pair("2", "4"), std::pair("3", "4"), std::pair("1", "4")}) {
+            SCOPED_TRACE(i.screen->objectName().toStdString() + ' ' + first + '-' + last);
+            dialogs.clear();
+            fill(i.screen, i.workbook, QString::fromLatin1(first), QString::fromLatin1(last));
+            click(i.screen, "Command2");
+            EXPECT_EQ(dialogs.texts(), QStringList{i.message});
+            ASSERT_EQ(dialogs.messages().size(), 1);
+            EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
+            EXPECT_EQ(count(i.screen->definition().table), 0);
+        }
     }
 }
 
