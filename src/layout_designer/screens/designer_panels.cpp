@@ -1,6 +1,7 @@
 #include "layout_designer/screens/designer_panels.h"
 
 #include "layout_designer/screens/designer_widgets.h"
+#include "layout/placement_rules.h"
 #include "layout_designer/screens/layout_designer.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/screen_events.h"
@@ -17,6 +18,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace belgeon {
 
@@ -295,6 +298,20 @@ void LayoutDesigner::connectBoxes() {
     text(text7_, &PrintSettings::yazitipi);
     text(text8_, &PrintSettings::yaziboyutu);
     text(text10_, &PrintSettings::satirarasi);
+    // The line spacing is a number above 0: leaving the box with any other text
+    // refuses it and gives back the spacing it held before.
+    auto keptSpacing = std::make_shared<QString>(lineSpacingOrDelivered(text10_->text()));
+    connect(text10_, &QLineEdit::textChanged, this, [this, keptSpacing](const QString& t) {
+        if (!text10_->hasFocus() && !lineSpacingRefusal(t)) *keptSpacing = t;
+    });
+    forms::onLeave(text10_, [this, keptSpacing] {
+        if (const auto refusal = lineSpacingRefusal(text10_->text())) {
+            msgBox(*refusal);
+            text10_->setText(*keptSpacing);
+        } else {
+            *keptSpacing = text10_->text();
+        }
+    });
     text(text11_, &PrintSettings::dipnot1);
     text(text12_, &PrintSettings::dipnot2);
     text(text13_, &PrintSettings::genelnot);
