@@ -85,6 +85,9 @@ BoxReading readNumberBox(const QString& text, const NumberBox& box, const Number
     } else if (box.range == NumberRange::Percent) {
         rule = "0 ile 100 arasında bir sayı olmalıdır";
         inRange = out.number && !out.number->value.isNegative() && out.number->value <= Decimal(100);
+    } else if (box.range == NumberRange::Positive) {
+        rule = "sıfırdan büyük bir sayı olmalıdır";
+        inRange = out.number && out.number->value > Decimal(0);
     }
     if (!out.number || !inRange) {
         out.number.reset();

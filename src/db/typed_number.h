@@ -40,6 +40,7 @@ enum class NumberRange {
     Any,
     NotNegative,  // a rate
     Percent,      // a discount: 0 to 100
+    Positive,     // a measure: above 0
 };
 
 // A box (or grid column) that takes a typed number.

@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "layout/layout_file.h"
 #include "layout/layout_records.h"
+#include "layout/placement_rules.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,7 +43,7 @@ SettingsRecord factorySettings() {
     s.yazitipi = QStringLiteral("Arial");
     s.yaziboyutu = QStringLiteral("10");
     s.form_adi = QStringLiteral("A4");
-    s.satirarasi = QStringLiteral("0,50");
+    s.satirarasi = deliveredLineSpacing();
     s.dipnot1 = QString();
     s.dipnot2 = QString();
     s.genelnot = QString();
@@ -70,7 +71,7 @@ WaybillSettingsRecord factoryWaybillSettings() {
     s.yazitipi = QStringLiteral("Arial");
     s.yaziboyutu = QStringLiteral("10");
     s.form_adi = QStringLiteral("A4");
-    s.satirarasi = QStringLiteral("0,50");
+    s.satirarasi = deliveredLineSpacing();
     s.dipnot1 = QString();
     s.dipnot2 = QString();
     s.genelnot = QString();

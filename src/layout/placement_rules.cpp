@@ -1,6 +1,7 @@
 #include "layout/placement_rules.h"
 
 #include "db/stored_values.h"
+#include "db/typed_number.h"
 
 #include <QRegularExpression>
 
@@ -19,7 +20,27 @@ QHash<QString, FieldPosition> readLayoutPositions(const QList<LayoutFieldRecord>
     return positions;
 }
 
-double lineSpacingCm(const QString& text) { return leadingNumber(QString(text).replace(u',', u'.')); }
+namespace {
+const NumberBox kLineSpacingBox{QStringLiteral("Satırlar Arası Boşluk (cm)"), NumberRange::Positive};
+}  // namespace
+
+QString deliveredLineSpacing() { return QStringLiteral("0,50"); }
+
+std::optional<QString> lineSpacingRefusal(const QString& text) {
+    BoxReading r = readNumberBox(text, kLineSpacingBox);
+    if (r.number) return std::nullopt;
+    return std::move(r.refusal);
+}
+
+QString lineSpacingOrDelivered(const QString& text) {
+    return lineSpacingRefusal(text) ? deliveredLineSpacing() : text;
+}
+
+double lineSpacingCm(const QString& text) {
+    BoxReading r = readNumberBox(text, kLineSpacingBox);
+    if (!r.number) r = readNumberBox(deliveredLineSpacing(), kLineSpacingBox);
+    return r.number->value.toDouble();
+}
 
 void placeText(PageTarget& target, double x, double y, const QString& text) {
     target.setX(x);

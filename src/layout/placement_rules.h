@@ -42,8 +42,17 @@ struct FieldPosition {
 // rows of other keys are ignored.
 QHash<QString, FieldPosition> readLayoutPositions(const QList<LayoutFieldRecord>& rows, const QStringList& keys);
 
-// The line spacing of the print settings in cm: "," or "." as the decimal point
-// ("0,50" and "0.50" are half a centimetre); 0 when the text is no number.
+// The line spacing a new installation delivers, as its settings hold it.
+QString deliveredLineSpacing();
+// Why the line spacing box refuses `text`, naming the box: the spacing is a
+// number above 0, read as a typed number ("0,50" and "0.50" are half a
+// centimetre in either locale). Nothing when it reads.
+std::optional<QString> lineSpacingRefusal(const QString& text);
+// The line spacing as the settings and the layout files are read: `text`
+// when the box would take it, else the delivered spacing.
+QString lineSpacingOrDelivered(const QString& text);
+// The line spacing of the print settings in cm, read as the box reads it; an
+// empty, zero, negative or unreadable text is the delivered spacing.
 double lineSpacingCm(const QString& text);
 
 // A text with its left edge at X.

@@ -290,7 +290,8 @@ private:
         const std::optional<Decimal> p = price->isEmpty() ? Decimal() : readAmount(*price);
         const std::optional<Decimal> d = Decimal::fromPlain(leadingNumberText(QString(*discount).replace(u',', u'.')));
         if (!p) return std::nullopt;
-        const Decimal net = *p - *p * d.value_or(Decimal()) / 100;
+        // A discount below 0 counts as none, as in the totals.
+        const Decimal net = *p - *p * std::max(d.value_or(Decimal()), Decimal()) / 100;
         if (kind == LineColumn::Kind::NetPrice) return formatted(net);
         const std::optional<Decimal> q = quantity ? readAmount(*quantity) : std::nullopt;
         if (!q) return std::nullopt;

@@ -103,13 +103,14 @@ TEST(TypedNumber, EveryTakenTextReadsBackAsTheSameNumber) {
     EXPECT_GT(taken, 1000);  // the run reached the numbers
 }
 
-// A box refuses what is no number, and a rate or a discount out of its range,
+// A box refuses what is no number, and a rate, a discount or a measure out of its range,
 // naming itself and the text.
 TEST(TypedNumber, ABoxRefusesWithItsMessage) {
     initDecimalSeparator();
     const NumberBox any{"Miktar"};
     const NumberBox rate{"KDV%", NumberRange::NotNegative};
     const NumberBox discount{"İsk.%", NumberRange::Percent, true};
+    const NumberBox measure{"Boşluk (cm)", NumberRange::Positive};
     const struct {
         const NumberBox* box;
         const char* typed;  // Turkish form
@@ -129,6 +130,10 @@ TEST(TypedNumber, ABoxRefusesWithItsMessage) {
         {&discount, "150", nullptr, "İsk.% 0 ile 100 arasında bir sayı olmalıdır: \"150\""},
         {&discount, "100,01", nullptr, "İsk.% 0 ile 100 arasında bir sayı olmalıdır: \"100,01\""},
         {&discount, "-1", nullptr, "İsk.% 0 ile 100 arasında bir sayı olmalıdır: \"-1\""},
+        {&measure, "0,5", "0.5", nullptr},
+        {&measure, "0", nullptr, "Boşluk (cm) sıfırdan büyük bir sayı olmalıdır: \"0\""},
+        {&measure, "-0,5", nullptr, "Boşluk (cm) sıfırdan büyük bir sayı olmalıdır: \"-0,5\""},
+        {&measure, "", nullptr, "Boşluk (cm) sıfırdan büyük bir sayı olmalıdır: \"\""},
     };
     for (const auto& c : cases) {
         const QString typed = localeForm(c.typed);

@@ -4,7 +4,9 @@
 // tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
 #include "invoice/totals_engine.h"
 #include "invoice_print/invoice_print_fixture.h"
+#include "layout/layout_file.h"
 #include "layout/layout_records.h"
+#include "layout/stored_layout.h"
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -164,6 +166,52 @@ TEST_F(InvoiceRender, NetColumnsTakeThePriceByTheAmountReaderAndTheDiscountWithC
         if (c.netAmount) EXPECT_TRUE(page.has(localeForm(c.netAmount), 14, 5, true)) << what;
         const int drawn = 1 + (c.discount && **c.discount ? 1 : 0) + (c.netPrice ? 1 : 0) + (c.netAmount ? 1 : 0);
         EXPECT_EQ(page.words.size(), drawn) << what << ": " << page.texts().join(' ').toStdString();
+    }
+}
+
+// A discount below 0 (kept from an older program or typed into the database)
+// counts as none in the totals: the net columns draw what the totals count.
+TEST_F(InvoiceRender, TheNetColumnsOfADiscountBelowZeroAgreeWithTheTotals) {
+    setLayout({layoutRow(1, "NetFiyat", 8, 5), layoutRow(2, "NetTutar", 12, 5)});
+    const InvoiceSettings settings = invoiceSettings(fixtureSettings(), NumberFormat::current());
+    const struct Case {
+        const char* discount;
+        const char* netPrice;
+    } cases[] = {{"-10", "100,00"}, {"-0,5", "100,00"}, {"10", "90,00"}, {"0", "100,00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.discount);
+        exec("DELETE FROM FATURALAR");
+        storeLine("A", 7, {"U1", "18", "X", "3", "Adet", "100,00", c.discount, "300,00", "54,00"});
+        TotalsInput in;
+        in.lines = {TotalsLine{localeForm("300,00"), QStringLiteral("18"), localeForm(c.discount)}};
+        const TotalsBoxes totals = hesapla(in, settings).boxes;
+        const RenderedPdf page = render(read());
+        EXPECT_TRUE(page.has(localeForm(c.netPrice), 10, 5, true)) << page.texts().join(' ').toStdString();
+        // one line: its net amount is the subtotal after discounts
+        EXPECT_TRUE(page.has(totals.subtotal, 14, 5, true))
+            << totals.subtotal.toStdString() << ": " << page.texts().join(' ').toStdString();
+    }
+}
+
+// A layout file whose line spacing is empty, 0, below 0 or no number prints
+// the rows the delivered spacing apart, each on a line of its own.
+TEST_F(InvoiceRender, ALayoutFileWithoutALineSpacingAboveZeroPrintsTheRowsTheDeliveredSpacingApart) {
+    storeFixtureInvoice();
+    for (const char* spacing : {"", "0", "-0,50", "bos"}) {
+        SCOPED_TRACE(spacing);
+        PrintSettings print = fixturePrint();
+        print.takeLayoutHeader(parseLayoutFile(
+            QByteArray(kSmallLayout).replace("\"0,50\"", QByteArray("\"") + spacing + "\""), LayoutKind::Invoice));
+        const RenderedPdf page = render(read(fixtureScreen(), print));
+        ASSERT_TRUE(page.ok);
+        // the first description takes two rows
+        expectItems(page,
+                    {{"U1", 0.5, 7, false},
+                     {"satıra", 3.2, 7.5, false},
+                     {"U2", 0.5, 8, false},
+                     {"U3", 0.5, 8.5, false},
+                     {"U4", 0.5, 9, false}},
+                    spacing);
     }
 }
 

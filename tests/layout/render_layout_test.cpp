@@ -225,8 +225,9 @@ TEST(PlacementRules, AWrappedTitlePutsItsSecondLineOneLineSpacingLower) {
         double points;
         const char* spacing;
         double below;
-    } cases[] = {{10, "0,50", 0.5}, {8, "0,50", 0.5}, {12, "0.50", 0.5}, {20, "0,5", 0.5},
-                 {10, "1", 1},      {10, "", 0},     {10, "abc", 0}};
+    } cases[] = {{10, "0,50", 0.5}, {8, "0,50", 0.5}, {12, "0.50", 0.5}, {20, "0,5", 0.5}, {10, "1", 1},
+                 // no number above 0: the delivered spacing
+                 {10, "", 0.5}, {10, "abc", 0.5}, {10, "0", 0.5}, {10, "-1", 0.5}};
     for (const Case& c : cases) {
         const RenderedPdf page(
             snapshot({layoutRow(1, "Unvan", 2, 3, 3)}, {row(1, {{"unvan", title}})}, QString(c.spacing)),
@@ -303,7 +304,9 @@ TEST(LineRows, RowsFollowByIdOneSpacingApartAndAWrappedDescriptionTakesTwo) {
     struct Case {
         const char* spacing;
         double step;
-    } cases[] = {{"0,50", 0.5}, {"0.50", 0.5}, {"0,4", 0.4}, {"", 0}};
+    } cases[] = {{"0,50", 0.5}, {"0.50", 0.5}, {"0,4", 0.4}, {"1", 1},
+                 // no number above 0: the delivered spacing
+                 {"", 0.5}, {"0", 0.5}, {"0,00", 0.5}, {"-0,4", 0.5}, {"abc", 0.5}};
     for (const Case& c : cases) {
         const RenderedPdf page(snapshot(layout, rows, c.spacing), testConfiguration());
         const std::string what = std::string("spacing ") + c.spacing;

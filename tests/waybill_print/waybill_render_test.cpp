@@ -84,12 +84,13 @@ TEST_F(WaybillRender, EveryFieldStandsWhereItsLayoutPutsIt) {
     EXPECT_EQ(page.all(QStringLiteral("Kg")).size(), 1) << "the line without a quantity still has its unit";
 }
 
+// A spacing that is no number above 0 is the delivered one.
 TEST_F(WaybillRender, TheLineSpacingReadsWithEitherDecimalMarkForRowsAndTitle) {
     storeFixtureWaybill();
     struct Case {
         const char* spacing;
         double cm;
-    } cases[] = {{"0,50", 0.5}, {"0.50", 0.5}, {"1", 1}, {"", 0}, {"abc", 0}};
+    } cases[] = {{"0,50", 0.5}, {"0.50", 0.5}, {"1", 1}, {"0,4", 0.4}, {"", 0.5}, {"abc", 0.5}, {"0", 0.5}, {"-1", 0.5}};
     for (const Case& c : cases) {
         PrintSettings print = fixturePrint();
         print.satirarasi = QString::fromUtf8(c.spacing);

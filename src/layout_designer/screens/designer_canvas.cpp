@@ -3,6 +3,7 @@
 #include "db/program_folder.h"
 #include "db/stored_values.h"
 #include "layout/layout_store.h"
+#include "layout/placement_rules.h"
 #include "layout_designer/screens/designer_widgets.h"
 #include "layout_designer/screens/layout_designer.h"
 #include "platform/forms/field_entry.h"
@@ -366,7 +367,9 @@ void LayoutDesigner::step(int upDown, bool up) {
         QLineEdit* box = upDown == 1 ? lineSpacing_ : lineStart_;
         const auto v = commaReading(box->text());
         if (!v) return;
-        box->setText(numberText(*v + (upDown == 1 ? Decimal(1) : Decimal(5) / 10) * Decimal(int(sign)), NumberFormat::current()));
+        const QString next = numberText(*v + (upDown == 1 ? Decimal(1) : Decimal(5) / 10) * Decimal(int(sign)), NumberFormat::current());
+        if (upDown == 1 && lineSpacingRefusal(next)) return;  // the spacing stays above 0
+        box->setText(next);
         return;
     }
     case 3: designer::shiftLabels(labels_, 0.1 * sign, 0); break;

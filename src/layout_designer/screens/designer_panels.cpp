@@ -1,6 +1,7 @@
 #include "layout_designer/screens/designer_panels.h"
 
 #include "layout_designer/screens/designer_widgets.h"
+#include "layout/placement_rules.h"
 #include "layout_designer/screens/layout_designer.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/screen_events.h"
@@ -17,6 +18,8 @@
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace belgeon {
 
@@ -296,6 +299,20 @@ void LayoutDesigner::connectBoxes() {
     text(fontName_, &PrintSettings::yazitipi);
     text(fontSize_, &PrintSettings::yaziboyutu);
     text(lineSpacing_, &PrintSettings::satirarasi);
+    // The line spacing is a number above 0: leaving the box with any other text
+    // refuses it and gives back the spacing it held before.
+    auto keptSpacing = std::make_shared<QString>(lineSpacingOrDelivered(lineSpacing_->text()));
+    connect(lineSpacing_, &QLineEdit::textChanged, this, [this, keptSpacing](const QString& t) {
+        if (!lineSpacing_->hasFocus() && !lineSpacingRefusal(t)) *keptSpacing = t;
+    });
+    forms::onLeave(lineSpacing_, [this, keptSpacing] {
+        if (const auto refusal = lineSpacingRefusal(lineSpacing_->text())) {
+            msgBox(*refusal);
+            lineSpacing_->setText(*keptSpacing);
+        } else {
+            *keptSpacing = lineSpacing_->text();
+        }
+    });
     text(firstFootnote_, &PrintSettings::dipnot1);
     text(secondFootnote_, &PrintSettings::dipnot2);
     text(generalNote_, &PrintSettings::genelnot);

@@ -3,6 +3,7 @@
 #include "db/program_folder.h"
 #include "db/stored_values.h"
 #include "layout/layout_store.h"
+#include "layout/placement_rules.h"
 #include "shell/services/mail_sender.h"
 #include "shell/settings_store.h"
 
@@ -365,7 +366,7 @@ void LivePrintSettings::takeFactoryDefaults(PrinterAccess& printers, MessageSink
     values_.dizaynadi = configuration().defaultFileName;
     // As the factory settings hold them; the designer reads either decimal mark.
     values_.hareketleri_ust = QStringLiteral("10,50");
-    values_.satirarasi = QStringLiteral("0,50");
+    values_.satirarasi = deliveredLineSpacing();
     values_.form_adi = QStringLiteral("A4");
     notify(Change::Values);
     lookupPaper(printers, messages);

@@ -9,6 +9,7 @@
 #include "db/program_folder.h"
 #include "db/records.h"
 #include "db/schema.h"
+#include "layout/placement_rules.h"
 
 namespace belgeon {
 
@@ -37,7 +38,7 @@ void takeCommonFields(PrintSettings& s, const R& r) {
     s.yazitipi = str(r.yazitipi);
     s.yaziboyutu = str(r.yaziboyutu);
     s.form_adi = str(r.form_adi);
-    s.satirarasi = str(r.satirarasi);
+    s.satirarasi = lineSpacingOrDelivered(str(r.satirarasi));
     s.dipnot1 = str(r.dipnot1);
     s.dipnot2 = str(r.dipnot2);
     s.genelnot = str(r.genelnot);
@@ -127,6 +128,7 @@ void PrintSettings::takeLayoutHeader(const LayoutFile& file) {
     for (int i = 0; i < shape.flagFields.size(); ++i) {
         if (bool* f = headerFlag(*this, shape.flagFields[i])) *f = i < file.flags.size() && file.flags[i].value_or(false);
     }
+    satirarasi = lineSpacingOrDelivered(satirarasi);
 }
 
 NamedValues PrintSettings::storedValues() const {
@@ -152,6 +154,7 @@ std::optional<QString> PrintSettings::saveProblem() const {
                 .arg(boxCaption(field), *problem, text);
         }
     }
+    if (const auto refusal = lineSpacingRefusal(satirarasi)) return refusal;
     if (copyCount() < 1) {
         return QStringLiteral("Kopya Ad. 1 ya da daha büyük bir sayı olmalıdır (boş bırakılırsa 1 kopya "
                               "yazdırılır): \"%1\"")

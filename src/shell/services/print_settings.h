@@ -36,7 +36,8 @@ struct PrintSettings {
 
     // Reads the settings row of the working database named by the settings'
     // `veritabani` (resolved against the program folder). A missing row gives
-    // empty settings; a database that cannot be opened throws DbError.
+    // empty settings; a database that cannot be opened throws DbError. A line
+    // spacing the box would refuse reads as the delivered one.
     static PrintSettings load(Document document, const QString& veritabani);
     // The same on an open database.
     static PrintSettings load(Document document, Database& db);
@@ -45,15 +46,17 @@ struct PrintSettings {
     LayoutKind layoutKind() const { return document == Document::Invoice ? LayoutKind::Invoice : LayoutKind::Waybill; }
 
     // Takes the print settings a layout file carries: its header texts (#NULL#
-    // as an empty text) and, for the invoice, its six flags. Nothing else changes.
+    // as an empty text; a line spacing the box would refuse as the delivered
+    // one) and, for the invoice, its six flags. Nothing else changes.
     void takeLayoutHeader(const LayoutFile& file);
     // The fields of the settings row a designer's save writes, from these values:
     // texts as they stand, flags as yes/no, `kopya_adeti` as the leading number
     // of its text ("." as the decimal point; empty: Null).
     NamedValues storedValues() const;
     // Why a designer's save refuses these values, naming the box: a text the
-    // layout file cannot hold, or copies that give no copy ("0", "abc"; empty
-    // is one copy). Nothing when they can be saved.
+    // layout file cannot hold, a line spacing that is no number above 0, or
+    // copies that give no copy ("0", "abc"; empty is one copy). Nothing when
+    // they can be saved.
     std::optional<QString> saveProblem() const;
 
     // The number of copies: the leading number of `kopya_adeti` ("." as the

@@ -349,6 +349,71 @@ TEST_F(DesignerTest, F2SavesAndClosesEscClosesWithoutSaving) {
     EXPECT_EQ(bytesOf(layoutPath(QStringLiteral("YENI.TXT"))), storedLayoutBytes());
 }
 
+// The line spacing is a number above 0. Typed and left, any other text is
+// refused naming the box and the spacing it held comes back; a settings row
+// or a layout file that holds one shows the delivered spacing.
+TEST_F(DesignerTest, TheLineSpacingBoxRefusesWhatIsNoNumberAboveZero) {
+    exec(programDb, QStringLiteral("UPDATE AYARLAR SET satirarasi = '' WHERE id = 1"));
+    open();
+    QLineEdit* spacing = box("Text10");
+    EXPECT_EQ(spacing->text(), QStringLiteral("0,50"));
+    const auto typeAndLeave = [&](const QString& typed) {
+        dialogs.clear();
+        spacing->setFocus();
+        spacing->selectAll();
+        QTest::keyClick(spacing, Qt::Key_Delete);
+        QTest::keyClicks(spacing, typed);
+        box("Text11")->setFocus();
+    };
+    typeAndLeave(localeForm("0,75"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(live().values().satirarasi, localeForm("0,75"));
+    for (const QString& typed : {QString(), QStringLiteral("0"), localeForm("0,00"), QStringLiteral("-1"),
+                                 localeForm("-0,5"), QStringLiteral("abc"), QStringLiteral("1.2.3")}) {
+        SCOPED_TRACE(typed.toStdString());
+        typeAndLeave(typed);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.texts()[0],
+                  QStringLiteral("Satırlar Arası Boşluk (cm) sıfırdan büyük bir sayı olmalıdır: \"%1\"").arg(typed));
+        EXPECT_EQ(spacing->text(), localeForm("0,75"));
+        EXPECT_EQ(live().values().satirarasi, localeForm("0,75"));
+    }
+    // Either decimal mark, as the box reads stored spacings.
+    typeAndLeave(QStringLiteral("1.25"));
+    typeAndLeave(QStringLiteral("1,25"));
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(u'\n').toStdString();
+    // The arrow stops above 0.
+    spacing->setText(localeForm("0,75"));
+    arrow(1, false);
+    EXPECT_EQ(spacing->text(), localeForm("0,75"));
+
+    // Saved while still in the box: refused at the save, naming the box.
+    spacing->setFocus();
+    spacing->clear();
+    dialogs.clear();
+    QTest::keyClick(designer, Qt::Key_F2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(designer.isNull());
+    EXPECT_EQ(dialogs.texts(),
+              QStringList{QStringLiteral("Satırlar Arası Boşluk (cm) sıfırdan büyük bir sayı olmalıdır: \"\"")});
+    EXPECT_EQ(stored(programDb, QStringLiteral("SELECT satirarasi FROM AYARLAR WHERE id = 1")).toString(), QString());
+
+    // A layout file taken in with a spacing of 0.
+    spacing->setText(localeForm("0,75"));
+    const QString file = folder.file(QStringLiteral("sifir.txt"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(kSmallLayout).replace("\"0,50\"", "\"0\""));
+    }
+    dialogs.clear();
+    dialogs.nextOpenFile = file;
+    toolbar(QStringLiteral("Dizayn Al"));
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Dizayn başarıyla alındı.")});
+    EXPECT_EQ(spacing->text(), QStringLiteral("0,50"));
+    EXPECT_EQ(live().values().satirarasi, QStringLiteral("0,50"));
+}
+
 TEST_F(DesignerTest, ADoubleQuoteIsRefusedAtSaveNamingItsBox) { expectQuotesRefusedNamingTheBox(LayoutKind::Invoice); }
 
 TEST_F(DesignerTest, CopiesAreStoredAsTheirLeadingNumberAndReachTheJobCount) {
