@@ -182,3 +182,30 @@ TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintOverItsNotes
     EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
     EXPECT_TRUE(page.word(QStringLiteral("Dipbir")) && page.word(QStringLiteral("Genelnot")));
 }
+
+// Eight lines of waybill notes above the rows of the delivered layout: the
+// eighth stands where the first row would, so no row is drawn over them and
+// the count names the notes.
+TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintUnderItsNotesReachingDown) {
+    for (int k = 1; k <= 6; ++k) {
+        const QByteArray code = "K" + QByteArray::number(k);
+        storeLine("A", "7", {code.constData(), "Kalem", "1", "Adet"});
+    }
+    QString notes;
+    for (int k = 1; k <= 8; ++k) notes += QStringLiteral("Not satırı %1\r\n").arg(k);
+    exec(QStringLiteral("UPDATE irsaliyeler SET irsaliye_notu = ? WHERE Serino = 'A' AND irsaliye_no = '7'"), {notes});
+    const WaybillPrintData data = read(fixtureScreen(), fixturePrint());
+    TempFolder folder;
+    auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
+    measure->setFont(QStringLiteral("Arial"), 10);
+    const LinesOnPaper lines = linesOnPaper(*measure, documentSnapshot(data), waybillRenderConfiguration());
+    EXPECT_EQ(lines.lines, 6);
+    EXPECT_EQ(lines.onPaper, 0);
+    EXPECT_EQ(lines.stop, RowsStop::Field);
+    EXPECT_EQ(lines.field, QStringLiteral("İrsaliye Notları"));
+    const RenderedPdf page = render(data);
+    ASSERT_TRUE(page.ok);
+    EXPECT_EQ(crowdedWords(page).join(u'\n').toStdString(), "");
+    EXPECT_EQ(page.all(QStringLiteral("satırı")).size(), 8);
+    EXPECT_FALSE(page.word(QStringLiteral("K1")));
+}
