@@ -146,7 +146,7 @@ private:
             break;
         }
         case Placement::LineBreaks: {
-            // One text line apart, as placeLines puts them.
+            // One text line apart (the font's line height), each piece below the lines of the one before.
             double lineY = y;
             for (const QString& line : split_line_breaks(text, config_.printTextAfterLastBreak)) {
                 put(p.xCm(), lineY, line);
