@@ -19,6 +19,7 @@
 #include "invoice_print/invoice_print_hooks.h"
 #include "layout/rendered_pdf.h"
 #include "platform/printing/cups_suite.h"
+#include "shell/services/live_print_settings.h"
 #include "shell/services/amount_in_words.h"
 
 #include <QPlainTextEdit>
@@ -331,6 +332,7 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTextNorOffThePaperFromTheSalesScreenItsP
         const QString printer = QString::fromLatin1(c.printer);
         const bool edges = printer == QStringLiteral("Ofis");
         setting(QStringLiteral("yazici = ?"), {printer});
+        LivePrintSettings::invoice().unload();  // read afresh with this printer
         sql("DELETE FROM DIZAYN");
         sql("INSERT INTO DIZAYN SELECT * FROM DIZAYN_DEFAULT");
         for (const Move& f : c.layout)
