@@ -247,10 +247,20 @@ private:
         for (int row : order_) {
             texts.clear();
             boxes.clear();
-            auto text = [&](double x, double y, const QString& t) {
+            auto keep = [&](double x, double y, const QString& t, const QList<QRectF>& measured) {
                 texts.push_back({x, y, t});
-                for (const QRectF& box : textBoxes(target_, x, y, t))
+                for (const QRectF& box : measured)
                     if (box.width() > 0) boxes.push_back(box);
+            };
+            auto text = [&](double x, double y, const QString& t) { keep(x, y, t, textBoxes(target_, x, y, t)); };
+            // Right end at X + amount_box_width, as amountX puts it, measured once.
+            auto amount = [&](double x, double y, const QString& t) {
+                QList<QRectF> measured = textBoxes(target_, 0, y, t);
+                double width = 0;
+                for (const QRectF& box : measured) width = std::max(width, box.width());
+                const double left = x + kAmountBoxWidth - width;
+                measured.first().moveLeft(left);
+                keep(left, y, t, measured);
             };
             const Column* described = nullptr;
             QString description;
@@ -264,7 +274,7 @@ private:
                     described = &c;
                     description = *value;
                     break;
-                default: text(amountX(target_, c.position.xCm(), *value), y, *value); break;
+                default: amount(c.position.xCm(), y, *value); break;
                 }
             }
             qsizetype lines = 1;
