@@ -2,6 +2,8 @@
 
 #include "db/schema.h"
 
+#include <QHash>
+
 namespace belgeon {
 
 const LayoutConfiguration& layoutConfiguration(LayoutKind kind) {
@@ -38,6 +40,46 @@ const LayoutConfiguration& layoutConfiguration(LayoutKind kind) {
          "Dipnot1", "Dipnot2", "GenelNot", "IrsaliyeNotlari"},
         {"UrunAciklamasi", "Miktar", "Birim", "UrunKodu"}};
     return kind == LayoutKind::Invoice ? invoice : waybill;
+}
+
+QString fieldName(const QString& key) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("Unvan"), QStringLiteral("Ünvan")},
+        {QStringLiteral("Adres1"), QStringLiteral("Adres")},
+        {QStringLiteral("Adres2"), QStringLiteral("Adres 2")},
+        {QStringLiteral("VergiDairesi"), QStringLiteral("Vergi Dairesi")},
+        {QStringLiteral("VergiNo"), QStringLiteral("Vergi No")},
+        {QStringLiteral("MusteriNo"), QStringLiteral("Müşteri No")},
+        {QStringLiteral("MusteriKodu"), QStringLiteral("Müşteri Kodu")},
+        {QStringLiteral("FaturaNo"), QStringLiteral("Fatura No")},
+        {QStringLiteral("IrsaliyeNo"), QStringLiteral("İrsaliye No")},
+        {QStringLiteral("IrsaliyeTarihi"), QStringLiteral("İrsaliye Tarihi")},
+        {QStringLiteral("FaturaTarihi"), QStringLiteral("Fatura Tarihi")},
+        {QStringLiteral("FaturaSaati"), QStringLiteral("Fatura Saati")},
+        {QStringLiteral("IrsaliyeSaati"), QStringLiteral("İrsaliye Saati")},
+        {QStringLiteral("SevkTarihi"), QStringLiteral("Sevk Tarihi")},
+        {QStringLiteral("Ozelkod"), QStringLiteral("Özel Kod")},
+        {QStringLiteral("AraToplam"), QStringLiteral("Ara Toplam")},
+        {QStringLiteral("IskontoToplam"), QStringLiteral("İskonto")},
+        {QStringLiteral("KDVOrani"), QStringLiteral("KDV Oranı")},
+        {QStringLiteral("KDVTutari"), QStringLiteral("KDV Tutarı")},
+        {QStringLiteral("KDVMatrah"), QStringLiteral("Toplam KDV")},
+        {QStringLiteral("OzelVergiOran"), QStringLiteral("Özel Vergi Oranı")},
+        {QStringLiteral("OzelVergiTutar"), QStringLiteral("Özel Vergi Tutarı")},
+        {QStringLiteral("Tevkifat"), QStringLiteral("Tevkif Edilen KDV")},
+        {QStringLiteral("Tevkifat_Tahsil"), QStringLiteral("Tahsil Edilen KDV")},
+        {QStringLiteral("Masraf"), QStringLiteral("Masraf")},
+        {QStringLiteral("TahsilEdilecekTutar"), QStringLiteral("Tahsil Edilecek Tutar")},
+        {QStringLiteral("FaturaMatrah"), QStringLiteral("Fatura Matrahı")},
+        {QStringLiteral("GenelToplam"), QStringLiteral("Genel Toplam")},
+        {QStringLiteral("Yaziyla"), QStringLiteral("Yazıyla")},
+        {QStringLiteral("Dipnot1"), QStringLiteral("Dipnot 1")},
+        {QStringLiteral("Dipnot2"), QStringLiteral("Dipnot 2")},
+        {QStringLiteral("GenelNot"), QStringLiteral("Genel Not")},
+        {QStringLiteral("FaturaNotlari"), QStringLiteral("Fatura Notları")},
+        {QStringLiteral("IrsaliyeNotlari"), QStringLiteral("İrsaliye Notları")},
+    };
+    return names.value(key, key);
 }
 
 }  // namespace belgeon

@@ -27,4 +27,8 @@ struct LayoutConfiguration {
 
 const LayoutConfiguration& layoutConfiguration(LayoutKind kind);
 
+// The name a message gives the field of a key ("FaturaNotlari": "Fatura
+// Notları"); a key it does not know is its own name.
+QString fieldName(const QString& key);
+
 }  // namespace belgeon

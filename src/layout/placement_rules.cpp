@@ -133,12 +133,4 @@ QString join_lines(const QString& text) {
     return lines.join(u' ');
 }
 
-void placeLines(PageTarget& target, double x, double y, const QStringList& lines) {
-    target.setY(y);
-    for (const QString& line : lines) {
-        target.setX(x);
-        target.printText(line);
-    }
-}
-
 }  // namespace belgeon

@@ -96,7 +96,5 @@ QStringList split_line_breaks(const QString& text, bool keepTail);
 // join_lines: the lines of a text (cut at CR LF, LF or CR), each trimmed, on
 // one line with one blank between two; blank lines are left out.
 QString join_lines(const QString& text);
-// The lines one text line apart (the font's line height), the first at (X, Y).
-void placeLines(PageTarget& target, double x, double y, const QStringList& lines);
 
 }  // namespace belgeon

@@ -1,6 +1,7 @@
 #include "layout/render_layout.h"
 
 #include "db/stored_values.h"
+#include "layout/layout_records.h"
 #include "layout/placement_rules.h"
 #include "platform/printing/text_boxes.h"
 
@@ -8,7 +9,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <map>
 #include <numeric>
 #include <vector>
 
@@ -18,6 +18,8 @@ namespace {
 
 // A text line ending this close below the printable area still counts as on it.
 constexpr double kEdgeTolerance = 0.001;
+// A description's lines end at least this far left of its row's next column.
+constexpr double kColumnGap = 0.2;
 
 class Drawing {
 public:
@@ -28,24 +30,13 @@ public:
           order_(rowOrder()) {}
 
     void run() {
-        if (!order_.empty()) {
-            // Only the rows that reach the paper whole and clear of the other fields.
-            const int onPaper = rowsOnPaper(lineRows(0));
-            header(order_.front());
-            lineRows(onPaper);
-        }
-        captions();
-        vatRows();
-        closing();
+        std::vector<PlacedText> rows;
+        plan(&rows);
+        for (const std::vector<PlacedText>* texts : {&head_, &rows, &rest_})
+            for (const PlacedText& t : *texts) placeText(target_, t.x, t.y, t.text);
     }
 
-    LinesOnPaper countLines() {
-        LinesOnPaper count;
-        count.lines = int(order_.size());
-        if (order_.empty()) return count;
-        count.onPaper = rowsOnPaper(lineRows(0));
-        return count;
-    }
+    LinesOnPaper countLines() { return plan(nullptr); }
 
 private:
     static std::optional<int> readDecimals(const QString& text) {
@@ -98,23 +89,48 @@ private:
         return order;
     }
 
-    // Every text of the fields beside the line rows goes through put(): drawn,
-    // or while gathering only its boxes kept, with the Y its field is placed at.
-    struct FieldText {
+    // A text of the page, placed and not yet drawn.
+    struct PlacedText {
+        double x, y;
+        QString text;
+    };
+    // Where a text of another field stands, and the key of that field.
+    struct Obstacle {
         QRectF box;
-        double placedAt;
+        QString key;
     };
 
-    void put(double x, double y, const QString& text, std::optional<double> placedAt = std::nullopt) {
-        if (!gathered_) {
-            placeText(target_, x, y, text);
-            return;
-        }
-        for (const QRectF& box : textBoxes(target_, x, y, text)) gathered_->push_back({box, placedAt.value_or(y)});
+    // Places every text of the page once: the fields in head_ and rest_, and
+    // the line rows that reach the paper (into `rows` when given), counted.
+    LinesOnPaper plan(std::vector<PlacedText>* rows) {
+        const std::vector<Column> columns = placedColumns();
+        measuring_ = !order_.empty() && !columns.empty();
+        fields_ = &head_;
+        if (!order_.empty()) header(order_.front());
+        fields_ = &rest_;
+        captions();
+        vatRows();
+        closing();
+        fields_ = nullptr;
+        if (!measuring_) return {};
+        return lineRows(columns, rows);
+    }
+
+    // Every text of the fields beside the line rows goes through put(), under the key of its field.
+    void put(double x, double y, const QString& text) {
+        fields_->push_back({x, y, text});
+        if (!measuring_) return;
+        for (const QRectF& box : textBoxes(target_, x, y, text))
+            if (box.width() > 0) obstacles_.push_back({box, key_});
     }
     void putAmount(double x, double y, const QString& text) { put(amountX(target_, x, text), y, text); }
     void putCaption(double totalX, double y, const QString& text, const std::optional<QString>& amount) {
         put(captionX(target_, totalX, text, amount), y, text);
+    }
+
+    // The text as lines from X that end inside the printable area.
+    QStringList withinPaper(double x, const QString& text) const {
+        return fit_to_width(target_, text, target_.scaleWidth() - x);
     }
 
     void place(Placement placement, const FieldPosition& p, double y, const QString& text) {
@@ -122,29 +138,26 @@ private:
         case Placement::Text: put(p.xCm(), y, text); break;
         case Placement::Amount: putAmount(p.xCm(), y, text); break;
         case Placement::Wrapped: {
-            const TwoLines lines = wrap_two_lines(target_, text, p.width);
-            put(p.xCm(), y, lines.first);
-            if (!lines.second.isEmpty()) put(p.xCm(), y + spacing_, lines.second, y);
+            // The two lines of the field, each going on below where it would pass the paper's edge.
+            const TwoLines two = wrap_two_lines(target_, text, p.width);
+            QStringList lines = withinPaper(p.xCm(), two.first);
+            if (!two.second.isEmpty()) lines += withinPaper(p.xCm(), two.second);
+            for (qsizetype k = 0; k < lines.size(); ++k) put(p.xCm(), y + double(k) * spacing_, lines[k]);
             break;
         }
         case Placement::LineBreaks: {
-            const QStringList lines = split_line_breaks(text, config_.printTextAfterLastBreak);
-            if (!gathered_) {
-                placeLines(target_, p.xCm(), y, lines);
-                break;
-            }
-            // One text line apart, as placeLines puts them.
+            // One text line apart (the font's line height), each piece below the lines of the one before.
             double lineY = y;
-            for (const QString& line : lines) {
-                put(p.xCm(), lineY, line, y);
+            for (const QString& line : split_line_breaks(text, config_.printTextAfterLastBreak)) {
+                put(p.xCm(), lineY, line);
                 lineY += target_.textHeight() * double(textBoxes(target_, 0, 0, line).size());
             }
             break;
         }
         case Placement::OneLine: put(p.xCm(), y, join_lines(text)); break;
         case Placement::PageWide: {
-            const QStringList lines = fit_to_width(target_, text, target_.scaleWidth() - p.xCm());
-            for (qsizetype k = 0; k < lines.size(); ++k) put(p.xCm(), y + double(k) * spacing_, lines[k], y);
+            const QStringList lines = withinPaper(p.xCm(), text);
+            for (qsizetype k = 0; k < lines.size(); ++k) put(p.xCm(), y + double(k) * spacing_, lines[k]);
             break;
         }
         }
@@ -160,6 +173,7 @@ private:
         for (const HeaderField& f : config_.header) {
             const FieldPosition p = at(f.key);
             if (!p.placed() || (!f.whenValue.isEmpty() && !hasText(f.whenValue))) continue;
+            key_ = f.key;
             if (const Text text = headerText(f, first)) place(f.placement, p, p.yCm(), *text);
         }
     }
@@ -179,108 +193,113 @@ private:
         return columns;
     }
 
-    // Where the texts of a line row stand.
-    using RowBoxes = std::vector<QRectF>;
-
     static bool overlap(const QRectF& a, const QRectF& b) {
         return a.left() < b.right() - kEdgeTolerance && b.left() < a.right() - kEdgeTolerance &&
                a.top() < b.bottom() - kEdgeTolerance && b.top() < a.bottom() - kEdgeTolerance;
     }
 
-    // The texts the other fields draw from below `top` on, each field by the Y it is placed at.
-    std::vector<QRectF> fieldTextsBelow(double top) {
-        std::vector<FieldText> texts;
-        gathered_ = &texts;
-        header(order_.front());
-        captions();
-        vatRows();
-        closing();
-        gathered_ = nullptr;
-        std::vector<QRectF> below;
-        for (const FieldText& t : texts) {
-            if (t.placedAt > top + kEdgeTolerance && t.box.width() > 0) below.push_back(t.box);
-        }
-        return below;
+    // What a text of a row standing at `box` would land on; nothing when it stands clear.
+    std::optional<std::pair<RowsStop, QString>> landsOn(const QRectF& box) const {
+        for (const Obstacle& o : obstacles_)
+            if (overlap(box, o.box)) return std::pair(RowsStop::Field, fieldName(o.key));
+        if (box.left() < -kEdgeTolerance) return std::pair(RowsStop::LeftEdge, QString());
+        if (box.right() > target_.scaleWidth() + kEdgeTolerance) return std::pair(RowsStop::RightEdge, QString());
+        if (box.top() < -kEdgeTolerance) return std::pair(RowsStop::TopEdge, QString());
+        if (box.bottom() > target_.scaleHeight() + kEdgeTolerance) return std::pair(RowsStop::Foot, QString());
+        return std::nullopt;
     }
 
-    // How many rows, from the first on, reach the paper: every text of the row
-    // lies within the printable area's height and on no text of a field placed
-    // below the first row (a field beside the rows is met by none of them).
-    int rowsOnPaper(const std::vector<RowBoxes>& rows) {
-        const std::vector<Column> columns = placedColumns();
-        if (rows.empty() || columns.empty()) return 0;
-        double firstRow = columns.front().position.yCm();
-        for (const Column& c : columns) firstRow = std::min(firstRow, c.position.yCm());
-        const std::vector<QRectF> others = fieldTextsBelow(firstRow);
-        const double height = target_.scaleHeight();
-        int fit = 0;
-        for (const RowBoxes& row : rows) {
-            for (const QRectF& box : row) {
-                if (box.width() <= 0) continue;
-                if (box.top() < 0 || box.bottom() > height + kEdgeTolerance) return fit;
-                for (const QRectF& other : others)
-                    if (overlap(box, other)) return fit;
-            }
-            ++fit;
+    // The value a column draws for a row; nothing when it draws none.
+    std::optional<QString> columnValue(const Column& c, int row, int price, int discount, int quantity) const {
+        std::optional<QString> value;
+        switch (c.def->kind) {
+        case LineColumn::Kind::Text:
+        case LineColumn::Kind::Amount:
+        case LineColumn::Kind::Description: value = cell(row, c.index); break;
+        case LineColumn::Kind::FormattedAmount: {
+            const Text stored = cell(row, c.index);
+            if (stored && !stored->isEmpty()) value = formatted(readAmount(*stored));
+            break;
         }
-        return fit;
+        case LineColumn::Kind::NetPrice:
+        case LineColumn::Kind::NetAmount:
+            value = netColumn(c.def->kind, cell(row, price), cell(row, discount), cell(row, quantity));
+            break;
+        }
+        if (!value || value->isEmpty()) return std::nullopt;
+        return value;
     }
 
-    // Places the line rows, drawing the first `drawn` of them, and gives where each row's texts stand.
-    std::vector<RowBoxes> lineRows(int drawn) {
-        std::vector<RowBoxes> rows;
-        rows.reserve(order_.size());
-        const std::vector<Column> columns = placedColumns();
+    // Places the line rows from the first on, each measured once, up to the
+    // first whose texts would land on another field's text or pass an edge of
+    // the printable area; the texts of the rows that reach the paper go to `placed`.
+    // A description goes on below within its column: up to its width, the
+    // row's next column and the paper's edge; its row takes a line spacing for
+    // each of its lines.
+    LinesOnPaper lineRows(const std::vector<Column>& columns, std::vector<PlacedText>* placed) {
+        LinesOnPaper count;
+        count.lines = int(order_.size());
         const int price = column(config_.net.price), discount = column(config_.net.discount),
                   quantity = column(config_.net.quantity);
+        std::vector<PlacedText> texts;
+        std::vector<QRectF> boxes;
         double offset = 0;
         for (int row : order_) {
-            const bool draw = int(rows.size()) < drawn;
-            RowBoxes boxes;
-            auto text = [&](double x, double y, const QString& t) {
-                if (draw) placeText(target_, x, y, t);
-                for (const QRectF& box : textBoxes(target_, x, y, t)) boxes.push_back(box);
+            texts.clear();
+            boxes.clear();
+            auto keep = [&](double x, double y, const QString& t, const QList<QRectF>& measured) {
+                texts.push_back({x, y, t});
+                for (const QRectF& box : measured)
+                    if (box.width() > 0) boxes.push_back(box);
             };
-            std::optional<std::pair<FieldPosition, QString>> secondLine;
+            auto text = [&](double x, double y, const QString& t) { keep(x, y, t, textBoxes(target_, x, y, t)); };
+            // Right end at X + amount_box_width, as amountX puts it, measured once.
+            auto amount = [&](double x, double y, const QString& t) {
+                QList<QRectF> measured = textBoxes(target_, 0, y, t);
+                double width = 0;
+                for (const QRectF& box : measured) width = std::max(width, box.width());
+                const double left = x + kAmountBoxWidth - width;
+                measured.first().moveLeft(left);
+                keep(left, y, t, measured);
+            };
+            const Column* described = nullptr;
+            QString description;
             for (const Column& c : columns) {
+                const std::optional<QString> value = columnValue(c, row, price, discount, quantity);
+                if (!value) continue;
                 const double y = c.position.yCm() + offset;
-                std::optional<QString> value;
-                switch (c.def->kind) {
-                case LineColumn::Kind::Text:
-                case LineColumn::Kind::Amount:
-                case LineColumn::Kind::Description: value = cell(row, c.index); break;
-                case LineColumn::Kind::FormattedAmount: {
-                    const Text stored = cell(row, c.index);
-                    if (stored && !stored->isEmpty()) value = formatted(readAmount(*stored));
-                    break;
-                }
-                case LineColumn::Kind::NetPrice:
-                case LineColumn::Kind::NetAmount:
-                    value = netColumn(c.def->kind, cell(row, price), cell(row, discount), cell(row, quantity));
-                    break;
-                }
-                if (!value || value->isEmpty()) continue;
                 switch (c.def->kind) {
                 case LineColumn::Kind::Text: text(c.position.xCm(), y, *value); break;
-                case LineColumn::Kind::Description: {
-                    const TwoLines lines = wrap_two_lines(target_, *value, c.position.width);
-                    text(c.position.xCm(), y, lines.first);
-                    if (!lines.second.isEmpty()) secondLine.emplace(c.position, lines.second);
+                case LineColumn::Kind::Description:
+                    described = &c;
+                    description = *value;
                     break;
-                }
-                default:
-                    text(amountX(target_, c.position.xCm(), *value), y, *value);
-                    break;
+                default: amount(c.position.xCm(), y, *value); break;
                 }
             }
-            offset += spacing_;
-            if (secondLine) {
-                text(secondLine->first.xCm(), secondLine->first.yCm() + offset, secondLine->second);
-                offset += spacing_;
+            qsizetype lines = 1;
+            if (described) {
+                const double x = described->position.xCm(), y = described->position.yCm() + offset;
+                double right = target_.scaleWidth();
+                if (const std::optional<double> w = described->position.width; w && *w > 0) right = std::min(right, x + *w);
+                for (const QRectF& box : boxes)
+                    if (box.left() > x + kEdgeTolerance) right = std::min(right, box.left() - kColumnGap);
+                const QStringList parts = fit_to_width(target_, description, std::max(right - x, kEdgeTolerance));
+                for (qsizetype k = 0; k < parts.size(); ++k) text(x, y + double(k) * spacing_, parts[k]);
+                lines = parts.size();
             }
-            rows.push_back(std::move(boxes));
+            for (const QRectF& box : boxes) {
+                if (const auto stop = landsOn(box)) {
+                    count.stop = stop->first;
+                    count.field = stop->second;
+                    return count;
+                }
+            }
+            if (placed) placed->insert(placed->end(), texts.begin(), texts.end());
+            ++count.onPaper;
+            offset += spacing_ * double(lines);
         }
-        return rows;
+        return count;
     }
 
     // The discounted unit price or line amount of a line with a discount.
@@ -314,6 +333,7 @@ private:
             if (!std::all_of(c.switches.begin(), c.switches.end(), [&](const QString& s) { return on(s); }))
                 continue;
             if (!c.whenValue.isEmpty() && !hasText(c.whenValue)) continue;
+            key_ = c.key;
             if (const Text text = value(c.caption)) putCaption(p.xCm(), p.yCm(), *text, amountOf(c.key));
         }
     }
@@ -355,10 +375,13 @@ private:
         double y = rateAt.yCm();
         for (const auto& [rate, sum] : rates) {
             const std::optional<QString> amount = sum.isZero() ? std::nullopt : formatted(sum);
+            key_ = v.amountKey;
             if (caption && amountAt.hasX()) putCaption(amountAt.xCm(), y, *caption, amount);
             const std::optional<Decimal> rateNumber = readAmount(rate);
+            key_ = v.rateKey;
             if (!(rateNumber && rateNumber->isZero()) && rateAt.hasX()) put(rateAt.xCm(), y, rate);
             if (sum.isZero()) continue;
+            key_ = v.amountKey;
             if (amountAt.hasX() && amount) putAmount(amountAt.xCm(), y, *amount);
             y += spacing_;
         }
@@ -369,11 +392,14 @@ private:
         if (!on(v.specialSwitch)) return;
         const FieldPosition rateAt = at(v.specialRateKey), amountAt = at(v.specialAmountKey);
         if (rateAt.placed()) {
+            key_ = v.specialRateKey;
             if (const Text rate = value(v.specialRate)) put(rateAt.xCm(), rateAt.yCm(), *rate);
+            key_ = v.specialAmountKey;
             if (const Text caption = value(v.specialCaption); caption && amountAt.hasX())
                 putCaption(amountAt.xCm(), rateAt.yCm(), *caption + v.specialCaptionSuffix, value(v.specialAmount));
         }
         if (amountAt.placed()) {
+            key_ = v.specialAmountKey;
             if (const Text amount = value(v.specialAmount)) putAmount(amountAt.xCm(), amountAt.yCm(), *amount);
         }
     }
@@ -389,6 +415,7 @@ private:
             const FieldPosition p = at(f.key);
             if (f.xOnly ? !(p.xCm() > 0) : !p.placed()) continue;
             if (!f.whenSwitch.isEmpty() && !on(f.whenSwitch)) continue;
+            key_ = f.key;
             if (const std::optional<QString> text = closingText(f)) place(f.placement, p, p.yCm(), *text);
         }
     }
@@ -400,7 +427,13 @@ private:
     const double spacing_;
     const std::optional<int> decimals_;
     const std::vector<int> order_;
-    std::vector<FieldText>* gathered_ = nullptr;
+    // The texts of the fields: those drawn before the line rows and those after them.
+    std::vector<PlacedText> head_, rest_;
+    std::vector<PlacedText>* fields_ = nullptr;
+    // Where the fields' texts stand, kept only while there are rows to place.
+    bool measuring_ = false;
+    std::vector<Obstacle> obstacles_;
+    QString key_;  // the field whose texts put() places
 };
 
 }  // namespace
@@ -414,10 +447,19 @@ LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, cons
 }
 
 QString linesLeftOffText(const LinesOnPaper& lines) {
-    return QStringLiteral("%1 satırından %2 tanesi kağıda sığıyor; kalan %3 satır yazdırılmayacak.")
+    QString why;
+    switch (lines.stop) {
+    case RowsStop::Foot: break;
+    case RowsStop::Field: why = QStringLiteral("\"%1\" alanının üzerine geleceği için ").arg(lines.field); break;
+    case RowsStop::LeftEdge: why = QStringLiteral("kağıdın sol kenarını aşacağı için "); break;
+    case RowsStop::RightEdge: why = QStringLiteral("kağıdın sağ kenarını aşacağı için "); break;
+    case RowsStop::TopEdge: why = QStringLiteral("kağıdın üst kenarını aşacağı için "); break;
+    }
+    return QStringLiteral("%1 satırından %2 tanesi kağıda sığıyor; kalan %3 satır %4yazdırılmayacak.")
         .arg(lines.lines)
         .arg(lines.onPaper)
-        .arg(lines.left());
+        .arg(lines.left())
+        .arg(why);
 }
 
 QString linesLeftOffQuestion(const LinesOnPaper& lines) {

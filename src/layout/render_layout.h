@@ -34,7 +34,8 @@ struct DocumentSnapshot {
 enum class Placement {
     Text,        // left edge at X
     Amount,      // right end at X + 2
-    Wrapped,     // wrap_two_lines at the field's width; the second line one line spacing lower
+    Wrapped,     // wrap_two_lines at the field's width; the second line one line spacing lower;
+                 //   a line that would pass the printable area's right edge goes on below (fit_to_width)
     LineBreaks,  // split_line_breaks, one text line apart
     OneLine,     // join_lines: the text's lines on one line, left edge at X
     PageWide,    // left edge at X; what passes the printable area's right edge goes on
@@ -58,7 +59,8 @@ struct LineColumn {
         Text,             // the stored text, left edge at X
         Amount,           // the stored text as it stands, right end at X + 2
         FormattedAmount,  // the stored amount with the configured decimals, right end at X + 2
-        Description,      // wrap_two_lines; the second line after the row's other columns
+        Description,      // left edge at X, going on below within its width, the row's next
+                      //   column and the paper's edge (fit_to_width), one line spacing apart
         NetPrice,         // the price less the discount, formatted (lines with a discount)
         NetAmount,        // the net price times the quantity, formatted (lines with a discount)
     };
@@ -127,29 +129,36 @@ struct RenderConfiguration {
 
 // Draws the document in its target's current font: the header fields, the
 // line rows, the total captions, the VAT rows and the closing fields, in this
-// order. Of the line rows only those linesOnPaper counts are drawn: a row that
-// would not stand whole on the printable area, or would print over a text of
-// another field placed below the first row, is left off with every row after
-// it. A value that is Null or does not read draws nothing in its place; a
+// order. Of the line rows only those linesOnPaper counts are drawn: a row with
+// a text that would land on a text of another field (wherever that field is
+// placed) or pass an edge of the printable area is left off with every row
+// after it. A value that is Null or does not read draws nothing in its place; a
 // snapshot without stored rows draws the captions, VAT rows and closing fields
 // only. Nothing is thrown and the page is not ended.
 void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
 
+// What stops the line rows: the foot of the printable area, a text of another
+// field, or one of its other edges.
+enum class RowsStop { Foot, Field, LeftEdge, RightEdge, TopEdge };
+
 // The line rows of a document and how many of them reach the paper.
 struct LinesOnPaper {
-    int lines = 0;    // the document's line rows
+    int lines = 0;    // the document's line rows; 0 when the layout places no line column
     int onPaper = 0;  // those, from the first on, whose every text lies within the printable area
-                      //   and on no text of a field placed below the first row
+                      //   and on no text of another field
+    RowsStop stop = RowsStop::Foot;  // what the first row left off would pass or land on
+    QString field;                   // with RowsStop::Field: the name of that field (fieldName)
     int left() const { return lines - onPaper; }
 };
-// Counts the line rows as render_layout would place them on `target` in its
-// current font (a wrapped description takes a row of its own), against the
-// height of the target's printable area and the texts the header, the
-// captions, the VAT rows and the closing fields draw below the first row, each
-// where its horizontal span meets them: fields beside the rows stop none.
-// Draws nothing.
+// Counts the line rows as render_layout places them on `target` in its
+// current font (a description takes a line spacing for each of its lines),
+// against the edges of the target's printable area and every text the
+// header, the captions, the VAT rows and the closing fields draw, each where
+// its span meets the row's texts across and down. Draws nothing.
 LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
-// "N satırından K tanesi kağıda sığıyor; kalan M satır yazdırılmayacak."
+// "N satırından K tanesi kağıda sığıyor; kalan M satır yazdırılmayacak.", with
+// what stops the rows before "yazdırılmayacak" when it is not the paper's foot
+// (kalan M satır "Fatura Notları" alanının üzerine geleceği için yazdırılmayacak).
 QString linesLeftOffText(const LinesOnPaper& lines);
 // Asked before paper when rows are left off: "Bu belgenin N satırından K tanesi
 // kağıda sığıyor; kalan M satır yazdırılmayacak. Yine de yazdırılsın mı?"

@@ -97,5 +97,5 @@ TEST_F(BulkPage, RowsAreDrawnInTheOrderTheyWereRead) {
         EXPECT_TRUE(invoice.has(r.code, 0.5, r.invoiceY)) << r.code;
         EXPECT_TRUE(bulk.has(r.code, 0.5, r.bulkY)) << r.code << "\n" << bulk.texts().join(' ').toStdString();
     }
-    EXPECT_TRUE(bulk.has("satıra", 3.2, 9)) << "the wrapped description's second line";
+    EXPECT_TRUE(bulk.has("ikinci", 3.2, 9)) << "the wrapped description's second line";
 }

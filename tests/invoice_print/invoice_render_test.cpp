@@ -55,11 +55,11 @@ TEST_F(InvoiceRender, EveryItemOfTheInvoiceStandsWhereItsLayoutPutsIt) {
     EXPECT_TRUE(page.has(localeForm("25,00"), 20, 4, true));
     for (const PlacedWord& w : page.words)
         EXPECT_FALSE(std::abs(w.x - 14) < kNear && std::abs(w.y - 2) < kNear) << "MusteriNo is never drawn";
-    // Lines by ID, 0.5 cm apart; the first description wraps and pushes the rest down.
+    // Lines by ID, 0.5 cm apart; the first description goes on below inside its 4 cm and pushes the rest down.
     expectItems(page,
                 {
                     {"U1", 0.5, 7, false},       {"OKU1", 1.2, 7, false},    {"18", 2.5, 7, false},
-                    {"Kalem", 3.2, 7, false},    {"satıra", 3.2, 7.5, false}, {"3", 8, 7, true},
+                    {"Kalem", 3.2, 7, false},    {"ikinci", 3.2, 7.5, false}, {"3", 8, 7, true},
                     {"Adet", 8.3, 7, false},     {"100,00", 11, 7, true},    {"10", 13, 7, true},
                     {"90,00", 15, 7, true},      {"270,00", 17, 7, true},    {"270,00", 19, 7, true},
                     {"U2", 0.5, 8, false},       {"8", 2.5, 8, false},       {"Çay", 3.2, 8, false},

@@ -406,7 +406,7 @@ TEST(LineRows, TheRowsThatReachThePaperAreCountedWithTheRenderersOwnPlacement) {
     }
 }
 
-TEST(LineRows, ARowThatWouldPrintOverAFieldPlacedBelowTheFirstRowIsLeftOffWithEveryRowAfterIt) {
+TEST(LineRows, ARowThatWouldPrintOverAnotherFieldIsLeftOffWithEveryRowAfterIt) {
     // Rows from Y 20 at 0,5 on A4: quantities end at 4, descriptions from 5 (3 wide).
     const QList<LayoutFieldRecord> rowsLayout = {layoutRow(1, "Miktar", 2, 20), layoutRow(2, "Aciklama", 5, 20, 3)};
     const QString wraps = QStringLiteral("Uzunaciklamasatiri ikiyebolunur");
@@ -416,19 +416,29 @@ TEST(LineRows, ARowThatWouldPrintOverAFieldPlacedBelowTheFirstRowIsLeftOffWithEv
         QHash<QString, Text> values;
         int wrapped;  // the row (from 0) whose description wraps; -1: none
         int onPaper;
-        bool clean = true;  // no two words of the page overlap
+        RowsStop stop;
+        const char* field = "";  // the field the question names
     } cases[] = {
         {"a total whose caption stands over the descriptions", {layoutRow(3, "Toplam", 9, 24)},
-         {{"toplam", QStringLiteral("10")}, {"toplamEtiket", QStringLiteral("Toplam:")}}, -1, 8},
+         {{"toplam", QStringLiteral("10")}, {"toplamEtiket", QStringLiteral("Toplam:")}}, -1, 8, RowsStop::Field, "Toplam"},
         {"the same total beside the rows, without its caption", {layoutRow(3, "Toplam", 10, 24)},
-         {{"toplam", QStringLiteral("10")}}, -1, 19},
-        {"a note across the quantities", {layoutRow(3, "Not", 1, 23)}, {{"not", QStringLiteral("Teşekkür ederiz, yine bekleriz")}}, -1, 6},
+         {{"toplam", QStringLiteral("10")}}, -1, 19, RowsStop::Foot},
+        {"a note across the quantities", {layoutRow(3, "Not", 1, 23)}, {{"not", QStringLiteral("Teşekkür ederiz, yine bekleriz")}}, -1, 6, RowsStop::Field, "Not"},
         {"a header field that a row would reach into", {layoutRow(3, "Baslik", 5, 21.2)},
-         {{"not", std::nullopt}}, -1, 2},
+         {{"not", std::nullopt}}, -1, 2, RowsStop::Field, "Baslik"},
         {"a note under the second line of a wrapped description", {layoutRow(3, "Not", 5, 21)},
-         {{"not", QStringLiteral("Not")}}, 1, 1},
+         {{"not", QStringLiteral("Not")}}, 1, 1, RowsStop::Field, "Not"},
+        // Four text lines from 19: the fourth stands on the first row.
         {"an address placed above the rows, reaching into them", {layoutRow(3, "Adres", 5, 19)},
-         {{"not", std::nullopt}}, -1, 19, false},
+         {{"not", std::nullopt}}, -1, 0, RowsStop::Field, "Adres"},
+        {"an address placed above the rows, ending above them", {layoutRow(3, "Adres", 5, 18)},
+         {{"not", std::nullopt}}, -1, 19, RowsStop::Foot},
+        {"a total at the first row's height, its amount over the descriptions", {layoutRow(3, "Toplam", 3.5, 20)},
+         {{"toplam", QStringLiteral("10")}}, -1, 0, RowsStop::Field, "Toplam"},
+        {"a total at the first row's height right of the rows", {layoutRow(3, "Toplam", 12, 20)},
+         {{"toplam", QStringLiteral("10")}, {"toplamEtiket", QStringLiteral("Toplam:")}}, -1, 19, RowsStop::Foot},
+        {"a total at the third row's height over the quantities", {layoutRow(3, "Toplam", 2, 21)},
+         {{"toplam", QStringLiteral("10")}}, -1, 2, RowsStop::Field, "Toplam"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -446,11 +456,131 @@ TEST(LineRows, ARowThatWouldPrintOverAFieldPlacedBelowTheFirstRowIsLeftOffWithEv
         const LinesOnPaper count = linesOnPaper(*measure, s, testConfiguration());
         EXPECT_EQ(count.lines, 60);
         EXPECT_EQ(count.onPaper, c.onPaper);
+        EXPECT_EQ(count.stop, c.stop);
+        EXPECT_EQ(count.field.toStdString(), c.field);
 
         // The drawing agrees: the rows counted and nothing of the others.
         const RenderedPdf page(s, testConfiguration());
         for (int k = 0; k < 60; ++k)
             EXPECT_EQ(page.word(QStringLiteral("M%1").arg(k + 1)).has_value(), k < c.onPaper) << "M" << k + 1;
-        if (c.clean) EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "");
+        EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "");
+    }
+}
+
+// A description wider than its column goes on below inside it, cut at a blank
+// or, in a word wider than the column, between two characters: every character
+// printed, nothing over the row's next column or past the paper's edge, and
+// the next row below its last line.
+TEST(LineRows, ADescriptionGoesOnBelowInsideItsColumn) {
+    QString sentence;
+    while (sentence.size() < 150) sentence += QStringLiteral("Kesilmiş ve kenarları taşlanmış paslanmaz çelik levha ");
+    sentence = sentence.left(150).trimmed();
+    const QString word = QStringLiteral("ÇELİKLEVHA").repeated(6);
+    const QString price = localeForm("1.234,50");
+    struct Case {
+        const char* name;
+        QString description;
+        std::optional<double> width;
+        double x;
+        std::optional<double> priceX;  // a price column right of the description
+    } cases[] = {
+        {"150 characters in a column 3 wide", sentence, 3, 5, std::nullopt},
+        {"a word of 60 characters in a column 3 wide", word, 3, 5, std::nullopt},
+        {"150 characters, a column wider than the room before the price", sentence, 8, 5, 9},
+        {"a word of 60 characters, a column without width before the price", word, std::nullopt, 5, 12},
+        {"150 characters by the paper's edge", sentence, 10, 17, std::nullopt},
+        {"a word of 60 characters by the paper's edge", word, 10, 17, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<LayoutFieldRecord> layout = {layoutRow(1, "Miktar", 2, 10), layoutRow(2, "Aciklama", c.x, 10, c.width)};
+        if (c.priceX) layout << layoutRow(3, "Fiyat", *c.priceX, 10);
+        const QList<QVariantList> rows = {
+            row(1, {{"miktar", "M1"}, {"aciklama", c.description}, {"fiyat", localeForm("1234,5")}}),
+            row(2, {{"miktar", "M2"}, {"aciklama", "Kalem"}}),
+        };
+        const RenderedPdf page(snapshot(layout, rows), testConfiguration());
+        EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "");
+        const auto second = page.word("M2");
+        ASSERT_TRUE(second);
+        double right = 21.0;
+        if (c.width) right = std::min(right, c.x + *c.width);
+        if (const auto p = page.word(price)) right = std::min(right, p->x);
+        QString read;
+        double last = 10;
+        for (const PlacedWord& w : page.words) {
+            if (w.y >= second->y - kNear || w.text == "M1" || w.text == price) continue;
+            EXPECT_GE(w.x, c.x - kNear) << w.text.toStdString();
+            EXPECT_LE(w.right, right + kNear) << w.text.toStdString();
+            const double line = (w.y - 10) / 0.5;
+            EXPECT_NEAR(line, std::round(line), kNear) << w.text.toStdString();
+            last = std::max(last, w.y);
+            read += w.text;
+        }
+        EXPECT_EQ(read, QString(c.description).remove(u' ')) << "every character, in order";
+        EXPECT_GT(last, 10 + kNear) << "on more than one line";
+        EXPECT_NEAR(second->y, last + 0.5, kNear) << "the next row below the last line";
+    }
+}
+
+// The title keeps its two lines, and a line that would pass the paper's right
+// edge goes on below.
+TEST(PlacementRules, ATitleNeverPassesThePapersEdge) {
+    const struct {
+        const char* title;
+        double x, width;
+    } cases[] = {
+        {"ÖZGÜNEYLERENDÜSTRİYELMAKİNEİNŞAATTAAHHÜTGIDATEKSTİLSANAYİ", 12, 6},
+        {"Özgüneyler Endüstriyel Makine İnşaat Taahhüt Gıda Tekstil Sanayi ve Dış Ticaret Limited Şirketi", 14, 3},
+    };
+    for (const auto& c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        const RenderedPdf page(snapshot({layoutRow(1, "Unvan", c.x, 3, c.width)}, {row(1, {{"unvan", title}})}),
+                               testConfiguration());
+        EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "") << c.title;
+        QString read;
+        for (const PlacedWord& w : page.words) read += w.text;
+        EXPECT_EQ(read, QString(title).remove(u' ')) << c.title;
+        ASSERT_FALSE(page.words.isEmpty());
+        expectAt(page.words.first(), c.x, 3, c.title);
+    }
+}
+
+// Where the layout places no line column no row prints, and none is left off.
+TEST(LineRows, ALayoutWithoutALineColumnLeavesNoRowOff) {
+    QList<QVariantList> rows;
+    for (int k = 0; k < 3; ++k) rows << row(k + 1, {{"miktar", "M"}, {"baslik", "SATICI"}});
+    DocumentSnapshot s = snapshot({layoutRow(1, "Baslik", 2, 2), layoutRow(2, "Miktar", 0, 10)}, rows);
+    TempFolder folder;
+    auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
+    measure->setFont(QStringLiteral("Arial"), 10);
+    const LinesOnPaper count = linesOnPaper(*measure, s, testConfiguration());
+    EXPECT_EQ(count.left(), 0);
+    const RenderedPdf page(s, testConfiguration());
+    EXPECT_EQ(page.texts(), QStringList{"SATICI"});
+}
+
+// The question names what stands in the way of the rows, unless it is the paper's foot.
+TEST(LineRows, TheRowsQuestionNamesWhatStopsTheRows) {
+    const struct {
+        RowsStop stop;
+        const char* field;
+        const char* text;
+    } cases[] = {
+        {RowsStop::Foot, "", "8 satırından 2 tanesi kağıda sığıyor; kalan 6 satır yazdırılmayacak."},
+        {RowsStop::Field, "Fatura Notları",
+         "8 satırından 2 tanesi kağıda sığıyor; kalan 6 satır \"Fatura Notları\" alanının üzerine geleceği için "
+         "yazdırılmayacak."},
+        {RowsStop::RightEdge, "", "8 satırından 2 tanesi kağıda sığıyor; kalan 6 satır kağıdın sağ kenarını aşacağı için "
+                                  "yazdırılmayacak."},
+    };
+    for (const auto& c : cases) {
+        LinesOnPaper lines;
+        lines.lines = 8;
+        lines.onPaper = 2;
+        lines.stop = c.stop;
+        lines.field = QString::fromUtf8(c.field);
+        EXPECT_EQ(linesLeftOffText(lines).toStdString(), c.text);
+        EXPECT_EQ(linesLeftOffQuestion(lines).toStdString(), std::string("Bu belgenin ") + c.text + " Yine de yazdırılsın mı?");
     }
 }

@@ -155,19 +155,22 @@ inline RecordSet storedRows(const QStringList& columns, const QList<QVariantList
 
 // The rows that fit and the rows left off that a question about rows beyond
 // the paper names after `lead` (a regular expression ending where "N satırından"
-// begins), each document of `lines` rows; nothing when it does not read so.
+// begins), each document of `lines` rows, and why they are left off when it
+// says so ("\"Fatura Notları\" alanının üzerine geleceği için"); nothing when
+// it does not read so.
 struct RowsNamed {
     int fit = 0, left = 0;
+    QString why;
 };
 inline std::optional<RowsNamed> rowsNamed(const QString& question, const QString& lead, int lines) {
     const QRegularExpressionMatch m =
         QRegularExpression(QStringLiteral("^%1%2 satırından (\\d+) tanesi kağıda sığıyor; kalan (\\d+) satır "
-                                          "yazdırılmayacak\\.\\s*Yine de yazdırılsın mı\\?$")
+                                          "(?:(\\S.*) )?yazdırılmayacak\\.\\s*Yine de yazdırılsın mı\\?$")
                                .arg(lead)
                                .arg(lines))
             .match(question);
     if (!m.hasMatch()) return std::nullopt;
-    return RowsNamed{m.captured(1).toInt(), m.captured(2).toInt()};
+    return RowsNamed{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3)};
 }
 
 }  // namespace belgeon::test

@@ -19,6 +19,20 @@ protected:
         return RenderedPdf(documentSnapshot(data), waybillRenderConfiguration());
     }
     static std::string words(const RenderedPdf& page) { return page.texts().join(u' ').toStdString(); }
+    // Lines K1 ... Kn of "Kalem", one "Adet" each, on the fixture's waybill.
+    void storeLines(int n) {
+        for (int k = 1; k <= n; ++k) {
+            const QByteArray code = "K" + QByteArray::number(k);
+            storeLine("A", "7", {code.constData(), "Kalem", "1", "Adet"});
+        }
+    }
+    // The rows of the drawing that reach an A4 page in Arial 10.
+    static LinesOnPaper counted(const WaybillPrintData& data) {
+        TempFolder folder;
+        auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
+        measure->setFont(QStringLiteral("Arial"), 10);
+        return linesOnPaper(*measure, documentSnapshot(data), waybillRenderConfiguration());
+    }
 };
 
 }  // namespace
@@ -162,15 +176,9 @@ TEST_F(WaybillRender, TheFactoryLayoutPrintsAHeavyWaybillWholeAndReadable) {
 // Sixty lines on the delivered layout: the rows end above the footnotes
 // (from 10,5 cm at 0,5 cm, 29 of them), and none is drawn over a note.
 TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintOverItsNotes) {
-    for (int k = 1; k <= 60; ++k) {
-        const QByteArray code = "K" + QByteArray::number(k);
-        storeLine("A", "7", {code.constData(), "Kalem", "1", "Adet"});
-    }
+    storeLines(60);
     const WaybillPrintData data = read(fixtureScreen(), fixturePrint());
-    TempFolder folder;
-    auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
-    measure->setFont(QStringLiteral("Arial"), 10);
-    const LinesOnPaper lines = linesOnPaper(*measure, documentSnapshot(data), waybillRenderConfiguration());
+    const LinesOnPaper lines = counted(data);
     EXPECT_EQ(lines.lines, 60);
     EXPECT_EQ(lines.onPaper, 29);
     const RenderedPdf page = render(data);
@@ -182,4 +190,25 @@ TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintOverItsNotes
     for (int k = 1; k <= 29; ++k) expected << "K" + QString::number(k);
     EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
     EXPECT_TRUE(page.word(QStringLiteral("Dipbir")) && page.word(QStringLiteral("Genelnot")));
+}
+
+// Eight lines of waybill notes above the rows of the delivered layout: the
+// eighth stands where the first row would, so no row is drawn over them and
+// the count names the notes.
+TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintUnderItsNotesReachingDown) {
+    storeLines(6);
+    QString notes;
+    for (int k = 1; k <= 8; ++k) notes += QStringLiteral("Not satırı %1\r\n").arg(k);
+    exec(QStringLiteral("UPDATE irsaliyeler SET irsaliye_notu = ? WHERE Serino = 'A' AND irsaliye_no = '7'"), {notes});
+    const WaybillPrintData data = read(fixtureScreen(), fixturePrint());
+    const LinesOnPaper lines = counted(data);
+    EXPECT_EQ(lines.lines, 6);
+    EXPECT_EQ(lines.onPaper, 0);
+    EXPECT_EQ(lines.stop, RowsStop::Field);
+    EXPECT_EQ(lines.field, QStringLiteral("İrsaliye Notları"));
+    const RenderedPdf page = render(data);
+    ASSERT_TRUE(page.ok);
+    EXPECT_EQ(crowdedWords(page).join(u'\n').toStdString(), "");
+    EXPECT_EQ(page.all(QStringLiteral("satırı")).size(), 8);
+    EXPECT_FALSE(page.word(QStringLiteral("K1")));
 }

@@ -6,10 +6,12 @@
 // mailed picture are read back from PDF pages: no two words overlap, every
 // word lies inside the printable area of an A4 printer with 18/36 pt edges,
 // every figure is printed beside its caption, and the figures add up. Then
-// invoices of more lines than the delivered invoice page holds, printed
-// through a private print queue from the sales invoice screen, its preview and
-// bulk printing: no line row lands on a total, and the rows question counts
-// the rows left off.
+// invoices printed through a private print queue from the sales invoice
+// screen, its preview and bulk printing (more lines than the page holds, notes
+// reaching into the rows, a total beside the first row, descriptions wider
+// than their column, no line column): no word lands on another or off the
+// paper, every character of a description is printed, and the rows question
+// counts the rows left off and names what stands in their way.
 #include "bulk/bulk_print_page.h"
 #include "bulk/bulk_print_request.h"
 #include "invoice/screens/document_screen_fixture.h"
@@ -17,6 +19,7 @@
 #include "invoice_print/invoice_print_hooks.h"
 #include "layout/rendered_pdf.h"
 #include "platform/printing/cups_suite.h"
+#include "shell/services/live_print_settings.h"
 #include "shell/services/amount_in_words.h"
 
 #include <QPlainTextEdit>
@@ -61,9 +64,11 @@ QString besideCaption(const QList<QList<PlacedWord>>& page, const QString& capti
 
 Decimal amount(const QString& text) { return readAmountOrZero(text); }
 
-// An A4 queue whose printer reaches all but 18 pt left and right and 36 pt top and bottom.
+// An A4 queue whose printer reaches all but 18 pt left and right and 36 pt top
+// and bottom, and one whose printer reaches the whole sheet.
 const auto* const scheduler = ::testing::AddGlobalTestEnvironment(new SharedCups([](PrivateCups& c) {
     c.addPdfFilePrinter(QStringLiteral("Ofis"), "18 36 577 806");
+    c.addPdfFilePrinter(QStringLiteral("Tam"), "0 0 595 842");
     c.setDefault(QStringLiteral("Ofis"));
 }));
 const QPointF kOfisCorner(18, 36);
@@ -241,13 +246,17 @@ TEST_F(FactoryPages, TheHeaviestInvoicePrintsWholeAndReadableOnEveryPage) {
 
 namespace {
 
+// A place of the delivered layout moved (X 0: taken off).
+struct Move {
+    const char* key;
+    double x, y;
+    bool operator==(const Move&) const = default;
+};
+
 // The delivered invoice layout with the totals, the amount in words and the
 // notes moved right of the lines (the lines end at 12,6 cm, the captions start
 // at 13,5): its line rows meet none of them.
-const struct {
-    const char* key;
-    double x, y;
-} kTotalsBeside[] = {
+const Move kTotalsBeside[] = {
     {"Miktar", 6.8, 10.5},          {"Birim", 9.0, 10.5},          {"Tutar", 10.6, 10.5},
     {"BirimFiyat", 0, 0},           {"Iskonto", 0, 0},             {"KDVOrani(Kalem)", 0, 0},
     {"AraToplam", 17.5, 10.5},      {"IskontoToplam", 17.5, 11.0}, {"Masraf", 17.5, 11.5},
@@ -267,37 +276,75 @@ std::pair<std::string, std::string> printedAndFitting(const RenderedPdf& page, i
     return {codes.join(u' ').toStdString(), expected.join(u' ').toStdString()};
 }
 
+// The words of the delivered description column (from 3,2 cm, up to the next
+// column at 8 cm) between the first row and the amount in words, read line by
+// line, run together.
+QString descriptionColumn(const RenderedPdf& page) {
+    QString read;
+    for (const auto& line : lines(page))
+        for (const PlacedWord& w : line)
+            if (w.x > 3.2 - kNear && w.right < 8 && w.y > 10.5 - kNear && w.y < 24.5) read += w.text;
+    return read;
+}
+
 }  // namespace
 
-TEST_F(FactoryPages, LineRowsPrintOverNoTotalFromTheSalesScreenItsPreviewAndTheBulkPage) {
-    setting(QStringLiteral("yazici = 'Ofis', form_adi = 'A4', kopya_adeti = 1, eposta_gonder = 0"));
+TEST_F(FactoryPages, LineRowsPrintOverNoTextNorOffThePaperFromTheSalesScreenItsPreviewAndTheBulkPage) {
+    setting(QStringLiteral("form_adi = 'A4', kopya_adeti = 1, eposta_gonder = 0"));
     const QString wraps = QStringLiteral("Paslanmaz çelik levha kesimi taşlama");
+    QString sentence;
+    while (sentence.size() < 150) sentence += QStringLiteral("Kesilmiş ve kenarları taşlanmış paslanmaz çelik levha ");
+    sentence = sentence.left(150);
+    const QString word = QStringLiteral("ÇELİKLEVHA").repeated(6);
+    const QString notes = QStringLiteral("Not satırı 1\nNot satırı 2\nNot satırı 3\nNot satırı 4\nNot satırı 5\n"
+                                         "Not satırı 6\nNot satırı 7\nNot satırı 8");
+    std::vector<Move> totalsBeside(std::begin(kTotalsBeside), std::end(kTotalsBeside));
+    std::vector<Move> noLineColumn;
+    for (const char* key : {"UrunKodu", "Ozelkod", "KDVOrani(Kalem)", "UrunAciklamasi", "Miktar", "Birim", "BirimFiyat",
+                            "Iskonto", "NetFiyat", "NetTutar", "Tutar"})
+        noLineColumn.push_back({key, 0, 0});
     struct Case {
         const char* name;
         int lines;
         int wrapped;  // the line (from 1) whose description takes two rows; 0: none
-        bool totalsBeside;
+        std::vector<Move> layout;
         int fit;  // the rows on paper: 13 above the subtotal; from 10,5 to the foot of 27,16 cm, 33
+        const char* why = "";  // what the question names as standing in the way
+        QStringList descriptions = {};  // of the first lines, all characters printed
+        QString notes = {};
+        const char* printer = "Ofis";
     } cases[] = {
-        {"13 lines, the 5th wrapped", 13, 5, false, 12},
-        {"14 lines", 14, 0, false, 13},
-        {"60 lines", 60, 0, false, 13},
-        {"60 lines, the totals beside them", 60, 0, true, 33},
+        {"13 lines, the 5th wrapped", 13, 5, {}, 12, "\"Ara Toplam\" alanının üzerine geleceği için"},
+        {"14 lines", 14, 0, {}, 13, "\"Ara Toplam\" alanının üzerine geleceği için"},
+        {"60 lines", 60, 0, {}, 13, "\"Ara Toplam\" alanının üzerine geleceği için"},
+        {"60 lines, the totals beside them", 60, 0, totalsBeside, 33},
+        // The eighth note line stands on the first row.
+        {"6 lines under 8 lines of notes", 6, 0, {}, 0, "\"Fatura Notları\" alanının üzerine geleceği için", {}, notes},
+        {"6 lines beside a subtotal at the first row's height", 6, 0, {{"AraToplam", 17.6, 10.5}}, 0,
+         "\"Ara Toplam\" alanının üzerine geleceği için"},
+        {"a description of 150 characters and a word of 60, edges 18/36", 2, 0, {}, 2, "", {sentence, word}},
+        {"a description of 150 characters and a word of 60, no edges", 2, 0, {}, 2, "", {sentence, word}, {}, "Tam"},
+        {"a layout without a line column", 3, 0, noLineColumn, 3},
     };
     screen = openFromMenu("satfat", "Form3");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const QString printer = QString::fromLatin1(c.printer);
+        const bool edges = printer == QStringLiteral("Ofis");
+        setting(QStringLiteral("yazici = ?"), {printer});
+        LivePrintSettings::invoice().unload();  // read afresh with this printer
         sql("DELETE FROM DIZAYN");
         sql("INSERT INTO DIZAYN SELECT * FROM DIZAYN_DEFAULT");
-        if (c.totalsBeside)
-            for (const auto& f : kTotalsBeside)
-                sql("UPDATE DIZAYN SET dikey = ?, yatay = ? WHERE alan_adi = ?", {f.x, f.y, QString::fromLatin1(f.key)});
+        for (const Move& f : c.layout)
+            sql("UPDATE DIZAYN SET dikey = ?, yatay = ? WHERE alan_adi = ?", {f.x, f.y, QString::fromLatin1(f.key)});
 
         // Typed on the sales invoice screen and saved.
         combo("Combo1")->setEditText("M1");
         combo("Combo2")->setEditText("Müşteri Bir");
+        find<QPlainTextEdit>("Text17")->setPlainText(c.notes);
         for (int k = 1; k <= c.lines; ++k) {
-            combo("Combo4")->setEditText(k == c.wrapped ? wraps : QStringLiteral("Kalem"));
+            combo("Combo4")->setEditText(k <= c.descriptions.size() ? c.descriptions[k - 1]
+                                                                     : k == c.wrapped ? wraps : QStringLiteral("Kalem"));
             box("Text20")->setText(QStringLiteral("K%1").arg(k));
             type("Text9", QStringLiteral("1"));
             box("Text3")->setText(QStringLiteral("Adet"));
@@ -308,25 +355,35 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTotalFromTheSalesScreenItsPreviewAndTheB
         }
         ASSERT_EQ(gridRows(), c.lines);
         const QString series = text("Text19"), number = text("Text12");
+        QString described;
+        for (const QString& d : c.descriptions) described += QString(d).remove(u' ');
 
         // Each way to paper answers the rows question Yes; its page is read back from the queue.
         auto printed = [&](const std::function<void()>& print, const QString& lead) {
             dialogs.clear();
-            const int before = completedJobs(QStringLiteral("Ofis"));
+            const int before = completedJobs(printer);
             print();
             settle();
-            EXPECT_EQ(completedJobs(QStringLiteral("Ofis")), before + 1);
+            EXPECT_EQ(completedJobs(printer), before + 1);
             const QStringList asked = dialogs.texts().filter(QStringLiteral("satırından"));
-            EXPECT_EQ(asked.size(), 1) << dialogs.texts().join('|').toStdString();
-            const auto named = rowsNamed(asked.value(0), lead, c.lines);
-            EXPECT_TRUE(named) << asked.value(0).toStdString();
-            if (named) EXPECT_EQ(named->fit, c.fit);
-            const RenderedPdf page(pdfWordsBelowThePage(cups->pdfOutputPath(QStringLiteral("Ofis"))), kOfisCorner,
+            const int leftOff = c.layout == noLineColumn ? 0 : c.lines - c.fit;
+            EXPECT_EQ(asked.size(), leftOff > 0 ? 1 : 0) << dialogs.texts().join('|').toStdString();
+            if (leftOff > 0) {
+                const auto named = rowsNamed(asked.value(0), lead, c.lines);
+                EXPECT_TRUE(named) << asked.value(0).toStdString();
+                if (named) {
+                    EXPECT_EQ(named->fit, c.fit);
+                    EXPECT_EQ(named->why.toStdString(), c.why);
+                }
+            }
+            const RenderedPdf page(pdfWordsBelowThePage(cups->pdfOutputPath(printer)), edges ? kOfisCorner : QPointF(),
                                    QStringLiteral("Arial"), 10);
-            EXPECT_EQ(crowdedWords(page).join(u'\n').toStdString(), "");
-            const auto [codes, fitting] = printedAndFitting(page, c.fit);
+            EXPECT_EQ((edges ? crowdedWords(page) : crowdedWords(page, 21.0, 29.7)).join(u'\n').toStdString(), "");
+            const auto [codes, fitting] = printedAndFitting(page, c.layout == noLineColumn ? 0 : c.fit);
             EXPECT_EQ(codes, fitting);
             EXPECT_EQ(page.word(QStringLiteral("taşlama")).has_value(), c.wrapped > 0 && c.wrapped <= c.fit);
+            if (!c.descriptions.isEmpty()) EXPECT_EQ(descriptionColumn(page).toStdString(), described.toStdString());
+            if (!c.notes.isEmpty()) EXPECT_EQ(page.all(QStringLiteral("satırı")).size(), 8);
         };
         const QString onScreenLead = QStringLiteral("Bu belgenin ");
         auto saveForPrinting = [&] {
@@ -353,6 +410,7 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTotalFromTheSalesScreenItsPreviewAndTheB
             // The preview draws the invoice on the screen in Arial 8 on the paper's canvas.
             const RenderedPdf drawn(documentSnapshot(currentInvoicePrintData()), invoiceRenderConfiguration(), "Arial", 8);
             EXPECT_EQ(crowdedWords(drawn, 21.0, 29.7).join(u'\n').toStdString(), "");
+            if (!c.descriptions.isEmpty()) EXPECT_EQ(descriptionColumn(drawn).toStdString(), described.toStdString());
             QAction* print = nullptr;
             for (QAction* a : preview->findChildren<QAction*>())
                 if (a->text() == QStringLiteral("&Yazdır")) print = a;
@@ -364,7 +422,7 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTotalFromTheSalesScreenItsPreviewAndTheB
             auto* bulk = dynamic_cast<BulkPrintRequestTaker*>(window->openScreen(QStringLiteral("Form31")));
             ASSERT_TRUE(bulk);
             bulk->setRequest({series, number, number});
-            dialogs.printChoice = PrintChoice{QStringLiteral("Ofis"), 1};
+            dialogs.printChoice = PrintChoice{printer, 1};
             printed([&] { QTest::mouseClick(window->screen(QStringLiteral("Form31"))->findChild<QPushButton*>("Command1"), Qt::LeftButton); },
                     QStringLiteral("Bazı faturaların satırları kağıda sığmıyor:\\n%1 seri %2 numaralı faturanın ")
                         .arg(QRegularExpression::escape(series), number));
