@@ -5,12 +5,13 @@
 #include "document_print/document_print.h"
 #include "layout/preview_canvas.h"
 #include "platform/database/db_error.h"
+#include "platform/files/file_error.h"
+#include "platform/files/whole_file.h"
 #include "shell/services/mail_sender.h"
 #include "shell/settings_store.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -49,15 +50,7 @@ std::optional<QString> writeInvoicePicture(const QImage& picture, const QString&
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     if (!picture.save(&buffer, "JPG", 100)) return QStringLiteral("JPEG dönüştürülemedi");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
-    // The commit does not see a failure of the last buffered write: flush first.
-    if (file.write(jpeg) != jpeg.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit()) return file.errorString();
+    if (const int error = writeWholeFile(path, jpeg)) return fileErrorCause(error, FileUse::Write);
     return std::nullopt;
 }
 

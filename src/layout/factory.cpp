@@ -4,6 +4,8 @@
 #include "layout/layout_file.h"
 #include "layout/layout_records.h"
 #include "layout/placement_rules.h"
+#include "platform/files/file_error.h"
+#include "platform/files/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -205,8 +207,9 @@ void writeFactoryDatabase(const QString& path) {
 }
 
 QStringList writeFactoryLayoutFiles(const QString& layoutFolder, const QString& database) {
-    if (!QDir().mkpath(layoutFolder)) {
-        throw LayoutFileError(QStringLiteral("%1 klasörü oluşturulamadı.").arg(layoutFolder));
+    if (const int error = makeFolders(layoutFolder)) {
+        throw LayoutFileError(
+            fileErrorMessage(layoutFolder, QStringLiteral("klasörü oluşturulamadı"), error, FileUse::Write));
     }
     QStringList written;
     Database db = Database::open(database);

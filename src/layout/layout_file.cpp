@@ -1,9 +1,11 @@
 #include "layout/layout_file.h"
 
+#include "platform/files/file_error.h"
+#include "platform/files/whole_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -159,16 +161,18 @@ QByteArray layoutFileBytes(const LayoutFile& file) {
 namespace {
 
 void writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly)) {
-        throw LayoutFileError(QStringLiteral("Dizayn dosyası yazılamadı: %1 (%2)").arg(path, out.errorString()));
+    if (const int error = writeWholeFile(path, bytes)) {
+        throw LayoutFileError(fileErrorMessage(path, QStringLiteral("dizayn dosyası yazılamadı"), error, FileUse::Write));
     }
-    // The commit does not see a failure of the last buffered write: flush first.
-    if (out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
-        throw LayoutFileError(QStringLiteral("Dizayn dosyası yazılamadı: %1 (%2)").arg(path, reason));
+}
+
+// The whole file; a failure names the file and its cause.
+QByteArray readWhole(const QString& path) {
+    QByteArray bytes;
+    if (const int error = readWholeFile(path, bytes)) {
+        throw LayoutFileError(fileErrorMessage(path, QStringLiteral("dizayn dosyası okunamadı"), error, FileUse::Read));
     }
+    return bytes;
 }
 
 }  // namespace
@@ -326,11 +330,7 @@ std::optional<QString> layoutFileProblem(const QByteArray& bytes, LayoutKind kin
 }
 
 QByteArray readLayoutFileBytes(const QString& path, LayoutKind kind) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw LayoutFileError(QStringLiteral("\"%1\" dizayn dosyası okunamadı (%2).").arg(path, in.errorString()));
-    }
-    QByteArray bytes = in.readAll();
+    QByteArray bytes = readWhole(path);
     if (const auto problem = layoutFileProblem(bytes, kind)) {
         throw LayoutFileError(QStringLiteral("\"%1\" bir %2 dizayn dosyası değil: %3.")
                                   .arg(QFileInfo(path).fileName(), layoutConfiguration(kind).documentWord, *problem));
@@ -339,11 +339,7 @@ QByteArray readLayoutFileBytes(const QString& path, LayoutKind kind) {
 }
 
 LayoutFile readLayoutFile(const QString& path, LayoutKind kind) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        throw LayoutFileError(QStringLiteral("Dizayn dosyası okunamadı: %1 (%2)").arg(path, in.errorString()));
-    }
-    return parseLayoutFile(in.readAll(), kind);
+    return parseLayoutFile(readWhole(path), kind);
 }
 
 // ---------------------------------------------------------------- the stored layout

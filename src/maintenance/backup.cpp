@@ -7,6 +7,7 @@
 #include "platform/database/database_lock.h"
 #include "platform/database/db_file_error.h"
 #include "platform/files/file_error.h"
+#include "platform/files/whole_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,8 +20,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <filesystem>
+#include <cstdlib>
 #include <stdexcept>
 #include <vector>
 
@@ -51,6 +53,24 @@ QString canonical(const QString& path) {
     const QFileInfo info(path);
     const QString c = info.canonicalFilePath();
     return c.isEmpty() ? info.absoluteFilePath() : c;
+}
+
+// Where `path` really lies, also when its last folders are not made yet: its
+// nearest existing folder through every link, then the rest, whose ".." the
+// folders made for it will take the same way.
+QString realLocation(const QString& path) {
+    QByteArray existing = QFile::encodeName(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
+    QByteArrayList rest;
+    struct stat info {};
+    while (existing.size() > 1 && ::stat(existing.constData(), &info) != 0) {
+        const qsizetype slash = existing.lastIndexOf('/');
+        rest.prepend(existing.mid(slash + 1));
+        existing.truncate(std::max<qsizetype>(slash, 1));
+    }
+    char* real = ::realpath(existing.constData(), nullptr);
+    const QString base = real ? QFile::decodeName(real) : QFile::decodeName(existing);
+    ::free(real);
+    return QDir::cleanPath(base + u'/' + QFile::decodeName(rest.join('/')));
 }
 
 bool isInside(const QString& path, const QString& folder) {
@@ -116,12 +136,8 @@ void copyFile(const QString& from, const QString& to) {
 
 // Makes `folder` and the folders above it; a failure names the folder and why.
 void makeFolder(const QString& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error) {
-        throw Failure(QStringLiteral("'%1' klasörü oluşturulamadı: %2")
-                          .arg(QDir::toNativeSeparators(folder), fileErrorCause(error, FileUse::Write)));
-    }
+    if (const int error = makeFolders(folder))
+        throw Failure(fileErrorMessage(folder, QStringLiteral("klasörü oluşturulamadı"), error, FileUse::Write));
 }
 
 constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -192,7 +208,7 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
     QString work;  // the folder the copy is made in, named unfinished until it is whole
     const QString configured = request.databasePath.isEmpty() ? QString() : canonical(request.databasePath);
     try {
-        if (isInside(canonical(request.targetFolder), program)) {
+        if (isInside(realLocation(request.targetFolder), program)) {
             throw Failure(QStringLiteral("Yedekleme yeri program klasörünün içinde olamaz."));
         }
         if (!configured.isEmpty()) {

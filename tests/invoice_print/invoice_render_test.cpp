@@ -3,10 +3,17 @@
 // and the amounts read and formatted under the running locale. Runs under
 // tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
 #include "invoice/totals_engine.h"
+#include "invoice_print/invoice_picture.h"
 #include "invoice_print/invoice_print_fixture.h"
 #include "layout/layout_file.h"
 #include "layout/layout_records.h"
 #include "layout/stored_layout.h"
+
+#include <QFile>
+#include <QImage>
+
+#include <cerrno>
+#include <system_error>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -315,4 +322,22 @@ TEST_F(InvoiceRender, AnInvoiceWithoutStoredRowsDrawsItsTotalsOnly) {
     EXPECT_FALSE(page.word("CKDV"));
     expectItems(page, {{"3.125,98", 19, 23.5, true}, {"CGenel", 13, 23.5, false}, {"Dipbir", 2, 26, false}},
                 "totals");
+}
+
+// The mailed picture that cannot be written says why in Turkish, the system's
+// text in brackets (a file where its folder should be stops root too).
+TEST_F(InvoiceRender, APictureThatCannotBeWrittenSaysWhyInTurkish) {
+    TempFolder dir;
+    QFile blocker(dir.file("resimler"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    const auto reason = writeInvoicePicture(picture, dir.file("resimler/e-fatura.jpg"));
+    ASSERT_TRUE(reason.has_value());
+    EXPECT_EQ(*reason, QStringLiteral("yolun bir parçası klasör değil (%1)")
+                           .arg(QString::fromStdString(std::generic_category().message(ENOTDIR))));
+    // Where it can be written, it is: a JPEG, whole.
+    EXPECT_FALSE(writeInvoicePicture(picture, dir.file("e-fatura.jpg")).has_value());
+    EXPECT_EQ(QImage(dir.file("e-fatura.jpg")).size(), picture.size());
 }

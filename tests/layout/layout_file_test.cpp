@@ -8,6 +8,10 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cerrno>
+#include <functional>
+#include <system_error>
+
 #include <gtest/gtest.h>
 
 using namespace belgeon;
@@ -197,6 +201,42 @@ TEST(LayoutFile, WriterAndReaderRoundTripThroughTheDisk) {
     // A file that cannot be written leaves no half file behind and says so.
     EXPECT_THROW(writeLayoutFile(dir.file("missing/DIZAYN.TXT"), f), LayoutFileError);
     EXPECT_THROW(readLayoutFile(dir.file("none.txt"), LayoutKind::Invoice), LayoutFileError);
+}
+
+// A layout file that cannot be read or written is named with its cause in
+// Turkish, the system's text in brackets (a file where its folder should be
+// stops any user, root too).
+TEST(LayoutFile, AFileThatFailsSaysWhyInTurkish) {
+    TempFolder dir;
+    QFile blocker(dir.file("DIZAYNLAR"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString blocked = dir.file("DIZAYNLAR/DIZAYN.TXT");
+    const QString notAFolder = QStringLiteral("yolun bir parçası klasör değil (%1)")
+                                   .arg(QString::fromStdString(std::generic_category().message(ENOTDIR)));
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        QString says;
+    } cases[] = {
+        {"write", [&] { writeLayoutFile(blocked, smallInvoiceLayout()); },
+         QStringLiteral("'%1' dizayn dosyası yazılamadı: %2").arg(blocked, notAFolder)},
+        {"read", [&] { readLayoutFile(blocked, LayoutKind::Invoice); },
+         QStringLiteral("'%1' dizayn dosyası okunamadı: %2").arg(blocked, notAFolder)},
+        {"read its bytes", [&] { readLayoutFileBytes(blocked, LayoutKind::Invoice); },
+         QStringLiteral("'%1' dizayn dosyası okunamadı: %2").arg(blocked, notAFolder)},
+        {"read a folder", [&] { readLayoutFile(dir.path(), LayoutKind::Invoice); },
+         QStringLiteral("'%1' dizayn dosyası okunamadı: bu bir klasör, dosya değil").arg(dir.path())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            c.run();
+            ADD_FAILURE() << "no failure";
+        } catch (const LayoutFileError& e) {
+            EXPECT_TRUE(e.message().startsWith(c.says)) << e.message().toStdString();
+        }
+    }
 }
 
 TEST(LayoutFile, StoredLayoutListsPlacedRowsInIdOrderWithSingleSizes) {

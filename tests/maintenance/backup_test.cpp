@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -136,6 +137,65 @@ TEST_F(Backup, FailuresSayWhyAndLeaveNoHalfBackup) {
     r = runBackup(request(target.file("yok/defter.db")));
     EXPECT_EQ(r.status, BackupResult::Failed);
     EXPECT_FALSE(QFileInfo::exists(r.backupFolder));
+}
+
+// Every entry under `folder`, links not followed.
+static QStringList everythingUnder(const QString& folder) {
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+// A target is judged where it really lies, also when the folder it names does
+// not exist yet: links and ".." into the program folder are refused, and
+// nothing is written anywhere.
+TEST_F(Backup, ATargetInsideTheProgramFolderByAnyNameIsRefused) {
+    TempFolder elsewhere;
+    const QString links = elsewhere.path();
+    ASSERT_EQ(::symlink(QFile::encodeName(program.path()).constData(),
+                        QFile::encodeName(links + "/plink").constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(program.file("DIZAYNLAR")).constData(),
+                        QFile::encodeName(links + "/dlink").constData()), 0);
+    const QString programName = QFileInfo(program.path()).fileName();
+    const QStringList before = everythingUnder(program.path());
+    const QStringList outsideBefore = everythingUnder(links);
+    const struct {
+        const char* what;
+        QString target;
+    } cases[] = {
+        {"the program folder itself", program.path()},
+        {"a folder of it through a link", links + "/plink/DIZAYNLAR"},
+        {"a missing folder under a link to it", links + "/plink/yeni klasör"},
+        {"missing folders under a link to it", links + "/plink/yeni/alt klasör"},
+        {"a missing folder gone back with ..", links + "/plink/yeni/../yedek"},
+        {".. out of a linked folder of it", links + "/dlink/../yedek"},
+        {".. after a missing folder of a linked one", links + "/dlink/yok/../../yedek"},
+        {".. from beside it", program.path() + "/../" + programName + "/yedek"},
+        {"a missing folder straight in it", program.file("yeni klasör")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupRequest req = request(program.file("FATURA.MDB"));
+        req.targetFolder = c.target;
+        const BackupResult r = runBackup(req);
+        EXPECT_EQ(r.status, BackupResult::Failed);
+        EXPECT_EQ(r.error, "Yedekleme yeri program klasörünün içinde olamaz.");
+        EXPECT_EQ(everythingUnder(program.path()), before);
+        EXPECT_EQ(everythingUnder(links), outsideBefore);
+    }
+
+    // A missing folder under a link that leads outside it: a backup as any other.
+    ASSERT_EQ(::symlink(QFile::encodeName(links).constData(), QFile::encodeName(links + "/olink").constData()), 0);
+    BackupRequest outside = request(program.file("FATURA.MDB"));
+    outside.targetFolder = links + "/olink/yeni klasör";
+    const BackupResult r = runBackup(outside);
+    ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+    EXPECT_EQ(everythingUnder(program.path()), before);
+    EXPECT_EQ(dump(links + "/yeni klasör/" + QFileInfo(r.backupFolder).fileName() + "/FATURA.MDB"),
+              dump(program.file("FATURA.MDB")));
 }
 
 TEST_F(Backup, CancellingStopsTheCopy) {

@@ -97,6 +97,15 @@ struct Exchange {
     bool tlsAnswerSeen = false;      // the first bytes in answer to the TLS hello came in
     bool plainAnswerToTls = false;   // ... and they were no TLS record
     QByteArray lastCommand;          // the verb of the last command sent ("MAIL", "RCPT"...)
+    QByteArray lastReply;            // the server's reply to it (or its greeting), every line
+    bool quitting = false;           // the farewell went out: its reply is not the one that counts
+
+    // The code of the last reply, 0 when none came.
+    long replyCode() const {
+        bool ok = false;
+        const long code = lastReply.left(3).toLong(&ok);
+        return ok ? code : 0;
+    }
 };
 
 int traceExchange(CURL*, curl_infotype type, char* data, size_t size, void* user) {
@@ -104,12 +113,23 @@ int traceExchange(CURL*, curl_infotype type, char* data, size_t size, void* user
     switch (type) {
         case CURLINFO_HEADER_IN:
             x->replied = true;
+            if (!x->quitting) {
+                const QByteArray line = QByteArray(data, static_cast<qsizetype>(size)).trimmed();
+                // A reply of several lines ("552-...", then "552 ...") is kept whole.
+                const bool continued = x->lastReply.size() > 3 && x->lastReply.at(3) == '-';
+                x->lastReply = continued ? x->lastReply + ' ' + line : line;
+            }
             break;
         case CURLINFO_HEADER_OUT: {
             const QByteArray line = QByteArray::fromRawData(data, static_cast<qsizetype>(size));
             const qsizetype end = line.indexOf(' ');
             const QByteArray verb = line.left(end < 0 ? line.size() : end).trimmed().toUpper();
-            if (verb != "QUIT") x->lastCommand = verb;  // the farewell after a failure
+            if (verb == "QUIT") {
+                x->quitting = true;  // the farewell after a failure
+            } else {
+                x->lastCommand = verb;
+                x->lastReply.clear();
+            }
             break;
         }
         case CURLINFO_SSL_DATA_IN:
@@ -129,7 +149,23 @@ int traceExchange(CURL*, curl_infotype type, char* data, size_t size, void* user
 // What the user should change, said for each failure the account can cure;
 // libcurl's own text follows it in brackets.
 QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange& x, MailSecurity security) {
+    if (x.replyCode() > 0) reply = x.replyCode();  // not the farewell's
     const bool temporary = reply >= 400 && reply < 500;
+    // A server that answered is told by its answer, never as no server on the port.
+    const QString answer = QStringLiteral(" Sunucunun yanıtı: \"%1\"").arg(QString::fromUtf8(x.lastReply));
+    if (reply == 421 || (temporary && x.lastCommand.isEmpty()))
+        return QStringLiteral("SMTP sunucusu şu anda meşgul: biraz sonra yeniden deneyin.") + answer;
+    if (reply >= 500 && x.lastCommand.isEmpty())
+        return QStringLiteral("SMTP sunucusu bağlantıyı kabul etmedi: e-posta sağlayıcınıza başvurun.") + answer;
+    // Refused for its size (after its data, or at once to MAIL FROM), or after its data.
+    if (reply == 552 && (x.lastCommand == "DATA" || x.lastCommand == "MAIL"))
+        return QStringLiteral("SMTP sunucusu iletiyi kabul etmedi: ileti sunucunun boyut sınırını aşıyor, daha "
+                              "küçük bir dosya gönderin.") + answer;
+    if (reply >= 500 && x.lastCommand == "DATA")
+        return QStringLiteral("SMTP sunucusu iletiyi kabul etmedi (içeriği ya da sunucunun kuralları yüzünden): "
+                              "yanıttaki nedeni e-posta sağlayıcınıza sorun.") + answer;
+    const QString noMailServer = QStringLiteral("Bu portta bir e-posta sunucusu yanıt vermiyor: \"SMTP PORT:\" "
+                                                "kutusunu denetleyin.");
     const QString notReached = QStringLiteral("SMTP sunucusuna bağlanılamadı: \"SMTP Server:\" ve \"SMTP PORT:\" "
                                               "kutularını ve internet bağlantınızı denetleyin.");
     switch (rc) {
@@ -171,10 +207,12 @@ QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange&
                                   "ve \"Şifre:\" kutularını denetleyin.");
         case CURLE_WEIRD_SERVER_REPLY:
         case CURLE_GOT_NOTHING:
-            return QStringLiteral("Bu portta bir e-posta sunucusu yanıt vermiyor: \"SMTP PORT:\" kutusunu "
-                                  "denetleyin.");
+            if (reply != 0) return QStringLiteral("SMTP sunucusu beklenmedik bir yanıt verdi.") + answer;
+            return noMailServer;
         case CURLE_SEND_ERROR:
         case CURLE_RECV_ERROR:
+            // hung up before any greeting, or after something that was no SMTP reply
+            if (reply == 0 && x.lastCommand.isEmpty()) return noMailServer;
             if (reply == 530)
                 return QStringLiteral("SMTP sunucusu oturum açılmasını istiyor: \"Kimlik Doğrulama:\" kutusunu "
                                       "işaretleyin, kullanıcı adını ve şifreyi yazın.");
@@ -185,9 +223,6 @@ QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange&
                                       "adresi:\" kutusuna bu hesabın adresini yazın.");
             if (reply >= 500 && x.lastCommand == "RCPT")
                 return QStringLiteral("SMTP sunucusu alıcının adresini kabul etmedi: adresi denetleyin.");
-            if (reply == 552)
-                return QStringLiteral("SMTP sunucusu iletiyi kabul etmedi: ekli dosya sunucunun sınırından "
-                                      "büyük.");
             if (reply == 0)
                 return QStringLiteral("Sunucuyla bağlantı koptu: biraz sonra yeniden deneyin.");
             break;

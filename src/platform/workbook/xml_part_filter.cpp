@@ -11,8 +11,30 @@ namespace belgeon {
 
 // A failure of the zip library: a file's in Turkish, any other in its own words.
 QString zipFailure(zip_error_t* error) {
-    if (zip_error_system_type(error) == ZIP_ET_SYS) return fileErrorCause(zip_error_code_system(error), FileUse::Read);
-    return QString::fromUtf8(zip_error_strerror(error));
+    if (zip_error_system_type(error) == ZIP_ET_SYS && zip_error_code_system(error) != 0)
+        return fileErrorCause(zip_error_code_system(error), FileUse::Read);
+    QString cause;
+    switch (zip_error_code_zip(error)) {
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA: cause = QStringLiteral("sıkıştırılmış veri bozuk"); break;
+    case ZIP_ER_CRC: cause = QStringLiteral("veri bozuk, denetim toplamı tutmuyor"); break;
+    case ZIP_ER_NOZIP: cause = QStringLiteral("dosya bir zip arşivi değil"); break;
+    case ZIP_ER_INCONS: cause = QStringLiteral("zip arşivinin yapısı bozuk"); break;
+    case ZIP_ER_EOF: cause = QStringLiteral("dosya beklenenden önce bitiyor, yarım kalmış"); break;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL: cause = QStringLiteral("dosya okunamadı"); break;
+    case ZIP_ER_NOENT: cause = QStringLiteral("dosya ya da arşivdeki parça yok"); break;
+    case ZIP_ER_MEMORY: cause = QStringLiteral("bellek yetmedi"); break;
+    case ZIP_ER_MULTIDISK: cause = QStringLiteral("birden çok parçaya bölünmüş zip arşivi açılamaz"); break;
+    case ZIP_ER_COMPNOTSUPP: cause = QStringLiteral("bilinmeyen bir yöntemle sıkıştırılmış"); break;
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD: cause = QStringLiteral("dosya şifreli"); break;
+    default: cause = QStringLiteral("zip arşivi okunamadı"); break;
+    }
+    return QStringLiteral("%1 (%2)").arg(cause, QString::fromUtf8(zip_error_strerror(error)));
 }
 
 qint64 ZipEntryDevice::readData(char* data, qint64 maxSize) {

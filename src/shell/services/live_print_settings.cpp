@@ -4,6 +4,8 @@
 #include "db/stored_values.h"
 #include "layout/layout_store.h"
 #include "layout/placement_rules.h"
+#include "platform/files/file_error.h"
+#include "platform/files/whole_file.h"
 #include "shell/services/mail_sender.h"
 #include "shell/settings_store.h"
 
@@ -33,7 +35,8 @@ QString sizeText(double cm) {
 // put back (or the new one removed).
 void commitWithDesignFile(Database& db, Database::Transaction& tx, LayoutKind kind, const QString& name) {
     const QString folder = layoutFolder();
-    if (!QDir().mkpath(folder)) throw LayoutFileError(QStringLiteral("%1 klasörü oluşturulamadı.").arg(folder));
+    if (const int error = makeFolders(folder))
+        throw LayoutFileError(fileErrorMessage(folder, QStringLiteral("klasörü oluşturulamadı"), error, FileUse::Write));
     const QString path = designFilePath(name);
     std::optional<QByteArray> former;
     if (QFile old(path); old.open(QIODevice::ReadOnly)) former = old.readAll();

@@ -186,8 +186,11 @@ TEST_F(CardTexts, UndoInAFullAddressStoresATextTheBoxHeld) {
         const char* name;
         int length;  // of the two lines and the break between them
         QString typed;
+        // The two undos leave the line break in the box (in the full box the
+        // refused key left nothing to undo: they take the second line, then the break).
+        bool breakLeft;
     };
-    const Case cases[] = {{"full", 100, "q"}, {"nearly full", 98, "xyz"}};
+    const Case cases[] = {{"full", 100, "q", false}, {"nearly full", 98, "xyz", true}};
     const QKeyCombination undo = QKeySequence::keyBindings(QKeySequence::Undo).front()[0];
     const QString first = QStringLiteral("Cumhuriyet Mah. Atatürk Bulvarı No:5");
     CustomerCard card;
@@ -220,10 +223,13 @@ TEST_F(CardTexts, UndoInAFullAddressStoresATextTheBoxHeld) {
         type(c.typed);
         strikeKey(undo.key(), undo.keyboardModifiers());
         strikeKey(undo.key(), undo.keyboardModifiers());
+        const QString shown = address->toPlainText();
+        if (c.breakLeft) ASSERT_TRUE(shown.startsWith(first + u'\n')) << shown.toStdString();
         dialogs.clear();
         strikeKey(Qt::Key_F2);
         EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Müşteri kaydı başarıyla tamamlandı.")});
         const QString stored = QString::fromUtf8(storedBytes("MUSTERI", "adresi1"));
         EXPECT_TRUE(held.count(stored)) << stored.toStdString();
+        EXPECT_EQ(stored, shown);  // the line break the box holds, kept
     }
 }

@@ -28,6 +28,7 @@
 #include <sqlite3.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -312,6 +313,24 @@ TEST_F(Screens, BackupScreenNamesAnOutsideDatabaseAndAFailure) {
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.messages()[0].text.startsWith("Yedekleme yapılamadı.\n"));
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
+}
+
+// A typed target that leads into the program folder through a link, its last
+// folder not made yet: refused, and the setting keeps the last good target.
+TEST_F(Screens, BackupScreenRefusesATargetInsideTheProgramFolderAndKeepsTheSetting) {
+    storeBackupRecord(program.file("FATURA.MDB"), {"/onceki/yer", "01.01.2012 10;00;00"});
+    TempFolder elsewhere;
+    ASSERT_EQ(::symlink(QFile::encodeName(program.path()).constData(),
+                        QFile::encodeName(elsewhere.file("plink")).constData()), 0);
+    BackupScreen screen;
+    screen.findChild<QLineEdit*>("Text1")->setText(elsewhere.file("plink/yeni klasör"));
+    screen.Command2_Click();
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.messages()[0].text, "Yedekleme yapılamadı.\nYedekleme yeri program klasörünün içinde olamaz.");
+    EXPECT_FALSE(QFileInfo::exists(program.file("yeni klasör")));
+    const BackupRecord record = readBackupRecord(program.file("FATURA.MDB"));
+    EXPECT_EQ(record.folder, "/onceki/yer");
+    EXPECT_EQ(record.stamp, "01.01.2012 10;00;00");
 }
 
 // The backup renamed to its finished name, then the folder it is in cannot be

@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <vector>
+
 #include "platform/mail/smtp_test_server.h"
 #include "test_support.h"
 
@@ -217,5 +219,53 @@ TEST_F(MailTest, TheAttachmentCarriesTheTypeOfItsName) {
         ASSERT_EQ(got.size(), 1);
         EXPECT_EQ(got.first()["attachment_types"].toArray().first().toString().toStdString(), c.type);
         EXPECT_EQ(server.firstAttachment(), everyByte());
+    }
+}
+
+// A server that answered is never taken for no server on the port: a message
+// refused after its data or for its size says the server refused the message
+// and gives its reply, a busy server says to try later.
+TEST_F(MailTest, EachRefusalSaysWhatTheServerDidAndWhatToChange) {
+    const QString portAdvice = QStringLiteral("\"SMTP PORT:\" kutusunu denetleyin");
+    const struct {
+        const char* what;
+        SmtpTestServer::Options options;
+        std::vector<const char*> says;
+        std::vector<const char*> never;
+    } cases[] = {
+        {"552 after the data",
+         {.refuseData = 552},
+         {"SMTP sunucusu iletiyi kabul etmedi", "552 5.3.4 Message size exceeds fixed limit", "küçük"},
+         {}},
+        {"554 after the data",
+         {.refuseData = 554},
+         {"SMTP sunucusu iletiyi kabul etmedi", "554 5.7.1 Message rejected: content policy"},
+         {"küçük"}},
+        {"552 to MAIL FROM for the size",
+         {.refuseMail = 552},
+         {"SMTP sunucusu iletiyi kabul etmedi", "552 5.3.4 Message size exceeds fixed limit", "küçük"},
+         {"gönderen adresini"}},
+        {"421 greeting",
+         {.greet = QStringLiteral("421 4.3.2 Service not available, too many connections")},
+         {"meşgul", "biraz sonra yeniden deneyin", "421 4.3.2 Service not available"},
+         {}},
+        {"a service that is no mail server",
+         {.greet = QStringLiteral("HTTP/1.1 400 Bad Request")},
+         {"Bu portta bir e-posta sunucusu yanıt vermiyor"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpTestServer server(c.options);
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        const MailSendResult r = sendMail(serverAt(server.port()), message());
+        EXPECT_FALSE(r.sent);
+        for (const char* part : c.says)
+            EXPECT_TRUE(r.error.contains(QString::fromUtf8(part))) << part << " in: " << r.error.toStdString();
+        for (const char* part : c.never)
+            EXPECT_FALSE(r.error.contains(QString::fromUtf8(part))) << part << " in: " << r.error.toStdString();
+        if (c.options.greet.startsWith(u'4') || c.options.refuseData || c.options.refuseMail)
+            EXPECT_FALSE(r.error.contains(portAdvice)) << r.error.toStdString();
+        EXPECT_TRUE(server.messages().isEmpty());
     }
 }

@@ -6,7 +6,11 @@ message) and NAME.bin (the attachment's bytes). Recipients containing "refuse"
 are refused. With --user/--password the server requires a login; each message
 records whether that login came over TLS. "starttls" requires STARTTLS,
 "starttls-offered" only offers it.
-With --silent it accepts connections and never answers.
+With --silent it accepts connections and never answers; with --greet LINE it
+sends LINE to every connection and hangs up (a busy server's 421, or a service
+that is no mail server).
+--refuse-data CODE refuses each message after its data with that code,
+--refuse-mail CODE each MAIL FROM.
 """
 import argparse
 import email
@@ -26,6 +30,9 @@ p.add_argument("--key")
 p.add_argument("--user")
 p.add_argument("--password")
 p.add_argument("--silent", action="store_true")
+p.add_argument("--greet")
+p.add_argument("--refuse-data", type=int)
+p.add_argument("--refuse-mail", type=int)
 a = p.parse_args()
 
 
@@ -45,11 +52,41 @@ if a.silent:
     sys.stdin.read()
     sys.exit(0)
 
+if a.greet:
+    import threading
+
+    srv = socket.socket()
+    srv.bind(("127.0.0.1", 0))
+    srv.listen(5)
+
+    def greet():
+        while True:
+            conn, _ = srv.accept()
+            conn.sendall(a.greet.encode() + b"\r\n")
+            conn.close()
+
+    threading.Thread(target=greet, daemon=True).start()
+    print(srv.getsockname()[1], flush=True)
+    sys.stdin.read()
+    sys.exit(0)
+
+REFUSALS = {
+    552: "552 5.3.4 Message size exceeds fixed limit",
+    554: "554 5.7.1 Message rejected: content policy",
+}
+
 from aiosmtpd.controller import Controller  # noqa: E402
 from aiosmtpd.smtp import AuthResult, LoginPassword  # noqa: E402
 
 
 class Handler:
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        if a.refuse_mail:
+            return REFUSALS.get(a.refuse_mail, "%d 5.0.0 Refused" % a.refuse_mail)
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if "refuse" in address:
             return "550 5.1.1 Recipient refused"
@@ -57,6 +94,8 @@ class Handler:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if a.refuse_data:
+            return REFUSALS.get(a.refuse_data, "%d 5.0.0 Refused" % a.refuse_data)
         name = os.path.join(a.folder, uuid.uuid4().hex)
         msg = email.message_from_bytes(envelope.original_content, policy=email.policy.default)
         body = msg.get_body(("html",))

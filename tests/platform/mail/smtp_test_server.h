@@ -22,6 +22,9 @@ public:
         QString tls = QStringLiteral("none");  // none, implicit, starttls (required), starttls-offered
         QString user, password;                // a login is required when set
         bool silent = false;                   // accept connections, never answer
+        QString greet;                         // send this line to each connection and hang up
+        int refuseData = 0;                    // refuse each message after its data with this code
+        int refuseMail = 0;                    // refuse each MAIL FROM with this code
     };
 
     explicit SmtpTestServer(const Options& options) {
@@ -36,6 +39,9 @@ public:
             args << QStringLiteral("--user") << options.user << QStringLiteral("--password")
                  << options.password;
         if (options.silent) args << QStringLiteral("--silent");
+        if (!options.greet.isEmpty()) args << QStringLiteral("--greet") << options.greet;
+        if (options.refuseData) args << QStringLiteral("--refuse-data") << QString::number(options.refuseData);
+        if (options.refuseMail) args << QStringLiteral("--refuse-mail") << QString::number(options.refuseMail);
         process_.start(QStringLiteral("/usr/bin/python3"), args);
         if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(30000)) {
             error_ = QString::fromUtf8(process_.readAllStandardError());

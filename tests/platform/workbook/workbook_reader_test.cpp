@@ -487,6 +487,38 @@ rewrite(folder + '/chart.xlsx', {'xl/workbook.xml': lambda x: re.sub(r'<sheet [^
     }
 }
 
+// The zip library's failures are told in Turkish, its own text in brackets.
+TEST_F(WorkbookReaderTest, ADamagedZipSaysItsCauseInTurkish) {
+    makeWorkbooks(folder_->path(), R"PY(
+good = open(folder + '/kinds.xlsx', 'rb').read()
+open(folder + '/half.xlsx', 'wb').write(good[:len(good) // 2])
+# The active sheet's compressed data opened with a block of a type deflate does not have.
+open(folder + '/inflate.xlsx', 'wb').write(good)
+with zipfile.ZipFile(folder + '/inflate.xlsx') as z:
+    info = z.getinfo('xl/worksheets/sheet2.xml')
+data = bytearray(good)
+at = info.header_offset
+start = at + 30 + struct.unpack('<H', data[at + 26:at + 28])[0] + struct.unpack('<H', data[at + 28:at + 30])[0]
+data[start] = 0xFF
+open(folder + '/inflate.xlsx', 'wb').write(data)
+)PY");
+    const struct {
+        const char* name;
+        const char* cause;
+    } cases[] = {
+        {"inflate.xlsx", "sıkıştırılmış veri bozuk (Zlib error"},
+        {"half.xlsx", "dosya bir zip arşivi değil (Not a zip archive)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkbookReader reader(file(QString::fromUtf8(c.name)));
+        WorkbookRows rows;
+        EXPECT_FALSE(reader.open() && reader.read(1, 20, 10, rows));
+        EXPECT_EQ(reader.errorKind(), WorkbookError::Damaged);
+        EXPECT_TRUE(reader.error().contains(QString::fromUtf8(c.cause))) << reader.error().toStdString();
+    }
+}
+
 TEST(WorkbookReader, DateFormatCodesAreToldFromNumberFormats) {
     const QList<std::pair<const char*, bool>> cases = {
         {"dd.mm.yyyy", true},       {"[h]:mm:ss", true},      {"mmm yy", true},

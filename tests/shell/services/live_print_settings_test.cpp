@@ -7,6 +7,9 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+#include <system_error>
+
 using namespace belgeon;
 using namespace belgeon::test;
 
@@ -275,6 +278,10 @@ TEST_F(LivePrintSettingsTest, ASaveThatCannotWriteItsFileChangesNothing) {
     EXPECT_EQ(live().save(labelsOf({{"Unvan", {1, 1, 1, 1}}}), boxes), LivePrintSettings::SaveOutcome::Refused);
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].startsWith(QStringLiteral("Ayarlar kaydedilemedi."))) << dialogs.texts()[0].toStdString();
+    // The folder named, with the cause in Turkish and the system's text after it.
+    const QString cause = QStringLiteral("'%1' klasörü oluşturulamadı: yolun bir parçası klasör değil (%2)")
+                              .arg(layoutDir(), QString::fromStdString(std::generic_category().message(ENOTDIR)));
+    EXPECT_TRUE(dialogs.texts()[0].endsWith(u'\n' + cause)) << dialogs.texts()[0].toStdString();
     EXPECT_EQ(settingsRow(), row);
     EXPECT_EQ(layoutTable(), table);
     EXPECT_TRUE(live().isLoaded());
@@ -282,6 +289,7 @@ TEST_F(LivePrintSettingsTest, ASaveThatCannotWriteItsFileChangesNothing) {
     dialogs.clear();
     EXPECT_FALSE(live().reset(printers, boxes));
     EXPECT_EQ(layoutTable(), table);
+    EXPECT_TRUE(dialogs.texts().contains(cause)) << dialogs.texts().join(u'|').toStdString();
 }
 
 TEST_F(LivePrintSettingsTest, ResetShowsTheFactoryLayoutEvenWhenAnotherDesignIsCurrent) {
