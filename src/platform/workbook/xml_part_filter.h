@@ -13,7 +13,7 @@
 
 namespace belgeon {
 
-// A failure of the zip library: a file's in Turkish, any other in its own words.
+// A failure of the zip library in Turkish, the library's own text in brackets.
 QString zipFailure(zip_error_t* error);
 
 // What one part may ask of memory. QXmlStreamReader holds a whole text, tag or
