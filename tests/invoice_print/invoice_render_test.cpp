@@ -287,6 +287,12 @@ TEST_F(InvoiceRender, ThePrintedFiguresAddUp) {
                layoutRow(8, "GenelToplam", 17, kGrandY), layoutRow(9, "TahsilEdilecekTutar", 17, kCollectY),
                layoutRow(10, "Tevkifat", 17, kWithheldY), layoutRow(11, "Masraf", 17, 5)});
     using L = Line;
+    const QList<L> invoice19 = {{"SU", "1", "Su (19 lt)", "7", "Adet", "55", "10", "385,0049", "0"},
+                                {"KLM", "20", "Tükenmez Kalem Mavi", "12", "Adet", "7,25", std::nullopt, "87,0001", "0"},
+                                {"MTK", "20", "Matkap Ucu Seti", "5", "Adet", "275", "2,5", "1375,0001", "0"}};
+    const QList<L> aReturn = {{"SU", "1", "Su", "1", "Adet", "21,49", std::nullopt, "21,49", "0"},
+                              {"DFT", "10", "Defter", "1", "Adet", "108,99", "10,04", "108,99", "0"},
+                              {"KLM", "20", "Kalem", "-1", "Adet", "174,15", std::nullopt, "-174,15", "0"}};
     const struct Case {
         const char* name;
         QList<L> lines;
@@ -295,26 +301,10 @@ TEST_F(InvoiceRender, ThePrintedFiguresAddUp) {
         const char* vat;
         QStringList rows;
     } cases[] = {
-        {"invoice 19",
-         {{"SU", "1", "Su (19 lt)", "7", "Adet", "55", "10", "385,0049", "0"},
-          {"KLM", "20", "Tükenmez Kalem Mavi", "12", "Adet", "7,25", std::nullopt, "87,0001", "0"},
-          {"MTK", "20", "Matkap Ucu Seti", "5", "Adet", "275", "2,5", "1375,0001", "0"}},
-         false, false, "289,00", {"3,47", "285,53"}},
-        {"invoice 19 issued before",
-         {{"SU", "1", "Su (19 lt)", "7", "Adet", "55", "10", "385,0049", "0"},
-          {"KLM", "20", "Tükenmez Kalem Mavi", "12", "Adet", "7,25", std::nullopt, "87,0001", "0"},
-          {"MTK", "20", "Matkap Ucu Seti", "5", "Adet", "275", "2,5", "1375,0001", "0"}},
-         false, true, "288,99", {"3,47", "285,53"}},
-        {"a return",
-         {{"SU", "1", "Su", "1", "Adet", "21,49", std::nullopt, "21,49", "0"},
-          {"DFT", "10", "Defter", "1", "Adet", "108,99", "10,04", "108,99", "0"},
-          {"KLM", "20", "Kalem", "-1", "Adet", "174,15", std::nullopt, "-174,15", "0"}},
-         true, false, "-24,82", {"0,21", "9,80", "-34,83"}},
-        {"a return issued before",
-         {{"SU", "1", "Su", "1", "Adet", "21,49", std::nullopt, "21,49", "0"},
-          {"DFT", "10", "Defter", "1", "Adet", "108,99", "10,04", "108,99", "0"},
-          {"KLM", "20", "Kalem", "-1", "Adet", "174,15", std::nullopt, "-174,15", "0"}},
-         true, true, "-24,81", {"0,21", "9,80", "-34,83"}},
+        {"invoice 19", invoice19, false, false, "289,00", {"3,47", "285,53"}},
+        {"invoice 19 issued before", invoice19, false, true, "288,99", {"3,47", "285,53"}},
+        {"a return", aReturn, true, false, "-24,82", {"0,21", "9,80", "-34,83"}},
+        {"a return issued before", aReturn, true, true, "-24,81", {"0,21", "9,80", "-34,83"}},
     };
     qint64 number = 100;
     for (const Case& c : cases) {
