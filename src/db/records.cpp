@@ -135,7 +135,7 @@ const QList<FieldBinding<InvoiceLineRecord>>& recordFields<InvoiceLineRecord>() 
         FIELD(R, Birimi), FIELD(R, BR_FIYAT), FIELD(R, iskonto), FIELD(R, vergi_orani), FIELD(R, kdv_tutari),
         FIELD(R, TUTAR), FIELD(R, alis_satis), FIELD(R, kurus), FIELD(R, yuvarla), FIELD(R, yuvarlama_hanesi),
         FIELD(R, otvlikdv), FIELD(R, tevkifat_pay), FIELD(R, tevkifat_payda), FIELD(R, PARA_SEMBOLU),
-        FIELD(R, ONDALIK_PARA_SEMBOLU)};
+        FIELD(R, ONDALIK_PARA_SEMBOLU), FIELD(R, kdv_oranda_yuvarla)};
     return list;
 }
 

@@ -83,6 +83,7 @@ struct InvoiceLineRecord {  // FATURALAR
     Text yuvarlama_hanesi;
     Flag otvlikdv;
     Text tevkifat_pay, tevkifat_payda, PARA_SEMBOLU, ONDALIK_PARA_SEMBOLU;
+    Flag kdv_oranda_yuvarla;  // the sums of an invoice issued now; Null: of before
 };
 
 // Owners of the draft lines in `temp` (its field `sahibi`); Null counts as the

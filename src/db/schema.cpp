@@ -121,7 +121,8 @@ QList<TableDef> makeTables() {
                    F::text("tevkifat_pay", 2),
                    F::text("tevkifat_payda", 2),
                    F::text("PARA_SEMBOLU", 20),
-                   F::text("ONDALIK_PARA_SEMBOLU", 20)}};
+                   F::text("ONDALIK_PARA_SEMBOLU", 20),
+                   F::yesNo("kdv_oranda_yuvarla")}};
     t << TableDef{QStringLiteral("temp"),
                   {F::autoLong("ID"), F::text("urunkodu", 50), F::text("Ozelkod", 50), F::text("aciklama", 255),
                    F::text("miktar", 50), F::text("birimi", 50), F::text("br_fiyat", 50), F::text("iskonto", 20),

@@ -21,6 +21,10 @@ struct InvoiceSettings {
     bool vatOnSpecialTax = false;    // otvlikdv: a line's VAT on its net amount plus its special tax
     QString withholdingNumerator;    // tevkifat_pay
     QString withholdingDenominator;  // tevkifat_payda
+    // The sums of an invoice issued now: line amounts, the discount total and the
+    // VAT of each rate rounded to D before they are added up, so that the printed
+    // figures add up. Off for an invoice issued before (its lines hold no marker).
+    bool vatRoundedByRate = true;    // kdv_oranda_yuvarla
     bool decimalQuantities = false;  // miktar_kurus
     bool pricesIncludeVat = false;   // KDV_otohesap
     QString currencySymbol;          // PARA_SEMBOLU, for the amount in words

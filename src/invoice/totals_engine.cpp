@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <vector>
+
 namespace belgeon {
 
 namespace {
@@ -20,7 +22,8 @@ Decimal lineAmount(const QString& stored, const NumberFormat& fmt) {
 class Run {
 public:
     Run(const TotalsInput& in, const InvoiceSettings& s)
-        : in_(in), s_(s), fmt_(s.format), decimals_(displayDecimals(s)) {
+        : in_(in), s_(s), fmt_(s.format), decimals_(displayDecimals(s)),
+          byRate_(s.vatRoundedByRate && decimals_) {
         out_.boxes = in.boxes;
         out_.withholdingShown = in.withholding;
         out_.specialTaxShown = in.specialTax;
@@ -57,7 +60,8 @@ public:
         WholeSums sums;
         for (const TotalsLine& line : in_.lines) {
             if (specialHundredths && addWhole(line, *specialHundredths, sums)) continue;
-            const Decimal a = lineAmount(line.amount, fmt_);
+            Decimal a = lineAmount(line.amount, fmt_);
+            if (byRate_) a = a.roundedHalfAwayFromZero(*decimals_);
             subtotal += a;
             // A discount below 0 is none; any other is taken off whatever the amount's sign.
             const Decimal p = line.discount ? percent(*line.discount).value : Decimal();
@@ -73,11 +77,20 @@ public:
             const Decimal vat = (s_.vatOnSpecialTax ? net + special : net) * rate * kHundredth;
             if (!in_.boxesOnly) out_.lineVat << numberText(vat, fmt_);
             vatTotal += vat;
+            if (byRate_) rateOf(line.vatRate).rest += vat;
         }
         subtotal += decimalFromUnits(sums.amount, kAmountPlaces);
         discountTotal += decimalFromUnits(sums.discount, kAmountPlaces + 4);
         specialTotal += decimalFromUnits(sums.special, kAmountPlaces + 8);
         vatTotal += decimalFromUnits(sums.vat, kAmountPlaces + 12);
+        if (byRate_) {
+            // What the page prints adds up: the VAT of each rate rounded once and
+            // summed, the discounts rounded once and taken off the rounded line amounts.
+            vatTotal = Decimal();
+            for (const RateVat& r : rates_)
+                vatTotal += (decimalFromUnits(r.whole, kAmountPlaces + 12) + r.rest).roundedHalfAwayFromZero(*decimals_);
+            discountTotal = discountTotal.roundedHalfAwayFromZero(*decimals_);
+        }
         const Decimal net = subtotal - discountTotal;
         show(b.subtotal, net);
         show(b.discount, discountTotal);
@@ -92,7 +105,9 @@ public:
             show(b.withheldVat, withheld);
             show(b.collectedVat, shownVat - withheld);
         }
-        const Decimal grand = box(b.subtotal) + box(b.vat) + box(in_.expense) + box(b.specialTax);
+        // The boxes as shown make the grand total, at the display decimals (at two without the rates' sums).
+        const Decimal grand = byRate_ ? net + vatTotal + box(in_.expense) + (in_.specialTax ? specialTotal : Decimal())
+                                      : box(b.subtotal) + box(b.vat) + box(in_.expense) + box(b.specialTax);
         if (in_.withholding) {
             show(b.toCollect, rounded(grand - box(b.withheldVat)));
             show(b.grandTotal, rounded(grand));
@@ -121,6 +136,31 @@ private:
         Decimal value;
         std::optional<qint64> hundredths;
     };
+    // The VAT of the lines of one rate text (the rows of the printed page): whole units and the rest.
+    struct RateVat {
+        __int128 whole = 0;  // 10^-16
+        Decimal rest;
+    };
+
+    RateVat& rateOf(const QString& rate) {
+        auto it = rateIndex_.constFind(rate);
+        if (it == rateIndex_.constEnd()) {
+            it = rateIndex_.insert(rate, rates_.size());
+            rates_.emplace_back();
+        }
+        return rates_[*it];
+    }
+
+    // `units` rounded half away from zero to a multiple of 10^drop.
+    static __int128 roundedUnits(__int128 units, int drop) {
+        if (drop <= 0) return units;
+        __int128 step = 1;
+        for (int i = 0; i < drop; ++i) step *= 10;
+        const __int128 magnitude = units < 0 ? -units : units;
+        const __int128 rest = magnitude % step;
+        const __int128 whole = magnitude - rest + (rest * 2 >= step ? step : 0);
+        return units < 0 ? -whole : whole;
+    }
 
     static std::optional<qint64> boundedUnits(const Decimal& v, int places, qint64 bound) {
         const std::optional<qint64> u = unitsOf(v, places);
@@ -131,6 +171,7 @@ private:
     bool addWhole(const TotalsLine& line, qint64 specialHundredths, WholeSums& sums) {
         std::optional<qint64> a = fmt_.decimal == u'.' ? std::nullopt : readLeadingUnits(line.amount, fmt_, kAmountPlaces);
         if (!a) a = boundedUnits(lineAmount(line.amount, fmt_), kAmountPlaces, kAmountBound);
+        if (a && byRate_) a = qint64(roundedUnits(*a, kAmountPlaces - *decimals_));
         if (!a || *a >= kAmountBound || *a <= -kAmountBound) return false;
         const Percent p = line.discount ? percent(*line.discount) : Percent{Decimal(), 0};
         const Percent rate = percent(line.vatRate);
@@ -140,21 +181,14 @@ private:
         const __int128 net = __int128(*a) * 10000 - cut;
         __int128 special = 0;  // 10^-12, rounded to the display decimals half away from zero
         if (specialHundredths) {
-            special = net * specialHundredths;
-            if (*decimals_ < 12) {
-                __int128 step = 1;
-                for (int i = *decimals_; i < 12; ++i) step *= 10;
-                const __int128 magnitude = special < 0 ? -special : special;
-                const __int128 rest = magnitude % step;
-                const __int128 whole = (magnitude - rest + (rest * 2 >= step ? step : 0));
-                special = special < 0 ? -whole : whole;
-            }
+            special = roundedUnits(net * specialHundredths, 12 - *decimals_);
             sums.special += special;
         }
         const __int128 vat = (s_.vatOnSpecialTax ? net * 10000 + special : net * 10000) * *rate.hundredths;
         if (!in_.boxesOnly) out_.lineVat << unitsNumberText(vat, kAmountPlaces + 12, fmt_);
         sums.amount += *a;
         sums.vat += vat;
+        if (byRate_) rateOf(line.vatRate).whole += vat;
         return true;
     }
 
@@ -204,6 +238,9 @@ private:
     const InvoiceSettings& s_;
     NumberFormat fmt_;
     std::optional<int> decimals_;
+    bool byRate_;  // the sums of an invoice issued now (InvoiceSettings::vatRoundedByRate)
+    std::vector<RateVat> rates_;
+    QHash<QString, size_t> rateIndex_;
     TotalsResult out_;
 };
 
@@ -244,6 +281,7 @@ const RuleField kRules[] = {
     {"tevkifat_payda", &R::withholdingDenominator, &S::withholdingDenominator, nullptr, nullptr},
     {"PARA_SEMBOLU", &R::currencySymbol, &S::currencySymbol, nullptr, nullptr},
     {"ONDALIK_PARA_SEMBOLU", &R::subunitSymbol, &S::subunitSymbol, nullptr, nullptr},
+    {"kdv_oranda_yuvarla", nullptr, nullptr, &R::vatRoundedByRate, &S::vatRoundedByRate},
 };
 
 }  // namespace
@@ -303,6 +341,7 @@ InvoiceSettings issuedSettings(const InvoiceRules& rules, InvoiceSettings today)
             today.*r.switchSetting = *held;
         }
     }
+    if (!rules.vatRoundedByRate) today.vatRoundedByRate = false;
     return today;
 }
 

@@ -47,7 +47,11 @@ struct TotalsResult {
 // rate by the locale's rules (a text that is no number counts 0, a discount
 // below 0 none); the boxes that make the grand total at two decimals. A
 // line's discount comes off whatever its amount's sign (a return's too), and
-// the subtotal and the tax base are the sums the VAT was taken on. Display decimals that do not read
+// the subtotal and the tax base are the sums the VAT was taken on. With
+// vatRoundedByRate each line amount is taken at the display decimals, the VAT
+// total is the sum of each rate's VAT (by the rate's text) rounded once, the
+// subtotal the line amounts less the rounded discount total, and the grand
+// total the sum of the boxes as shown. Display decimals that do not read
 // leave every amount box as it was; a withholding denominator of 0 leaves the
 // withheld and collected VAT as they were; rounding digits that do not read
 // leave the grand total and the amount to collect as they were.
@@ -78,6 +82,7 @@ struct InvoiceRules {
     std::optional<QString> withholdingDenominator;  // tevkifat_payda
     std::optional<QString> currencySymbol;          // PARA_SEMBOLU: the amount in words
     std::optional<QString> subunitSymbol;           // ONDALIK_PARA_SEMBOLU
+    std::optional<bool> vatRoundedByRate;           // kdv_oranda_yuvarla: the sums; not held: the sums of before
 
     bool operator==(const InvoiceRules&) const = default;
 };
@@ -95,7 +100,8 @@ QVariantList storedValues(const InvoiceRules& rules);
 // Every rule of `settings`: what an invoice issued now holds.
 InvoiceRules rulesOf(const InvoiceSettings& settings);
 // The settings an invoice totals with: its own rules where it holds them (the
-// special-tax rate where it reads as a number), `today` elsewhere.
+// special-tax rate where it reads as a number), `today` elsewhere; an invoice
+// that holds no summing rule keeps the sums of before.
 InvoiceSettings issuedSettings(const InvoiceRules& rules, InvoiceSettings today);
 
 // What the totals of a stored invoice read of it besides its lines (its first

@@ -486,7 +486,8 @@ QStringList Upgrade::run() {
                {azl(F::text("tevkifat_pay", 2)), {}},
                {azl(F::text("tevkifat_payda", 2)), {}},
                {azl(F::text("PARA_SEMBOLU", 20)), {}},
-               {azl(F::text("ONDALIK_PARA_SEMBOLU", 20)), {}}});
+               {azl(F::text("ONDALIK_PARA_SEMBOLU", 20)), {}},
+               {F::yesNo("kdv_oranda_yuvarla"), {}}});
     seriesOfLines(QStringLiteral("faturalar"));
     addFields(tables::temp, {{azl(F::text("Serino", 2)), {}}, {F::integer("sahibi"), {}}});
     setColumnOrder(tables::temp, {{{"ID", "id"}, 0},

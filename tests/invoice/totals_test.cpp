@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace belgeon;
 using belgeon::test::decimalCommaLocale;
 using belgeon::test::localeForm;
@@ -63,6 +65,8 @@ TEST(Totals, BoxesOfSmallInvoicesAsATable) {
     rounding.roundingEnabled = true;
     InvoiceSettings threeDecimals = baseSettings();
     threeDecimals.amountDecimals = "3";
+    InvoiceSettings threeDecimalsBefore = threeDecimals;
+    threeDecimalsBefore.vatRoundedByRate = false;
     auto single = [](const char* amount, const char* expense = "") {
         TotalsInput in;
         in.lines = {totalsLine(amount, "0")};
@@ -102,8 +106,10 @@ TEST(Totals, BoxesOfSmallInvoicesAsATable) {
          {{&TotalsBoxes::grandTotal, "181,00"}, {&TotalsBoxes::toCollect, "170,00"}}},
         {"160.5 to the even digit", single("160,50"), rounding, {{&TotalsBoxes::grandTotal, "160,00"}}},
         {"161.5 to the even digit", single("161,50"), rounding, {{&TotalsBoxes::grandTotal, "162,00"}}},
-        {"D = 3 sums the boxes at two decimals", single("10,125"), threeDecimals,
+        {"D = 3, summed as before: the boxes at two decimals", single("10,125"), threeDecimalsBefore,
          {{&TotalsBoxes::grandTotal, "10,130"}}},
+        {"D = 3 sums the boxes as shown", lines({totalsLine("10,1", "5")}), threeDecimals,
+         {{&B::subtotal, "10,100"}, {&B::vat, "0,505"}, {&B::grandTotal, "10,605"}}},
         {"expense with a point counts as grouped", single("100", "12.5"), noRound,
          {{&TotalsBoxes::grandTotal, "225,00"}}},
         {"expense with a comma counts its decimals", single("100", "12,5"), noRound,
@@ -265,7 +271,7 @@ TEST(Totals, SwitchHandlers) {
 // Lines of few decimals are summed in whole units, others by the decimal
 // backend: each case mixes them, at the ties of the special tax's rounding,
 // with negative amounts, a VAT text of seven decimals and an amount past what
-// the units hold.
+// the units hold; by the sums of an invoice issued now and of one issued before.
 TEST(Totals, WholeUnitAndBackendLinesSumAlike) {
     struct Case {
         const char* name;
@@ -275,6 +281,7 @@ TEST(Totals, WholeUnitAndBackendLinesSumAlike) {
         const char *subtotal, *discount, *specialTax, *vat;
         QStringList lineVat;
         const char* taxBase = nullptr;  // nothing: the subtotal
+        bool before = true;             // the sums of an invoice issued before
     };
     const std::vector<Case> cases = {
         {"ties of the special tax", {totalsLine("0,05", "18"), totalsLine("-0,05", "8"), totalsLine("0,15", "18", "50")},
@@ -288,12 +295,26 @@ TEST(Totals, WholeUnitAndBackendLinesSumAlike) {
          {totalsLine("-99,99", "18", "12,5"), totalsLine("50", "8"), totalsLine("-12345678901234,5", "18", "10")},
          false, "2", "-11.111.111.011.148,54", "-1.234.567.890.135,95", "-1.111.111.101.114,86",
          "-1.999.999.982.011,74", {"-15,748425", "4", "-1999999981999,99"}},
+        // Issued now: the line amounts as shown, the discount total rounded before it comes off.
+        {"ties of the special tax, now",
+         {totalsLine("0,05", "18"), totalsLine("-0,05", "8"), totalsLine("0,15", "18", "50")}, false, "2", "0,07",
+         "0,08", "0,01", "0,02", {"0,009", "-0,004", "0,0135"}, nullptr, false},
+        {"VAT on the special tax, no decimals, now", {totalsLine("12,35", "18", "10"), totalsLine("7,45", "1", "2,5")},
+         true, "0", "18", "1", "2", "2", {"2,124", "0,07825"}, "20", false},
+        {"an amount past the units, now", {totalsLine("12345678901234,5", "18"), totalsLine("2,5", "8", "10")}, false,
+         "2", "12.345.678.901.236,75", "0,25", "1.234.567.890.123,68", "2.222.222.202.222,39",
+         {"2222222202222,21", "0,18"}, nullptr, false},
+        {"returns with discounts, now",
+         {totalsLine("-99,99", "18", "12,5"), totalsLine("50", "8"), totalsLine("-12345678901234,5", "18", "10")},
+         false, "2", "-11.111.111.011.148,54", "-1.234.567.890.135,95", "-1.111.111.101.114,86",
+         "-1.999.999.982.011,74", {"-15,748425", "4", "-1999999981999,99"}, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InvoiceSettings s = baseSettings();
         s.vatOnSpecialTax = c.vatOnSpecial;
         s.amountDecimals = c.decimals;
+        s.vatRoundedByRate = !c.before;
         TotalsInput in = example();
         in.lines = c.lines;
         const TotalsResult r = hesapla(in, s);
@@ -305,5 +326,84 @@ TEST(Totals, WholeUnitAndBackendLinesSumAlike) {
         QStringList lineVat;
         for (const QString& v : c.lineVat) lineVat << localeForm(v.toUtf8().constData());
         EXPECT_EQ(r.lineVat, lineVat);
+    }
+}
+
+// The figures of a page add up: each rate's VAT (the stored lines' VAT by
+// their rate text, rounded once, as the page's VAT rows take it) sums to the
+// VAT total; the line amounts as shown less the discount total make the
+// subtotal; subtotal, VAT, special tax and expenses make the grand total. An
+// invoice of water at 1 % and two goods at 20 % with discounts whose amounts
+// hold more decimals than they show, and a return with special tax and
+// withholding, each on both summing paths: a special-tax rate of more decimals
+// than the whole units hold takes every line to the decimal backend. Without
+// the marker an invoice issued before keeps the figures it was issued with.
+TEST(Totals, PrintedFiguresAddUp) {
+    struct Case {
+        const char* name;
+        QList<TotalsLine> lines;
+        bool withholding;
+        bool rounded;  // the sums of an invoice issued now
+        QStringList rows;  // the VAT of each rate, ascending
+        const char *subtotal, *discount, *vat, *specialTax, *grandTotal, *toCollect;
+    };
+    const QList<TotalsLine> invoice19 = {totalsLine("385,0049", "1", "10"), totalsLine("87,0001", "20"),
+                                         totalsLine("1375,0001", "20", "2,5")};
+    const QList<TotalsLine> aReturn = {totalsLine("21,49", "1"), totalsLine("108,99", "10", "10,04"),
+                                       totalsLine("-174,15", "20")};
+    const std::vector<Case> cases = {
+        {"invoice 19", invoice19, false, true, {"3,47", "285,53"}, "1.774,12", "72,88", "289,00", "177,41",
+         "2.240,53", nullptr},
+        {"invoice 19 issued before", invoice19, false, false, {"3,47", "285,53"}, "1.774,13", "72,88", "288,99",
+         "177,41", "2.240,53", nullptr},
+        {"a return", aReturn, true, true, {"0,21", "9,80", "-34,83"}, "-54,61", "10,94", "-24,82", "-5,47", "-84,90",
+         "-72,49"},
+        {"a return issued before", aReturn, true, false, {"0,21", "9,80", "-34,83"}, "-54,61", "10,94", "-24,81",
+         "-5,47", "-84,89", "-72,48"},
+    };
+    for (const Case& c : cases) {
+        for (const char* specialRate : {"10", "10,0000001"}) {
+            SCOPED_TRACE(std::string(c.name) + ", special tax at " + specialRate);
+            InvoiceSettings s = baseSettings();
+            s.specialTaxRate = localeForm(specialRate);
+            s.vatRoundedByRate = c.rounded;
+            TotalsInput in;
+            in.lines = c.lines;
+            in.specialTax = true;
+            in.withholding = c.withholding;
+            in.boxes = untouched();
+            const TotalsResult r = hesapla(in, s);
+            const TotalsBoxes& b = r.boxes;
+            EXPECT_EQ(b.subtotal, localeForm(c.subtotal));
+            EXPECT_EQ(b.discount, localeForm(c.discount));
+            EXPECT_EQ(b.vat, localeForm(c.vat));
+            EXPECT_EQ(b.specialTax, localeForm(c.specialTax));
+            EXPECT_EQ(b.grandTotal, localeForm(c.grandTotal));
+            if (c.toCollect) EXPECT_EQ(b.toCollect, localeForm(c.toCollect));
+            // The rows as the page takes them from the lines' VAT.
+            ASSERT_EQ(r.lineVat.size(), c.lines.size());
+            std::map<Decimal, Decimal> byRate;
+            for (int i = 0; i < c.lines.size(); ++i)
+                byRate[readAmountOrZero(c.lines[i].vatRate)] += readAmountOrZero(r.lineVat[i]);
+            QStringList rows;
+            Decimal rowSum, lineSum;
+            for (const auto& [rate, vat] : byRate) {
+                rows << formatAmount(vat, 2);
+                rowSum += vat.roundedHalfAwayFromZero(2);
+            }
+            QStringList wanted;
+            for (const QString& row : c.rows) wanted << localeForm(row.toUtf8().constData());
+            EXPECT_EQ(rows, wanted);
+            for (const TotalsLine& l : c.lines) lineSum += readAmountOrZero(l.amount).roundedHalfAwayFromZero(2);
+            const auto shown = [](const QString& box) { return readAmountOrZero(box); };
+            if (!c.rounded) {
+                EXPECT_NE(rowSum, shown(b.vat)) << "the rows of before part from their total";
+                continue;
+            }
+            EXPECT_EQ(rowSum, shown(b.vat)) << "the rows make the VAT total";
+            EXPECT_EQ(lineSum - shown(b.discount), shown(b.subtotal)) << "the lines less the discount";
+            EXPECT_EQ(shown(b.subtotal) + shown(b.vat) + shown(b.specialTax), shown(b.grandTotal));
+            if (c.withholding) EXPECT_EQ(shown(b.grandTotal) - shown(b.withheldVat), shown(b.toCollect));
+        }
     }
 }

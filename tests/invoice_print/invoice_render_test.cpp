@@ -15,6 +15,9 @@
 #include <cerrno>
 #include <system_error>
 
+#include <cmath>
+#include <map>
+
 using namespace belgeon;
 using namespace belgeon::test;
 
@@ -340,4 +343,82 @@ TEST_F(InvoiceRender, APictureThatCannotBeWrittenSaysWhyInTurkish) {
     // Where it can be written, it is: a JPEG, whole.
     EXPECT_FALSE(writeInvoicePicture(picture, dir.file("e-fatura.jpg")).has_value());
     EXPECT_EQ(QImage(dir.file("e-fatura.jpg")).size(), picture.size());
+}
+
+// The figures of a stored invoice's page add up: the VAT rows make the VAT
+// total, the line amounts less the discount total the subtotal, and subtotal,
+// VAT, special tax and expenses the grand total. Invoice 19 (water at 1 %, two
+// goods at 20 %, amounts of four decimals, discounts, special tax) and a return
+// with special tax and withholding, read back from the page. An invoice issued
+// before (its lines hold no marker of the sums) prints the figures it was
+// issued with, whose rows part from their total by a kuruş.
+TEST_F(InvoiceRender, ThePrintedFiguresAddUp) {
+    constexpr double kRowsY = 19, kVatY = 24, kSpecialY = 25, kGrandY = 26, kCollectY = 27, kWithheldY = 28;
+    setLayout({layoutRow(1, "Tutar", 17, 7), layoutRow(2, "AraToplam", 17, 17), layoutRow(3, "IskontoToplam", 17, 17.5),
+               layoutRow(4, "KDVOrani", 11, kRowsY), layoutRow(5, "KDVTutari", 17, kRowsY),
+               layoutRow(6, "KDVMatrah", 17, kVatY), layoutRow(7, "OzelVergiTutar", 17, kSpecialY),
+               layoutRow(8, "GenelToplam", 17, kGrandY), layoutRow(9, "TahsilEdilecekTutar", 17, kCollectY),
+               layoutRow(10, "Tevkifat", 17, kWithheldY), layoutRow(11, "Masraf", 17, 5)});
+    using L = Line;
+    const QList<L> invoice19 = {{"SU", "1", "Su (19 lt)", "7", "Adet", "55", "10", "385,0049", "0"},
+                                {"KLM", "20", "Tükenmez Kalem Mavi", "12", "Adet", "7,25", std::nullopt, "87,0001", "0"},
+                                {"MTK", "20", "Matkap Ucu Seti", "5", "Adet", "275", "2,5", "1375,0001", "0"}};
+    const QList<L> aReturn = {{"SU", "1", "Su", "1", "Adet", "21,49", std::nullopt, "21,49", "0"},
+                              {"DFT", "10", "Defter", "1", "Adet", "108,99", "10,04", "108,99", "0"},
+                              {"KLM", "20", "Kalem", "-1", "Adet", "174,15", std::nullopt, "-174,15", "0"}};
+    const struct Case {
+        const char* name;
+        QList<L> lines;
+        bool withholding;
+        bool issuedBefore;
+        const char* vat;
+        QStringList rows;
+    } cases[] = {
+        {"invoice 19", invoice19, false, false, "289,00", {"3,47", "285,53"}},
+        {"invoice 19 issued before", invoice19, false, true, "288,99", {"3,47", "285,53"}},
+        {"a return", aReturn, true, false, "-24,82", {"0,21", "9,80", "-34,83"}},
+        {"a return issued before", aReturn, true, true, "-24,81", {"0,21", "9,80", "-34,83"}},
+    };
+    qint64 number = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++number;
+        for (const L& l : c.lines) storeLine("A", number, l);
+        exec("UPDATE FATURALAR SET ozelvergili = 1, tevkifatli = ?, ozelvergi_oran = '10', kurus = '2', "
+             "tevkifat_pay = '1', tevkifat_payda = '2', kdv_oranda_yuvarla = ? WHERE faturano = ?",
+             {c.withholding, c.issuedBefore ? QVariant() : QVariant(true), number});
+        const std::optional<InvoicePrintData> data =
+            InvoicePrintStore(dbPath).readStored("A", number, fixturePrint(false), fixtureSettings());
+        ASSERT_TRUE(data);
+        const RenderedPdf page = render(*data);
+        ASSERT_TRUE(page.ok);
+        // The amounts ending at X 19, top down, by their Y.
+        std::map<double, QString> amounts;
+        for (const PlacedWord& w : page.words)
+            if (std::abs(w.right - 19) < kNear) amounts[std::round(w.y * 100) / 100] += w.text;
+        auto at = [&](double y) { return readAmountOrZero(amounts[y]); };
+        auto plain = [](const Decimal& v) { return v.toPlainShort().toStdString(); };
+        Decimal lines, rows;
+        QStringList rowTexts;
+        for (const auto& [y, text] : amounts) {
+            if (y >= 7 && y < 17) lines += readAmountOrZero(text);
+            if (y >= kRowsY && y < kVatY) {
+                rows += readAmountOrZero(text);
+                rowTexts << text;
+            }
+        }
+        QStringList wanted;
+        for (const QString& row : c.rows) wanted << localeForm(row.toUtf8().constData());
+        EXPECT_EQ(rowTexts.join(' ').toStdString(), wanted.join(' ').toStdString());
+        EXPECT_EQ(amounts[kVatY], localeForm(c.vat));
+        if (c.issuedBefore) {
+            EXPECT_NE(plain(rows), plain(at(kVatY))) << "issued before: the figures of its issue";
+            continue;
+        }
+        EXPECT_EQ(plain(rows), plain(at(kVatY))) << "the VAT rows make the VAT total";
+        EXPECT_EQ(plain(lines - at(17.5)), plain(at(17))) << "the line amounts less the discount make the subtotal";
+        EXPECT_EQ(plain(at(17) + at(kVatY) + at(kSpecialY) + at(5)), plain(at(kGrandY))) << "the grand total";
+        if (c.withholding)
+            EXPECT_EQ(plain(at(kGrandY) - at(kWithheldY)), plain(at(kCollectY))) << "the amount to collect";
+    }
 }

@@ -51,7 +51,7 @@ inline void writeOldestDatabase(const QString& path) {
     db.createTable("FATURALAR", olderFields("FATURALAR",
         {"tevkifatli", "Ozelkod", "Masraf", "Serino", "ozelvergili", "ozelvergi_oran", "ozelvergi_tutar", "kurus",
          "yuvarla", "yuvarlama_hanesi", "otvlikdv", "tevkifat_pay", "tevkifat_payda", "PARA_SEMBOLU",
-         "ONDALIK_PARA_SEMBOLU"},
+         "ONDALIK_PARA_SEMBOLU", "kdv_oranda_yuvarla"},
         {F::text("ADI_SOYADI", 255)}));
     QList<FieldDef> temp = olderFields("temp", {"Serino", "sahibi"});
     std::reverse(temp.begin(), temp.end());

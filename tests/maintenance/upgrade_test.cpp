@@ -171,9 +171,10 @@ TEST_F(Upgrade, OldestDatabaseEndsWithTheCurrentFieldsTypesAndSizes) {
         EXPECT_EQ(waybills.value(i, "serino"), QVariant(QString("")));  // Null series became ""
     }
     EXPECT_EQ(db.scalar("SELECT serino FROM FATURALAR"), QVariant(QString("")));
-    // Lines stored before the money rules were kept hold none: they total with the settings.
+    // Lines stored before the money rules were kept hold none: they total with the settings,
+    // and by the sums of before.
     EXPECT_TRUE(db.scalar("SELECT coalesce(kurus, yuvarla, yuvarlama_hanesi, otvlikdv, tevkifat_pay, tevkifat_payda, "
-                          "PARA_SEMBOLU, ONDALIK_PARA_SEMBOLU) FROM FATURALAR").isNull());
+                          "PARA_SEMBOLU, ONDALIK_PARA_SEMBOLU, kdv_oranda_yuvarla) FROM FATURALAR").isNull());
     // First customer row: Null mail and fax become "", the second row is not touched.
     EXPECT_EQ(customers.rowCount(), 2);
     EXPECT_EQ(db.scalar("SELECT eposta FROM MUSTERI WHERE KODU='M1'"), QVariant(QString("")));

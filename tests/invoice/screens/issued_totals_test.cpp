@@ -66,6 +66,9 @@ struct Row {
     // later changes every place shows these totals.
     bool savedBefore = false;
     std::array<const char*, 5> laterTotals = {};
+    // With savedBefore: the lines lose only the marker of their sums, as this
+    // program saved them before it kept one; the other rules stay.
+    bool sumsBefore = false;
 };
 
 void PrintTo(const Row& r, std::ostream* os) { *os << r.name; }
@@ -81,9 +84,11 @@ struct Issued {
 };
 
 // The fields of an invoice line that hold the money rules it was issued with;
-// the fields a copy from before them did not know come after the rate.
-const QStringList kRuleFields = {"ozelvergi_oran", "kurus",          "yuvarla",      "yuvarlama_hanesi",    "otvlikdv",
-                                 "tevkifat_pay",   "tevkifat_payda", "PARA_SEMBOLU", "ONDALIK_PARA_SEMBOLU"};
+// the fields a copy from before them did not know come after the rate, the
+// marker of its sums last.
+const QStringList kRuleFields = {"ozelvergi_oran", "kurus",          "yuvarla",      "yuvarlama_hanesi",
+                                 "otvlikdv",       "tevkifat_pay",   "tevkifat_payda", "PARA_SEMBOLU",
+                                 "ONDALIK_PARA_SEMBOLU", "kdv_oranda_yuvarla"};
 
 // What a page prints of an invoice.
 struct Page {
@@ -367,9 +372,10 @@ protected:
 
     // Every place that shows the invoice's figures, against `want`; its amount
     // in words and its invoice page's VAT rows too where given. Returns the
-    // invoice page's VAT rows.
+    // invoice page's VAT rows. The rows of an invoice summed as before
+    // (`sumsBefore`) part from their total by no more than their rounding.
     QStringList everyPlace(const Issued& i, const Row& r, const Totals& want, const QString& words,
-                           const QStringList& vatRows) {
+                           const QStringList& vatRows, bool sumsBefore = false) {
         EXPECT_EQ(summaryRow(i), want) << "the summary row";
         EXPECT_EQ(reportRow(i), want) << "the report's row";
         const InvoiceScreen screen = loaded(i);
@@ -383,12 +389,12 @@ protected:
             if (!words.isEmpty()) EXPECT_EQ(page.words, QStringLiteral("Yalnız, %1").arg(words).simplified());
             if (!words.isEmpty()) EXPECT_EQ(page.taxBase, taxBase(r, want)) << "the tax base";
             if (!vatRows.isEmpty()) EXPECT_EQ(page.vatRows, vatRows) << "the VAT rows";
-            // The VAT rows and the VAT total come from one computation: they part by
-            // no more than the rounding of each row.
+            // The VAT rows make the VAT total.
             Decimal rows;
             for (const QString& v : page.vatRows) rows += readAmountOrZero(v);
             const Decimal apart = (rows - readAmountOrZero(page.vatTotal)).abs();
-            EXPECT_TRUE(apart <= Decimal(int(page.vatRows.size())) * *Decimal::fromPlain("0.005"))
+            const Decimal allowed = sumsBefore ? Decimal(int(page.vatRows.size())) * *Decimal::fromPlain("0.005") : Decimal();
+            EXPECT_TRUE(apart <= allowed)
                 << page.vatRows.join(" + ").toStdString() << " against " << page.vatTotal.toStdString();
         }
         return pages[0].vatRows;
@@ -405,10 +411,10 @@ protected:
         EXPECT_TRUE(runRepair(options, [] { return readProgramSettings(); }, sink)) << lines.join('\n').toStdString();
     }
     // The invoice lines as a copy from before the money rules were kept left
-    // them: without the fields it did not know.
-    void forgetRules() {
+    // them: without the fields it did not know (or only without the marker of the sums).
+    void forgetRules(bool sumsOnly) {
         Database d = Database::open(db);
-        for (const QString& f : kRuleFields.mid(1)) {
+        for (const QString& f : sumsOnly ? kRuleFields.mid(kRuleFields.size() - 1) : kRuleFields.mid(1)) {
             if (d.field(tables::FATURALAR, f)) d.execute(QStringLiteral("ALTER TABLE FATURALAR DROP COLUMN \"%1\"").arg(f));
         }
     }
@@ -439,7 +445,7 @@ TEST_P(IssuedTotals, OneSetOfTotalsFromIssueToPrint) {
     repair();
     for (const Issued& i : issued) EXPECT_EQ(summaryRow(i), i.boxes) << "the summary row after a repair, " << i.number.toStdString();
     if (r.savedBefore) {
-        forgetRules();
+        forgetRules(r.sumsBefore);
         repair();
     }
     for (const char* change : r.later) {
@@ -450,7 +456,7 @@ TEST_P(IssuedTotals, OneSetOfTotalsFromIssueToPrint) {
         for (const Issued& i : issued) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(i.series, i.number).toStdString());
             const Totals want = r.savedBefore ? turkish(r.laterTotals) : i.boxes;
-            if (r.savedBefore) everyPlace(i, r, want, {}, {});
+            if (r.savedBefore) everyPlace(i, r, want, {}, {}, true);
             else everyPlace(i, r, want, i.words, i.vatRows);
             // The loaded invoice saved again (F2, no printing) keeps its figures and its rules.
             dialogs.answer(MsgResult::No);
@@ -482,6 +488,13 @@ const std::vector<Line> kThreeDiscounted = {{"Bir", "1", "10", "0", "3,33"},
 const std::vector<Line> kRuled = {{"Kalem", "1", "10", "18", "2.500"},
                                   {"Defter", "1", "", "8", "1.200,50"},
                                   {"Silgi", "1", "5", "18", "333,33"}};
+// 7 × water at 1 % less 10 % (an amount of four decimals), 12 pens and 5 drill sets at 20 %, the drills less 2,5 %.
+const std::vector<Line> kInvoice19 = {{"Su (19 lt)", "7", "10", "1", "385,0049"},
+                                      {"Tükenmez Kalem Mavi", "12", "", "20", "87"},
+                                      {"Matkap Ucu Seti", "5", "2,5", "20", "1375"}};
+const std::vector<Line> kInvoice19Prices = {{"Su (19 lt)", "7", "10", "1", "55"},
+                                            {"Tükenmez Kalem Mavi", "12", "", "20", "7,25"},
+                                            {"Matkap Ucu Seti", "5", "2,5", "20", "275"}};
 // Special tax 7,5 % with VAT on it, withholding 3/10, rounding to one digit.
 const char* const kRules = "ozelvergi_oran = 7.5, otvlikdv = 1, tevkifat_pay = '3', tevkifat_payda = '10', yuvarla = 1, "
                            "yuvarlama_hanesi = '1'";
@@ -558,6 +571,17 @@ const Row kRows[] = {
     {"sales screen, saved before the money rules were kept", Way::SalesScreen, kRules, 1, true, true, "45,90", kRuled,
      {"3.767,16", "266,67", "599,89", "282,54", "4.515,50"}, {"otvlikdv = 0"}, false, true,
      {"3.767,16", "266,67", "558,04", "282,54", "4.486,20"}},
+    // Amounts of more decimals than they show, discounts, VAT at 1 % and 20 %: each
+    // rate's VAT rounded once makes the VAT total, the line amounts as shown less
+    // the discount total the subtotal.
+    {"sales screen, invoice 19", Way::SalesScreen, "ozelvergi_oran = 10", 1, true, false, "", kInvoice19,
+     {"1.774,12", "72,88", "289,00", "177,41", "2.240,53"}},
+    {"bulk, invoice 19", Way::Bulk, "ozelvergi_oran = 10", 1, true, false, "", kInvoice19Prices,
+     {"1.774,12", "72,88", "289,00", "177,41", "2.240,53"}},
+    // Issued before the sums were kept: the sums of its issue, whose rows part by a kuruş.
+    {"sales screen, invoice 19 summed as before", Way::SalesScreen, "ozelvergi_oran = 10", 1, true, false, "",
+     kInvoice19, {"1.774,12", "72,88", "289,00", "177,41", "2.240,53"}, {"kurus = 2"}, false, true,
+     {"1.774,13", "72,88", "288,99", "177,41", "2.240,53"}, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, IssuedTotals, ::testing::ValuesIn(kRows),
