@@ -324,7 +324,7 @@ TEST_F(Screens, BackupScreenRefusesATargetInsideTheProgramFolderAndKeepsTheSetti
                         QFile::encodeName(elsewhere.file("plink")).constData()), 0);
     BackupScreen screen;
     screen.findChild<QLineEdit*>("Text1")->setText(elsewhere.file("plink/yeni klasör"));
-    screen.Command2_Click();
+    screen.startBackup();
     ASSERT_EQ(dialogs.messages().size(), 1);
     EXPECT_EQ(dialogs.messages()[0].text, "Yedekleme yapılamadı.\nYedekleme yeri program klasörünün içinde olamaz.");
     EXPECT_FALSE(QFileInfo::exists(program.file("yeni klasör")));
