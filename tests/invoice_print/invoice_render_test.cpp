@@ -217,7 +217,7 @@ TEST_F(InvoiceRender, ALayoutFileWithoutALineSpacingAboveZeroPrintsTheRowsTheDel
         // the first description takes two rows
         expectItems(page,
                     {{"U1", 0.5, 7, false},
-                     {"satıra", 3.2, 7.5, false},
+                     {"ikinci", 3.2, 7.5, false},
                      {"U2", 0.5, 8, false},
                      {"U3", 0.5, 8.5, false},
                      {"U4", 0.5, 9, false}},
