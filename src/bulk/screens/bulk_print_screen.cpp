@@ -1,4 +1,5 @@
 #include "bulk/screens/bulk_print_screen.h"
+#include "platform/forms/screen_kit.h"
 
 #include "bulk/screens/bulk_print_job.h"
 #include "platform/dialogs/dialogs.h"
@@ -42,8 +43,7 @@ BulkPrintScreen::BulkPrintScreen(QWidget* parent) : QWidget(parent) {
     first_ = boxes[1];
     last_ = boxes[2];
 
-    print_ = new QPushButton(QStringLiteral("Yazdır"), this);
-    print_->setObjectName(QStringLiteral("Command1"));
+    print_ = forms::button(this, QStringLiteral("Yazdır"), "Command1");
     forms::setTwipsGeometry(print_, 1740, 1530, 2295, 435);
     connect(print_, &QPushButton::clicked, this, [this] { yazdir(); });
 

@@ -39,11 +39,9 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     forms::setTwipsGeometry(grid_, 60, 450, def.gridWidthTwips, 4455);
     grid_->horizontalHeader()->setStretchLastSection(true);
 
-    newButton_ = new QPushButton(def.newButton, this);
-    newButton_->setObjectName(QStringLiteral("Command2"));
+    newButton_ = forms::button(this, def.newButton, "Command2");
     forms::setTwipsGeometry(newButton_, 60, 4950, 1335, 375);
-    chooseButton_ = new QPushButton(QStringLiteral("Seç"), this);
-    chooseButton_->setObjectName(QStringLiteral("Command1"));
+    chooseButton_ = forms::button(this, QStringLiteral("Seç"), "Command1");
     forms::setTwipsGeometry(chooseButton_, def.chooseLeftTwips, 4950, 795, 375);
     chooseButton_->setDefault(true);
 

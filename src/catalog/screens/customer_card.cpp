@@ -32,10 +32,8 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
 
     codeBox_ = editableCombo(this, "Combo1");
     titleBox_ = editableCombo(this, "Combo2");
-    codePick_ = new QPushButton(QStringLiteral("Seç"), this);
-    codePick_->setObjectName(QStringLiteral("Command1"));
-    titlePick_ = new QPushButton(QStringLiteral("Seç"), this);
-    titlePick_->setObjectName(QStringLiteral("Command2"));
+    codePick_ = forms::button(this, QStringLiteral("Seç"), "Command1");
+    titlePick_ = forms::button(this, QStringLiteral("Seç"), "Command2");
     address1_ = forms::multiLineBox(this, "Text1", 100);
     address2_ = lineBox(this, "Text2", 100);
     taxOffice_ = lineBox(this, "Text3", 100);

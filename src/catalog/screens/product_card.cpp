@@ -32,10 +32,8 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
 
     codeBox_ = editableCombo(this, "Combo1");
     nameBox_ = editableCombo(this, "Combo2");
-    codePick_ = new QPushButton(QStringLiteral("Seç"), this);
-    codePick_->setObjectName(QStringLiteral("Command1"));
-    namePick_ = new QPushButton(QStringLiteral("Seç"), this);
-    namePick_->setObjectName(QStringLiteral("Command2"));
+    codePick_ = forms::button(this, QStringLiteral("Seç"), "Command1");
+    namePick_ = forms::button(this, QStringLiteral("Seç"), "Command2");
     price_ = lineBox(this, "Text1", 20);
     unit_ = lineBox(this, "Text2", 10);
     vatRate_ = lineBox(this, "Text3", 3);

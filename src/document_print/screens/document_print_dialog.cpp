@@ -1,4 +1,5 @@
 #include "document_print/screens/document_print_dialog.h"
+#include "platform/forms/screen_kit.h"
 
 #include "document_print/screens/document_print_job.h"
 
@@ -35,14 +36,11 @@ DocumentPrintDialog::DocumentPrintDialog(const DocumentPrinting& printing, MainW
     list_->setObjectName(QStringLiteral("Combo1"));
     forms::setTwipsGeometry(list_, 120, 330, 3555, 315);
     forms::labelFor(list_, label);
-    printButton_ = new QPushButton(QStringLiteral("Yazdır"), this);
-    printButton_->setObjectName(QStringLiteral("Command9"));
+    printButton_ = forms::button(this, QStringLiteral("Yazdır"), "Command9");
     forms::setTwipsGeometry(printButton_, 120, 930, 1125, 405);
-    auto* previewButton = new QPushButton(QStringLiteral("Önizleme"), this);
-    previewButton->setObjectName(QStringLiteral("Command1"));
+    auto* previewButton = forms::button(this, QStringLiteral("Önizleme"), "Command1");
     forms::setTwipsGeometry(previewButton, 1350, 930, 1125, 405);
-    auto* cancelButton = new QPushButton(QStringLiteral("İptal"), this);
-    cancelButton->setObjectName(QStringLiteral("Command2"));
+    auto* cancelButton = forms::button(this, QStringLiteral("İptal"), "Command2");
     forms::setTwipsGeometry(cancelButton, 2580, 930, 1125, 405);
     printButton_->setDefault(true);
 

@@ -47,8 +47,7 @@ InvoiceListWindow::InvoiceListWindow(Choose choose, QWidget* parent) : QWidget(p
     number_->setObjectName(QStringLiteral("Text1"));
     forms::labelFor(number_, label);
     setTwipsGeometry(number_, 1560, 5130, 1200, 315);
-    chooseButton_ = new QPushButton(QStringLiteral("Seç"), this);
-    chooseButton_->setObjectName(QStringLiteral("Command1"));
+    chooseButton_ = forms::button(this, QStringLiteral("Seç"), "Command1");
     setTwipsGeometry(chooseButton_, 6615, 5100, 975, 375);
     // The boxes turn yellow and stay so.
     forms::focusColour({series_, number_}, forms::FocusSelect::All, forms::FocusLeave::KeepColour);

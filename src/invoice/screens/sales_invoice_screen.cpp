@@ -154,8 +154,7 @@ void SalesInvoiceScreen::buildHeader() {
     forms::nameBy(series_, QStringLiteral("Seri No"));
     auto customerList = [h](const char* name, const char* button) {
         QComboBox* c = forms::editableCombo(h, name, forms::kFilledList);
-        auto* b = new QPushButton(QStringLiteral("Seç"), h);
-        b->setObjectName(QLatin1String(button));
+        QPushButton* b = forms::button(h, QStringLiteral("Seç"), button);
         b->setToolTip(QStringLiteral("Müşteri listesi"));
         return std::pair{c, b};
     };
@@ -275,8 +274,7 @@ void SalesInvoiceScreen::buildTotals() {
     words_->setWordWrap(true);
     words_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     forms::nameBy(words_, QStringLiteral("Yalnız;"));
-    notesButton_ = new QPushButton(QStringLiteral("Fatura Notları"), this);
-    notesButton_->setObjectName(QStringLiteral("Command5"));
+    notesButton_ = forms::button(this, QStringLiteral("Fatura Notları"), "Command5");
     setTwipsGeometry(notesButton_, 120, 0, 1500, 375);
     notes_ = forms::multiLineBox(this, "Text17");
     notes_->setToolTip(QStringLiteral("Her not satırı için mutlaka ENTER yapınız."));

@@ -1,4 +1,5 @@
 #include "invoice/screens/waybill_picker.h"
+#include "platform/forms/screen_kit.h"
 
 #include "catalog/record_table_model.h"
 #include "invoice/waybill_intake.h"
@@ -38,8 +39,7 @@ OpenWaybillPicker::OpenWaybillPicker(const QString& databasePath, const QString&
     grid_->setColumnWidth(2, forms::twips(3300));
     forms::nameBy(grid_, windowTitle());
 
-    chooseButton_ = new QPushButton(QStringLiteral("Seç"), this);
-    chooseButton_->setObjectName(QStringLiteral("Command1"));
+    chooseButton_ = forms::button(this, QStringLiteral("Seç"), "Command1");
     forms::setTwipsGeometry(chooseButton_, 6060, 4230, 1080, 375);
     chooseButton_->setAutoDefault(true);
 

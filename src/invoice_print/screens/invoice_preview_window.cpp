@@ -1,4 +1,5 @@
 #include "invoice_print/screens/invoice_preview_window.h"
+#include "platform/forms/screen_kit.h"
 
 #include "invoice_print/invoice_print_hooks.h"
 #include "layout/preview_canvas.h"
@@ -55,11 +56,9 @@ void InvoicePreviewWindow::buildMailPanel() {
     address_->setObjectName(QStringLiteral("txtemail"));
     forms::setTwipsGeometry(address_, 120, 375, 3600, 315);
     forms::labelFor(address_, label);
-    sendButton_ = new QPushButton(kSend, mailPanel_);
-    sendButton_->setObjectName(QStringLiteral("Command7"));
+    sendButton_ = forms::button(mailPanel_, kSend, "Command7");
     forms::setTwipsGeometry(sendButton_, 3840, 345, 1455, 375);
-    auto* hide = new QPushButton(QStringLiteral("X"), mailPanel_);
-    hide->setObjectName(QStringLiteral("Command8"));
+    auto* hide = forms::button(mailPanel_, QStringLiteral("X"), "Command8");
     hide->setAccessibleName(QStringLiteral("E-posta panelini kapat"));
     forms::setTwipsGeometry(hide, 5370, 345, 375, 375);
     mailPanel_->resize(forms::twips(5865), forms::twips(840));

@@ -1,4 +1,5 @@
 #include "maintenance/screens/backup_screen.h"
+#include "platform/forms/screen_kit.h"
 
 #include "maintenance/backup.h"
 #include "db/program_folder.h"
@@ -41,13 +42,11 @@ BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
     caption->setBuddy(target_);
     target_->setAccessibleName(caption->text());
 
-    browse_ = new QPushButton(QStringLiteral("Gözat"), this);
-    browse_->setObjectName(QStringLiteral("Command1"));
+    browse_ = forms::button(this, QStringLiteral("Gözat"), "Command1");
     forms::setTwipsGeometry(browse_, 4350, 840, 1035, 345);
     connect(browse_, &QPushButton::clicked, this, [this] { chooseFolder(); });
 
-    start_ = new QPushButton(QStringLiteral("Yedeklemeyi Başlat"), this);
-    start_->setObjectName(QStringLiteral("Command2"));
+    start_ = forms::button(this, QStringLiteral("Yedeklemeyi Başlat"), "Command2");
     forms::setTwipsGeometry(start_, 1950, 1785, 1695, 435);
     connect(start_, &QPushButton::clicked, this, [this] { startBackup(); });
 

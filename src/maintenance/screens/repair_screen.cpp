@@ -1,4 +1,5 @@
 #include "maintenance/screens/repair_screen.h"
+#include "platform/forms/screen_kit.h"
 
 #include "maintenance/repair.h"
 #include "db/program_folder.h"
@@ -23,8 +24,7 @@ RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
     list_->setAccessibleName(QStringLiteral("Onarım adımları"));
     forms::setTwipsGeometry(list_, 150, 180, 5355, 5130);
 
-    start_ = new QPushButton(QStringLiteral("Başlat"), this);
-    start_->setObjectName(QStringLiteral("Command1"));
+    start_ = forms::button(this, QStringLiteral("Başlat"), "Command1");
     QFont bold = start_->font();
     bold.setBold(true);
     start_->setFont(bold);

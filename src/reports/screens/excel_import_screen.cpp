@@ -1,4 +1,5 @@
 #include "reports/screens/excel_import_screen.h"
+#include "platform/forms/screen_kit.h"
 
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
@@ -85,8 +86,7 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
 
     file_ = box(this, QStringLiteral("Text1"), label(this, kFileCaption, kMargin, 180, kLabelWidth));
     forms::setTwipsGeometry(file_, kBoxLeft, 180, 5000, kBoxHeight);
-    auto* browse = new QPushButton(QStringLiteral("Gözat"), this);
-    browse->setObjectName(QStringLiteral("Command1"));
+    auto* browse = forms::button(this, QStringLiteral("Gözat"), "Command1");
     forms::setTwipsGeometry(browse, kBoxLeft + 5000 + 120, 150, 1200, 375);
     connect(browse, &QPushButton::clicked, this, [this] { chooseFile(); });
 
@@ -95,8 +95,7 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
     lastRow_ = box(this, QStringLiteral("Text3"), label(this, kLastRowName + u':', kMargin, 990, kLabelWidth));
     forms::setTwipsGeometry(lastRow_, kBoxLeft, 990, 1000, kBoxHeight);
 
-    start_ = new QPushButton(QStringLiteral("Aktarmayı Başlat"), this);
-    start_->setObjectName(QStringLiteral("Command2"));
+    start_ = forms::button(this, QStringLiteral("Aktarmayı Başlat"), "Command2");
     forms::setTwipsGeometry(start_, kBoxLeft, 1410, 2200, 435);
     connect(start_, &QPushButton::clicked, this, [this] { startImport(); });
 

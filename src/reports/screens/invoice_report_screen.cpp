@@ -101,8 +101,7 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
             if (box->text().contains(u'-')) box->setText(box->text().replace(u'-', u'.'));
         });
     }
-    reportButton_ = new QPushButton(QStringLiteral("RAPOR"), datePanel_);
-    reportButton_->setObjectName(QStringLiteral("Command3"));
+    reportButton_ = forms::button(datePanel_, QStringLiteral("RAPOR"), "Command3");
     forms::setTwipsGeometry(reportButton_, 2760, 120, 1380, 735);
     connect(reportButton_, &QPushButton::clicked, this, &InvoiceReportScreen::rapor);
 

@@ -1,4 +1,5 @@
 #include "shell/screens/captions_screen.h"
+#include "platform/forms/screen_kit.h"
 
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
@@ -33,8 +34,7 @@ TotalCaptionsScreen::TotalCaptionsScreen(QWidget* parent) : QWidget(parent) {
         boxes_ << box;
         ++row;
     }
-    auto* save = new QPushButton(QStringLiteral("Kaydet"), this);
-    save->setObjectName(QStringLiteral("Command1"));
+    auto* save = forms::button(this, QStringLiteral("Kaydet"), "Command1");
     grid->addWidget(save, row, 1, Qt::AlignRight);
     connect(save, &QPushButton::clicked, this, &TotalCaptionsScreen::kaydet);
 

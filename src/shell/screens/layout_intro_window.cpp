@@ -1,4 +1,5 @@
 #include "shell/screens/layout_intro_window.h"
+#include "platform/forms/screen_kit.h"
 
 #include "shell/screens/main_window.h"
 
@@ -42,8 +43,7 @@ LayoutIntroWindow::LayoutIntroWindow(QWidget* parent) : QWidget(parent) {
     auto* frameLayout = new QVBoxLayout(frame);
     frameLayout->addWidget(text);
 
-    auto* next = new QPushButton(QStringLiteral("Devam >>"), this);
-    next->setObjectName(QStringLiteral("Command1"));
+    auto* next = forms::button(this, QStringLiteral("Devam >>"), "Command1");
     MainWindow* main = MainWindow::instance();
     next->setEnabled(main && main->hasScreen(kDesigner));
     connect(next, &QPushButton::clicked, this, [this] {

@@ -1,4 +1,5 @@
 #include "shell/screens/mail_account_screen.h"
+#include "platform/forms/screen_kit.h"
 
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
@@ -87,13 +88,11 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
         grid->addWidget(control, row, 1);
         ++row;
     }
-    auto* save = new QPushButton(QStringLiteral("Kaydet"), panel);
-    save->setObjectName(QStringLiteral("Command1"));
+    auto* save = forms::button(panel, QStringLiteral("Kaydet"), "Command1");
     grid->addWidget(save, row, 1, Qt::AlignRight);
     grid->setColumnMinimumWidth(1, forms::twips(2800));
 
-    auto* help = new QPushButton(QStringLiteral("?"), this);
-    help->setObjectName(QStringLiteral("Command2"));
+    auto* help = forms::button(this, QStringLiteral("?"), "Command2");
     help->setToolTip(QStringLiteral("E-posta ayarları ile ilgili yardım almak için tıklayın"));
     help->setAccessibleName(help->toolTip());
     help->setFixedWidth(help->fontMetrics().horizontalAdvance(QStringLiteral("??")) + 16);

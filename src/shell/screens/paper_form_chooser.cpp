@@ -1,4 +1,5 @@
 #include "shell/screens/paper_form_chooser.h"
+#include "platform/forms/screen_kit.h"
 
 #include <QCollator>
 #include <QGroupBox>
@@ -55,8 +56,7 @@ PaperFormChooser::PaperFormChooser(QWidget* parent) : QDialog(parent) {
     formList_->setGeometry(tw(180), tw(330), tw(5295), tw(3375));
     formList_->setAccessibleName(QStringLiteral("Form Seçin"));
 
-    chooseButton_ = new QPushButton(QStringLiteral("Formu Seç"), this);
-    chooseButton_->setObjectName(QStringLiteral("Command2"));
+    chooseButton_ = forms::button(this, QStringLiteral("Formu Seç"), "Command2");
     chooseButton_->setGeometry(tw(5700), tw(480), tw(1185), tw(345));
     chooseButton_->setMinimumWidth(chooseButton_->sizeHint().width());
     chooseButton_->resize(std::max(tw(1185), chooseButton_->sizeHint().width()), tw(345));

@@ -1,4 +1,5 @@
 #include "shell/screens/settings_screen.h"
+#include "platform/forms/screen_kit.h"
 
 #include "db/program_folder.h"
 #include "platform/dialogs/dialogs.h"
@@ -63,8 +64,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     withholdingNumerator_->setObjectName(QStringLiteral("tevkifat_pay"));
     withholdingDenominator_ = new QLineEdit(this);
     withholdingDenominator_->setObjectName(QStringLiteral("tevkifat_payda"));
-    browse_ = new QPushButton(QStringLiteral("Gözat"), this);
-    browse_->setObjectName(QStringLiteral("Command1"));
+    browse_ = forms::button(this, QStringLiteral("Gözat"), "Command1");
 
     forms::limitText(currencySymbol_, 3);
     forms::limitText(subunitSymbol_, 3);

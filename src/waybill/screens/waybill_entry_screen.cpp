@@ -155,11 +155,9 @@ void WaybillEntryScreen::buildHeader() {
     invoiced_->setObjectName(QStringLiteral("Check1"));
     specialCode_ = lineBox(p, "Text6", 50);
     customerCode_ = forms::editableCombo(p, "Combo1", forms::kFilledList);
-    codePick_ = new QPushButton(QStringLiteral("Seç"), p);
-    codePick_->setObjectName(QStringLiteral("Command1"));
+    codePick_ = forms::button(p, QStringLiteral("Seç"), "Command1");
     customerTitle_ = forms::editableCombo(p, "Combo2", forms::kFilledList);
-    titlePick_ = new QPushButton(QStringLiteral("Seç"), p);
-    titlePick_->setObjectName(QStringLiteral("Command3"));
+    titlePick_ = forms::button(p, QStringLiteral("Seç"), "Command3");
     taxOffice_ = lineBox(p, "Text2", 100);
     taxNumber_ = lineBox(p, "Text18", 50);
     address1_ = forms::multiLineBox(p, "Text11", 100);
@@ -245,8 +243,7 @@ void WaybillEntryScreen::buildGrid() {
     docui::lineModelSignals(this, lineModel_, changed,
                             [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
 
-    notesButton_ = new QPushButton(QStringLiteral("İrsaliye Notları"), this);
-    notesButton_->setObjectName(QStringLiteral("Command5"));
+    notesButton_ = forms::button(this, QStringLiteral("İrsaliye Notları"), "Command5");
     notes_ = forms::multiLineBox(this, "Text17");
     forms::nameBy(notes_, QStringLiteral("İrsaliye Notları"));
     connect(notesButton_, &QPushButton::clicked, this, [this] { notes_->setVisible(notes_->isHidden()); });

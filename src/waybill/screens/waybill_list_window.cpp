@@ -1,4 +1,5 @@
 #include "waybill/screens/waybill_list_window.h"
+#include "platform/forms/screen_kit.h"
 
 #include "catalog/record_table_model.h"
 #include "platform/dialogs/dialogs.h"
@@ -58,8 +59,7 @@ WaybillListWindow::WaybillListWindow(const QString& databasePath, Chooser choose
     number_->move(number_->x() + shift, number_->y());
     forms::labelFor(series_, label);
     forms::nameBy(number_, label->text());
-    chooseButton_ = new QPushButton(QStringLiteral("Seç"), this);
-    chooseButton_->setObjectName(QStringLiteral("Command1"));
+    chooseButton_ = forms::button(this, QStringLiteral("Seç"), "Command1");
     setTwipsGeometry(chooseButton_, 6240, 3540, 795, 375);
     // The default button: Enter in the boxes or on the grid presses it.
     chooseButton_->setDefault(true);
