@@ -1,7 +1,6 @@
 #include "layout/placement_rules.h"
 
 #include "db/stored_values.h"
-#include "db/typed_number.h"
 
 #include <QRegularExpression>
 
@@ -21,15 +20,20 @@ QHash<QString, FieldPosition> readLayoutPositions(const QList<LayoutFieldRecord>
 }
 
 namespace {
-const NumberBox kLineSpacingBox{QStringLiteral("Satırlar Arası Boşluk (cm)"), NumberRange::Positive};
+// The spacing in cm as every path reads it, the designer's arrows too: "," or
+// "." as the decimal mark, whatever the locale; nothing unless above 0.
+std::optional<Decimal> lineSpacingValue(const QString& text) {
+    const std::optional<Decimal> d = commaReading(text);
+    if (!d || !(*d > Decimal(0))) return std::nullopt;
+    return d;
+}
 }  // namespace
 
 QString deliveredLineSpacing() { return QStringLiteral("0,50"); }
 
 std::optional<QString> lineSpacingRefusal(const QString& text) {
-    BoxReading r = readNumberBox(text, kLineSpacingBox);
-    if (r.number) return std::nullopt;
-    return std::move(r.refusal);
+    if (lineSpacingValue(text)) return std::nullopt;
+    return QStringLiteral("Satırlar Arası Boşluk (cm) sıfırdan büyük bir sayı olmalıdır: \"%1\"").arg(text);
 }
 
 QString lineSpacingOrDelivered(const QString& text) {
@@ -37,9 +41,7 @@ QString lineSpacingOrDelivered(const QString& text) {
 }
 
 double lineSpacingCm(const QString& text) {
-    BoxReading r = readNumberBox(text, kLineSpacingBox);
-    if (!r.number) r = readNumberBox(deliveredLineSpacing(), kLineSpacingBox);
-    return r.number->value.toDouble();
+    return lineSpacingValue(text).value_or(*lineSpacingValue(deliveredLineSpacing())).toDouble();
 }
 
 void placeText(PageTarget& target, double x, double y, const QString& text) {

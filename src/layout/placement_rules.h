@@ -45,8 +45,8 @@ QHash<QString, FieldPosition> readLayoutPositions(const QList<LayoutFieldRecord>
 // The line spacing a new installation delivers, as its settings hold it.
 QString deliveredLineSpacing();
 // Why the line spacing box refuses `text`, naming the box: the spacing is a
-// number above 0, read as a typed number ("0,50" and "0.50" are half a
-// centimetre in either locale). Nothing when it reads.
+// number above 0, read with "," or "." as its decimal mark whatever the locale
+// ("0,50" and "0.50" are half a centimetre). Nothing when it reads.
 std::optional<QString> lineSpacingRefusal(const QString& text);
 // The line spacing as the settings and the layout files are read: `text`
 // when the box would take it, else the delivered spacing.
