@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include <cerrno>
 #include <cmath>
 
 namespace belgeon {
@@ -38,17 +39,19 @@ void commitWithDesignFile(Database& db, Database::Transaction& tx, LayoutKind ki
     if (const int error = makeFolders(folder))
         throw LayoutFileError(fileErrorMessage(folder, QStringLiteral("klasörü oluşturulamadı"), error, FileUse::Write));
     const QString path = designFilePath(name);
-    std::optional<QByteArray> former;
-    if (QFile old(path); old.open(QIODevice::ReadOnly)) former = old.readAll();
+    // A former file that cannot be read stops the save: it could not be put back.
+    QByteArray former;
+    const int readError = readWholeFile(path, former);
+    if (readError != 0 && readError != ENOENT)
+        throw LayoutFileError(fileErrorMessage(path, QStringLiteral("dizayn dosyası okunamadı"), readError, FileUse::Read));
     writeLayoutFile(path, layoutFileFromDatabase(db, kind));
     try {
         tx.commit();
     } catch (...) {
-        if (!former) {
+        if (readError == ENOENT)
             QFile::remove(path);
-        } else if (QFile back(path); back.open(QIODevice::WriteOnly)) {
-            back.write(*former);
-        }
+        else
+            writeWholeFile(path, former);
         throw;
     }
 }
