@@ -91,7 +91,7 @@ protected:
             SCOPED_TRACE(std::string(scenario) + " " + strsignal(signal));
             output.clear();
             ASSERT_TRUE(startUntilReady(scenario)) << output.toStdString() << errors();
-            EXPECT_TRUE(endAskedBy(signal, 30000)) << howItEnded();
+            EXPECT_TRUE(endAskedBy(signal)) << howItEnded();
             EXPECT_EQ(child.exitCode(), 0) << errors();
             whole();
             if (child.state() != QProcess::NotRunning) {
