@@ -307,10 +307,11 @@ private:
                                      const Text& quantity) const {
         if (!discount || discount->isEmpty() || !price) return std::nullopt;
         const std::optional<Decimal> p = price->isEmpty() ? Decimal() : readAmount(*price);
-        const std::optional<Decimal> d = Decimal::fromPlain(leadingNumberText(QString(*discount).replace(u',', u'.')));
         if (!p) return std::nullopt;
-        // A discount below 0 counts as none, as in the totals.
-        const Decimal net = *p - *p * std::max(d.value_or(Decimal()), Decimal()) / 100;
+        // The discount is read as the totals read it: by the amount reader, none
+        // when it is no number or below 0.
+        const Decimal d = std::max(readAmount(*discount).value_or(Decimal()), Decimal());
+        const Decimal net = *p - *p * d / 100;
         if (kind == LineColumn::Kind::NetPrice) return formatted(net);
         const std::optional<Decimal> q = quantity ? readAmount(*quantity) : std::nullopt;
         if (!q) return std::nullopt;

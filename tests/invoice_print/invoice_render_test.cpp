@@ -143,7 +143,7 @@ TEST_F(InvoiceRender, TheTwoFlagsStoredUnderEachOthersNamesGovernWhatTheirBoxesS
     }
 }
 
-TEST_F(InvoiceRender, NetColumnsTakeThePriceByTheAmountReaderAndTheDiscountWithCommaOrPoint) {
+TEST_F(InvoiceRender, NetColumnsTakePriceDiscountAndQuantityByTheAmountReader) {
     setLayout({layoutRow(1, "UrunKodu", 1, 5), layoutRow(2, "Iskonto", 5, 5), layoutRow(3, "NetFiyat", 8, 5),
                layoutRow(4, "NetTutar", 12, 5)});
     struct Case {
@@ -155,7 +155,6 @@ TEST_F(InvoiceRender, NetColumnsTakeThePriceByTheAmountReaderAndTheDiscountWithC
     } cases[] = {
         {"100,00", "10", "3", "90,00", "270,00"},
         {"100", "12,5", "1", "87,50", "87,50"},
-        {"100", "12.5", "1", "87,50", "87,50"},
         {"1.250,50", "10", "1", "1.125,45", "1.125,45"},
         {"80,00", "0", "2", "80,00", "160,00"},
         {"", "10", "2", "0,00", "0,00"},
@@ -167,9 +166,7 @@ TEST_F(InvoiceRender, NetColumnsTakeThePriceByTheAmountReaderAndTheDiscountWithC
     for (const Case& c : cases) {
         exec("DELETE FROM FATURALAR");
         storeLine("A", 7, {"U1", "18", "X", c.quantity, "Adet", c.price, std::nullopt, "1", "1"});
-        // the discount as typed, in every locale
-        if (c.discount)
-            exec("UPDATE FATURALAR SET iskonto = ?", {QString::fromUtf8(*c.discount)});
+        if (c.discount) exec("UPDATE FATURALAR SET iskonto = ?", {localeForm(*c.discount)});
         const RenderedPdf page = render(read());
         const std::string what = std::string(c.price) + " less " + (c.discount ? *c.discount : "none");
         if (c.netPrice) EXPECT_TRUE(page.has(localeForm(c.netPrice), 10, 5, true)) << what << page.texts().join(' ').toStdString();
@@ -179,25 +176,31 @@ TEST_F(InvoiceRender, NetColumnsTakeThePriceByTheAmountReaderAndTheDiscountWithC
     }
 }
 
-// A discount below 0 (kept from an older program or typed into the database)
-// counts as none in the totals: the net columns draw what the totals count.
-TEST_F(InvoiceRender, TheNetColumnsOfADiscountBelowZeroAgreeWithTheTotals) {
+// A discount below 0 (kept from an older program or typed into the database),
+// one that is no number and one written with the other decimal mark are read
+// as the totals read them: the net columns draw what the totals count.
+TEST_F(InvoiceRender, TheNetColumnsReadEveryStoredDiscountAsTheTotalsDo) {
     setLayout({layoutRow(1, "NetFiyat", 8, 5), layoutRow(2, "NetTutar", 12, 5)});
     const InvoiceSettings settings = invoiceSettings(fixtureSettings(), NumberFormat::current());
+    const QString otherMark = decimalCommaLocale() ? QStringLiteral("12.5") : QStringLiteral("12,5");
     const struct Case {
-        const char* discount;
+        QString discount;  // as stored
         const char* netPrice;
-    } cases[] = {{"-10", "100,00"}, {"-0,5", "100,00"}, {"10", "90,00"}, {"0", "100,00"}};
+    } cases[] = {{localeForm("-10"), "100,00"}, {localeForm("-0,5"), "100,00"}, {localeForm("10"), "90,00"},
+                 {localeForm("0"), "100,00"},   {QStringLiteral("5 puan"), "100,00"},
+                 // the grouping mark of the locale: 125 in the totals too
+                 {otherMark, "-25,00"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.discount);
+        SCOPED_TRACE(c.discount.toStdString());
         exec("DELETE FROM FATURALAR");
-        storeLine("A", 7, {"U1", "18", "X", "3", "Adet", "100,00", c.discount, "300,00", "54,00"});
+        storeLine("A", 7, {"U1", "18", "X", "3", "Adet", "100,00", "0", "300,00", "54,00"});
+        exec("UPDATE FATURALAR SET iskonto = ?", {c.discount});
         TotalsInput in;
-        in.lines = {TotalsLine{localeForm("300,00"), QStringLiteral("18"), localeForm(c.discount)}};
+        in.lines = {TotalsLine{localeForm("300,00"), QStringLiteral("18"), c.discount}};
         const TotalsBoxes totals = hesapla(in, settings).boxes;
         const RenderedPdf page = render(read());
         EXPECT_TRUE(page.has(localeForm(c.netPrice), 10, 5, true)) << page.texts().join(' ').toStdString();
-        // one line: its net amount is the subtotal after discounts
+        // one line: its net amount is the subtotal, which is after the discounts
         EXPECT_TRUE(page.has(totals.subtotal, 14, 5, true))
             << totals.subtotal.toStdString() << ": " << page.texts().join(' ').toStdString();
     }
