@@ -4,7 +4,6 @@
 #include "layout/layout_file.h"
 #include "layout/layout_records.h"
 #include "layout/placement_rules.h"
-#include "platform/files/file_error.h"
 #include "platform/files/whole_file.h"
 
 #include <QDir>
@@ -207,10 +206,7 @@ void writeFactoryDatabase(const QString& path) {
 }
 
 QStringList writeFactoryLayoutFiles(const QString& layoutFolder, const QString& database) {
-    if (const int error = makeFolders(layoutFolder)) {
-        throw LayoutFileError(
-            fileErrorMessage(layoutFolder, QStringLiteral("klasörü oluşturulamadı"), error, FileUse::Write));
-    }
+    if (const QString why = foldersMadeOrWhy(layoutFolder); !why.isEmpty()) throw LayoutFileError(why);
     QStringList written;
     Database db = Database::open(database);
     for (LayoutKind kind : {LayoutKind::Invoice, LayoutKind::Waybill}) {

@@ -120,13 +120,7 @@ void copyFile(const QString& from, const QString& to) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) fail(from, QStringLiteral("okunamadı"), errno, FileUse::Read);
         if (n == 0) break;
-        for (ssize_t at = 0; at < n;) {
-            const ssize_t w = ::write(out, buffer.data() + at, size_t(n - at));
-            if (w < 0 && errno == EINTR) continue;
-            // A write that takes nothing and says no cause is a full disk.
-            if (w <= 0) fail(to, QStringLiteral("yazılamadı"), w < 0 ? errno : ENOSPC, FileUse::Write);
-            at += w;
-        }
+        if (const int error = writeAll(out, buffer.data(), n)) fail(to, QStringLiteral("yazılamadı"), error, FileUse::Write);
     }
     ::close(in);
     const int error = ::fchmod(out, mode) == 0 ? 0 : errno;
@@ -136,8 +130,7 @@ void copyFile(const QString& from, const QString& to) {
 
 // Makes `folder` and the folders above it; a failure names the folder and why.
 void makeFolder(const QString& folder) {
-    if (const int error = makeFolders(folder))
-        throw Failure(fileErrorMessage(folder, QStringLiteral("klasörü oluşturulamadı"), error, FileUse::Write));
+    if (const QString why = foldersMadeOrWhy(folder); !why.isEmpty()) throw Failure(why);
 }
 
 constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};

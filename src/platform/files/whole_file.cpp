@@ -1,5 +1,7 @@
 #include "platform/files/whole_file.h"
 
+#include "platform/files/file_error.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -58,13 +60,7 @@ int writeWholeFile(const QString& path, const QByteArray& bytes) {
         ::unlink(aside.constData());
         return error;
     };
-    for (qsizetype at = 0; at < bytes.size();) {
-        const ssize_t w = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
-        if (w < 0 && errno == EINTR) continue;
-        // A write that takes nothing and says no cause is a full disk.
-        if (w <= 0) return fail(w < 0 ? errno : ENOSPC);
-        at += w;
-    }
+    if (const int error = writeAll(fd, bytes.constData(), bytes.size())) return fail(error);
     if (existing && ::fchmod(fd, info.st_mode & 07777) != 0) return fail(errno);
     if (::fsync(fd) != 0) return fail(errno);
     if (::close(fd) != 0) {
@@ -80,12 +76,23 @@ int writeWholeFile(const QString& path, const QByteArray& bytes) {
     return 0;
 }
 
-int makeFolders(const QString& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), error);
-    if (error && error.category() != std::generic_category() && error.category() != std::system_category())
-        return EIO;
-    return error.value();
+int writeAll(int fd, const char* data, qsizetype size) {
+    for (qsizetype at = 0; at < size;) {
+        const ssize_t w = ::write(fd, data + at, size_t(size - at));
+        if (w < 0 && errno == EINTR) continue;
+        // A write that takes nothing and says no cause is a full disk.
+        if (w <= 0) return w < 0 ? errno : ENOSPC;
+        at += w;
+    }
+    return 0;
+}
+
+QString foldersMadeOrWhy(const QString& folder) {
+    std::error_code made;
+    std::filesystem::create_directories(QFile::encodeName(folder).toStdString(), made);
+    const bool known = made.category() == std::generic_category() || made.category() == std::system_category();
+    const int error = !made ? 0 : (known ? made.value() : EIO);
+    return error ? fileErrorMessage(folder, QStringLiteral("klasörü oluşturulamadı"), error, FileUse::Write) : QString();
 }
 
 }  // namespace belgeon

@@ -14,8 +14,12 @@ int readWholeFile(const QString& path, QByteArray& bytes);
 // A file there that may not be written is kept. 0, or the errno of what failed.
 int writeWholeFile(const QString& path, const QByteArray& bytes);
 
-// Makes `folder` and the folders above it: 0 when they are there, else the
-// errno of what failed.
-int makeFolders(const QString& folder);
+// Writes all `size` bytes at `data` to the open file `fd`: 0, or the errno of
+// what failed (a write that takes nothing is a full disk).
+int writeAll(int fd, const char* data, qsizetype size);
+
+// Makes `folder` and the folders above it: empty when they are there, else
+// the message naming the folder and why it could not be made.
+QString foldersMadeOrWhy(const QString& folder);
 
 }  // namespace belgeon

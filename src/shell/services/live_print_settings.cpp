@@ -36,8 +36,7 @@ QString sizeText(double cm) {
 // put back (or the new one removed).
 void commitWithDesignFile(Database& db, Database::Transaction& tx, LayoutKind kind, const QString& name) {
     const QString folder = layoutFolder();
-    if (const int error = makeFolders(folder))
-        throw LayoutFileError(fileErrorMessage(folder, QStringLiteral("klasörü oluşturulamadı"), error, FileUse::Write));
+    if (const QString why = foldersMadeOrWhy(folder); !why.isEmpty()) throw LayoutFileError(why);
     const QString path = designFilePath(name);
     // A former file that cannot be read stops the save: it could not be put back.
     QByteArray former;
