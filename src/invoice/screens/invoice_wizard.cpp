@@ -7,6 +7,7 @@
 #include "platform/database/turkish_text.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/screen_kit.h"
 #include "platform/forms/screen_events.h"
 #include "platform/forms/text_limit.h"
 #include "shell/settings_store.h"
@@ -43,14 +44,14 @@ QList<WorkColumn> lineColumns() {
 }
 
 QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 300) {
-    auto* l = new QLabel(text, parent);
+    auto* l = forms::caption(parent, text);
     forms::setTwipsGeometry(l, left, top, width, height);
     return l;
 }
 
 // A text of several lines, wrapped within its width.
 QLabel* paragraph(QWidget* parent, const QString& text, int left, int top, int width, int height) {
-    auto* l = new QLabel(text, parent);
+    auto* l = forms::caption(parent, text);
     l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setGeometry(twips(left), twips(top), twips(width), twips(height));
@@ -58,8 +59,7 @@ QLabel* paragraph(QWidget* parent, const QString& text, int left, int top, int w
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int left, int top, int width) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    auto* b = forms::button(parent, caption, name);
     forms::setTwipsGeometry(b, left, top, width, 375);
     // Enter on a focused button presses it.
     b->setAutoDefault(true);

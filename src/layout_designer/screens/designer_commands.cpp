@@ -3,6 +3,7 @@
 
 #include "db/program_folder.h"
 #include "layout_designer/screens/designer_widgets.h"
+#include "platform/forms/screen_kit.h"
 #include "platform/dialogs/dialogs.h"
 
 #include <QComboBox>
@@ -76,9 +77,9 @@ void LayoutDesigner::buildMailPanel() {
     mailPanel_->setAutoFillBackground(true);
     auto* g = new QGridLayout(mailPanel_);
     mailAddress_ = lineBox(mailPanel_, "txtemail");
-    auto* hint = caption(QStringLiteral("E-Posta adresini girin:"), mailPanel_, mailAddress_);
-    sendButton_ = button(QStringLiteral("Gönder"), "Command7", mailPanel_);
-    auto* hide = button(QStringLiteral("X"), "Command8", mailPanel_);
+    auto* hint = forms::caption(mailPanel_, QStringLiteral("E-Posta adresini girin:"), mailAddress_);
+    sendButton_ = forms::button(mailPanel_, QStringLiteral("Gönder"), "Command7");
+    auto* hide = forms::button(mailPanel_, QStringLiteral("X"), "Command8");
     hide->setFixedWidth(forms::twips(400));
     g->addWidget(hint, 0, 0);
     g->addWidget(hide, 0, 1, Qt::AlignRight);

@@ -1,6 +1,7 @@
 #include "layout_designer/screens/designer_panels.h"
 
 #include "layout_designer/screens/designer_widgets.h"
+#include "platform/forms/screen_kit.h"
 #include "layout/placement_rules.h"
 #include "layout_designer/screens/layout_designer.h"
 #include "platform/forms/field_entry.h"
@@ -102,15 +103,15 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
     using Setting = LayoutDesignerKind::Setting;
     switch (setting) {
     case Setting::DesignName:
-        g->addWidget(caption(QStringLiteral("Dizayn Adı:"), p, designName_), r, 0);
+        g->addWidget(forms::caption(p, QStringLiteral("Dizayn Adı:"), designName_), r, 0);
         g->addWidget(designName_, r++, 1, 1, 3);
         break;
     case Setting::Printer:
-        g->addWidget(caption(QStringLiteral("Yazıcı:"), p, printerName_), r, 0);
+        g->addWidget(forms::caption(p, QStringLiteral("Yazıcı:"), printerName_), r, 0);
         g->addWidget(printerName_, r++, 1, 1, 3);
         break;
     case Setting::Copies:
-        g->addWidget(caption(QStringLiteral("Kopya Ad.:"), p, copies_), r, 0);
+        g->addWidget(forms::caption(p, QStringLiteral("Kopya Ad.:"), copies_), r, 0);
         g->addWidget(copies_, r++, 1);
         break;
     case Setting::Font: {
@@ -119,13 +120,13 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
         font->setText(QStringLiteral("..."));
         font->setAccessibleName(QStringLiteral("Yazı tipi seç"));
         connect(font, &QToolButton::clicked, this, &LayoutDesigner::chooseFont);
-        g->addWidget(caption(QStringLiteral("Yazı Tipi:"), p, fontName_), r, 0);
+        g->addWidget(forms::caption(p, QStringLiteral("Yazı Tipi:"), fontName_), r, 0);
         g->addWidget(fontName_, r, 1, 1, 2);
         g->addWidget(font, r++, 3);
         break;
     }
     case Setting::FontSize: {
-        g->addWidget(caption(QStringLiteral("Yazı Büyk:"), p, fontSize_), r, 0);
+        g->addWidget(forms::caption(p, QStringLiteral("Yazı Büyk:"), fontSize_), r, 0);
         g->addWidget(fontSize_, r, 1);
         // The paper's size stands beside the font size, or nowhere to be seen.
         auto* sizeBox = new QWidget(p);
@@ -146,7 +147,7 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
         paper->setText(QStringLiteral("..."));
         paper->setAccessibleName(QStringLiteral("Kağıt formu seç"));
         connect(paper, &QToolButton::clicked, this, [this] { showPaperFormChooser(kind_.paperRequester, this); });
-        g->addWidget(caption(QStringLiteral("Kağıt:"), p, paperForm_), r, 0);
+        g->addWidget(forms::caption(p, QStringLiteral("Kağıt:"), paperForm_), r, 0);
         g->addWidget(paperForm_, r, 1, 1, 2);
         g->addWidget(paper, r++, 3);
         break;
@@ -154,7 +155,7 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
     case Setting::LineStart: {
         auto* arrows = new UpDownButtons(QStringLiteral("UpDown2"), Qt::Vertical, QStringLiteral("Hareket başlangıcı"), p);
         connect(arrows, &UpDownButtons::stepped, this, [this](bool up) { step(2, up); });
-        g->addWidget(caption(QStringLiteral("Hareket Başlangıç (cm)"), p, lineStart_), r++, 0, 1, 4);
+        g->addWidget(forms::caption(p, QStringLiteral("Hareket Başlangıç (cm)"), lineStart_), r++, 0, 1, 4);
         g->addWidget(lineStart_, r, 1);
         g->addWidget(arrows, r++, 2, Qt::AlignLeft);
         break;
@@ -163,7 +164,7 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
         auto* arrows =
             new UpDownButtons(QStringLiteral("UpDown1"), Qt::Vertical, QStringLiteral("Satırlar arası boşluk"), p);
         connect(arrows, &UpDownButtons::stepped, this, [this](bool up) { step(1, up); });
-        g->addWidget(caption(QStringLiteral("Satırlar Arası Boşluk (cm)"), p, lineSpacing_), r++, 0, 1, 4);
+        g->addWidget(forms::caption(p, QStringLiteral("Satırlar Arası Boşluk (cm)"), lineSpacing_), r++, 0, 1, 4);
         g->addWidget(lineSpacing_, r, 1);
         g->addWidget(arrows, r++, 2, Qt::AlignLeft);
         break;
@@ -188,7 +189,7 @@ QWidget* LayoutDesigner::buildSelectionPanel() {
     int r = 0;
     auto* key = new QHBoxLayout;
     key->setSpacing(3);
-    key->addWidget(caption(QStringLiteral("Seçili Alan:"), p, selectedKey_));
+    key->addWidget(forms::caption(p, QStringLiteral("Seçili Alan:"), selectedKey_));
     key->addWidget(selectedKey_, 1);
     key->addWidget(selectedIndex_);
     g->addLayout(key, r++, 0, 1, 4);
@@ -199,15 +200,15 @@ QWidget* LayoutDesigner::buildSelectionPanel() {
     } boxes[] = {
         {"Sütun", selectedLeft_}, {"Satır", selectedTop_}, {"Genişlik", selectedWidth_}, {"Yüksek", selectedHeight_}};
     for (int i = 0; i < 4; ++i) {
-        auto* l = caption(QString::fromUtf8(boxes[i].text), p, boxes[i].box);
+        auto* l = forms::caption(p, QString::fromUtf8(boxes[i].text), boxes[i].box);
         l->setAlignment(Qt::AlignHCenter);
         g->addWidget(l, r, i);
         g->addWidget(boxes[i].box, r + 1, i);
     }
     r += 2;
-    auto* adjust = button(QStringLiteral("Ayarla"), "Command1", p);
+    auto* adjust = forms::button(p, QStringLiteral("Ayarla"), "Command1");
     connect(adjust, &QPushButton::clicked, this, &LayoutDesigner::ayarla);
-    auto* remove = button(QStringLiteral("Seçili Alanı Kaldır"), "Command3", p);
+    auto* remove = forms::button(p, QStringLiteral("Seçili Alanı Kaldır"), "Command3");
     connect(remove, &QPushButton::clicked, this, &LayoutDesigner::seciliAlaniKaldir);
     g->addWidget(adjust, r, 0, 1, 2);
     g->addWidget(remove, r++, 2, 1, 2);
@@ -239,14 +240,14 @@ QWidget* LayoutDesigner::buildAddPanel() {
     newFieldKey_->setObjectName(QStringLiteral("Combo1"));
     newFieldLeft_ = lineBox(p, "Text5");
     newFieldTop_ = lineBox(p, "Text6");
-    g->addWidget(caption(QStringLiteral("Alan Ekle:"), p, newFieldKey_), 0, 0);
+    g->addWidget(forms::caption(p, QStringLiteral("Alan Ekle:"), newFieldKey_), 0, 0);
     g->addWidget(newFieldKey_, 0, 1, 1, 3);
     g->addWidget(new QLabel(QStringLiteral("Pozisyon (cm):"), p), 1, 0, 1, 4);
-    g->addWidget(caption(QStringLiteral("Sütun:"), p, newFieldLeft_), 2, 0);
+    g->addWidget(forms::caption(p, QStringLiteral("Sütun:"), newFieldLeft_), 2, 0);
     g->addWidget(newFieldLeft_, 2, 1);
-    g->addWidget(caption(QStringLiteral("Satır:"), p, newFieldTop_), 2, 2);
+    g->addWidget(forms::caption(p, QStringLiteral("Satır:"), newFieldTop_), 2, 2);
     g->addWidget(newFieldTop_, 2, 3);
-    auto* add = button(QStringLiteral("Ekle"), "Command2", p);
+    auto* add = forms::button(p, QStringLiteral("Ekle"), "Command2");
     connect(add, &QPushButton::clicked, this, &LayoutDesigner::ekle);
     g->addWidget(add, 3, 2, 1, 2);
     g->setColumnStretch(1, 1);
@@ -280,11 +281,11 @@ QWidget* LayoutDesigner::buildNotesPanel() {
     firstFootnote_ = lineBox(p, "Text11");
     secondFootnote_ = lineBox(p, "Text12");
     generalNote_ = lineBox(p, "Text13");
-    g->addWidget(caption(QStringLiteral("Dipnot 1:"), p, firstFootnote_), 0, 0);
+    g->addWidget(forms::caption(p, QStringLiteral("Dipnot 1:"), firstFootnote_), 0, 0);
     g->addWidget(firstFootnote_, 0, 1);
-    g->addWidget(caption(QStringLiteral("Dipnot 2:"), p, secondFootnote_), 1, 0);
+    g->addWidget(forms::caption(p, QStringLiteral("Dipnot 2:"), secondFootnote_), 1, 0);
     g->addWidget(secondFootnote_, 1, 1);
-    g->addWidget(caption(QStringLiteral("Genel Not:"), p, generalNote_), 2, 0);
+    g->addWidget(forms::caption(p, QStringLiteral("Genel Not:"), generalNote_), 2, 0);
     g->addWidget(generalNote_, 2, 1);
     return p;
 }

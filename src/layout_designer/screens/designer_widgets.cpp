@@ -35,12 +35,6 @@ std::optional<double> numberIn(const QLineEdit* box) {
     return d->toDouble();
 }
 
-QLabel* caption(const QString& text, QWidget* parent, QWidget* buddy) {
-    auto* label = new QLabel(text, parent);
-    if (buddy) forms::labelFor(buddy, label);
-    return label;
-}
-
 QFrame* panel(const char* name, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));
@@ -55,12 +49,6 @@ QGridLayout* panelGrid(QFrame* panel) {
     g->setHorizontalSpacing(3);
     g->setVerticalSpacing(2);
     return g;
-}
-
-QPushButton* button(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 }  // namespace belgeon::designerui

@@ -35,11 +35,8 @@ std::optional<double> numberIn(const QLineEdit* box);
 
 // A line box with the program's limit.
 using forms::lineBox;
-// A caption; with `buddy`, the caption names it.
-QLabel* caption(const QString& text, QWidget* parent, QWidget* buddy = nullptr);
 QFrame* panel(const char* name, QWidget* parent);
 // The grid of a panel, its boxes close together.
 QGridLayout* panelGrid(QFrame* panel);
-QPushButton* button(const QString& text, const char* name, QWidget* parent);
 
 }  // namespace belgeon::designerui

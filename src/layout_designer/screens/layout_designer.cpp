@@ -1,6 +1,7 @@
 #include "layout_designer/screens/layout_designer.h"
 
 #include "layout_designer/screens/designer_widgets.h"
+#include "platform/forms/screen_kit.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/screen_events.h"
 #include "platform/printing/printers.h"
@@ -60,7 +61,7 @@ LayoutDesigner::LayoutDesigner(LivePrintSettings& live, LayoutDesignerKind kind,
     if (!kind_.flags.isEmpty()) columnLayout->addWidget(buildFlagsPanel());
     columnLayout->addWidget(buildNotesPanel());
     if (!kind_.captionsScreen.isEmpty()) {
-        auto* captions = button(QStringLiteral("Etiketler"), "Command6", column);
+        auto* captions = forms::button(column, QStringLiteral("Etiketler"), "Command6");
         connect(captions, &QPushButton::clicked, this, [this] {
             if (MainWindow* main = MainWindow::instance()) main->openScreen(kind_.captionsScreen);
         });

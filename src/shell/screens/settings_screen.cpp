@@ -21,16 +21,6 @@
 
 namespace belgeon {
 
-namespace {
-
-QLabel* caption(const QString& text, QWidget* parent, QWidget* buddy) {
-    auto* l = new QLabel(text, parent);
-    if (buddy) forms::labelFor(buddy, l);
-    return l;
-}
-
-}  // namespace
-
 QLineEdit* SettingsScreen::* const SettingsScreen::valueBoxes[12] = {
     &SettingsScreen::vatRate_,        &SettingsScreen::databaseLocation_,  &SettingsScreen::currencySymbol_,
     &SettingsScreen::currencyName_,   &SettingsScreen::subunitSymbol_,     &SettingsScreen::subunitName_,
@@ -45,10 +35,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
                    Qt::WindowMinimizeButtonHint);
 
     for (int i = 0; i < int(std::size(valueBoxes)); ++i) {
-        QLineEdit*& b = this->*valueBoxes[i];
-        b = new QLineEdit(this);
-        b->setObjectName(QStringLiteral("Text1(%1)").arg(i));
-        forms::limitText(b);
+        this->*valueBoxes[i] = forms::lineBox(this, QByteArray("Text1(" + QByteArray::number(i) + ')').constData());
     }
     auto checkBox = [this](const QString& name, const QString& text) {
         auto* c = new QCheckBox(text, this);
@@ -60,10 +47,8 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     decimalQuantities_ = checkBox(QStringLiteral("Check1"), QStringLiteral("Miktarda ondalık kullan"));
     roundingOn_ = checkBox(QStringLiteral("Check4"), QString());
     emailAfterPrint_ = checkBox(QStringLiteral("Check3"), QString());
-    withholdingNumerator_ = new QLineEdit(this);
-    withholdingNumerator_->setObjectName(QStringLiteral("tevkifat_pay"));
-    withholdingDenominator_ = new QLineEdit(this);
-    withholdingDenominator_->setObjectName(QStringLiteral("tevkifat_payda"));
+    withholdingNumerator_ = forms::lineBox(this, "tevkifat_pay", 2);
+    withholdingDenominator_ = forms::lineBox(this, "tevkifat_payda", 2);
     browse_ = forms::button(this, QStringLiteral("Gözat"), "Command1");
 
     forms::limitText(currencySymbol_, 3);
@@ -71,8 +56,6 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     forms::limitText(roundingDigits_, 1);
     forms::limitText(invoiceSeries_, 2);
     forms::limitText(waybillSeries_, 2);
-    forms::limitText(withholdingNumerator_, 2);
-    forms::limitText(withholdingDenominator_, 2);
     for (QLineEdit* small : {vatRate_, amountDecimals_, roundingDigits_, invoiceSeries_, waybillSeries_,
                              specialTaxRate_, withholdingNumerator_, withholdingDenominator_})
         small->setMaximumWidth(forms::twips(1200));
@@ -86,13 +69,13 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
 
     auto* grid = new QGridLayout;
     int row = 0;
-    grid->addWidget(caption(QStringLiteral("Vergi Oranı (%):"), this, vatRate_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("Vergi Oranı (%):"), vatRate_), row, 0);
     grid->addWidget(vatRate_, row, 1);
     grid->addWidget(pricesIncludeVat_, row, 2, 1, 3);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Özel Vergi Adı:"), this, specialTaxCaption_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("Özel Vergi Adı:"), specialTaxCaption_), row, 0);
     grid->addWidget(specialTaxCaption_, row, 1);
-    auto* rateLabel = caption(QStringLiteral("Özel Vergi (%):"), this, specialTaxRate_);
+    auto* rateLabel = forms::caption(this, QStringLiteral("Özel Vergi (%):"), specialTaxRate_);
     auto* specialRow = new QHBoxLayout;
     specialRow->addWidget(rateLabel);
     specialRow->addWidget(specialTaxRate_);
@@ -100,7 +83,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     specialRow->addStretch();
     grid->addLayout(specialRow, row, 2, 1, 3);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Tevkifat Oranı:"), this, withholdingNumerator_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("Tevkifat Oranı:"), withholdingNumerator_), row, 0);
     auto* withholdingRow = new QHBoxLayout;
     withholdingRow->addWidget(withholdingNumerator_);
     auto* slash = new QLabel(QStringLiteral("/"), this);
@@ -110,39 +93,39 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     forms::nameBy(withholdingDenominator_, QStringLiteral("Tevkifat Oranı: /"));
     grid->addLayout(withholdingRow, row, 1);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Veritabanı Yolu:"), this, databaseLocation_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("Veritabanı Yolu:"), databaseLocation_), row, 0);
     grid->addWidget(databaseLocation_, row, 1, 1, 3);
     grid->addWidget(browse_, row, 4);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Yerel Para Birimi:"), this, currencySymbol_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("Yerel Para Birimi:"), currencySymbol_), row, 0);
     grid->addWidget(currencySymbol_, row, 1);
     grid->addWidget(currencyName_, row, 2, 1, 2);
     forms::nameBy(currencyName_, QStringLiteral("Yerel Para Birimi Adı:"));
     ++row;
-    grid->addWidget(caption(QStringLiteral("Ondalık Para Birimi:"), this, subunitSymbol_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("Ondalık Para Birimi:"), subunitSymbol_), row, 0);
     grid->addWidget(subunitSymbol_, row, 1);
     grid->addWidget(subunitName_, row, 2, 1, 2);
     forms::nameBy(subunitName_, QStringLiteral("Ondalık Para Birimi Adı:"));
     ++row;
-    grid->addWidget(caption(QStringLiteral("Ondalık Bas. Sayısı:"), this, amountDecimals_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("Ondalık Bas. Sayısı:"), amountDecimals_), row, 0);
     grid->addWidget(amountDecimals_, row, 1);
     grid->addWidget(decimalQuantities_, row, 2, 1, 3);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Yuvarlama Yapılsın:"), this, roundingOn_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("Yuvarlama Yapılsın:"), roundingOn_), row, 0);
     grid->addWidget(roundingOn_, row, 1);
     auto* digitsRow = new QHBoxLayout;
-    digitsRow->addWidget(caption(QStringLiteral("Yuvarlanacak Hane:"), this, roundingDigits_));
+    digitsRow->addWidget(forms::caption(this, QStringLiteral("Yuvarlanacak Hane:"), roundingDigits_));
     digitsRow->addWidget(roundingDigits_);
     digitsRow->addStretch();
     grid->addLayout(digitsRow, row, 2, 1, 3);
     ++row;
-    grid->addWidget(caption(QStringLiteral("Fatura Seri No:"), this, invoiceSeries_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("Fatura Seri No:"), invoiceSeries_), row, 0);
     grid->addWidget(invoiceSeries_, row, 1);
     ++row;
-    grid->addWidget(caption(QStringLiteral("İrsaliye Seri No:"), this, waybillSeries_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("İrsaliye Seri No:"), waybillSeries_), row, 0);
     grid->addWidget(waybillSeries_, row, 1);
     ++row;
-    grid->addWidget(caption(QStringLiteral("E-posta gönder:"), this, emailAfterPrint_), row, 0);
+    grid->addWidget(forms::caption(this, QStringLiteral("E-posta gönder:"), emailAfterPrint_), row, 0);
     grid->addWidget(emailAfterPrint_, row, 1);
     grid->addWidget(new QLabel(QStringLiteral("(Fatura yazdırıldıktan sonra müşteriye e-posta gönderir.)"), this), row,
                     2, 1, 3);

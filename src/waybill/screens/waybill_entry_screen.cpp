@@ -78,9 +78,8 @@ protected:
 using forms::lineBox;
 
 QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, QWidget* buddy) {
-    auto* l = new QLabel(text, parent);
+    auto* l = forms::caption(parent, text, buddy);
     setTwipsGeometry(l, left, top, width, 285);
-    if (buddy) forms::labelFor(buddy, l);
     return l;
 }
 
