@@ -30,14 +30,11 @@ BulkPrintScreen::BulkPrintScreen(QWidget* parent) : QWidget(parent) {
     };
     QLineEdit* boxes[3];
     for (int i = 0; i < 3; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(rows[i].label), this);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        forms::setTwipsGeometry(label, 180, 195 + i * 450, 1455, 255);
-        boxes[i] = new QLineEdit(this);
-        boxes[i]->setObjectName(QString::fromLatin1(rows[i].name));
-        forms::limitText(boxes[i], rows[i].maxLength);
+        boxes[i] = forms::lineBox(this, rows[i].name, rows[i].maxLength);
         forms::setTwipsGeometry(boxes[i], 1740, 150 + i * 450, 2295, 315);
-        forms::labelFor(boxes[i], label);
+        auto* label = forms::caption(this, QString::fromUtf8(rows[i].label), boxes[i],
+                                     QByteArray("Label" + QByteArray::number(i + 1)).constData());
+        forms::setTwipsGeometry(label, 180, 195 + i * 450, 1455, 255);
     }
     series_ = boxes[0];
     first_ = boxes[1];

@@ -35,8 +35,7 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
     toolbar_ = forms::listCommands(this, {[this] { excele(); }, [this] { yazdir(); }});
     toolbar_->setGeometry(0, 0, width(), twips(600));
 
-    auto* label = new QLabel(QStringLiteral("Sıralama :"), this);
-    label->setObjectName(QStringLiteral("Label1"));
+    auto* label = forms::caption(this, QStringLiteral("Sıralama :"), nullptr, "Label1");
     if (kind == ListKind::Customers) {
         QFont f = label->font();
         f.setBold(true);

@@ -26,13 +26,11 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(twips(def.clientWidthTwips), twips(5355));
 
-    auto* label = new QLabel(def.searchLabel, this);
-    label->setObjectName(QStringLiteral("Label1"));
-    forms::setTwipsGeometry(label, 60, 120, def.searchLeftTwips - 60, 300);
     searchBox_ = new QLineEdit(this);
     searchBox_->setObjectName(QStringLiteral("Text1"));
     forms::setTwipsGeometry(searchBox_, def.searchLeftTwips, 120, def.searchWidthTwips, 300);
-    forms::labelFor(searchBox_, label);
+    auto* label = forms::caption(this, def.searchLabel, searchBox_, "Label1");
+    forms::setTwipsGeometry(label, 60, 120, def.searchLeftTwips - 60, 300);
 
     model_ = new RecordTableModel(def.columns, this);
     grid_ = forms::readOnlyGrid(this, model_);

@@ -49,9 +49,7 @@ CustomerCard::CustomerCard(QWidget* parent) : QWidget(parent) {
     const int labelLeft = twips(120), left = twips(1800), rowH = twips(330);
     int top = twips(720);
     auto row = [&](const QString& caption, QWidget* field, int widthTwips, int heightTwips = 0) {
-        auto* label = new QLabel(caption, this);
-        label->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
-        forms::labelFor(field, label);
+        forms::caption(this, caption, field)->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
         const int h = heightTwips ? twips(heightTwips) : rowH;
         field->setGeometry(left, top, twips(widthTwips), h);
         top += h + twips(90);

@@ -44,9 +44,7 @@ ProductCard::ProductCard(QWidget* parent) : QWidget(parent) {
     const int labelLeft = twips(120), left = twips(1900), rowH = twips(330);
     int top = twips(720);
     auto row = [&](const QString& caption, QWidget* field, int widthTwips) {
-        auto* label = new QLabel(caption, this);
-        label->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
-        forms::labelFor(field, label);
+        forms::caption(this, caption, field)->setGeometry(labelLeft, top + 2, left - labelLeft - 4, rowH);
         field->setGeometry(left, top, twips(widthTwips), rowH);
         top += rowH + twips(90);
     };

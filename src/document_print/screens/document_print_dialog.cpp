@@ -29,8 +29,7 @@ DocumentPrintDialog::DocumentPrintDialog(const DocumentPrinting& printing, MainW
                    Qt::WindowCloseButtonHint);
     setFixedSize(forms::twips(3810), forms::twips(1740));
 
-    auto* label = new QLabel(QStringLiteral("Dizayn Dosyası:"), this);
-    label->setObjectName(QStringLiteral("Label16"));
+    auto* label = forms::caption(this, QStringLiteral("Dizayn Dosyası:"), nullptr, "Label16");
     forms::setTwipsGeometry(label, 120, 90, 3555, 255);
     list_ = new QComboBox(this);
     list_->setObjectName(QStringLiteral("Combo1"));

@@ -37,7 +37,7 @@ InvoiceListWindow::InvoiceListWindow(Choose choose, QWidget* parent) : QWidget(p
     for (const auto& [column, width] : {std::pair{0, 750}, {1, 1000}, {2, 1200}})
         grid_->setColumnWidth(column, std::max(forms::twips(width), grid_->horizontalHeader()->sectionSizeHint(column)));
 
-    auto* label = new QLabel(QStringLiteral("Fatura No:"), this);
+    auto* label = forms::caption(this, QStringLiteral("Fatura No:"));
     setTwipsGeometry(label, 60, 5160, 960, 285);
     series_ = new QLineEdit(this);
     series_->setObjectName(QStringLiteral("Text2"));

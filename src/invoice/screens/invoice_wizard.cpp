@@ -167,9 +167,7 @@ void InvoiceWizard::choicePage(int index, const QString& heading, const QString&
 
 QLineEdit* InvoiceWizard::box(QWidget* page, const char* name, const QString& caption, int left, int top, int width,
                               int labelWidth) {
-    auto* e = new QLineEdit(page);
-    e->setObjectName(QLatin1String(name));
-    forms::limitText(e);
+    auto* e = forms::lineBox(page, name);
     forms::setTwipsGeometry(e, left + labelWidth, top, width, 315);
     forms::labelFor(e, label(page, caption, left, top + 30, labelWidth - 60));
     forms::focusColour(e);

@@ -48,8 +48,7 @@ using forms::toTwips;
 const QColor kBackground(0x0A, 0xAF, 0xCF);
 
 QLabel* hint(QWidget* parent, const QString& text, const char* name) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
+    auto* l = forms::caption(parent, text, nullptr, name);
     QPalette p = l->palette();
     p.setColor(QPalette::Window, forms::kFocusColour);
     p.setColor(QPalette::WindowText, Qt::black);

@@ -49,8 +49,7 @@ void InvoicePreviewWindow::buildMailPanel() {
     mailPanel_->setFrameShape(QFrame::Panel);
     mailPanel_->setFrameShadow(QFrame::Raised);
     mailPanel_->setAutoFillBackground(true);
-    auto* label = new QLabel(QStringLiteral("E-Posta adresini girin:"), mailPanel_);
-    label->setObjectName(QStringLiteral("Label13"));
+    auto* label = forms::caption(mailPanel_, QStringLiteral("E-Posta adresini girin:"), nullptr, "Label13");
     forms::setTwipsGeometry(label, 120, 90, 3000, 255);
     address_ = new QLineEdit(mailPanel_);
     address_->setObjectName(QStringLiteral("txtemail"));

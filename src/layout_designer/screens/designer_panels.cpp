@@ -135,7 +135,7 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
         size->setContentsMargins(0, 0, 0, 0);
         size->setSpacing(2);
         size->addWidget(paperWidth_);
-        size->addWidget(new QLabel(QStringLiteral("x"), sizeBox));
+        size->addWidget(forms::caption(sizeBox, QStringLiteral("x")));
         size->addWidget(paperHeight_);
         sizeBox->setVisible(kind_.paperSizeShown);
         g->addWidget(sizeBox, r++, 2, 1, 2);
@@ -193,7 +193,7 @@ QWidget* LayoutDesigner::buildSelectionPanel() {
     key->addWidget(selectedKey_, 1);
     key->addWidget(selectedIndex_);
     g->addLayout(key, r++, 0, 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("Pozisyon(cm):"), p), r++, 0, 1, 4);
+    g->addWidget(forms::caption(p, QStringLiteral("Pozisyon(cm):")), r++, 0, 1, 4);
     const struct {
         const char* text;
         QLineEdit* box;
@@ -221,11 +221,11 @@ QWidget* LayoutDesigner::buildSelectionPanel() {
         connect(a, &UpDownButtons::stepped, this, [this, n](bool up) { step(n, up); });
         arrows->addWidget(a);
     };
-    arrows->addWidget(new QLabel(QStringLiteral("Seçili:"), p));
+    arrows->addWidget(forms::caption(p, QStringLiteral("Seçili:")));
     arrow(5, Qt::Vertical, QStringLiteral("Seçili alanı"));
     arrow(6, Qt::Horizontal, QStringLiteral("Seçili alanı"));
     arrows->addSpacing(8);
-    arrows->addWidget(new QLabel(QStringLiteral("Tümü:"), p));
+    arrows->addWidget(forms::caption(p, QStringLiteral("Tümü:")));
     arrow(4, Qt::Vertical, QStringLiteral("Tüm alanları"));
     arrow(3, Qt::Horizontal, QStringLiteral("Tüm alanları"));
     arrows->addStretch();
@@ -242,7 +242,7 @@ QWidget* LayoutDesigner::buildAddPanel() {
     newFieldTop_ = lineBox(p, "Text6");
     g->addWidget(forms::caption(p, QStringLiteral("Alan Ekle:"), newFieldKey_), 0, 0);
     g->addWidget(newFieldKey_, 0, 1, 1, 3);
-    g->addWidget(new QLabel(QStringLiteral("Pozisyon (cm):"), p), 1, 0, 1, 4);
+    g->addWidget(forms::caption(p, QStringLiteral("Pozisyon (cm):")), 1, 0, 1, 4);
     g->addWidget(forms::caption(p, QStringLiteral("Sütun:"), newFieldLeft_), 2, 0);
     g->addWidget(newFieldLeft_, 2, 1);
     g->addWidget(forms::caption(p, QStringLiteral("Satır:"), newFieldTop_), 2, 2);
@@ -262,7 +262,7 @@ QWidget* LayoutDesigner::buildFlagsPanel() {
     for (int i = 0; i < kind_.flags.size(); ++i) {
         auto* box = new QCheckBox(p);
         box->setObjectName(QStringLiteral("Check%1").arg(i + 1));
-        auto* label = new QLabel(kind_.flags[i].first, p);
+        auto* label = forms::caption(p, kind_.flags[i].first);
         label->setWordWrap(true);
         label->setProperty("checkBox", QVariant::fromValue<QObject*>(box));
         label->installEventFilter(this);

@@ -28,12 +28,10 @@ BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
     setFixedSize(forms::twips(5595), forms::twips(3090));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
-    lastBackup_ = new QLabel(this);
-    lastBackup_->setObjectName(QStringLiteral("Label2"));
+    lastBackup_ = forms::caption(this, QString(), nullptr, "Label2");
     forms::setTwipsGeometry(lastBackup_, 240, 60, 5145, 255);
 
-    auto* caption = new QLabel(QStringLiteral("Yedekleme yapılacak yeri seçin:"), this);
-    caption->setObjectName(QStringLiteral("Label1"));
+    auto* caption = forms::caption(this, QStringLiteral("Yedekleme yapılacak yeri seçin:"), nullptr, "Label1");
     forms::setTwipsGeometry(caption, 240, 570, 2325, 225);
 
     target_ = new QLineEdit(this);

@@ -35,7 +35,7 @@ const QString kFirstRowName = QStringLiteral("Excel İlk Satır");
 const QString kLastRowName = QStringLiteral("Excel Son Satır");
 
 QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width) {
-    auto* l = new QLabel(caption, parent);
+    auto* l = forms::caption(parent, caption);
     forms::setTwipsGeometry(l, left, top + 30, width, kBoxHeight - 30);
     return l;
 }
@@ -108,7 +108,7 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
     // The staging boxes: disabled, each with its box's maximum length.
     QHash<QString, std::pair<QLabel*, QLineEdit*>> byName;
     for (const ImportColumn& c : definition.stagedColumns()) {
-        auto* l = new QLabel(c.label, this);
+        auto* l = forms::caption(this, c.label);
         QLineEdit* e = box(this, c.box, l);
         e->setEnabled(false);
         forms::limitText(e, c.maxLength);

@@ -60,7 +60,7 @@ QFrame* panel(QWidget* parent, const char* name) {
 }
 
 QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width) {
-    auto* l = new QLabel(caption, parent);
+    auto* l = forms::caption(parent, caption);
     forms::setTwipsGeometry(l, left, top, width, 255);
     return l;
 }
@@ -145,11 +145,9 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
         totals_[i]->setObjectName(QLatin1String(totalNames[i]));
         totals_[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         totals_[i]->setReadOnly(true);
-        totalLabels_[i] = new QLabel(totalCaptions[i], totalsPanel_);
-        forms::labelFor(totals_[i], totalLabels_[i]);
+        totalLabels_[i] = forms::caption(totalsPanel_, totalCaptions[i], totals_[i]);
     }
-    totalsCaption_ = new QLabel(QStringLiteral("RAPOR TOPLAMLARI:"), totalsPanel_);
-    totalsCaption_->setObjectName(QStringLiteral("Label10"));
+    totalsCaption_ = forms::caption(totalsPanel_, QStringLiteral("RAPOR TOPLAMLARI:"), nullptr, "Label10");
     QFont bold = totalsCaption_->font();
     bold.setBold(true);
     totalsCaption_->setFont(bold);

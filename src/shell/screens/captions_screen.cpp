@@ -23,12 +23,10 @@ TotalCaptionsScreen::TotalCaptionsScreen(QWidget* parent) : QWidget(parent) {
     auto* grid = new QGridLayout(this);
     int row = 0;
     for (const TotalCaption& c : totalCaptions()) {
-        auto* box = new QLineEdit(c.fallback, this);
-        box->setObjectName(c.box);
-        forms::limitText(box);
+        auto* box = forms::lineBox(this, c.box.toLatin1().constData());
+        box->setText(c.fallback);
         box->setMinimumWidth(forms::twips(3000));
-        auto* label = new QLabel(c.label, this);
-        forms::labelFor(box, label);
+        auto* label = forms::caption(this, c.label, box);
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);
         boxes_ << box;

@@ -27,14 +27,13 @@ LayoutIntroWindow::LayoutIntroWindow(QWidget* parent) : QWidget(parent) {
 
     auto* frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    auto* text = new QLabel(
-        QStringLiteral("Fatura dizaynını kendiniz kolaylıkla yapabilirsiniz. Her türlü fatura boyutuna ve her "
+    auto* text = forms::caption(
+        frame, QStringLiteral("Fatura dizaynını kendiniz kolaylıkla yapabilirsiniz. Her türlü fatura boyutuna ve her "
                        "türlü yazıcıya uygundur. Dizayn ekranındaki renkli kutuları tıkladıktan sonra fare "
                        "yardımıyla her yöne ayarlayabilirsiniz. Ayrıca, \"Arka Plan Ekle\" seçeneği ile "
                        "faturanızın taranmış JPG formatlı resmini arkaplana alarak dizaynı daha kolay "
                        "yapabilirsiniz."),
-        frame);
-    text->setObjectName(QStringLiteral("Label1"));
+        nullptr, "Label1");
     text->setWordWrap(true);
     QFont f = text->font();
     f.setPointSize(12);

@@ -51,10 +51,7 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     tabs->addTab(panel, QLocale(QLocale::Turkish, QLocale::Turkey).toUpper(kTitle));
 
     auto lineEdit = [panel](const QString& name) {
-        auto* e = new QLineEdit(panel);
-        e->setObjectName(name);
-        forms::limitText(e);
-        return e;
+        return forms::lineBox(panel, name.toLatin1().constData());
     };
     server_ = lineEdit(QStringLiteral("Text1"));
     port_ = lineEdit(QStringLiteral("Text2"));
@@ -82,8 +79,7 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     };
     int row = 0;
     for (const auto& [text, control] : rows) {
-        auto* label = new QLabel(text, panel);
-        forms::labelFor(control, label);
+        auto* label = forms::caption(panel, text, control);
         grid->addWidget(label, row, 0);
         grid->addWidget(control, row, 1);
         ++row;

@@ -65,8 +65,7 @@ PaperFormChooser::PaperFormChooser(QWidget* parent) : QDialog(parent) {
 
     auto* frame2 = new QGroupBox(QStringLiteral("Bilgi"), this);
     frame2->setObjectName(QStringLiteral("Frame2"));
-    hint_ = new QLabel(kHint, frame2);
-    hint_->setObjectName(QStringLiteral("Label1"));
+    hint_ = forms::caption(frame2, kHint, nullptr, "Label1");
     hint_->setWordWrap(true);
     hint_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // The frame grows with its text rather than cutting it.

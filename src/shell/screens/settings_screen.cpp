@@ -86,7 +86,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     grid->addWidget(forms::caption(this, QStringLiteral("Tevkifat Oranı:"), withholdingNumerator_), row, 0);
     auto* withholdingRow = new QHBoxLayout;
     withholdingRow->addWidget(withholdingNumerator_);
-    auto* slash = new QLabel(QStringLiteral("/"), this);
+    auto* slash = forms::caption(this, QStringLiteral("/"));
     withholdingRow->addWidget(slash);
     withholdingRow->addWidget(withholdingDenominator_);
     withholdingRow->addStretch();
@@ -127,7 +127,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     ++row;
     grid->addWidget(forms::caption(this, QStringLiteral("E-posta gönder:"), emailAfterPrint_), row, 0);
     grid->addWidget(emailAfterPrint_, row, 1);
-    grid->addWidget(new QLabel(QStringLiteral("(Fatura yazdırıldıktan sonra müşteriye e-posta gönderir.)"), this), row,
+    grid->addWidget(forms::caption(this, QStringLiteral("(Fatura yazdırıldıktan sonra müşteriye e-posta gönderir.)")), row,
                     2, 1, 3);
     grid->setColumnStretch(3, 1);
 

@@ -44,8 +44,7 @@ WaybillListWindow::WaybillListWindow(const QString& databasePath, Chooser choose
     grid_->verticalHeader()->setDefaultSectionSize(twips(255));
     forms::nameBy(grid_, windowTitle());
 
-    auto* label = new QLabel(QStringLiteral("İrsaliye No:"), this);
-    label->setObjectName(QStringLiteral("Label1"));
+    auto* label = forms::caption(this, QStringLiteral("İrsaliye No:"), nullptr, "Label1");
     setTwipsGeometry(label, 60, 3540, 795, 255);
     series_ = new QLineEdit(this);
     series_->setObjectName(QStringLiteral("Text2"));
