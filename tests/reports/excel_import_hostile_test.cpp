@@ -28,7 +28,7 @@ big_sheet(sys.argv[1], '<worksheet %s><sheetData>' % ns, '<row><c><v>1</v></c></
         const ImportResult r = runImport(invoiceLineImport(), {bomb, dbPath, 1, kLastSheetRow});
         return (QString::number(int(r.outcome)) + u'\x1f' + r.error).toUtf8();
     });
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.end.toStdString();
     const QStringList parts = QString::fromUtf8(run.output).split(u'\x1f');
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(ImportResult::Outcome(parts[0].toInt()), ImportResult::Outcome::WorkbookUnreadable) << parts[1].toStdString();

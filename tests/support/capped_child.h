@@ -9,10 +9,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <execinfo.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,7 @@ namespace belgeon::test {
 
 struct CappedRun {
     bool finished = false;  // the child ended by itself, not by a signal or the cap
+    QString end;            // how the child ended when it did not finish ("signal 14", "exit 5")
     QByteArray output;      // what the child's function returned
     // How far the child's resident memory rose above where it stood as its
     // work began, at the highest; -1 when the child did not finish.
@@ -41,6 +44,15 @@ inline qint64 statusKb(const char* field) {
     return kb;
 }
 
+// A child out of time writes where it stood to the test's error output.
+inline void childOutOfTime(int) {
+    static const char says[] = "capped child: out of time, at:\n";
+    if (write(STDERR_FILENO, says, sizeof says - 1) < 0) _exit(6);
+    void* frames[64];
+    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    _exit(6);
+}
+
 inline CappedRun runCapped(qint64 extraBytes, unsigned seconds, const std::function<QByteArray()>& work) {
     int ends[2];
     if (pipe(ends) != 0) return {};
@@ -55,6 +67,9 @@ inline CappedRun runCapped(qint64 extraBytes, unsigned seconds, const std::funct
         const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + rlim_t(extraBytes);
         const rlimit limit{cap, cap};
         if (pages <= 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+        void* warm[1];
+        backtrace(warm, 1);  // loads what backtrace needs before the handler may run
+        std::signal(SIGALRM, childOutOfTime);
         alarm(seconds);
         // The peak of the resident memory starts again from here.
         if (FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
@@ -87,6 +102,10 @@ inline CappedRun runCapped(qint64 extraBytes, unsigned seconds, const std::funct
     waitpid(child, &status, 0);
     result.finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!result.finished || result.output.size() < qsizetype(sizeof result.peakBytes)) {
+        result.end = WIFSIGNALED(status) ? QStringLiteral("signal %1").arg(WTERMSIG(status))
+                                         : QStringLiteral("exit %1, %2 bytes")
+                                               .arg(WEXITSTATUS(status))
+                                               .arg(result.output.size());
         result.finished = false;
         result.output.clear();
         return result;

@@ -59,7 +59,7 @@ TEST_F(ImportScreenHostile, EntityLadenWorkbooksAreRefusedBeforeTheyGrow) {
             QTest::mouseClick(screen.findChild<QPushButton*>(QStringLiteral("Command2")), Qt::LeftButton);
             return dialogs.texts().join(u'\x1f').toUtf8();
         });
-        EXPECT_TRUE(run.finished);
+        EXPECT_TRUE(run.finished) << run.end.toStdString();
         if (!run.finished) continue;
         EXPECT_EQ(QString::fromUtf8(run.output),
                   QStringLiteral("'%1' dosyası bozuk, okunamadı: %2: çalışma kitaplarında bulunmayan bir DOCTYPE ya da "
