@@ -43,6 +43,7 @@ namespace {
 struct FieldPlan {
     FieldDef def;
     QList<int> columns;  // indexes into the definition's columns
+    bool required = false;  // the code: no record is stored without it
 };
 
 // A row read and checked.
@@ -100,8 +101,10 @@ bool ImportRun::plan(Database& db, ImportResult& result) {
             it = fields_.end() - 1;
         }
         it->columns << i;
-        if (!d_.uniqueField.isEmpty() && c.field.compare(d_.uniqueField, Qt::CaseInsensitive) == 0)
+        if (!d_.uniqueField.isEmpty() && c.field.compare(d_.uniqueField, Qt::CaseInsensitive) == 0) {
             uniqueIndex_ = int(it - fields_.begin());
+            it->required = true;
+        }
     }
     return true;
 }
@@ -128,6 +131,7 @@ void ImportRun::loadCodes(Database& db) {
 // The value a field takes from its text; the reason when the field cannot take it.
 std::optional<QString> ImportRun::check(const FieldPlan& p, const QString& text, QVariant& value) const {
     const QString& heading = d_.columns[p.columns.first()].heading;
+    if (p.required && text.isEmpty()) return QStringLiteral("%1 boş").arg(heading);
     switch (p.def.type) {
     case JetType::Text:
         if (p.def.size > 0 && characterCount(text) > p.def.size)
@@ -185,12 +189,6 @@ StagedRow ImportRun::stage(const std::vector<WorkbookCell>* cells, int row) cons
         QString text = texts[p.columns.first()];
         for (qsizetype k = 1; k < p.columns.size(); ++k) text += texts[p.columns[k]];
         QVariant value;
-        // A row that holds something but no code is refused: no record is stored without its code.
-        if (f == uniqueIndex_ && text.isEmpty()) {
-            s.refusal = RefusedRow{row, d_.columns[p.columns.first()].column,
-                                   QStringLiteral("%1 boş").arg(d_.columns[p.columns.first()].heading)};
-            return s;
-        }
         if (const auto reason = check(p, text, value)) {
             s.refusal = RefusedRow{row, d_.columns[p.columns.first()].column, *reason};
             return s;
