@@ -8,6 +8,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
+
+#include <malloc.h>
 
 #include <execinfo.h>
 #include <sys/resource.h>
@@ -59,6 +62,12 @@ inline CappedRun runCapped(qint64 extraBytes, unsigned seconds, const std::funct
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
+        // Painting splits its work over the pool's threads, each with a stack
+        // and a malloc arena of its own; a thread the cap refuses leaves its
+        // part undone and the painter waiting for good. One pool thread on the
+        // one arena stays within the cap.
+        mallopt(M_ARENA_MAX, 1);
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         long pages = 0;
         if (FILE* f = std::fopen("/proc/self/statm", "r")) {
             if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;

@@ -44,8 +44,8 @@ TEST_F(ImportScreenHostile, EntityLadenWorkbooksAreRefusedBeforeTheyGrow) {
         {"varlik_satirici.xlsx", "xl/worksheets/sheet1.xml"}, {"varlik_kitap.xlsx", "xl/workbook.xml"},
         {"varlik_bicim.xlsx", "xl/styles.xml"},          {"varlik_utf16.xlsx", "xl/sharedStrings.xml"},
     };
-    // Shown but never painted: the raster painter's worker threads are not
-    // in the forked child.
+    // Shown off the screen; the click paints it in the child, on the one
+    // thread runCapped leaves the painter.
     CustomerImportScreen screen;
     screen.setAttribute(Qt::WA_DontShowOnScreen);
     screen.show();
