@@ -194,8 +194,7 @@ std::optional<double> LayoutDesigner::lineStart() const { return numberIn(lineSt
 void LayoutDesigner::setLineStart(double value) { lineStart_->setText(twoDecimals(value)); }
 
 void LayoutDesigner::moveLineStart(const Decimal& delta) {
-    if (const auto v = commaReading(lineStart_->text()))
-        lineStart_->setText(numberText(*v + delta, NumberFormat::current()));
+    if (const auto next = steppedBy(lineStart_, delta)) lineStart_->setText(*next);
 }
 
 void LayoutDesigner::lineStartChanged() {
@@ -365,11 +364,10 @@ void LayoutDesigner::step(int upDown, bool up) {
     case 1:
     case 2: {  // the value itself: line spacing by 1, line start by 0.5
         QLineEdit* box = upDown == 1 ? lineSpacing_ : lineStart_;
-        const auto v = commaReading(box->text());
-        if (!v) return;
-        const QString next = numberText(*v + (upDown == 1 ? Decimal(1) : Decimal(5) / 10) * Decimal(int(sign)), NumberFormat::current());
-        if (upDown == 1 && lineSpacingRefusal(next)) return;  // the spacing stays above 0
-        box->setText(next);
+        const auto next = steppedBy(box, (upDown == 1 ? Decimal(1) : Decimal(5) / 10) * Decimal(int(sign)));
+        if (!next) return;
+        if (upDown == 1 && lineSpacingRefusal(*next)) return;  // the spacing stays above 0
+        box->setText(*next);
         return;
     }
     case 3: designer::shiftLabels(labels_, 0.1 * sign, 0); break;

@@ -35,6 +35,12 @@ std::optional<double> numberIn(const QLineEdit* box) {
     return d->toDouble();
 }
 
+std::optional<QString> steppedBy(const QLineEdit* box, const Decimal& delta) {
+    const auto d = commaReading(box->text());
+    if (!d) return std::nullopt;
+    return numberText(*d + delta, NumberFormat::current());
+}
+
 QFrame* panel(const char* name, QWidget* parent) {
     auto* frame = new QFrame(parent);
     frame->setObjectName(QLatin1String(name));

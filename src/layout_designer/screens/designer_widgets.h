@@ -32,6 +32,8 @@ QString twoDecimals(double v);
 // A measure in cm as a box holds it: "," or "." as the decimal mark, whatever the
 // locale, so that "10,50" of the stored settings reads 10.5 everywhere.
 std::optional<double> numberIn(const QLineEdit* box);
+// The box's measure moved by `delta`, as the box shows it; nothing when the box holds no number.
+std::optional<QString> steppedBy(const QLineEdit* box, const Decimal& delta);
 
 // A line box with the program's limit.
 using forms::lineBox;
