@@ -201,6 +201,7 @@ const QList<IndexDef>& schemaIndexes() {
         index("FATURALAR_FATURANO", tables::FATURALAR, {"FATURANO"}),
         index("FATURALAR_seri_no", tables::FATURALAR, {"Serino", "FATURANO"}),
         index("FATURALAR_numaralama", tables::FATURALAR, {"Serino", "alis_satis", "FATURANO"}),
+        index("FATURALAR_musteri", tables::FATURALAR, {"musterikodu"}),
         index("FATURA_OZET_faturano", tables::FATURA_OZET, {"faturano"}),
         index("FATURA_OZET_seri_no", tables::FATURA_OZET, {"serino", "faturano"}),
         index("FATURA_OZET_tarih", tables::FATURA_OZET, {"fatura_tarihi2"}),

@@ -17,7 +17,11 @@ namespace belgeon {
 struct WaybillPair {
     QString series;
     QString number;
-    bool operator==(const WaybillPair&) const = default;
+    // The draft lines its lines went into while it is being taken in (added or
+    // merged into); empty for a waybill the stored invoice already holds.
+    QList<qint64> draftLines = {};
+    // One waybill: its series and number.
+    bool operator==(const WaybillPair& o) const { return series == o.series && number == o.number; }
 };
 
 // Series and number of a stored invoice.

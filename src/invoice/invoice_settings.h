@@ -29,7 +29,6 @@ struct InvoiceSettings {
     bool pricesIncludeVat = false;   // KDV_otohesap
     QString currencySymbol;          // PARA_SEMBOLU, for the amount in words
     QString subunitSymbol;           // ONDALIK_PARA_SEMBOLU
-    QString waybillSeries;           // IRSALIYE_AYARLAR.serino: series of the waybills of a loaded invoice
     NumberFormat format;             // the locale's separators
 
     // D: the display decimals as a whole number 0..20, nothing when they do not read.
@@ -53,7 +52,6 @@ inline InvoiceSettings invoiceSettings(const SettingsValues& v, const NumberForm
     s.pricesIncludeVat = v.pricesIncludeVat;
     s.currencySymbol = v.currencySymbol;
     s.subunitSymbol = v.subunitSymbol;
-    s.waybillSeries = v.waybillSeries;
     s.format = format;
     return s;
 }

@@ -31,11 +31,14 @@ QString failure(const char* what, const std::exception& e) {
     return QString::fromUtf8(what) + QStringLiteral("\n") + why;
 }
 
-// The waybill numbers stored with the invoice before this change.
-QString storedWaybillNumbers(Database& db, const InvoiceKey& key) {
+// The customer and the waybill numbers stored with the invoice before this change.
+std::pair<QString, QString> storedWaybillHolder(Database& db, const InvoiceKey& key) {
     QVariantList p;
-    return db.scalar(QStringLiteral("SELECT irsaliye_no FROM FATURALAR WHERE %1 ORDER BY ID LIMIT 1").arg(byKey(key, p)), p)
-        .toString();
+    const RecordSet rs = db.query(
+        QStringLiteral("SELECT musterikodu, irsaliye_no FROM FATURALAR WHERE %1 ORDER BY ID LIMIT 1").arg(byKey(key, p)),
+        p);
+    if (rs.isEmpty()) return {};
+    return {rs.text(0, QStringLiteral("musterikodu")), rs.text(0, QStringLiteral("irsaliye_no"))};
 }
 
 bool storedIn(Database& db, const InvoiceKey& key) {
@@ -88,7 +91,7 @@ std::optional<StoredInvoice> InvoiceStore::readStored(Database& db, const QStrin
     s.withholding = rs.value(0, "tevkifatli").toBool();
     s.specialTax = rs.value(0, "ozelvergili").toBool();
     s.totals.specialTax = s.specialTax ? rs.text(0, "ozelvergi_tutar") : QString();
-    StoredWaybills waybills = storedWaybillPairs(db, s.customerCode, s.waybillNumbers, settings.waybillSeries);
+    StoredWaybills waybills = storedWaybillPairs(db, s.customerCode, s.waybillNumbers);
     s.waybills = std::move(waybills.pairs);
     out.invoice.waybillNotice = std::move(waybills.notice);
 
@@ -210,15 +213,18 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
         QStringList draftFields;
         for (const auto& f : kLineFields) draftFields << f.first;
         std::vector<QVariantList> rows;
+        QSet<qint64> savedLines;
         {  // closed before the transaction: a rollback finalizes the statements
             QVariantList params;
             const QString where = drafts.scopeCondition(saveRules.lines.value_or(DraftScope::of(*key)), params);
             Cursor lines = db.cursor(
-                QStringLiteral("SELECT %1 FROM temp WHERE %2 ORDER BY ID").arg(draftFields.join(u','), where), params);
+                QStringLiteral("SELECT %1, ID FROM temp WHERE %2 ORDER BY ID").arg(draftFields.join(u','), where),
+                params);
             while (lines.next()) {
                 QVariantList row;
                 for (int i = 0; i < kLineFields.size(); ++i) row << lines.value(i);
                 rows.push_back(std::move(row));
+                savedLines.insert(lines.value(int(kLineFields.size())).toLongLong());
             }
         }
         if (rows.empty()) return refuse(QStringLiteral("Fatura kaydı için bir satır eklemediniz!"));
@@ -235,8 +241,13 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
                               .arg(key->number));
         }
 
+        const HeldWaybills held = heldWaybills(s.waybills, s.waybillNumbers, savedLines);
+        if (const QString refusal = waybillOfAnotherCustomer(db, s.customerCode, held.pairs); !refusal.isEmpty())
+            return refuse(refusal);
+
         Database::Transaction tx(db);
-        const QString previousWaybills = stored ? storedWaybillNumbers(db, *key) : QString();
+        const auto [previousCustomer, previousWaybills] =
+            stored ? storedWaybillHolder(db, *key) : std::pair<QString, QString>();
         {
             QVariantList p;
             const QString where = byKey(*key, p);
@@ -248,7 +259,7 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
                               {"vergino", s.taxNumber},
                               {"fatura_tarihi", s.invoiceDate},
                               {"irsaliye_tarihi", s.waybillDate},
-                              {"irsaliye_no", s.waybillNumbers},
+                              {"irsaliye_no", held.waybillNumbers},
                               {"kdvdahil", s.vatInclusiveIndex},
                               {"adresi1", storedMultiline(s.address1)},
                               {"adresi2", s.address2},
@@ -278,12 +289,13 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
             QStringLiteral("SELECT rowid FROM FATURA_OZET WHERE %1 ORDER BY rowid LIMIT 1").arg(byKey(*key, p)), p);
         if (summaryRowid.isNull()) db.insert(tables::FATURA_OZET, summary);
         else db.update(tables::FATURA_OZET, summary, QStringLiteral("rowid = ?"), {summaryRowid});
-        if (hooks_.afterSave) hooks_.afterSave({db, *key, s.customerCode, s.waybills, previousWaybills});
+        if (hooks_.afterSave)
+            hooks_.afterSave({db, *key, s.customerCode, held.pairs, previousCustomer, previousWaybills});
         tx.commit();
+        return {true, {}, held.pairs, held.waybillNumbers};
     } catch (const std::exception& e) {
         return refuse(failure("Fatura kaydedilemedi; kayıtlı fatura, özeti ve satırlar değişmedi.", e));
     }
-    return {true, {}};
 }
 
 std::optional<LoadedInvoice> InvoiceStore::readAndTotal(const QString& series, const QString& numberText,
@@ -315,19 +327,19 @@ std::optional<LoadedInvoice> InvoiceStore::load(const QString& series, const QSt
     return stored->invoice;
 }
 
-StoreOutcome InvoiceStore::remove(const InvoiceKey& key, const QString& customerCode,
-                                  const QList<WaybillPair>& waybills) const {
+StoreOutcome InvoiceStore::remove(const InvoiceKey& key) const {
     const InvoiceDraftStore drafts(path_, owner_);
     try {
         Database db = Database::open(path_);
         Database::Transaction tx(db);
-        const QString previousWaybills = storedWaybillNumbers(db, key);
+        const auto [previousCustomer, previousWaybills] = storedWaybillHolder(db, key);
         QVariantList p;
         const QString where = byKey(key, p);
         db.remove(tables::FATURALAR, where, p);
         db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
         db.remove(tables::FATURA_OZET, where, p);
-        if (hooks_.afterRemove) hooks_.afterRemove({db, key, customerCode, waybills, previousWaybills});
+        if (hooks_.afterRemove)
+            hooks_.afterRemove({db, key, previousCustomer, {}, previousCustomer, previousWaybills});
         tx.commit();
     } catch (const std::exception& e) {
         return {false, failure("Fatura silinemedi; fatura, özeti ve satırlar değişmedi.", e)};

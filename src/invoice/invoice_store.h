@@ -24,8 +24,9 @@ namespace belgeon {
 struct WaybillMarkContext {
     Database& db;                     // the open database, in the transaction
     InvoiceKey key;                   // the invoice saved or deleted
-    QString customerCode;             // Combo1
-    QList<WaybillPair> waybills;      // the invoice's waybill pairs (List0 / List1)
+    QString customerCode;             // Combo1 saved (the stored one on a delete)
+    QList<WaybillPair> waybills;      // the waybills the saved invoice holds (none on a delete)
+    QString previousCustomerCode;     // musterikodu stored before this save or delete
     QString previousWaybillNumbers;   // irsaliye_no stored before this save or delete ("" for a new invoice)
 };
 // Marks (`faturalandi_yap`) or releases (`faturalandi_kaldir`) the waybills;
@@ -41,6 +42,9 @@ struct InvoiceStoreHooks {
 struct StoreOutcome {
     bool done = false;
     QString message;
+    // After a save: the waybills the invoice holds and its waybill numbers as stored.
+    QList<WaybillPair> waybills = {};
+    QString waybillNumbers = {};
 };
 
 // Which draft lines a save stores and what becomes of them. By default the
@@ -91,7 +95,10 @@ public:
 
     // `kaydet`: stores the draft lines of the screen's series and number with
     // the screen's header, empties the owner's draft lines, writes the summary
-    // row and runs the waybill marks, in one transaction. `loaded` is the
+    // row and runs the waybill marks, in one transaction. The invoice holds the
+    // waybills of the screen that its waybill numbers carry, less one taken in
+    // whose lines have all been removed (heldWaybills); a waybill of another
+    // customer than the screen's is refused. `loaded` is the
     // invoice loaded into the screen, the only stored one it may replace.
     // `rules` are the money rules stored with the lines (in the fields the
     // table has).
@@ -106,9 +113,8 @@ public:
     // the invoice of this series and number as `faturabul` shows it, its
     // totals by storedInvoiceTotals on its stored lines (in ID order): its own
     // switches, expense and money rules. Reads only. Nothing when there is none or
-    // the number is no whole number. Each waybill pair carries the series of
-    // the customer's invoiced waybill of that number, or else the settings'
-    // waybill series (storedWaybillPairs).
+    // the number is no whole number. The waybill pairs are the customer's
+    // invoiced waybills of its waybill numbers (storedWaybillPairs).
     // Throws DbError when the database cannot be read.
     std::optional<LoadedInvoice> readAndTotal(const QString& series, const QString& numberText,
                                               const InvoiceSettings& settings) const;
@@ -124,8 +130,8 @@ public:
                                       const InvoiceSettings& settings) const;
 
     // `faturasil`: deletes the invoice's lines, its summary row and the owner's
-    // draft lines and releases its waybills, in one transaction.
-    StoreOutcome remove(const InvoiceKey& key, const QString& customerCode, const QList<WaybillPair>& waybills) const;
+    // draft lines and releases the waybills it held as stored, in one transaction.
+    StoreOutcome remove(const InvoiceKey& key) const;
 
     // The summary row of the screen (its twelve fields).
     static InvoiceSummaryRecord summaryRow(const InvoiceScreen& screen);

@@ -248,11 +248,14 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
             ++out.added;
         }
 
+        // The draft lines that hold the waybill's lines, so that the save knows whether any is left.
+        QList<qint64> holding;
         Database::Transaction tx(db);
         for (const WorkLine& line : lines) {
             if (line.added) {
-                store.add(db, line.record);
+                holding << store.add(db, line.record);
             } else if (line.changed) {
+                holding << line.record.ID.value_or(0);
                 store.update(db, line.record.ID.value_or(0),
                              {{QStringLiteral("miktar"), value(line.record.miktar)},
                               {QStringLiteral("br_fiyat"), value(line.record.br_fiyat)},
@@ -266,7 +269,7 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
         const QString takenNumber = str(first.irsaliye_no);
         state.waybillNumbers = state.waybillNumbers.isEmpty() ? takenNumber
                                                               : state.waybillNumbers + u',' + takenNumber;
-        state.waybills << WaybillPair{str(first.serino), takenNumber};
+        state.waybills << WaybillPair{str(first.serino), takenNumber, holding};
         out.taken = true;
     } catch (const DbError& e) {
         out = WaybillIntake{};

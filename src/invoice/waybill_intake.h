@@ -44,7 +44,8 @@ struct WaybillIntake {
 // added just before included) asks `askMerge`: yes adds its quantity to that
 // line, no adds a line. A line is priced from the first product whose code
 // matches its code as a pattern. The lines are written in one transaction;
-// then the number is appended to `waybillNumbers` and the pair to `waybills`.
+// then the number is appended to `waybillNumbers` and the pair, with the draft
+// lines that hold the waybill's lines, to `waybills`.
 // The caller re-queries its grid and runs the totals when `taken`.
 WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& series, const QString& waybillNumber,
                              WaybillIntakeState& state, const InvoiceSettings& settings,

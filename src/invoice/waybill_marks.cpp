@@ -3,6 +3,8 @@
 #include "db/schema.h"
 #include "platform/database/turkish_text.h"
 
+#include <algorithm>
+
 namespace belgeon {
 
 namespace {
@@ -13,14 +15,54 @@ QString outgoingOfCustomer(const QString& customerCode, QVariantList& params) {
            QStringLiteral(" AND giris_cikis = 'C' COLLATE NOCASE");
 }
 
+// The outgoing rows of one waybill, whoever its customer. Appends the values to `params`.
+QString outgoingOfWaybill(const WaybillPair& w, QVariantList& params) {
+    const QString ofSeries = turkishEquality(QStringLiteral("Serino"), w.series, params);
+    const QString ofNumber = turkishEquality(QStringLiteral("irsaliye_no"), w.number, params);
+    return ofSeries + QStringLiteral(" AND ") + ofNumber + QStringLiteral(" AND giris_cikis = 'C' COLLATE NOCASE");
+}
+
 void mark(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills, bool invoiced) {
     for (const WaybillPair& w : waybills) {
         QVariantList p;
-        const QString ofSeries = turkishEquality(QStringLiteral("Serino"), w.series, p);
-        const QString ofNumber = turkishEquality(QStringLiteral("irsaliye_no"), w.number, p);
-        const QString where = QStringList{ofSeries, ofNumber, outgoingOfCustomer(customerCode, p)}.join(" AND ");
+        const QString ofWaybill = outgoingOfWaybill(w, p);
+        const QString where = ofWaybill + QStringLiteral(" AND ") +
+                              turkishEquality(QStringLiteral("musterikodu"), customerCode, p);
         db.update(tables::irsaliyeler, {{QStringLiteral("faturalandi"), invoiced}}, where, p);
     }
+}
+
+QStringList numbersOf(const QString& waybillNumbers) {
+    return waybillNumbers.isEmpty() ? QStringList() : waybillNumbers.split(u',');
+}
+
+// Whether another stored invoice of the customer than `key` carries the number.
+bool carriedElsewhere(Database& db, const InvoiceKey& key, const QString& customerCode, const QString& number) {
+    QVariantList p;
+    const QString ofCustomer = turkishEquality(QStringLiteral("musterikodu"), customerCode, p);
+    Cursor c = db.cursor(QStringLiteral("SELECT DISTINCT Serino, FATURANO, irsaliye_no FROM FATURALAR "
+                                        "WHERE %1 AND COALESCE(irsaliye_no, '') <> ''")
+                             .arg(ofCustomer),
+                         p);
+    while (c.next()) {
+        if (c.value(1).toLongLong() == key.number && turkishEquals(c.text(0), key.series)) continue;
+        for (const QString& n : numbersOf(c.text(2))) {
+            if (turkishEquals(n, number)) return true;
+        }
+    }
+    return false;
+}
+
+// Clears the marks of the waybills that the invoice `key` held, as it was
+// stored for `customerCode` with `waybillNumbers`, and no longer holds.
+void release(const WaybillMarkContext& c, const QList<WaybillPair>& stillHeld) {
+    if (c.previousWaybillNumbers.isEmpty()) return;
+    QList<WaybillPair> released;
+    for (const WaybillPair& w : storedWaybillPairs(c.db, c.previousCustomerCode, c.previousWaybillNumbers).pairs) {
+        if (stillHeld.contains(w)) continue;
+        if (!carriedElsewhere(c.db, c.key, c.previousCustomerCode, w.number)) released << w;
+    }
+    faturalandi_kaldir(c.db, c.previousCustomerCode, released);
 }
 
 }  // namespace
@@ -35,17 +77,18 @@ void faturalandi_kaldir(Database& db, const QString& customerCode, const QList<W
 
 InvoiceStoreHooks waybillMarkHooks() {
     InvoiceStoreHooks hooks;
-    hooks.afterSave = [](const WaybillMarkContext& c) { faturalandi_yap(c.db, c.customerCode, c.waybills); };
-    hooks.afterRemove = [](const WaybillMarkContext& c) { faturalandi_kaldir(c.db, c.customerCode, c.waybills); };
+    hooks.afterSave = [](const WaybillMarkContext& c) {
+        release(c, c.waybills);
+        faturalandi_yap(c.db, c.customerCode, c.waybills);
+    };
+    hooks.afterRemove = [](const WaybillMarkContext& c) { release(c, {}); };
     return hooks;
 }
 
-StoredWaybills storedWaybillPairs(Database& db, const QString& customerCode, const QString& waybillNumbers,
-                                  const QString& defaultSeries) {
+StoredWaybills storedWaybillPairs(Database& db, const QString& customerCode, const QString& waybillNumbers) {
     StoredWaybills out;
-    if (waybillNumbers.isEmpty()) return out;
     QStringList unclear;
-    for (const QString& number : waybillNumbers.split(u',')) {
+    for (const QString& number : numbersOf(waybillNumbers)) {
         QStringList series;
         QVariantList p;
         const QString ofNumber = turkishEquality(QStringLiteral("irsaliye_no"), number, p);
@@ -61,7 +104,7 @@ StoredWaybills storedWaybillPairs(Database& db, const QString& customerCode, con
             unclear << QStringLiteral("%1 (%2)").arg(number, series.join(QStringLiteral(", ")));
             continue;
         }
-        out.pairs << WaybillPair{series.isEmpty() ? defaultSeries : series.first(), number};
+        if (!series.isEmpty()) out.pairs << WaybillPair{series.first(), number};
     }
     if (!unclear.isEmpty()) {
         out.notice = QStringLiteral("Bu faturanın şu irsaliye numaraları müşterinin birden fazla serideki "
@@ -71,6 +114,38 @@ StoredWaybills storedWaybillPairs(Database& db, const QString& customerCode, con
                          .arg(unclear.join(QStringLiteral(", ")));
     }
     return out;
+}
+
+HeldWaybills heldWaybills(const QList<WaybillPair>& pairs, const QString& waybillNumbers,
+                          const QSet<qint64>& savedLines) {
+    HeldWaybills out;
+    QStringList numbers = numbersOf(waybillNumbers);
+    for (const WaybillPair& w : pairs) {
+        const bool linesLeft =
+            w.draftLines.isEmpty() ||
+            std::any_of(w.draftLines.begin(), w.draftLines.end(), [&](qint64 id) { return savedLines.contains(id); });
+        if (!numbers.contains(w.number)) continue;
+        if (linesLeft) out.pairs << WaybillPair{w.series, w.number};
+        else numbers.removeAt(numbers.indexOf(w.number));
+    }
+    out.waybillNumbers = numbers.join(u',');
+    return out;
+}
+
+QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills) {
+    for (const WaybillPair& w : waybills) {
+        QVariantList p;
+        const QString where = outgoingOfWaybill(w, p);
+        const RecordSet customers =
+            db.query(QStringLiteral("SELECT DISTINCT musterikodu FROM irsaliyeler WHERE %1").arg(where), p);
+        bool ours = false;
+        for (int r = 0; r < customers.rowCount(); ++r) ours = ours || turkishEquals(customers.text(r, "musterikodu"), customerCode);
+        if (customers.isEmpty() || ours) continue;
+        return QStringLiteral("Faturadaki %1 seri %2 numaralı irsaliye %3 kodlu müşterinin.\nİrsaliyesi alınmış bir "
+                              "faturanın müşterisi değiştirilemez.")
+            .arg(w.series, w.number, customers.text(0, "musterikodu"));
+    }
+    return {};
 }
 
 }  // namespace belgeon

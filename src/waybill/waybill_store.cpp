@@ -146,6 +146,15 @@ bool WaybillStore::exists(const WaybillKey& key) const {
                 .isNull();
 }
 
+bool WaybillStore::invoiced(const WaybillKey& key) const {
+    Database db = Database::open(path_);
+    QVariantList p;
+    return !db.scalar(QStringLiteral("SELECT 1 FROM irsaliyeler WHERE %1 AND COALESCE(faturalandi, 0) <> 0 LIMIT 1")
+                          .arg(outgoingOfKey(key, p)),
+                      p)
+                .isNull();
+}
+
 std::optional<LoadedWaybill> WaybillStore::irsaliyebul(const WaybillKey& key) const {
     Database db = Database::open(path_);
     Database::Transaction tx(db);

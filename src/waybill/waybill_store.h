@@ -42,6 +42,8 @@ public:
 
     // Whether an outgoing waybill of that key is stored. Throws DbError.
     bool exists(const WaybillKey& key) const;
+    // Whether the stored outgoing waybill of that key is marked invoiced. Throws DbError.
+    bool invoiced(const WaybillKey& key) const;
     // `irsaliyebul`: the stored outgoing waybill of that key into the work
     // table (whose former lines all go) and the returned header, in one
     // transaction; nothing (and nothing changed) when there is none. Throws DbError.

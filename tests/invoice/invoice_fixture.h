@@ -32,7 +32,6 @@ inline InvoiceSettings invoiceTestSettings() {
     s.withholdingDenominator = "2";
     s.currencySymbol = "TL";
     s.subunitSymbol = "Kr";
-    s.waybillSeries = "İ";
     s.format = NumberFormat::current();
     return s;
 }

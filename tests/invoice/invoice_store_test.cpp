@@ -122,7 +122,8 @@ TEST_F(InvoiceStorage, ResaveReplacesTheLoadedInvoiceOnly) {
         InvoiceScreen s = loaded->screen;
         EXPECT_EQ(s.address1, "Birinci satır\nİkinci satır");
         EXPECT_EQ(s.notes, "Not");
-        EXPECT_EQ(s.waybills, (QList<WaybillPair>{{"İ", "12"}, {"İ", "15"}}));
+        EXPECT_EQ(s.waybillNumbers, "12,15");
+        EXPECT_EQ(s.waybills, QList<WaybillPair>{});  // no invoiced waybill carries those numbers
         EXPECT_TRUE(s.withholding);
         EXPECT_EQ(s.totals.specialTax, localeForm(cycle == 0 ? "14,00" : cycle == 1 ? "14,10" : "14,20"));
         const auto d = draft();
@@ -237,18 +238,21 @@ TEST_F(InvoiceStorage, AFailedSaveOrDeleteChangesNothing) {
     EXPECT_EQ(str(storedLines()[0].ADI_SOYADI), "O'Neil Ltd.");
     EXPECT_EQ(draft().size(), 2);
 
-    r = InvoiceStore(path, DraftOwner::SalesInvoice, failing).remove({"A", 7}, "M'1", loaded->screen.waybills);
+    r = InvoiceStore(path, DraftOwner::SalesInvoice, failing).remove({"A", 7});
     EXPECT_FALSE(r.done);
     EXPECT_EQ(storedLines().size(), 2);
     EXPECT_EQ(summaries().size(), 1);
     EXPECT_EQ(draft().size(), 2);
 
-    QList<WaybillPair> released;
+    // The delete hands on what the invoice was stored with, whatever the screen shows now.
+    QStringList released;
     InvoiceStoreHooks hooks;
-    hooks.afterRemove = [&](const WaybillMarkContext& c) { released = c.waybills; };
-    r = InvoiceStore(path, DraftOwner::SalesInvoice, hooks).remove({"a", 7}, "M'1", loaded->screen.waybills);
+    hooks.afterRemove = [&](const WaybillMarkContext& c) {
+        released << c.previousCustomerCode << c.previousWaybillNumbers;
+    };
+    r = InvoiceStore(path, DraftOwner::SalesInvoice, hooks).remove({"a", 7});
     ASSERT_TRUE(r.done);
-    EXPECT_EQ(released, loaded->screen.waybills);
+    EXPECT_EQ(released, (QStringList{"M'1", "12,15"}));
     EXPECT_TRUE(storedLines().isEmpty());
     EXPECT_TRUE(summaries().isEmpty());
     EXPECT_TRUE(draft().isEmpty());

@@ -313,19 +313,18 @@ TEST_F(Waybills, SaveMarksAndDeleteReleases) {
     EXPECT_EQ(invoicedWaybills(), (QStringList{"A/5:M'1", "A/5:M'1", "A/6:M'1"}));
     EXPECT_EQ(openWaybills("M'1"), QStringList{"B/5"});
 
-    // Loaded again, the pairs carry the waybills' own series, not the default one.
-    settings.waybillSeries = "B";
+    // Loaded again, the pairs carry the waybills' own series.
     const auto loaded = store().load("A", "7", settings);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->screen.waybills, (QList<WaybillPair>{{"A", "5"}, {"A", "6"}}));
     EXPECT_EQ(loaded->waybillNotice, "");
-    ASSERT_TRUE(store().remove({"A", 7}, "M'1", loaded->screen.waybills).done);
+    ASSERT_TRUE(store().remove({"A", 7}).done);
     EXPECT_TRUE(invoicedWaybills().isEmpty());
     EXPECT_EQ(openWaybills("M'1"), (QList<QString>{"A/5", "B/5", "A/6"}));
 }
 
 // The series of a stored waybill number: the customer's one invoiced outgoing
-// waybill of that number, else the default; with several, none, and the user told.
+// waybill of that number; with none or several, no pair (the several told).
 TEST_F(Waybills, StoredNumbersFindTheirSeries) {
     addWaybills({{"B", "5", "M'1", "P1", "1", true},
                  {"C", "6", "M'1", "P1", "1", true},
@@ -334,10 +333,10 @@ TEST_F(Waybills, StoredNumbersFindTheirSeries) {
                  {"F", "7", "M'1", "P1", "1", true, "G"},
                  {"G", "8", "M'1", "P1", "1", false}});
     Database db = Database::open(path);
-    const StoredWaybills w = storedWaybillPairs(db, "M'1", "5,6,7,8,A1", "İ");
-    EXPECT_EQ(w.pairs, (QList<WaybillPair>{{"B", "5"}, {"İ", "7"}, {"İ", "8"}, {"İ", "A1"}}));
+    const StoredWaybills w = storedWaybillPairs(db, "M'1", "5,6,7,8,A1");
+    EXPECT_EQ(w.pairs, (QList<WaybillPair>{{"B", "5"}}));
     EXPECT_TRUE(w.notice.contains("6 (C, D)"));
-    EXPECT_EQ(storedWaybillPairs(db, "M'1", "", "İ").pairs, QList<WaybillPair>{});
+    EXPECT_EQ(storedWaybillPairs(db, "M'1", "").pairs, QList<WaybillPair>{});
 
     // Deleting such an invoice releases B/5 and leaves both sixes as they are.
     faturalandi_kaldir(db, "M'1", w.pairs);
@@ -358,4 +357,126 @@ TEST_F(Waybills, AFailedMarkLeavesTheSaveUndone) {
     EXPECT_TRUE(summaries().isEmpty());
     EXPECT_EQ(draft().size(), 1);
     EXPECT_TRUE(invoicedWaybills().isEmpty());
+}
+
+namespace {
+
+// One step of an invoice's life with a taken-in waybill, and what it leaves.
+struct MarkStep {
+    enum Op { Take, Customer, Numbers, DropLines, Save, Load, Delete, WaybillGone, WaybillAgain };
+    Op op;
+    QString arg = {};
+    QString refusal = {};            // Save: a refusal containing this; "" when it is done
+    QStringList invoiced = {};       // "series/number:customer" marked afterwards
+    std::optional<QString> storedNumbers = std::nullopt;  // irsaliye_no of the invoice afterwards
+};
+
+struct MarkCase {
+    const char* name;
+    QList<MarkStep> steps;
+};
+
+}  // namespace
+
+// A waybill is marked by the invoice that holds it and released exactly when
+// that invoice lets it go: whatever customer the screen shows at each point,
+// whatever became of the waybill, whichever lines stayed.
+TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
+    using S = MarkStep;
+    const QString another = "Faturadaki A seri 6 numaralı irsaliye C1 kodlu müşterinin.";
+    const QList<MarkCase> cases = {
+        {"the customer unchanged",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}, "6"}, {S::Load}, {S::Save, {}, {}, {"A/6:C1"}, "6"},
+          {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"the customer changed before the first save",
+         {{S::Take, "A/6"}, {S::Customer, "C2"}, {S::Save, {}, another, {}},
+          {S::Customer, "C1"}, {S::Save, {}, {}, {"A/6:C1"}, "6"}}},
+        {"the customer changed before a save again",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::Load}, {S::Customer, "C2"},
+          {S::Save, {}, another, {"A/6:C1"}, "6"},
+          {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"the customer changed on screen before the delete",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::Load}, {S::Customer, "C2"}, {S::Delete, {}, {}, {}}}},
+        {"the customer changed with the waybill's number taken off",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::Load}, {S::Customer, "C2"}, {S::Numbers, ""},
+          {S::Save, {}, {}, {}, ""}, {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"the waybill's lines removed before the save",
+         {{S::Take, "A/7"}, {S::Take, "A/6"}, {S::DropLines, "A/6"}, {S::Save, {}, {}, {"A/7:C1"}, "7"},
+          {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"the waybill deleted and another made under its number",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::WaybillGone, "A/6"}, {S::WaybillAgain, "A/6"},
+          {S::Load}, {S::Save, {}, {}, {}, "6"}, {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"the new waybill billed by another invoice",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::WaybillGone, "A/6"}, {S::WaybillAgain, "A/6"},
+          {S::Load, "2"}, {S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}},
+          {S::Load, "1"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::Load, "1"}, {S::Delete, {}, {}, {"A/6:C1"}}}},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Database::open(path).execute("DELETE FROM irsaliyeler");
+        Database::open(path).execute("DELETE FROM FATURALAR");
+        Database::open(path).execute("DELETE FROM FATURA_OZET");
+        Database::open(path).execute("DELETE FROM temp");
+        addProduct("P1", "Çay", "10");
+        addWaybills({{"A", "6", "C1", "P1", "1"}, {"A", "7", "C1", "P2", "2"}, {"B", "6", "C2", "P1", "1"}});
+        WaybillIntakeState s{"C1", "A", "1", "", {}};
+        std::optional<InvoiceKey> loaded;
+        auto show = [&](const InvoiceScreen& shown) {
+            s = {shown.customerCode, shown.series, shown.number, shown.waybillNumbers, shown.waybills};
+        };
+        for (int i = 0; i < c.steps.size(); ++i) {
+            const MarkStep& step = c.steps[i];
+            SCOPED_TRACE(i);
+            const QStringList w = step.arg.split(u'/');
+            switch (step.op) {
+            case S::Take: ASSERT_TRUE(take(s, w[0], w[1]).taken); break;
+            case S::Customer: s.customerCode = step.arg; break;
+            case S::Numbers: s.waybillNumbers = step.arg; break;
+            case S::DropLines:
+                for (const WaybillPair& p : s.waybills) {
+                    if (p == WaybillPair{w[0], w[1]}) {
+                        for (qint64 id : p.draftLines) InvoiceDraftStore(path).remove(id);
+                    }
+                }
+                break;
+            case S::Save: {
+                const StoreOutcome r = store().save(screenOf(s), loaded, rulesOf(settings));
+                if (step.refusal.isEmpty()) {
+                    ASSERT_TRUE(r.done) << r.message.toStdString();
+                    loaded = InvoiceKey{s.series, s.number.toLongLong()};
+                } else {
+                    EXPECT_FALSE(r.done);
+                    EXPECT_TRUE(r.message.startsWith(step.refusal)) << r.message.toStdString();
+                }
+                break;
+            }
+            case S::Load: {
+                const QString number = step.arg.isEmpty() ? QStringLiteral("1") : step.arg;
+                const auto l = store().load("A", number, settings);
+                if (l) {
+                    show(l->screen);
+                    loaded = InvoiceKey{"A", number.toLongLong()};
+                } else {
+                    s = {"C1", "A", number, "", {}};
+                    loaded.reset();
+                }
+                break;
+            }
+            case S::Delete: ASSERT_TRUE(store().remove({"A", s.number.toLongLong()}).done); break;
+            case S::WaybillGone:
+                Database::open(path).execute("DELETE FROM irsaliyeler WHERE Serino = ? AND irsaliye_no = ?",
+                                             {w[0], w[1]});
+                break;
+            case S::WaybillAgain: addWaybill({w[0], w[1], "C1", "P1", "5"}); break;
+            }
+            if (step.op == S::Save || step.op == S::Delete) {
+                EXPECT_EQ(invoicedWaybills(), step.invoiced);
+                if (step.storedNumbers) {
+                    const auto lines = storedLines();
+                    ASSERT_FALSE(lines.isEmpty());
+                    EXPECT_EQ(str(lines[0].irsaliye_no), *step.storedNumbers);
+                }
+            }
+        }
+    }
 }

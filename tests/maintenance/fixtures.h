@@ -89,7 +89,7 @@ inline void writeOldestDatabase(const QString& path) {
     }
     for (int i = 0; i < 3; ++i) {
         db.insert("irsaliyeler", {{"id", 10 * (i + 1)}, {"irsaliye_no", QString::number(100 + i)},
-                                  {"ADI_SOYADI", "Müşteri"}, {"giris_cikis", "C"}});
+                                  {"ADI_SOYADI", "Müşteri"}, {"giris_cikis", "C"}, {"faturalandi", i == 1}});
     }
     db.insert("temp_irsaliye_cikis", {{"id", 5}, {"musterino", "9"}, {"irsaliye_no", "100"}, {"Adresi2", "x"}});
     db.insert("FATURALAR", {{"FATURANO", 1}, {"musterikodu", "M1"}, {"ADI_SOYADI", "Birinci Müşteri"},

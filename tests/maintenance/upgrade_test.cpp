@@ -163,11 +163,12 @@ TEST_F(Upgrade, OldestDatabaseEndsWithTheCurrentFieldsTypesAndSizes) {
     const RecordSet customers = db.query("SELECT ID, KODU, ADI_SOYADI FROM MUSTERI ORDER BY rowid");
     EXPECT_EQ(customers.text(1, "ADI_SOYADI"), "İkinci Müşteri");
     EXPECT_EQ(customers.value(1, "ID").toInt(), 2);
-    const RecordSet waybills = db.query("SELECT ID, irsaliye_no, serino FROM irsaliyeler ORDER BY ID");
+    const RecordSet waybills = db.query("SELECT ID, irsaliye_no, serino, faturalandi FROM irsaliyeler ORDER BY ID");
     ASSERT_EQ(waybills.rowCount(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(waybills.value(i, "ID").toInt(), i + 1);
         EXPECT_EQ(waybills.text(i, "irsaliye_no"), QString::number(100 + i));
+        EXPECT_EQ(waybills.value(i, "faturalandi").toInt(), i == 1 ? 1 : 0);  // the invoiced mark stays
         EXPECT_EQ(waybills.value(i, "serino"), QVariant(QString("")));  // Null series became ""
     }
     EXPECT_EQ(db.scalar("SELECT serino FROM FATURALAR"), QVariant(QString("")));

@@ -118,18 +118,16 @@ protected:
         ASSERT_TRUE(saved.done) << saved.message.toStdString();
         EXPECT_TRUE(store.isStored({"i", 5}));
         EXPECT_EQ(store.highestNumber(), 5);
-        InvoiceSettings withWaybillSeries = settings;
-        withWaybillSeries.waybillSeries = "İ";
-        EXPECT_TRUE(store.load("İ", "5", withWaybillSeries));
+        EXPECT_TRUE(store.load("İ", "5", settings));
         {
             Database db = Database::open(path);
-            EXPECT_EQ(storedWaybillPairs(db, "M1", "7", "İ").pairs.size(), 1);
+            EXPECT_EQ(storedWaybillPairs(db, "M1", "7").pairs.size(), 1);
         }
         InvoicePrintStore(path).read(invoice("İ", "5"), PrintSettings{}, SettingsValues{});
         InvoiceStore::listSource(path).fetch(0, -1);
         EXPECT_EQ(BulkPrintStore(path).invoiceNumbers({"I", 1, 9}).size(), 0);
         EXPECT_EQ(BulkPrintStore(path).invoiceNumbers({"i", 1, 9}).size(), 5);
-        EXPECT_TRUE(store.remove({"İ", 5}, "M1", {{"İ", "7"}}).done);
+        EXPECT_TRUE(store.remove({"İ", 5}).done);
 
         // The bulk run over two customers.
         draftLine(DraftOwner::BulkTemplate, "P1", localeForm("100,00"), "18");

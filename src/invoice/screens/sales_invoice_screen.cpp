@@ -867,6 +867,12 @@ void SalesInvoiceScreen::kaydet() {
     kaydedildi_ = QStringLiteral("E");
     const InvoiceKey key = *screen.key();
     loadedKey_ = key;
+    // The invoice now holds its waybills as stored.
+    waybills_ = r.waybills;
+    {
+        const forms::Hush quiet(quiet_);
+        waybillNumbers_->setText(r.waybillNumbers);
+    }
     issuedRules_ = rules;
     linesChangedSinceLoad_ = false;
     showLines();
@@ -903,7 +909,7 @@ void SalesInvoiceScreen::faturasil() {
         return;
     const auto key = invoiceScreen().key();
     if (!key) return;
-    const StoreOutcome r = invoiceStore().remove(*key, customerCode_->currentText(), waybills_);
+    const StoreOutcome r = invoiceStore().remove(*key);
     if (!r.done) {
         msgBox(r.message, MsgButtons::Ok, MsgIcon::Exclamation);
         return;

@@ -633,10 +633,16 @@ void WaybillEntryScreen::putSavedLinesBack(const WaybillKey& key) {
 }
 
 void WaybillEntryScreen::iptal() {
-    if (msgBox(QStringLiteral("İrsaliye kalıcı olarak silinecek, onaylıyor musunuz?"), MsgButtons::YesNo,
-               MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes)
-        return;
-    const WaybillOutcome outcome = WaybillStore(useDatabase()).iptal(boxKey());
+    const WaybillStore store(useDatabase());
+    QString question = QStringLiteral("İrsaliye kalıcı olarak silinecek, onaylıyor musunuz?");
+    try {
+        // An invoiced waybill goes too, but its invoice stays as it is: the user is told first.
+        if (store.invoiced(boxKey()))
+            question.prepend(QStringLiteral("Bu irsaliye faturalanmış; silinirse faturası olduğu gibi kalır.\n"));
+    } catch (const DbError&) {
+    }
+    if (msgBox(question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes) return;
+    const WaybillOutcome outcome = store.iptal(boxKey());
     if (!outcome.done) {
         msgBox(outcome.message, MsgButtons::Ok, MsgIcon::Exclamation);
         return;

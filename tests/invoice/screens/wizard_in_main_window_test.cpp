@@ -5,6 +5,7 @@
 #include "catalog/record_table_model.h"
 #include "invoice/screens/invoice_wizard.h"
 #include "invoice/screens/waybill_picker.h"
+#include "waybill/screens/waybill_entry_screen.h"
 #include "waybill_picking.h"
 
 #include <QRadioButton>
@@ -41,6 +42,60 @@ protected:
             "SELECT Serino || '/' || irsaliye_no FROM irsaliyeler WHERE faturalandi <> 0 ORDER BY rowid");
         for (int r = 0; r < rs.rowCount(); ++r) out << rs.value(r, 0).toString();
         return out;
+    }
+    // "series/number:customer=mark" of each stored waybill.
+    QStringList waybillMarks() { return column("SELECT DISTINCT Serino || '/' || irsaliye_no || ':' || musterikodu || '=' || "
+                                              "COALESCE(faturalandi, 0) FROM irsaliyeler ORDER BY 1"); }
+    // "series|number|customer|waybill numbers" of each stored invoice, and its summary rows.
+    QStringList storedInvoices() {
+        return column("SELECT DISTINCT Serino || '|' || FATURANO || '|' || musterikodu || '|' || irsaliye_no "
+                      "FROM FATURALAR ORDER BY 1") +
+               column("SELECT 'özet ' || Serino || '|' || faturano FROM FATURA_OZET ORDER BY 1");
+    }
+    QStringList column(const QString& sql) {
+        QStringList out;
+        const RecordSet rs = Database::open(db).query(sql);
+        for (int r = 0; r < rs.rowCount(); ++r) out << rs.value(r, 0).toString();
+        return out;
+    }
+    // "series/number" of the rows the open-waybill picker lists for the invoice on screen (F6), then closed.
+    QStringList pickerRows() {
+        QTest::keyClick(box("Text12"), Qt::Key_F6);
+        settle();
+        auto* picker = qobject_cast<OpenWaybillPicker*>(window->screen(QStringLiteral("Form29")));
+        if (!picker) return {"no picker"};
+        QStringList out;
+        for (int r = 0; r < picker->model()->rowCount(); ++r)
+            out << picker->model()->text(r, "serino") + u'/' + picker->model()->text(r, "irsaliye_no");
+        window->unloadScreen(QStringLiteral("Form29"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settle();
+        return out;
+    }
+    // The customer code typed into its box and left, as the user changes it.
+    void chooseCustomer(const QString& code) {
+        // Back on the invoice, as after the picker has closed.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        type("Combo1", code);
+        key(Qt::Key_Tab);
+    }
+    // F2 on the invoice, the print question answered No; the messages shown.
+    QStringList saveWithF2() {
+        dialogs.clear();
+        dialogs.answer(MsgResult::No);
+        key(Qt::Key_F2, box("Text12"));
+        return dialogs.texts();
+    }
+    void customersAndWaybills() {
+        addCustomer("M1", "Müşteri Bir");
+        addCustomer("M2", "Müşteri İki");
+        addProduct("P1", "Çay", localeForm("12,50"));
+        addProduct("P2", "Şeker", localeForm("3,00"));
+        sql("UPDATE IRSALIYE_AYARLAR SET serino = 'A'");
+        addWaybillLine("A", "5", "P1", "1");
+        addWaybillLine("A", "6", "P1", "2");
+        addWaybillLine("A", "7", "P2", "3");
     }
 };
 
@@ -165,4 +220,134 @@ TEST_F(WizardInMainWindow, WaybillsBecomeAnInvoiceThatMarksThem) {
     dialogs.answer(MsgResult::Yes);
     key(Qt::Key_F3, box("Text19"));
     EXPECT_EQ(invoicedWaybills(), (QStringList{"A/9", "B/9"}));
+}
+
+// A waybill taken in and the customer then changed: the save is refused while
+// the invoice holds the waybill, so one waybill never goes to two invoices.
+TEST_F(WizardInMainWindow, AWaybillGoesToOneInvoiceWhateverTheCustomerBecomes) {
+    customersAndWaybills();
+    openFromMenu();
+    chooseCustomer("M1");
+    EXPECT_EQ(text("Combo2"), "Müşteri Bir");
+    takeWaybill("A", "6");
+    chooseCustomer("M2");
+    EXPECT_EQ(saveWithF2(), QStringList{"Faturadaki A seri 6 numaralı irsaliye M1 kodlu müşterinin.\nİrsaliyesi "
+                                        "alınmış bir faturanın müşterisi değiştirilemez."});
+    EXPECT_EQ(storedInvoices(), QStringList{});
+    EXPECT_EQ(waybillMarks(), (QStringList{"A/5:M1=0", "A/6:M1=0", "A/7:M1=0"}));
+
+    chooseCustomer("M1");
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|6", "özet A|1"}));
+    EXPECT_EQ(waybillMarks(), (QStringList{"A/5:M1=0", "A/6:M1=1", "A/7:M1=0"}));
+    // The next invoice of the customer no longer lists it.
+    chooseCustomer("M1");
+    EXPECT_EQ(pickerRows(), (QStringList{"A/5", "A/7"}));
+}
+
+// A stored invoice whose customer is changed keeps its waybill; deleted, it
+// lets the waybill go to the customer's next invoice.
+TEST_F(WizardInMainWindow, ADeletedInvoiceReleasesItsWaybillWhateverTheScreenShows) {
+    customersAndWaybills();
+    openFromMenu();
+    chooseCustomer("M1");
+    takeWaybill("A", "5");
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(waybillMarks(), (QStringList{"A/5:M1=1", "A/6:M1=0", "A/7:M1=0"}));
+
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    chooseCustomer("M2");
+    EXPECT_EQ(saveWithF2(), QStringList{"Faturadaki A seri 5 numaralı irsaliye M1 kodlu müşterinin.\nİrsaliyesi "
+                                        "alınmış bir faturanın müşterisi değiştirilemez."});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|5", "özet A|1"}));
+
+    dialogs.clear();
+    dialogs.answer(MsgResult::Yes);
+    key(Qt::Key_F3, box("Text19"));
+    EXPECT_EQ(dialogs.texts(), QStringList{"Fatura kalıcı olarak silinecek, onaylıyor musunuz?"});
+    EXPECT_EQ(storedInvoices(), QStringList{});
+    EXPECT_EQ(waybillMarks(), (QStringList{"A/5:M1=0", "A/6:M1=0", "A/7:M1=0"}));
+    chooseCustomer("M1");
+    EXPECT_EQ(pickerRows(), (QStringList{"A/5", "A/6", "A/7"}));
+}
+
+// An invoiced waybill deleted on the waybill screen (the user warned) and a new
+// one made under its number: saving the invoice again marks nothing it did not take in.
+TEST_F(WizardInMainWindow, AnInvoiceSavedAgainMarksNoWaybillItDidNotTakeIn) {
+    customersAndWaybills();
+    sql("DELETE FROM irsaliyeler WHERE irsaliye_no = '7'");  // 6 is the last number
+    openFromMenu();
+    chooseCustomer("M1");
+    takeWaybill("A", "6");
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+
+    window->menuItem(QStringLiteral("irsaliye"))->trigger();
+    settle();
+    auto* waybills = qobject_cast<WaybillEntryScreen*>(window->screen(QStringLiteral("Form27")));
+    ASSERT_TRUE(waybills);
+    waybills->irsaliyebul("A", "6");
+    settle();
+    dialogs.clear();
+    dialogs.answer(MsgResult::Yes);
+    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F3);
+    settle();
+    EXPECT_EQ(dialogs.texts(), QStringList{"Bu irsaliye faturalanmış; silinirse faturası olduğu gibi kalır.\n"
+                                           "İrsaliye kalıcı olarak silinecek, onaylıyor musunuz?"});
+    EXPECT_EQ(waybillMarks(), QStringList{"A/5:M1=0"});
+
+    // A new waybill of the customer takes the free number 6 and is saved open.
+    auto* number = waybills->findChild<QLineEdit*>(QStringLiteral("Text12"));
+    EXPECT_EQ(number->text(), "6");
+    auto* code = waybills->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    code->setFocus(Qt::TabFocusReason);
+    code->lineEdit()->selectAll();
+    keys(code, "M1");
+    QTest::keyClick(code, Qt::Key_Tab);
+    settle();
+    waybills->findChild<QComboBox*>(QStringLiteral("Combo4"))->setEditText("Çay");
+    waybills->findChild<QLineEdit*>(QStringLiteral("Text20"))->setText("P1");
+    waybills->findChild<QLineEdit*>(QStringLiteral("Text9"))->setText("4");
+    waybills->findChild<QPushButton*>(QStringLiteral("Command2"))->click();
+    settle();
+    dialogs.clear();
+    dialogs.answer(MsgResult::No);
+    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
+    settle();
+    EXPECT_EQ(dialogs.texts(), QStringList{"İrsaliye Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(waybillMarks(), (QStringList{"A/5:M1=0", "A/6:M1=0"}));
+
+    // The invoice loaded and saved again unchanged: the new waybill stays open.
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|6", "özet A|1"}));
+    EXPECT_EQ(waybillMarks(), (QStringList{"A/5:M1=0", "A/6:M1=0"}));
+    // And deleted, it releases nothing either.
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    dialogs.answer(MsgResult::Yes);
+    key(Qt::Key_F3, box("Text19"));
+    EXPECT_EQ(storedInvoices(), QStringList{});
+    chooseCustomer("M1");
+    EXPECT_EQ(pickerRows(), (QStringList{"A/5", "A/6"}));
+}
+
+// A waybill taken in and then its line deleted from the grid leaves the
+// invoice: the save neither marks it nor keeps its number.
+TEST_F(WizardInMainWindow, AWaybillWhoseLinesAreDeletedLeavesTheInvoice) {
+    customersAndWaybills();
+    openFromMenu();
+    chooseCustomer("M1");
+    takeWaybill("A", "7");
+    takeWaybill("A", "6");
+    EXPECT_EQ(text("Text4"), "7,6");
+    ASSERT_EQ(gridRows(), 2);
+    grid()->setFocus();
+    grid()->setCurrentIndex(grid()->model()->index(1, 0));  // the line of waybill 6
+    dialogs.clear();
+    key(Qt::Key_Delete, grid());
+    ASSERT_EQ(gridRows(), 1);
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|7", "özet A|1"}));
+    EXPECT_EQ(waybillMarks(), (QStringList{"A/5:M1=0", "A/6:M1=0", "A/7:M1=1"}));
+    chooseCustomer("M1");
+    EXPECT_EQ(pickerRows(), (QStringList{"A/5", "A/6"}));
 }

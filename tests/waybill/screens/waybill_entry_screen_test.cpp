@@ -185,6 +185,41 @@ TEST_F(WaybillScreenTest, DeleteAsksThenDeletesAndStartsANewWaybill) {
     EXPECT_EQ(box("Text12")->text(), QStringLiteral("1"));
 }
 
+// Deleting a waybill that an invoice billed says so in the question; the
+// answer deletes it as any other.
+TEST_F(WaybillScreenTest, DeletingAnInvoicedWaybillSaysSoFirst) {
+    const QString question = QStringLiteral("İrsaliye kalıcı olarak silinecek, onaylıyor musunuz?");
+    const struct {
+        bool invoiced;
+        MsgResult answer;
+        QString asked;
+        bool kept;
+    } cases[] = {
+        {false, MsgResult::Yes, question, false},
+        {true, MsgResult::No, QStringLiteral("Bu irsaliye faturalanmış; silinirse faturası olduğu gibi kalır.\n") + question,
+         true},
+        {true, MsgResult::Yes, QStringLiteral("Bu irsaliye faturalanmış; silinirse faturası olduğu gibi kalır.\n") + question,
+         false},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.invoiced);
+        WaybillLineRecord h = header(QStringLiteral("A"), QStringLiteral("9"));
+        h.faturalandi = c.invoiced;
+        storeWaybill(h, {{"U1", "Çay", "1", "Kg"}});
+        screen->irsaliyebul(QStringLiteral("A"), QStringLiteral("9"));
+        dialogs.clear();
+        dialogs.answer(c.answer);
+        key(Qt::Key_F3);
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages()[0].text, c.asked);
+        EXPECT_EQ(dialogs.messages()[0].title, QStringLiteral("Dikkat!"));
+        EXPECT_EQ(rowsOf(QStringLiteral("A"), QStringLiteral("9")).isEmpty(), !c.kept);
+        db().execute(QStringLiteral("DELETE FROM irsaliyeler"));
+        screen->yeni();
+    }
+}
+
 // F4 runs the load sequence only; the toolbar's "Yeni İrsaliye [F4]" also
 // empties the work table and the line boxes and enables the key boxes.
 TEST_F(WaybillScreenTest, F4ResetsTheBoxesToolbarSevenStartsANewWaybill) {
