@@ -585,3 +585,24 @@ TEST_F(InvoicePreviewTest, APictureThatLeavesRowsOffIsAskedAboutBeforeAnythingIs
         close();
     }
 }
+
+// The picture a printout mails at its end with no preview shown, drawn at the
+// paper's size: one that leaves rows off is asked about alike, and No sends nothing.
+TEST_F(InvoicePreviewTest, APictureMailedAfterPrintingWithoutAPreviewIsAskedAboutAlike) {
+    SmtpTestServer server({});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    useMailServer(server);
+    showDeliveredRows(QStringLiteral("E"), 16);
+    InvoiceScreen screen = fixtureScreen();
+    screen.series = QStringLiteral("E");
+    screen.number = QStringLiteral("1");
+    DialogMessageSink boxes;
+    dialogs.answer(MsgResult::No);
+    mailPictureAfterPrinting(read(screen, print), boxes, nullptr);
+    ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages().first().buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(dialogs.messages().first().text.startsWith("Fatura resmi eksik gidecek: bu belgenin 16 satırından "))
+        << dialogs.messages().first().text.toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.file("e-fatura.jpg")));
+}
