@@ -78,7 +78,8 @@ PictureMail mailInvoicePicture(const DrawnPicture& picture, const QString& recip
 }
 
 QString pictureLeftOffQuestion(const LinesOnPaper& lines) {
-    return QStringLiteral("Fatura resmi eksik gidecek: bu belgenin %1 Yine de gönderilsin mi?").arg(linesLeftOffText(lines));
+    return QStringLiteral("Fatura resmi eksik gidecek: bu belgenin %1 Yine de gönderilsin mi?")
+        .arg(linesLeftOffText(lines));
 }
 
 QString storedCustomerAddress(const QString& code) {

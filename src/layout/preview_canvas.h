@@ -31,6 +31,6 @@ QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm);
 // resolution, whatever the print font. Gives the line rows of the drawing and
 // how many of them the canvas holds (linesOnPaper on the canvas).
 LinesOnPaper drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
-                 const RenderConfiguration& config);
+                         const RenderConfiguration& config);
 
 }  // namespace belgeon

@@ -1,8 +1,9 @@
 // The preview window of each document on its own: its window, the page fitted
 // into it and drawn from the current data over the designer's canvas, what
-// each preview document kind draws, and drawings that cannot read their data
-// or select their paper; then the invoice's own: the picture mailed from its
-// panel through a real SMTP server on loopback.
+// each preview document kind draws, drawings that cannot read their data or
+// select their paper, and the rows the printout leaves off said beside the
+// toolbar; then the invoice's own: the picture mailed from its panel through a
+// real SMTP server on loopback, asked about first when it leaves rows off.
 #include "document_print/screens/document_preview_window.h"
 
 #include "document_print/screens/document_print_suite.h"
@@ -38,7 +39,8 @@ const auto* const scheduler = ::testing::AddGlobalTestEnvironment(new SharedCups
 const QColor kUpper(170, 200, 255), kLower(190, 240, 190);
 
 // A product name that wraps onto several lines of its column on the delivered layouts.
-const QByteArray kLongName = "Paslanmaz çelik levha 2 mm, lazerle kesilmiş, kenarları taşlanmış, yüzeyi fırçalanmış mat";
+const QByteArray kLongName =
+    "Paslanmaz çelik levha 2 mm, lazerle kesilmiş, kenarları taşlanmış, yüzeyi fırçalanmış mat";
 
 // Each document's preview window as the program makes it, and what it shows.
 template <class Document>
@@ -126,7 +128,8 @@ protected:
     void showDeliveredRows(const QString& series, int rows) {
         this->setLayout(Own::deliveredLayout());
         print.form_adi = QStringLiteral("A4");
-        for (int k = 1; k <= rows; ++k) this->storeRow(series, 1, "K" + QByteArray::number(k), k == 1 ? kLongName : "Kalem");
+        for (int k = 1; k <= rows; ++k)
+            this->storeRow(series, 1, "K" + QByteArray::number(k), k == 1 ? kLongName : "Kalem");
         this->showOnScreen(series, QStringLiteral("1"));
     }
     template <class T>
@@ -569,8 +572,8 @@ TEST_F(InvoicePreviewTest, APictureThatLeavesRowsOffIsAskedAboutBeforeAnythingIs
         EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
         EXPECT_TRUE(asked.noByDefault);
         const QRegularExpressionMatch counted =
-            QRegularExpression(QStringLiteral("^Fatura resmi eksik gidecek: bu belgenin 16 satırından (\\d+) tanesi kağıda "
-                                              "sığıyor; kalan (\\d+) satır .*Yine de gönderilsin mi\\?$"))
+            QRegularExpression(QStringLiteral("^Fatura resmi eksik gidecek: bu belgenin 16 satırından (\\d+) tanesi "
+                                              "kağıda sığıyor; kalan (\\d+) satır .*Yine de gönderilsin mi\\?$"))
                 .match(asked.text);
         ASSERT_TRUE(counted.hasMatch()) << asked.text.toStdString();
         EXPECT_GT(counted.captured(2).toInt(), 0);
