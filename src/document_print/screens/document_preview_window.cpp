@@ -72,7 +72,6 @@ DocumentPreviewWindow::DocumentPreviewWindow(const DocumentPrinting& printing, Q
     leftOffNotice_ = new QLabel(this);
     leftOffNotice_->setObjectName(QStringLiteral("leftOffNotice"));
     leftOffNotice_->setWordWrap(true);
-    leftOffNotice_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     QPalette warning = leftOffNotice_->palette();
     warning.setColor(QPalette::WindowText, QColor(160, 0, 0));
     leftOffNotice_->setPalette(warning);
