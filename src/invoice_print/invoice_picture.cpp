@@ -23,20 +23,20 @@ constexpr double kCmPerInch = 2.54;
 
 }  // namespace
 
-void drawInvoicePreview(QImage& canvas, const QSizeF& paperCm, const InvoicePrintData& data) {
+LinesOnPaper drawInvoicePreview(QImage& canvas, const QSizeF& paperCm, const InvoicePrintData& data) {
     canvas.fill(Qt::white);
-    drawPreview(canvas, paperCm, documentSnapshot(data), invoiceRenderConfiguration());
+    return drawPreview(canvas, paperCm, documentSnapshot(data), invoiceRenderConfiguration());
 }
 
-QImage invoicePicture(const InvoicePrintData& data, const QSizeF& paperCm, double dpi) {
+DrawnPicture invoicePicture(const InvoicePrintData& data, const QSizeF& paperCm, double dpi) {
     const double perCm = dpi / kCmPerInch;
     QImage picture(qMax(1, int(std::lround(paperCm.width() * perCm))), qMax(1, int(std::lround(paperCm.height() * perCm))),
                    QImage::Format_RGB32);
     const int dotsPerMeter = int(std::lround(perCm * 100));
     picture.setDotsPerMeterX(dotsPerMeter);
     picture.setDotsPerMeterY(dotsPerMeter);
-    drawInvoicePreview(picture, paperCm, data);
-    return picture;
+    const LinesOnPaper lines = drawInvoicePreview(picture, paperCm, data);
+    return {picture, lines};
 }
 
 std::optional<QString> recipientProblem(const QString& recipient) {
@@ -54,14 +54,16 @@ std::optional<QString> writeInvoicePicture(const QImage& picture, const QString&
     return std::nullopt;
 }
 
-PictureMail mailInvoicePicture(const QImage& picture, const QString& recipient, MessageSink& messages,
+PictureMail mailInvoicePicture(const DrawnPicture& picture, const QString& recipient, MessageSink& messages,
                                const std::function<void()>& sending) {
     if (const auto problem = recipientProblem(recipient)) {
         messages.tell(*problem, MsgIcon::None, kPrintTitle);
         return PictureMail::AddressRefused;
     }
+    if (picture.lines.leavesOff() && !messages.askYesNo(pictureLeftOffQuestion(picture.lines), kPrintTitle, true))
+        return PictureMail::Declined;
     const QString path = QDir(programFolder()).filePath(kInvoicePictureName);
-    if (const auto reason = writeInvoicePicture(picture, path)) {
+    if (const auto reason = writeInvoicePicture(picture.image, path)) {
         messages.tell(QStringLiteral("Fatura resmi yazılamadı (%1): %2\nE-posta gönderilmedi.")
                           .arg(QDir::toNativeSeparators(path), *reason),
                       MsgIcon::Exclamation, kPrintTitle);
@@ -73,6 +75,11 @@ PictureMail mailInvoicePicture(const QImage& picture, const QString& recipient, 
         return PictureMail::NotSent;
     messages.tell(QStringLiteral("E-posta başarıyla gönderildi."), MsgIcon::None, kPrintTitle);
     return PictureMail::Sent;
+}
+
+QString pictureLeftOffQuestion(const LinesOnPaper& lines) {
+    return QStringLiteral("Fatura resmi eksik gidecek: bu belgenin %1 Yine de gönderilsin mi?")
+        .arg(linesLeftOffText(lines));
 }
 
 QString storedCustomerAddress(const QString& code) {

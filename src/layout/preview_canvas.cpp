@@ -16,11 +16,13 @@ QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm) {
     return {innerCm.width() / 2 - width / 2, (innerCm.height() + 1) / 2 - height / 2, width, height};
 }
 
-void drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
-                 const RenderConfiguration& config) {
+LinesOnPaper drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
+                         const RenderConfiguration& config) {
     const std::unique_ptr<PageTarget> page = PageTarget::forCanvas(&canvas, paperCm);
     page->setFont(QStringLiteral("Arial"), 8);
+    const LinesOnPaper drawn = linesOnPaper(*page, data, config);
     render_layout(*page, data, config);
+    return drawn;
 }
 
 }  // namespace belgeon

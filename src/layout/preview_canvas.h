@@ -28,8 +28,9 @@ QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm);
 // Draws the document on `canvas` as the previews show it, over what the canvas
 // holds: the canvas's extent is `paperCm` (one unit is a centimetre of paper,
 // whatever its pixel size), the font Arial 8 points at the canvas's own
-// resolution, whatever the print font.
-void drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
-                 const RenderConfiguration& config);
+// resolution, whatever the print font. Gives the line rows of the drawing and
+// how many of them the canvas holds (linesOnPaper on the canvas).
+LinesOnPaper drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
+                         const RenderConfiguration& config);
 
 }  // namespace belgeon

@@ -149,6 +149,7 @@ struct LinesOnPaper {
     RowsStop stop = RowsStop::Foot;  // what the first row left off would pass or land on
     QString field;                   // with RowsStop::Field: the name of that field (fieldName)
     int left() const { return lines - onPaper; }
+    bool leavesOff() const { return left() > 0; }
 };
 // Counts the line rows as render_layout places them on `target` in its
 // current font (a description takes a line spacing for each of its lines),

@@ -8,16 +8,20 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/paper_forms.h"
+#include "platform/printing/printer_target.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace belgeon {
 
@@ -65,6 +69,13 @@ DocumentPreviewWindow::DocumentPreviewWindow(const DocumentPrinting& printing, Q
 
     canvas_ = new PageCanvas(this);
     buildToolbar();
+    leftOffNotice_ = new QLabel(this);
+    leftOffNotice_->setObjectName(QStringLiteral("leftOffNotice"));
+    leftOffNotice_->setWordWrap(true);
+    QPalette warning = leftOffNotice_->palette();
+    warning.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    leftOffNotice_->setPalette(warning);
+    leftOffNotice_->hide();
     if (printing_.previewMaximised) {
         // The whole screen, also where no window manager maximises it.
         if (const QScreen* shown = screen()) setGeometry(shown->availableGeometry());
@@ -157,6 +168,8 @@ void DocumentPreviewWindow::fitAndDraw() {
 }
 
 void DocumentPreviewWindow::onizleme_yazdir() {
+    canvasLines_ = {};
+    std::optional<LinesOnPaper> printout;
     try {
         paintDesignCanvas(printing_, canvas_->image(), pageCm_);
         if (appContext().previewDocumentKind == printing_.kind) {
@@ -169,13 +182,26 @@ void DocumentPreviewWindow::onizleme_yazdir() {
                     showPaperFormFailure(messages);
                 }
             } else {
-                drawPreview(canvas_->image(), pageCm_, printing_.drawing().snapshot, printing_.configuration());
+                const DocumentDrawing drawing = printing_.drawing();
+                canvasLines_ = drawPreview(canvas_->image(), pageCm_, drawing.snapshot, printing_.configuration());
+                // What the printout would leave off, counted as the print job counts it.
+                printout = linesOnPrintout(drawing, printing_.configuration(), *PrinterTarget::forCurrentPrinter());
             }
         }
     } catch (const DbError&) {
         // A drawing that cannot read its data leaves the page as far as it got.
     }
     canvas_->update();
+    const bool leavesOff = printout && printout->leavesOff();
+    leftOffNotice_->setText(leavesOff ? QStringLiteral("Bu belgenin %1").arg(linesLeftOffText(*printout)) : QString());
+    leftOffNotice_->setVisible(leavesOff);
+    if (!leavesOff) return;
+    // The toolbar's row right of its buttons, a line more below it where the text needs it.
+    const int left = toolbar_->sizeHint().width() + forms::twips(120);
+    const int noticeWidth = std::max(1, width() - left - forms::twips(120));
+    leftOffNotice_->setGeometry(left, 0, noticeWidth,
+                                std::max(toolbar_->height(), leftOffNotice_->heightForWidth(noticeWidth)));
+    leftOffNotice_->raise();
 }
 
 void DocumentPreviewWindow::yazdir() {

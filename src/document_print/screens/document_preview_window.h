@@ -16,6 +16,7 @@
 #include <QWidget>
 
 class QAction;
+class QLabel;
 class QToolBar;
 
 namespace belgeon {
@@ -40,6 +41,8 @@ public:
 
     // The canvas's picture as drawn, and where the canvas stands (cm of the window).
     const QImage& canvasImage() const;
+    // The line rows of the canvas's drawing and how many of them it holds.
+    const LinesOnPaper& canvasLines() const { return canvasLines_; }
     QRectF canvasRectCm() const { return canvasRectCm_; }
     // The window's inner area in cm (empty while minimised).
     QSizeF innerSizeCm() const;
@@ -69,6 +72,9 @@ private:
     QAction* printSeparator_ = nullptr;
     QAction* closeButton_ = nullptr;
     PageCanvas* canvas_ = nullptr;
+    // Beside the toolbar, while the printout would leave rows off: what it leaves off.
+    QLabel* leftOffNotice_ = nullptr;
+    LinesOnPaper canvasLines_;
     QRectF canvasRectCm_;
     QSizeF pageCm_;  // the paper the canvas shows (its extent)
     bool paperFailureTold_ = false;

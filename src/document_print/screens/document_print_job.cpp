@@ -10,6 +10,12 @@
 
 namespace belgeon {
 
+LinesOnPaper linesOnPrintout(const DocumentDrawing& drawing, const RenderConfiguration& configuration,
+                             PageTarget& page) {
+    applyPrintFont(page, drawing.print);
+    return linesOnPaper(page, drawing.snapshot, configuration);
+}
+
 PrintOutcome DocumentPrintJob::yazdir() {
     std::optional<DocumentDrawing> lastCopy;
     const PrintOutcome outcome = printCopies(lastCopy);
@@ -48,10 +54,8 @@ PrintOutcome DocumentPrintJob::printCopies(std::optional<DocumentDrawing>& lastC
             const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
             if (!asked) {
                 asked = true;
-                const DocumentDrawing counted = printing_.drawing();
-                applyPrintFont(*page, counted.print);
-                const LinesOnPaper lines = linesOnPaper(*page, counted.snapshot, configuration);
-                if (lines.left() > 0 && !messages_.askYesNo(linesLeftOffQuestion(lines), kPrintTitle, true)) {
+                const LinesOnPaper lines = linesOnPrintout(printing_.drawing(), configuration, *page);
+                if (lines.leavesOff() && !messages_.askYesNo(linesLeftOffQuestion(lines), kPrintTitle, true)) {
                     outcome.heldBack = true;
                     return outcome;
                 }

@@ -4,11 +4,18 @@
 // printer and paper form of its print settings, once per copy.
 
 #include "document_print/document_print.h"
+#include "layout/render_layout.h"
 #include "platform/context/message_sink.h"
 
 #include <optional>
 
 namespace belgeon {
+
+// The rows of a drawing of the document that `page` (a printer's page, its
+// paper form selected) holds in the drawing's print font: what the print job
+// asks about before paper.
+LinesOnPaper linesOnPrintout(const DocumentDrawing& drawing, const RenderConfiguration& configuration,
+                             PageTarget& page);
 
 struct PrintOutcome {
     int copies = 0;         // the copy count of the print settings

@@ -75,7 +75,7 @@ void InvoicePreviewWindow::resizeEvent(QResizeEvent* event) {
 }
 
 PictureMail InvoicePreviewWindow::eposta(MessageSink& messages) {
-    const PictureMail outcome = mailInvoicePicture(canvasImage(), address_->text(), messages, [this] {
+    const PictureMail outcome = mailInvoicePicture({canvasImage(), canvasLines()}, address_->text(), messages, [this] {
         sendButton_->setText(QStringLiteral("Gönderiliyor..."));
         sendButton_->setEnabled(false);
         sendButton_->repaint();

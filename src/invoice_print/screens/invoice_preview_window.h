@@ -22,7 +22,8 @@ public:
     // customer's e-mail address into the panel's box.
     explicit InvoicePreviewWindow(QWidget* mainWindow = nullptr, QWidget* parent = nullptr);
 
-    // Mails the canvas picture to the address in the panel's box.
+    // Mails the canvas picture to the address in the panel's box, asking first
+    // when it leaves rows off.
     PictureMail eposta(MessageSink& messages);
     void eposta();
 

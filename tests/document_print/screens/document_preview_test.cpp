@@ -1,13 +1,15 @@
 // The preview window of each document on its own: its window, the page fitted
 // into it and drawn from the current data over the designer's canvas, what
-// each preview document kind draws, and drawings that cannot read their data
-// or select their paper; then the invoice's own: the picture mailed from its
-// panel through a real SMTP server on loopback.
+// each preview document kind draws, drawings that cannot read their data or
+// select their paper, and the rows the printout leaves off said beside the
+// toolbar; then the invoice's own: the picture mailed from its panel through a
+// real SMTP server on loopback, asked about first when it leaves rows off.
 #include "document_print/screens/document_preview_window.h"
 
 #include "document_print/screens/document_print_suite.h"
 #include "document_print/screens/print_screens_support.h"
 #include "invoice_print/screens/invoice_preview_window.h"
+#include "layout/factory.h"
 #include "layout/preview_canvas.h"
 #include "platform/mail/smtp_test_server.h"
 #include "platform/printing/printers.h"
@@ -16,11 +18,13 @@
 #include <QAction>
 #include <QFile>
 #include <QJsonArray>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolBar>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -33,6 +37,10 @@ namespace {
 const auto* const scheduler = ::testing::AddGlobalTestEnvironment(new SharedCups(addFaturaQueue));
 
 const QColor kUpper(170, 200, 255), kLower(190, 240, 190);
+
+// A product name that wraps onto several lines of its column on the delivered layouts.
+const QByteArray kLongName =
+    "Paslanmaz çelik levha 2 mm, lazerle kesilmiş, kenarları taşlanmış, yüzeyi fırçalanmış mat";
 
 // Each document's preview window as the program makes it, and what it shows.
 template <class Document>
@@ -47,6 +55,9 @@ struct OwnPreview<InvoicePrintFixture<>> {
     static constexpr bool maximised = true, minimisesMainWindow = true;
     // The toolbar, in order: "&Yazdır", "E-Posta" and "Kapat", each after a separator but the first.
     static inline const QStringList toolbar = {"&Yazdır", "", "E-Posta", "", "Kapat"};
+    static QList<LayoutFieldRecord> deliveredLayout() { return factoryInvoiceLayout(); }
+    // Rows more than the delivered layout holds above its subtotal once a name takes several lines.
+    static constexpr int crowdedRows = 16;
 };
 
 template <>
@@ -58,6 +69,9 @@ struct OwnPreview<WaybillPrintFixture<>> {
                                 title = QStringLiteral("Önizleme");
     static constexpr bool maximised = false, minimisesMainWindow = false;
     static inline const QStringList toolbar = {"&Yazdır", "", "Kapat"};
+    static QList<LayoutFieldRecord> deliveredLayout() { return factoryWaybillLayout(); }
+    // Rows more than the delivered layout holds above its footnotes.
+    static constexpr int crowdedRows = 40;
 };
 
 template <class Document>
@@ -107,6 +121,16 @@ protected:
     void close() {
         delete preview;
         preview = nullptr;
+    }
+    // The delivered layout, printed on the A4 paper of the "Fatura" queue, and
+    // `rows` rows of one piece (K1, ...) on the document `series` 1, the first
+    // named kLongName, which the screen then shows.
+    void showDeliveredRows(const QString& series, int rows) {
+        this->setLayout(Own::deliveredLayout());
+        print.form_adi = QStringLiteral("A4");
+        for (int k = 1; k <= rows; ++k)
+            this->storeRow(series, 1, "K" + QByteArray::number(k), k == 1 ? kLongName : "Kalem");
+        this->showOnScreen(series, QStringLiteral("1"));
     }
     template <class T>
     T* control(const char* name) {
@@ -292,6 +316,51 @@ TYPED_TEST(PreviewTest, ADrawingThatCannotReadItsDataOrSelectItsPaperLeavesTheBa
     this->expectAVanishedPrinterToldOnce({650, 620});
 }
 
+// On the delivered layout, with a name that wraps onto several lines of its
+// column: the rows the printout leaves off are said beside the toolbar in the
+// print question's words and count, and "&Yazdır" asks that very question
+// (No prints nothing); a document whose rows all fit shows no notice.
+TYPED_TEST(PreviewTest, TheRowsThePrintoutLeavesOffAreSaidBesideTheToolbarAsThePrintQuestionSaysThem) {
+    const struct Case {
+        const char* series;
+        int rows;
+        bool leavesOff;
+    } cases[] = {{"E", TestFixture::Own::crowdedRows, true}, {"F", 3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.series);
+        this->showDeliveredRows(c.series, c.rows);
+        DocumentPreviewWindow* preview = this->open();
+        auto* notice = this->template control<QLabel>("leftOffNotice");
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->isVisible(), c.leavesOff);
+        if (c.leavesOff) {
+            EXPECT_TRUE(notice->text().startsWith(QStringLiteral("Bu belgenin %1 satırından ").arg(c.rows)))
+                << notice->text().toStdString();
+            // Beside the buttons, inside the window.
+            auto* toolbar = this->template control<QToolBar>("Toolbar1");
+            const QByteArray closeName = "Button" + QByteArray::number(TestFixture::Own::toolbar.size());
+            const QRect closeButton = toolbar->actionGeometry(this->template control<QAction>(closeName.constData()));
+            EXPECT_GT(notice->geometry().left(), closeButton.right());
+            EXPECT_LE(notice->geometry().right(), preview->width());
+
+            this->dialogs.clear();
+            this->dialogs.answer(MsgResult::No);
+            const int before = this->completedJobs("Fatura");
+            this->template control<QAction>("Button1")->trigger();
+            ASSERT_EQ(this->dialogs.messages().size(), 1);
+            const QString question = this->dialogs.messages().first().text;
+            EXPECT_EQ(question, notice->text() + " Yine de yazdırılsın mı?");
+            const auto named = rowsNamed(question, "Bu belgenin ", c.rows);
+            ASSERT_TRUE(named) << question.toStdString();
+            EXPECT_GT(named->left, 0);
+            EXPECT_EQ(this->completedJobs("Fatura"), before);
+        } else {
+            EXPECT_EQ(notice->text(), "");
+        }
+        this->close();
+    }
+}
+
 namespace {
 
 // The invoice's preview as the program wires it, with no designer's canvas
@@ -457,4 +526,86 @@ TEST_F(InvoicePreviewTest, APictureThatCannotBeWrittenSendsNothingNotEvenTheEarl
     EXPECT_EQ(control<QPushButton>("Command7")->text(), "Gönder");
     EXPECT_TRUE(control<QPushButton>("Command7")->isEnabled());
     EXPECT_TRUE(control<QWidget>("Picture8")->isVisible());
+}
+
+// "Gönder" with a picture that leaves rows off (on the delivered layout, a
+// name over several lines): the question comes before anything is written or
+// reaches the server; No sends nothing and claims no success, Yes sends it and
+// says so. A picture that holds every row goes without a question.
+TEST_F(InvoicePreviewTest, APictureThatLeavesRowsOffIsAskedAboutBeforeAnythingIsSent) {
+    SmtpTestServer server({});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    useMailServer(server);
+    const QString success = QStringLiteral("E-posta başarıyla gönderildi.");
+    const struct Case {
+        const char* series;
+        int rows;
+        std::optional<MsgResult> answer;  // the question's answer; none: no question
+    } cases[] = {{"E", 16, MsgResult::No}, {"G", 16, MsgResult::Yes}, {"F", 3, std::nullopt}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.series);
+        showDeliveredRows(c.series, c.rows);
+        open(QSize(900, 1000));
+        dialogs.clear();
+        const qsizetype before = server.messages().size();
+        qsizetype reachedWhenAsked = -1;
+        bool writtenWhenAsked = true;
+        dialogs.onMessage = [&](const MessageRequest& r) {
+            if (r.buttons != MsgButtons::YesNo) return;
+            reachedWhenAsked = server.messages().size();
+            writtenWhenAsked = QFile::exists(folder.file("e-fatura.jpg"));
+        };
+        if (c.answer) dialogs.answer(*c.answer);
+        send(QStringLiteral("musteri@ornek.com.tr"));
+        const bool sent = !c.answer || *c.answer == MsgResult::Yes;
+        EXPECT_EQ(server.messages().size(), before + (sent ? 1 : 0));
+        EXPECT_EQ(control<QWidget>("Picture8")->isVisible(), !sent);
+        EXPECT_EQ(control<QPushButton>("Command7")->text(), "Gönder");
+        EXPECT_TRUE(control<QPushButton>("Command7")->isEnabled());
+        if (!c.answer) {
+            EXPECT_EQ(dialogs.texts(), QStringList{success});
+            close();
+            continue;
+        }
+        ASSERT_GE(dialogs.messages().size(), 1);
+        const MessageRequest asked = dialogs.messages().first();
+        EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
+        EXPECT_TRUE(asked.noByDefault);
+        const QRegularExpressionMatch counted =
+            QRegularExpression(QStringLiteral("^Fatura resmi eksik gidecek: bu belgenin 16 satırından (\\d+) tanesi "
+                                              "kağıda sığıyor; kalan (\\d+) satır .*Yine de gönderilsin mi\\?$"))
+                .match(asked.text);
+        ASSERT_TRUE(counted.hasMatch()) << asked.text.toStdString();
+        EXPECT_GT(counted.captured(2).toInt(), 0);
+        EXPECT_EQ(reachedWhenAsked, before) << "nothing reaches the server before the answer";
+        EXPECT_FALSE(writtenWhenAsked) << "nor is the picture written";
+        if (c.answer == MsgResult::No) {
+            EXPECT_EQ(dialogs.texts(), QStringList{asked.text}) << "no word of success";
+            EXPECT_FALSE(QFile::exists(folder.file("e-fatura.jpg")));
+        } else {
+            EXPECT_EQ(dialogs.texts(), (QStringList{asked.text, success}));
+        }
+        close();
+    }
+}
+
+// The picture a printout mails at its end with no preview shown, drawn at the
+// paper's size: one that leaves rows off is asked about alike, and No sends nothing.
+TEST_F(InvoicePreviewTest, APictureMailedAfterPrintingWithoutAPreviewIsAskedAboutAlike) {
+    SmtpTestServer server({});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    useMailServer(server);
+    showDeliveredRows(QStringLiteral("E"), 16);
+    InvoiceScreen screen = fixtureScreen();
+    screen.series = QStringLiteral("E");
+    screen.number = QStringLiteral("1");
+    DialogMessageSink boxes;
+    dialogs.answer(MsgResult::No);
+    mailPictureAfterPrinting(read(screen, print), boxes, nullptr);
+    ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    EXPECT_EQ(dialogs.messages().first().buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(dialogs.messages().first().text.startsWith("Fatura resmi eksik gidecek: bu belgenin 16 satırından "))
+        << dialogs.messages().first().text.toStdString();
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.file("e-fatura.jpg")));
 }
