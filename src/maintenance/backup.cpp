@@ -55,10 +55,9 @@ QString canonical(const QString& path) {
     return c.isEmpty() ? info.absoluteFilePath() : c;
 }
 
-// Where `path` really lies, also when its last folders are not made yet: its
-// nearest existing folder through every link, then the rest, whose ".." the
-// folders made for it will take the same way.
-QString realLocation(const QString& path) {
+// One pass of resolving `path`: its nearest existing folder through every
+// link, then the rest, whose ".." the folders made for it will take the same way.
+QString resolvedOnce(const QString& path) {
     QByteArray existing = QFile::encodeName(QDir::isAbsolutePath(path) ? path : QDir::currentPath() + u'/' + path);
     QByteArrayList rest;
     struct stat info {};
@@ -73,9 +72,49 @@ QString realLocation(const QString& path) {
     return QDir::cleanPath(base + u'/' + QFile::decodeName(rest.join('/')));
 }
 
-bool isInside(const QString& path, const QString& folder) {
-    const QString f = canonical(folder);
-    return path == f || path.startsWith(f + u'/');
+// The typed target as the system reads it, resolved once: every link and
+// ".." taken, a relative path from the current folder. The folders the
+// backup makes and everything it writes are built on this one answer.
+struct Target {
+    QString folder;         // where it really lies, its last folders perhaps not made yet
+    QString nearest;        // its nearest folder that is there
+    QStringList toMake;     // the folders under `nearest` to make, outermost first
+};
+
+Target resolveTarget(const QString& typed) {
+    Target t;
+    // A ".." that climbs out of a folder not made yet may land on a link:
+    // resolve until the answer stands.
+    t.folder = resolvedOnce(typed);
+    for (int pass = 0; pass < 40; ++pass) {
+        const QString again = resolvedOnce(t.folder);
+        if (again == t.folder) break;
+        t.folder = again;
+    }
+    t.nearest = t.folder;
+    struct stat info {};
+    while (t.nearest.size() > 1 && ::lstat(QFile::encodeName(t.nearest).constData(), &info) != 0) {
+        t.toMake.prepend(t.nearest);
+        t.nearest = QFileInfo(t.nearest).path();
+    }
+    return t;
+}
+
+// Whether `folder` (resolved) is `program` or lies under it, judged by the
+// folders themselves (device and inode), so another name of the program
+// folder, a bind mount of it among them, is known.
+bool insideProgramFolder(const QString& folder, const QString& program) {
+    struct stat own {};
+    if (::stat(QFile::encodeName(program).constData(), &own) != 0) return false;
+    QString at = folder;
+    for (;;) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(at).constData(), &info) == 0 && info.st_dev == own.st_dev &&
+            info.st_ino == own.st_ino)
+            return true;
+        if (at.size() <= 1) return false;
+        at = QFileInfo(at).path();
+    }
 }
 
 void step(const QString& name) {
@@ -95,8 +134,9 @@ void snapshot(const QString& database, const QString& target) {
 }
 
 // Copies `from` into a new file `to` with its permissions, each failure named
-// with its file and cause.
-void copyFile(const QString& from, const QString& to) {
+// with its file and cause. `goOn` is asked after every buffer's worth: a
+// large file stops within a moment of a cancel.
+void copyFile(const QString& from, const QString& to, const std::function<bool()>& goOn) {
     QFile::remove(to);
     const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
     const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
@@ -115,12 +155,22 @@ void copyFile(const QString& from, const QString& to) {
         throw Failure(fileErrorMessage(path, what, error, use));
     };
     std::vector<char> buffer(1 << 20);
+    size_t sinceAsked = 0;
     for (;;) {
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) fail(from, QStringLiteral("okunamadı"), errno, FileUse::Read);
         if (n == 0) break;
         if (const int error = writeAll(out, buffer.data(), n)) fail(to, QStringLiteral("yazılamadı"), error, FileUse::Write);
+        sinceAsked += size_t(n);
+        if (sinceAsked >= buffer.size()) {
+            sinceAsked = 0;
+            if (!goOn()) {
+                ::close(in);
+                ::close(out);
+                throw Cancelled{};
+            }
+        }
     }
     ::close(in);
     const int error = ::fchmod(out, mode) == 0 ? 0 : errno;
@@ -131,6 +181,35 @@ void copyFile(const QString& from, const QString& to) {
 // Makes `folder` and the folders above it; a failure names the folder and why.
 void makeFolder(const QString& folder) {
     if (const QString why = foldersMadeOrWhy(folder); !why.isEmpty()) throw Failure(why);
+}
+
+// Makes the target's missing folders one by one, adding each to `made`.
+void makeTargetFolders(const Target& target, QStringList& made) {
+    struct stat info {};
+    const int error = ::stat(QFile::encodeName(target.nearest).constData(), &info) != 0 ? errno
+                      : S_ISDIR(info.st_mode)                                            ? 0
+                                                                                         : ENOTDIR;
+    if (error) {
+        throw Failure(fileErrorMessage(target.toMake.isEmpty() ? target.nearest : target.toMake.first(),
+                                       QStringLiteral("klasörü oluşturulamadı"), error, FileUse::Write));
+    }
+    for (const QString& folder : target.toMake) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
+            throw Failure(fileErrorMessage(folder, QStringLiteral("klasörü oluşturulamadı"), errno, FileUse::Write));
+        made << folder;
+    }
+}
+
+// Removes what a run that did not finish made: its unfinished copy, then the
+// target's folders it made (each only when empty). Empty when all went, else
+// the first left.
+QString removeWhatWasMade(const QString& work, const QStringList& made) {
+    QString left;
+    if (!work.isEmpty() && !QDir(work).removeRecursively()) left = work;
+    for (auto it = made.crbegin(); it != made.crend(); ++it) {
+        if (::rmdir(QFile::encodeName(*it).constData()) != 0 && left.isEmpty()) left = *it;
+    }
+    return left;
 }
 
 constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};
@@ -195,13 +274,16 @@ void renameNoReplace(const QString& from, const QString& to) {
 BackupResult runBackup(const BackupRequest& request, const std::function<bool(int, int)>& progress) {
     BackupResult result;
     result.stamp = backupTimeStamp(request.when);
-    const QString finalFolder = QDir(request.targetFolder).filePath(kBackupFolderPrefix + result.stamp);
+    // Resolved once: every folder and file below is built on this answer.
+    const Target target = resolveTarget(request.targetFolder);
+    const QString finalFolder = QDir(target.folder).filePath(kBackupFolderPrefix + result.stamp);
     result.backupFolder = finalFolder;
     const QString program = canonical(request.programFolder);
-    QString work;  // the folder the copy is made in, named unfinished until it is whole
+    QString work;       // the folder the copy is made in, named unfinished until it is whole
+    QStringList made;   // the target's folders this run made
     const QString configured = request.databasePath.isEmpty() ? QString() : canonical(request.databasePath);
     try {
-        if (isInside(realLocation(request.targetFolder), program)) {
+        if (insideProgramFolder(target.nearest, program)) {
             throw Failure(QStringLiteral("Yedekleme yeri program klasörünün içinde olamaz."));
         }
         if (!configured.isEmpty()) {
@@ -213,7 +295,7 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
             }
         }
         if (QFileInfo::exists(finalFolder)) throw Failure(QStringLiteral("%1 klasörü zaten var.").arg(finalFolder));
-        makeFolder(request.targetFolder);
+        makeTargetFolders(target, made);
         work = makeUnfinishedFolder(finalFolder);
         result.backupFolder = work;
 
@@ -234,28 +316,29 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
             const QString f = canonical(it.next());
             if (!skipped.contains(f)) files << it.filePath();
         }
-        const bool external = !configured.isEmpty() && !isInside(configured, program);
+        const bool external = !configured.isEmpty() && !insideProgramFolder(QFileInfo(configured).path(), program);
         const int total = int(files.size()) + (external ? 1 : 0);
         int done = 0;
         auto tick = [&] {
             ++done;
             if (progress && !progress(done, total)) throw Cancelled{};
         };
+        const std::function<bool()> goOn = [&] { return !progress || progress(done, total); };
         if (progress && !progress(0, total)) throw Cancelled{};
 
         QStringList snapshots;
         const QDir source(program);
         for (const QString& file : files) {
             const QString relative = source.relativeFilePath(file);
-            const QString target = QDir(work).filePath(relative);
-            makeFolder(QFileInfo(target).absolutePath());
-            QFile::remove(target);
+            const QString copy = QDir(work).filePath(relative);
+            makeFolder(QFileInfo(copy).absolutePath());
+            QFile::remove(copy);
             step(QStringLiteral("copy"));
             if (databases.contains(canonical(file))) {
-                snapshot(file, target);
-                snapshots << target;
+                snapshot(file, copy);
+                snapshots << copy;
             } else {
-                copyFile(file, target);
+                copyFile(file, copy, goOn);
             }
             tick();
         }
@@ -281,6 +364,7 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         renameNoReplace(work, finalFolder);
         // From here the backup is done: the folder is whole under its own name.
         work.clear();
+        made.clear();
         result.backupFolder = finalFolder;
         result.status = BackupResult::Done;
         const QString parent = QFileInfo(finalFolder).absolutePath();
@@ -292,11 +376,12 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
     } catch (const Failure& f) {
         result.status = BackupResult::Failed;
         result.error = f.message;
-        if (!work.isEmpty()) QDir(work).removeRecursively();
+        result.leftBehind = removeWhatWasMade(work, made);
         result.backupFolder = finalFolder;
     } catch (const Cancelled&) {
-        // What was copied stays, under the name that says it is unfinished.
         result.status = BackupResult::Cancelled;
+        result.leftBehind = removeWhatWasMade(work, made);
+        result.backupFolder = finalFolder;
     }
     return result;
 }

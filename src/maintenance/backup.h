@@ -30,22 +30,28 @@ struct BackupRequest {
 struct BackupResult {
     enum Status { Done, Failed, Cancelled };
     Status status = Failed;
-    QString backupFolder;  // Done: the final folder; Cancelled: the unfinished one
+    QString backupFolder;  // the final folder's name, in the folder the target really is
     QString stamp;
     QString error;                 // why it failed
     QString warning;               // Done, yet something after the copy did not go as it should
     QString externalDatabaseCopy;  // file name of the outside database's copy, when there was one
+    QString leftBehind;            // Failed or Cancelled: what the run made and could not remove
 };
 
-// Copies the program folder into targetFolder/"Duvaze Raviz Yedek -"+stamp. The
-// databases are copied as snapshots (never a file caught mid-write, never their
-// journals); a database outside the program folder is copied into the backup
-// folder under its own file name. The copy is made in an unfinished folder
-// (kUnfinishedBackupMark) and renamed to the final name once every file is
-// whole on the disk; an existing final folder is never added to. Once renamed
-// the backup is done: a later failure is only a warning. `progress(done,
-// total)` returns false to cancel: what was copied stays in the unfinished
-// folder (backupFolder). A failed copy removes what it had written.
+// Copies the program folder into targetFolder/"Duvaze Raviz Yedek -"+stamp.
+// The target is resolved once (links, "..", a relative path from the current
+// folder) and everything is made where that answer lies; a target that is
+// the program folder or under it, by any name or mount, is refused. The
+// databases are copied as snapshots (never a file caught mid-write, never
+// their journals); a database outside the program folder is copied into the
+// backup folder under its own file name. The copy is made in an unfinished
+// folder (kUnfinishedBackupMark) and renamed to the final name once every
+// file is whole on the disk; an existing final folder is never added to. Once
+// renamed the backup is done: a later failure is only a warning. `progress(done,
+// total)` returns false to cancel; it is asked after each file and within a
+// large one. A cancelled or failed run removes everything it made (the
+// unfinished copy, the target's folders it made); what it could not remove
+// is in leftBehind.
 BackupResult runBackup(const BackupRequest& request, const std::function<bool(int done, int total)>& progress = {});
 
 // Test seam: called before each file is copied ("copy").

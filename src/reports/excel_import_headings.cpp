@@ -1,12 +1,12 @@
 #include "reports/excel_import_headings.h"
 
-#include "platform/database/turkish_text.h"
+#include "platform/text/turkish_case.h"
 
 namespace belgeon {
 
 namespace {
 
-QString headingKey(const QString& text) { return turkishKey(text.trimmed()); }
+QString headingKey(const QString& text) { return plainTurkishFold(text); }
 
 }  // namespace
 

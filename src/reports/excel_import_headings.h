@@ -33,7 +33,7 @@ struct HeadingRow {
 
 // The headings the program knows, for one import: its columns' headings and
 // box labels, the headings of the list's export, then those of the other
-// imports, each naming a field; compared by Turkish case rules.
+// imports, each naming a field; compared as a shop types them (plainTurkishFold).
 class ImportHeadings {
 public:
     explicit ImportHeadings(const ImportDefinition& definition);

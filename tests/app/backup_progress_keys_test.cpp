@@ -3,17 +3,21 @@
 // goes through the X server as the keyboard sends it.
 #include "invoice/screens/main_window_fixture.h"
 
+#include "db/program_folder.h"
 #include "maintenance/backup.h"
 #include "platform/forms/long_run.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -69,12 +73,66 @@ TEST_F(BackupInMainWindow, EscInTheProgressWindowCancelsTheBackup) {
 
     EXPECT_TRUE(shown) << "the progress window did not take the keyboard";
     EXPECT_TRUE(sent) << "xdotool";
-    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Yedekleme iptal edildi.")});
-    const QStringList folders = QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    ASSERT_EQ(folders.size(), 1);
-    EXPECT_TRUE(folders.first().contains(kUnfinishedBackupMark)) << folders.first().toStdString();
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Yedekleme iptal edildi.\nYarım kalan kopya silindi.")});
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     ASSERT_TRUE(screen);
     EXPECT_TRUE(screen->isVisible());
+    EXPECT_TRUE(start->isEnabled());
+}
+
+// Esc while a large file is being copied: the copy stops inside that file,
+// short of its end, the unfinished copy goes, and the message says so.
+TEST_F(BackupInMainWindow, EscDuringALargeFileStopsItsCopyAndRemovesIt) {
+    constexpr qint64 kSize = qint64(6) << 30;  // sparse: it takes no room here, but its copy would
+    const QString big = QDir(programFolder()).filePath(QStringLiteral("arsiv.bin"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kSize));
+    }
+    TempFolder target;
+    window->menuItem(QStringLiteral("yedekleme"))->trigger();
+    QPointer<QWidget> screen = window->screen(QStringLiteral("Form14"));
+    ASSERT_TRUE(screen);
+    settle();
+    screen->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(target.path());
+    auto* start = screen->findChild<QPushButton*>(QStringLiteral("Command2"));
+    ASSERT_TRUE(start);
+
+    // The copy of the large file, in the unfinished folder.
+    auto partial = [&]() -> QString {
+        for (const QString& f : QDir(target.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (f.contains(kUnfinishedBackupMark)) return target.file(f + QStringLiteral("/arsiv.bin"));
+        return {};
+    };
+    bool under = false, sent = false, gone = false;
+    qint64 largest = 0;  // the most of it the copy wrote
+    QTimer::singleShot(0, [&] {
+        under = QTest::qWaitFor([&] {
+            QProgressDialog* p = progressWindow();
+            const QString copy = partial();
+            return p && QGuiApplication::focusWindow() == p->windowHandle() && !copy.isEmpty() &&
+                   QFileInfo(copy).size() > 0;
+        }, 30000);
+        if (under) sent = QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"}) == 0;
+        gone = QTest::qWaitFor([&] {
+            const QString copy = partial();
+            if (!copy.isEmpty()) largest = std::max(largest, QFileInfo(copy).size());
+            return copy.isEmpty();
+        }, 60000);
+    });
+    QTest::mouseClick(start, Qt::LeftButton);
+    settle();
+    QFile::remove(big);
+
+    EXPECT_TRUE(under) << "the progress window did not take the keyboard while the large file was copied";
+    EXPECT_TRUE(sent) << "xdotool";
+    EXPECT_TRUE(gone) << "the unfinished copy stayed";
+    EXPECT_GT(largest, 0);
+    EXPECT_LT(largest, kSize) << "the copy went on to the end of the file";
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Yedekleme iptal edildi.\nYarım kalan kopya silindi.")});
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    ASSERT_TRUE(screen);
     EXPECT_TRUE(start->isEnabled());
 }
 

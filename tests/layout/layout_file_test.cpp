@@ -5,8 +5,12 @@
 
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <functional>
@@ -201,6 +205,73 @@ TEST(LayoutFile, WriterAndReaderRoundTripThroughTheDisk) {
     // A file that cannot be written leaves no half file behind and says so.
     EXPECT_THROW(writeLayoutFile(dir.file("missing/DIZAYN.TXT"), f), LayoutFileError);
     EXPECT_THROW(readLayoutFile(dir.file("none.txt"), LayoutKind::Invoice), LayoutFileError);
+}
+
+// A design file saved where it stands: a link stays a link and the file it
+// leads to (in a shared folder, through a chain of links, relative or whole)
+// gets the save; a name as long as the folder takes still saves. Nothing is
+// left beside either file.
+TEST(LayoutFile, ASaveGoesThroughLinksAndTakesTheLongestName) {
+    TempFolder layouts, shared;
+    const QByteArray bytes = layoutFileBytes(smallInvoiceLayout());
+    auto link = [](const QString& to, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0)
+            << at.toStdString();
+    };
+    auto former = [](const QString& path) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+        f.write("eski\r\n");
+    };
+    auto entries = [](const TempFolder& f) {
+        return QDir(f.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name);
+    };
+    const QString longAscii = QString(250, u'A') + QStringLiteral(".TXT");   // 254 bytes
+    const QString longTurkish = QString(125, u'Ş') + QStringLiteral(".TXT");  // 254 bytes in UTF-8
+    const struct {
+        const char* what;
+        QString name;                    // the design file saved, in `layouts`
+        std::function<void()> make;      // what stands there before the save
+        QString written;                 // the file that must hold the save
+        QStringList layoutsAfter, sharedAfter;
+    } cases[] = {
+        {"a plain file", "DIZAYN.TXT", [] {}, layouts.file("DIZAYN.TXT"), {"DIZAYN.TXT"}, {}},
+        {"a link to a shared file", "DIZAYN.TXT",
+         [&] {
+             former(shared.file("ORTAK.TXT"));
+             link(shared.file("ORTAK.TXT"), layouts.file("DIZAYN.TXT"));
+         },
+         shared.file("ORTAK.TXT"), {"DIZAYN.TXT"}, {"ORTAK.TXT"}},
+        {"a relative link to a link to a shared file", "DIZAYN.TXT",
+         [&] {
+             former(shared.file("ORTAK.TXT"));
+             link(QStringLiteral("ORTAK.TXT"), shared.file("ARA.TXT"));
+             link(QStringLiteral("../") + QFileInfo(shared.path()).fileName() + QStringLiteral("/ARA.TXT"),
+                  layouts.file("DIZAYN.TXT"));
+         },
+         shared.file("ORTAK.TXT"), {"DIZAYN.TXT"}, {"ARA.TXT", "ORTAK.TXT"}},
+        {"a link to a shared file not made yet", "DIZAYN.TXT",
+         [&] { link(shared.file("YENI.TXT"), layouts.file("DIZAYN.TXT")); },
+         shared.file("YENI.TXT"), {"DIZAYN.TXT"}, {"YENI.TXT"}},
+        {"a 254-byte name", longAscii, [] {}, layouts.file(longAscii), {longAscii}, {}},
+        {"a 254-byte name of Turkish letters, over a former file", longTurkish,
+         [&] { former(layouts.file(longTurkish)); }, layouts.file(longTurkish),
+         {longTurkish}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : entries(layouts)) QFile::remove(layouts.file(f));
+        for (const QString& f : entries(shared)) QFile::remove(shared.file(f));
+        c.make();
+        const QString path = layouts.file(c.name);
+        const bool wasLink = QFileInfo(path).isSymLink();
+        EXPECT_NO_THROW(writeLayoutFile(path, smallInvoiceLayout()));
+        EXPECT_EQ(QFileInfo(path).isSymLink(), wasLink);
+        EXPECT_EQ(fileBytes(c.written), bytes);
+        EXPECT_EQ(entries(layouts), c.layoutsAfter);
+        EXPECT_EQ(entries(shared), c.sharedAfter);
+    }
 }
 
 // A layout file that cannot be read or written is named with its cause in

@@ -18,11 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <functional>
+#include <optional>
 #include <system_error>
 
 using namespace belgeon;
@@ -198,15 +201,162 @@ TEST_F(Backup, ATargetInsideTheProgramFolderByAnyNameIsRefused) {
               dump(program.file("FATURA.MDB")));
 }
 
-TEST_F(Backup, CancellingStopsTheCopy) {
-    const BackupResult r = runBackup(request(program.file("FATURA.MDB")), [](int done, int) { return done < 1; });
-    EXPECT_EQ(r.status, BackupResult::Cancelled);
-    // What was copied stays, in a folder that says it is unfinished; no folder has the final name.
-    const QString finalName = kBackupFolderPrefix + backupTimeStamp(request({}).when);
-    EXPECT_TRUE(QFileInfo(r.backupFolder).fileName().startsWith(finalName + kUnfinishedBackupMark))
-        << r.backupFolder.toStdString();
-    EXPECT_TRUE(QDir(r.backupFolder).exists());
-    EXPECT_FALSE(QFileInfo::exists(target.file(finalName)));
+// A bind mount of a folder at another place, undone when it goes.
+class BindMount {
+public:
+    BindMount(const QString& folder, const QString& at) : at_(at) {
+        QDir().mkpath(at);
+        if (::mount(QFile::encodeName(folder).constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND,
+                    nullptr) == 0)
+            mounted_ = true;
+        else
+            why_ = QStringLiteral("a bind mount cannot be made here (%1); run the test as root")
+                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~BindMount() {
+        if (mounted_) ::umount2(QFile::encodeName(at_).constData(), MNT_DETACH);
+    }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+    bool mounted() const { return mounted_; }
+    const QString& why() const { return why_; }
+
+private:
+    QString at_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+// The current folder for a while.
+class InFolder {
+public:
+    explicit InFolder(const QString& folder) : former_(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~InFolder() { QDir::setCurrent(former_); }
+
+private:
+    QString former_;
+};
+
+// Targets by other names than their real place, around a program folder
+// `prog` beside a folder `dis`: a link out of the program folder followed by
+// "..", a link to it followed by "..", relative paths, a link to it, and a
+// bind mount of it. Each is refused with nothing left anywhere, or backed up
+// whole in the one folder the system reads by that name, and nowhere else.
+TEST(BackupTarget, IsWhereTheSystemReadsItAndNeverInTheProgramFolder) {
+    TempFolder root;
+    const QString prog = root.file("prog"), dis = root.file("dis");
+    QDir().mkpath(prog);
+    QDir().mkpath(dis + "/derin");
+    QDir().mkpath(root.file("baglar"));
+    setProgramFolder(prog);
+    struct Reset {
+        ~Reset() { setProgramFolder({}); }
+    } reset;
+    writeFactoryDatabase(prog + "/FATURA.MDB");
+    writeFile(prog + "/DIZAYNLAR/DIZAYN.TXT", "\"Arial\"\r\n");
+    auto link = [](const QString& to, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    link(dis + "/derin", prog + "/ortak");        // out of the program folder
+    link(prog, root.file("baglar/plink"));         // to the program folder
+    const QString finalName = kBackupFolderPrefix + backupTimeStamp(QDateTime(QDate(2012, 5, 30), QTime(14, 25, 36)));
+    const QString refused = QStringLiteral("Yedekleme yeri program klasörünün içinde olamaz.");
+    const struct {
+        const char* what;
+        QString typed;
+        QString cwd;     // the current folder, for a relative target
+        QString lands;   // the folder the system reads; empty: refused
+        QString made;    // the outermost folder the run makes there
+        bool mount = false;
+    } cases[] = {
+        {"a link out of the program folder, then ..", prog + "/ortak/../yedek yeri", {}, dis + "/yedek yeri",
+         dis + "/yedek yeri"},
+        {"a link to the program folder, then ..", root.file("baglar/plink/../disari"), {}, root.file("disari"),
+         root.file("disari")},
+        {"a link to the program folder, then .. into it", root.file("baglar/plink/../prog/yedek"), {}, {}, {}},
+        {"a relative path", "göreli/alt", dis, dis + "/göreli/alt", dis + "/göreli"},
+        {"a relative path through a link to the program folder", "plink/yeni", root.file("baglar"), {}, {}},
+        {"a relative path from inside the program folder", "yedek", prog, {}, {}},
+        {"a second name of the program folder", root.file("baglar/plink/yeni/alt"), {}, {}, {}},
+        {"a bind mount of the program folder", root.file("bagli/yedek"), {}, {}, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<BindMount> mount;
+        if (c.mount) {
+            mount.emplace(prog, root.file("bagli"));
+            // The last row: the others have run.
+            if (!mount->mounted()) GTEST_SKIP() << mount->why().toStdString();
+        }
+        const QStringList before = everythingUnder(root.path());
+        std::optional<InFolder> in;
+        if (!c.cwd.isEmpty()) in.emplace(c.cwd);
+        const BackupResult r = runBackup({c.typed, prog, prog + "/FATURA.MDB",
+                                          QDateTime(QDate(2012, 5, 30), QTime(14, 25, 36))});
+        in.reset();
+        const QStringList after = everythingUnder(root.path());
+        if (c.lands.isEmpty()) {
+            EXPECT_EQ(r.status, BackupResult::Failed);
+            EXPECT_EQ(r.error, refused);
+            EXPECT_EQ(after, before);
+            continue;
+        }
+        ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+        EXPECT_EQ(r.backupFolder, c.lands + "/" + finalName);
+        EXPECT_EQ(dump(c.lands + "/" + finalName + "/FATURA.MDB"), dump(prog + "/FATURA.MDB"));
+        EXPECT_EQ(readFile(c.lands + "/" + finalName + "/DIZAYNLAR/DIZAYN.TXT"), "\"Arial\"\r\n");
+        // Nothing anywhere else: every new entry is under what the run made there.
+        const QString made = QDir(root.path()).relativeFilePath(c.made);
+        for (const QString& entry : after) {
+            if (!before.contains(entry))
+                EXPECT_TRUE(entry == made || entry.startsWith(made + "/")) << entry.toStdString();
+        }
+        QDir(c.made).removeRecursively();
+        EXPECT_EQ(everythingUnder(root.path()), before);
+    }
+}
+
+// A run that does not finish, failed or cancelled, removes all it made: the
+// unfinished copy and the folders it made for the target. A cancel is heard
+// within a large file, not only between files, and says so.
+TEST_F(Backup, ARunThatDoesNotFinishLeavesNothingBehind) {
+    // Large and sparse: asked within it after every buffer.
+    {
+        QFile big(program.file("arsiv.bin"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(64) << 20));
+    }
+    const QString missing = target.file("yeni/alt klasör");
+    const struct {
+        const char* what;
+        QString database;
+        std::function<bool(int done, int asked)> goOn;  // `asked`: questions with this `done`
+        BackupResult::Status status;
+    } cases[] = {
+        {"a database outside that is not there", target.file("yok/defter.db"), [](int, int) { return true; },
+         BackupResult::Failed},
+        {"cancelled at the start", program.file("FATURA.MDB"), [](int, int) { return false; },
+         BackupResult::Cancelled},
+        {"cancelled after a file", program.file("FATURA.MDB"), [](int done, int) { return done < 1; },
+         BackupResult::Cancelled},
+        {"cancelled within a large file", program.file("FATURA.MDB"), [](int, int asked) { return asked < 3; },
+         BackupResult::Cancelled},
+    };
+    const QStringList before = everythingUnder(target.path());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BackupRequest req = request(c.database);
+        req.targetFolder = missing;
+        int lastDone = -1, asked = 0;
+        const BackupResult r = runBackup(req, [&](int done, int) {
+            asked = done == lastDone ? asked + 1 : 1;
+            lastDone = done;
+            return c.goOn(done, asked);
+        });
+        EXPECT_EQ(r.status, c.status) << r.error.toStdString();
+        EXPECT_EQ(r.leftBehind, QString());
+        EXPECT_EQ(everythingUnder(target.path()), before);
+    }
 }
 
 TEST_F(Backup, AFolderOfTheSameNameIsNeverAddedTo) {

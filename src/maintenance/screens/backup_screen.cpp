@@ -9,6 +9,7 @@
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
@@ -101,6 +102,7 @@ void BackupScreen::startBackup() {
         progress.setMinimumDuration(500);
         std::atomic<int> done{0}, total{0};
         std::atomic<bool> cancelled{false};
+        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&cancelled] { cancelled = true; });
         run.beforePaint([&] {
             if (progress.maximum() != total) progress.setMaximum(total);
             progress.setValue(done);
@@ -116,13 +118,20 @@ void BackupScreen::startBackup() {
         progress.reset();
     }
 
+    // What a run that did not finish made is gone, or named where it stays.
+    const QString unfinished = result.leftBehind.isEmpty()
+                                   ? QStringLiteral("Yarım kalan kopya silindi.")
+                                   : QStringLiteral("Yarım kalan kopya silinemedi: %1")
+                                         .arg(QDir::toNativeSeparators(result.leftBehind));
     switch (result.status) {
-    case BackupResult::Failed:
-        msgBox(QStringLiteral("Yedekleme yapılamadı.\n%1").arg(result.error), MsgButtons::Ok, MsgIcon::Exclamation,
-               kTitle);
+    case BackupResult::Failed: {
+        QString text = QStringLiteral("Yedekleme yapılamadı.\n%1").arg(result.error);
+        if (!result.leftBehind.isEmpty()) text += u'\n' + unfinished;
+        msgBox(text, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
         break;
+    }
     case BackupResult::Cancelled:
-        msgBox(QStringLiteral("Yedekleme iptal edildi."), MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+        msgBox(QStringLiteral("Yedekleme iptal edildi.\n") + unfinished, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
         break;
     case BackupResult::Done: {
         QString text = QStringLiteral("Yedekleme başarıyla yapıldı.");

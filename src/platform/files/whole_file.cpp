@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 
 namespace belgeon {
@@ -40,8 +42,61 @@ int readWholeFile(const QString& path, QByteArray& bytes) {
     return 0;
 }
 
+namespace {
+
+QByteArray endOfLinks(const QByteArray& path, int& error) {
+    QByteArray at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(at.constData(), &info) != 0 || !S_ISLNK(info.st_mode)) return at;
+        QByteArray to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(at.constData(), to.data(), size_t(to.size()));
+        if (n < 0 || n >= to.size()) {
+            error = n < 0 ? errno : ENAMETOOLONG;
+            return {};
+        }
+        to.truncate(n);
+        if (!to.startsWith('/')) {
+            const qsizetype slash = at.lastIndexOf('/');
+            to = slash < 0 ? to : at.left(slash + 1) + to;
+        }
+        at = to;
+    }
+    error = ELOOP;
+    return {};
+}
+
+QByteArray sideName(const QByteArray& file, const QByteArray& tail) {
+    const qsizetype slash = file.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
+    QByteArray name = file.mid(slash + 1);
+    const long longest = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    const qsizetype room = (longest > 0 ? longest : NAME_MAX) - 1 - tail.size();
+    if (name.size() > room) {
+        name.truncate(std::max<qsizetype>(room, 0));
+        while (!name.isEmpty() && (uchar(name.back()) & 0xC0) == 0x80) name.chop(1);  // a character's tail
+        if (!name.isEmpty() && uchar(name.back()) >= 0xC0) name.chop(1);             // its head alone
+    }
+    return file.left(slash + 1) + name + '.' + tail;
+}
+
+}  // namespace
+
+QString fileAtTheEndOfLinks(const QString& path, int& error) {
+    const QByteArray at = endOfLinks(QFile::encodeName(path), error);
+    return at.isEmpty() ? QString() : QFile::decodeName(at);
+}
+
+QString sideNameBeside(const QString& file, const QString& tail) {
+    return QFile::decodeName(sideName(QFile::encodeName(file), QFile::encodeName(tail)));
+}
+
 int writeWholeFile(const QString& path, const QByteArray& bytes) {
-    const QByteArray target = QFile::encodeName(path);
+    // A link stays a link: the file it leads to gets the bytes, written
+    // aside in that file's own folder.
+    int linkError = 0;
+    const QByteArray target = endOfLinks(QFile::encodeName(path), linkError);
+    if (target.isEmpty()) return linkError;
     struct stat info {};
     const bool existing = ::stat(target.constData(), &info) == 0;
     if (existing && S_ISDIR(info.st_mode)) return EISDIR;
@@ -50,7 +105,7 @@ int writeWholeFile(const QString& path, const QByteArray& bytes) {
     QByteArray aside;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        aside = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        aside = sideName(target, QByteArray::number(QRandomGenerator::global()->generate(), 36));
         fd = ::open(aside.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return errno;
     }

@@ -26,4 +26,21 @@ QString turkishLower(const QString& text) {
     return out;
 }
 
+QString plainTurkishFold(const QString& text) {
+    QString out = text.normalized(QString::NormalizationForm_C).simplified();
+    for (QChar& c : out) {
+        switch (c.unicode()) {
+        case u'I': case u'İ': case u'ı': case u'Î': case u'î': c = u'i'; break;
+        case u'Ş': case u'ş': c = u's'; break;
+        case u'Ğ': case u'ğ': c = u'g'; break;
+        case u'Ü': case u'ü': case u'Û': case u'û': c = u'u'; break;
+        case u'Ö': case u'ö': c = u'o'; break;
+        case u'Ç': case u'ç': c = u'c'; break;
+        case u'Â': case u'â': c = u'a'; break;
+        default: c = c.toLower(); break;
+        }
+    }
+    return out;
+}
+
 }  // namespace belgeon

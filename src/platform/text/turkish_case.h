@@ -12,4 +12,10 @@ QChar turkishLower(QChar c);
 QString turkishUpper(const QString& text);
 QString turkishLower(const QString& text);
 
+// A text as a shop may type it, folded to one plain spelling: case, runs of
+// blanks, and the Turkish letters to their plain forms (İ I ı i -> i, Ş -> s,
+// Ğ -> g, Ü -> u, Ö -> o, Ç -> c; â î û -> a i u). "SATIŞ FIYATI", "Satis
+// fiyatı" and "satış  fiyatı" fold alike.
+QString plainTurkishFold(const QString& text);
+
 }  // namespace belgeon

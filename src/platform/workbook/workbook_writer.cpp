@@ -1,6 +1,7 @@
 #include "platform/workbook/workbook_writer.h"
 
 #include "platform/files/file_error.h"
+#include "platform/files/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,13 +46,20 @@ QString describe(lxw_error e, int error = 0) {
 }  // namespace
 
 WorkbookWriter::WorkbookWriter(const QString& path) : path_(QFileInfo(path).absoluteFilePath()), impl_(new Impl) {
-    // A unique temporary name in the target's folder, so that the final rename
-    // stays on one file system.
-    const QFileInfo target(path_);
-    QByteArray name = QFile::encodeName(target.dir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    // Written aside beside the file it replaces, at the end of the links to it
+    // (a link stays a link), so that the final rename stays on one file system;
+    // the temporary name is never longer than that folder takes.
+    int linkError = 0;
+    target_ = fileAtTheEndOfLinks(path_, linkError);
+    if (target_.isEmpty()) {
+        note(fileErrorMessage(path_, QStringLiteral("yazılamadı"), linkError, FileUse::Write));
+        return;
+    }
+    QByteArray name = QFile::encodeName(sideNameBeside(target_, QStringLiteral("XXXXXX")));
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
-        note(fileErrorMessage(target.absolutePath(), QStringLiteral("klasörüne yazılamıyor"), errno, FileUse::Write));
+        note(fileErrorMessage(QFileInfo(target_).absolutePath(), QStringLiteral("klasörüne yazılamıyor"), errno,
+                              FileUse::Write));
         return;
     }
     ::close(fd);
@@ -136,12 +144,12 @@ bool WorkbookWriter::save() {
         if (!tempPath_.isEmpty()) QFile::remove(tempPath_);
         return false;
     }
-    if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(path_).constData()) != 0) {
+    if (std::rename(QFile::encodeName(tempPath_).constData(), QFile::encodeName(target_).constData()) != 0) {
         note(fileErrorMessage(path_, QStringLiteral("yazılamadı"), errno, FileUse::Write));
         QFile::remove(tempPath_);
         return false;
     }
-    QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+    QFile::setPermissions(target_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
                                      QFileDevice::ReadOther);
     saved_ = true;
     return true;

@@ -42,6 +42,7 @@ private:
     void note(const QString& what);
 
     QString path_;
+    QString target_;  // the file written: path_, or the file its links lead to
     QString tempPath_;
     struct Impl;
     std::unique_ptr<Impl> impl_;

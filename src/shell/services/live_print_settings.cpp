@@ -47,8 +47,9 @@ void commitWithDesignFile(Database& db, Database::Transaction& tx, LayoutKind ki
     try {
         tx.commit();
     } catch (...) {
+        int linkError = 0;
         if (readError == ENOENT)
-            QFile::remove(path);
+            QFile::remove(fileAtTheEndOfLinks(path, linkError));  // the file made, never a link to it
         else
             writeWholeFile(path, former);
         throw;

@@ -15,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
@@ -24,6 +26,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <unistd.h>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -347,6 +351,34 @@ TEST_F(DesignerTest, F2SavesAndClosesEscClosesWithoutSaving) {
     EXPECT_EQ(stored(programDb, QStringLiteral("SELECT yazitipi FROM AYARLAR WHERE id = 1")).toString(),
               QStringLiteral("Liberation Sans"));
     EXPECT_EQ(bytesOf(layoutPath(QStringLiteral("YENI.TXT"))), storedLayoutBytes());
+}
+
+// DIZAYN.TXT a link to a design file shared by more than one program folder:
+// F2 saves into the shared file and the link stays a link.
+TEST_F(DesignerTest, F2SavesIntoTheFileALinkedDesignLeadsTo) {
+    TempFolder shared;
+    const QString sharedFile = shared.file(QStringLiteral("ORTAK.TXT"));
+    const QString design = layoutPath(QStringLiteral("DIZAYN.TXT"));
+    ASSERT_TRUE(QFile::copy(design, sharedFile));
+    ASSERT_TRUE(QFile::remove(design));
+    ASSERT_EQ(::symlink(QFile::encodeName(sharedFile).constData(), QFile::encodeName(design).constData()), 0);
+    const QStringList layoutFiles = QDir(layoutDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    open();
+    box<QComboBox>("Combo3")->setEditText(QStringLiteral("DIZAYN.TXT"));
+    box("Text7")->setText(QStringLiteral("Liberation Sans"));
+    QTest::keyClick(designer, Qt::Key_F2);
+    ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(designer.isNull());
+
+    EXPECT_TRUE(QFileInfo(design).isSymLink());
+    EXPECT_EQ(QFileInfo(design).symLinkTarget(), sharedFile);
+    EXPECT_TRUE(bytesOf(sharedFile).startsWith("\"Liberation Sans\"\r\n")) << bytesOf(sharedFile).left(40).toStdString();
+    EXPECT_EQ(bytesOf(sharedFile), storedLayoutBytes());
+    EXPECT_EQ(QDir(layoutDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), layoutFiles);
+    EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ORTAK.TXT")});
 }
 
 // The line spacing is a number above 0. Typed and left, any other text is

@@ -1,7 +1,11 @@
 #include "platform/workbook/workbook_writer.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 #include <clocale>
 #include <QJsonDocument>
@@ -65,4 +69,49 @@ TEST(WorkbookWriter, ATextLongerThanACellHoldsLeavesOnlyThatCellEmpty) {
     EXPECT_EQ(cells.keys(), QStringList({"A1", "A6", "B2", "E3"}));
     EXPECT_EQ(cells.value("B2").toString(), QString(WorkbookWriter::kMaxCellText, u'ş'));
     EXPECT_EQ(cells.value("A6").toString(), QStringLiteral("sonra"));
+}
+
+// A workbook saved where it stands: a link stays a link and the file it leads
+// to gets the workbook; a name as long as the folder takes still saves.
+// Nothing is left beside either file.
+TEST(WorkbookWriter, ASaveGoesThroughLinksAndTakesTheLongestName) {
+    test::TempFolder here, shared;
+    auto entries = [](const test::TempFolder& f) {
+        return QDir(f.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                        QDir::Name);
+    };
+    const QString longName = QString(122, u'Ü') + QStringLiteral(".xlsx");  // 249 bytes
+    const QString longest = QString(249, u'a') + QStringLiteral(".xlsx");   // 254 bytes
+    const struct {
+        const char* what;
+        QString name;
+        bool linked;  // a link to a workbook in `shared`
+        QStringList sharedAfter;
+    } cases[] = {
+        {"a link to a shared workbook", "musteriler.xlsx", true, {"ortak.xlsx"}},
+        {"a 249-byte name of Turkish letters", longName, false, {}},
+        {"a 254-byte name", longest, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& f : entries(here)) QFile::remove(here.file(f));
+        for (const QString& f : entries(shared)) QFile::remove(shared.file(f));
+        const QString path = here.file(c.name);
+        if (c.linked) {
+            QFile former(shared.file("ortak.xlsx"));
+            ASSERT_TRUE(former.open(QIODevice::WriteOnly));
+            former.write("eski");
+            former.close();
+            ASSERT_EQ(::symlink(QFile::encodeName(shared.file("ortak.xlsx")).constData(),
+                                QFile::encodeName(path).constData()), 0);
+        }
+        WorkbookWriter w(path);
+        w.writeText(1, 1, QStringLiteral("Müşteri Kodu"));
+        ASSERT_TRUE(w.save()) << w.error().toStdString();
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.linked);
+        EXPECT_EQ(test::readWorkbook(c.linked ? shared.file("ortak.xlsx") : path).value("A1").toString(),
+                  QStringLiteral("Müşteri Kodu"));
+        EXPECT_EQ(entries(here), QStringList{c.name});
+        EXPECT_EQ(entries(shared), c.sharedAfter);
+    }
 }

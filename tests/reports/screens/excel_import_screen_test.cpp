@@ -3,6 +3,7 @@
 #include "catalog/catalog_hooks.h"
 #include "catalog/screens/catalog_list_screen.h"
 #include "platform/forms/field_entry.h"
+#include "platform/text/turkish_case.h"
 #include "reports/excel_import.h"
 #include "reports/excel_import_fixture.h"
 #include "reports/screens/excel_import_registration.h"
@@ -18,6 +19,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 using namespace belgeon;
@@ -263,6 +265,103 @@ TEST_F(ImportScreenTest, TheListsOwnExportsAreNeverReadIntoOtherFields) {
             ASSERT_EQ(dialogs.messages().size(), 1);
             EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
             EXPECT_EQ(count(i.screen->definition().table), 0);
+        }
+    }
+}
+
+// Headings as a shop types them: with or without the Turkish letters, in any
+// case and with extra blanks. A sheet whose columns stand where the import
+// reads them is read field for field; one with two columns swapped is refused
+// under any spelling, and nothing is stored.
+TEST_F(ImportScreenTest, HeadingsAreKnownHoweverTheyAreSpelled) {
+    // "Müşteri Kodu" in each way a shop writes it.
+    const struct {
+        const char* what;
+        std::function<QString(const QString&)> spell;
+    } spellings[] = {
+        {"plain ASCII capitals",
+         [](const QString& h) {
+             return plainTurkishFold(h).toUpper();  // MUSTERI KODU
+         }},
+        {"plain ASCII lower case", [](const QString& h) { return plainTurkishFold(h); }},
+        {"Turkish capitals", [](const QString& h) { return turkishUpper(h); }},  // MÜŞTERİ KODU
+        {"Turkish letters with an English I, and blanks",
+         [](const QString& h) { return QStringLiteral("  ") + h.toUpper().replace(u' ', QStringLiteral("   ")); }},
+        {"mixed", [](const QString& h) {
+             // every other word without its Turkish letters: "Musteri Ünvanı", "Satis Fiyatı"
+             QStringList words = h.split(u' ');
+             for (qsizetype i = 0; i < words.size(); i += 2) {
+                 const QString plain = plainTurkishFold(words[i]);
+                 words[i] = plain.left(1).toUpper() + plain.mid(1);
+             }
+             return words.join(u' ');
+         }},
+    };
+    const QString customerFair[] = {"Müşteri Kodu", "Ünvan", "Adres 1", "Adres 2", "Vergi Dairesi", "Vergi No",
+                                    "Telefon"};
+    const QString customerSwapped[] = {"Müşteri Kodu", "Ünvan", "Adres 1", "Adres 2", "Vergi No", "Vergi Dairesi",
+                                       "Telefon"};
+    const QString productFair[] = {"Stok Kodu", "Stok Adı", "Fiyatı", "Birimi", "Vergi Oranı"};
+    const QString productSwapped[] = {"Stok Kodu", "Stok Adı", "Birimi", "Satış Fiyatı", "Vergi Oranı"};
+    const QStringList customerRow = {"K01", "Işık Ticaret", "Çarşı Cad. 1", "Kadıköy", "Göztepe", "1234567890",
+                                     "0212 555 00 01"};
+    const QStringList productRow = {"P01", "Çelik vida", "12", "Adet", "20"};
+    const QStringList customerFields = {"KODU", "ADI_SOYADI", "adresi1", "adresi2", "vergidairesi", "vergino",
+                                        "telefonu"};
+    const QStringList productFields = {"STOK_KODU", "STOK_ADI", "FIYATI", "BIRIMI", "VERGI_ORANI"};
+    auto* customers = open<CustomerImportScreen>();
+    auto* products = open<ProductImportScreen>();
+    const struct {
+        const char* what;
+        ExcelImportScreen* screen;
+        const QString* headings;
+        int columns;
+        bool fair;
+        const QStringList& row;
+        const QStringList& fields;
+    } sheets[] = {
+        {"customers, fair", customers, customerFair, 7, true, customerRow, customerFields},
+        {"customers, tax office and number swapped", customers, customerSwapped, 7, false, customerRow,
+         customerFields},
+        {"products, fair", products, productFair, 5, true, productRow, productFields},
+        {"products, price and unit swapped", products, productSwapped, 5, false, productRow, productFields},
+    };
+    int n = 0;
+    for (const auto& spelling : spellings) {
+        for (const auto& sheet : sheets) {
+            SCOPED_TRACE(std::string(spelling.what) + ", " + sheet.what);
+            const QString table = sheet.screen->definition().table;
+            exec(QStringLiteral("DELETE FROM ") + table);
+            Cells cells;
+            for (int c = 0; c < sheet.columns; ++c) {
+                const QString letter(QChar(u'A' + c));
+                cells.append({letter + u'1', py(spelling.spell(sheet.headings[c]))});
+                for (int r = 3; r <= 5; ++r) {
+                    const QString value = c == 0 ? sheet.row[c] + QString::number(r) : sheet.row[c];
+                    cells.append({letter + QString::number(r), py(value)});
+                }
+            }
+            const QString workbook = file(QStringLiteral("liste%1.xlsx").arg(++n));
+            writeWorkbook(workbook, cells);
+            dialogs.clear();
+            fill(sheet.screen, workbook, "3", "5");
+            click(sheet.screen, "Command2");
+            ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.texts().join(u'\n').toStdString();
+            if (!sheet.fair) {
+                EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Critical);
+                EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("hiçbir satır aktarılmadı")))
+                    << dialogs.texts()[0].toStdString();
+                EXPECT_EQ(count(table), 0);
+                continue;
+            }
+            EXPECT_TRUE(dialogs.texts()[0].contains(sheet.screen->definition().successText))
+                << dialogs.texts()[0].toStdString();
+            const RecordSet stored = rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid"));
+            ASSERT_EQ(stored.rowCount(), 3);
+            for (int c = 0; c < sheet.fields.size(); ++c) {
+                const QString expected = c == 0 ? sheet.row[c] + u'3' : sheet.row[c];
+                EXPECT_EQ(stored.text(0, sheet.fields[c]), expected) << sheet.fields[c].toStdString();
+            }
         }
     }
 }

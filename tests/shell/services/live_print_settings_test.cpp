@@ -5,7 +5,11 @@
 
 #include "platform/mail/smtp_test_server.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
@@ -290,6 +294,50 @@ TEST_F(LivePrintSettingsTest, ASaveThatCannotWriteItsFileChangesNothing) {
     EXPECT_FALSE(live().reset(printers, boxes));
     EXPECT_EQ(layoutTable(), table);
     EXPECT_TRUE(dialogs.texts().contains(cause)) << dialogs.texts().join(u'|').toStdString();
+}
+
+// A save whose commit fails (another connection reads the database) puts the
+// design file back as it was; a design that is a link stays a link, and the
+// file it leads to gets its former bytes back, or is not left made.
+TEST_F(LivePrintSettingsTest, ASaveThatCannotCommitPutsALinkedDesignBack) {
+    TempFolder shared;
+    const QString design = layoutPath(QStringLiteral("ORTAK.TXT"));
+    const struct {
+        const char* what;
+        bool former;  // the shared file is there before the save
+    } cases[] = {{"a link to a shared design", true}, {"a link to a shared design not made yet", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(design);
+        QFile::remove(shared.file("ORTAK.TXT"));
+        if (c.former) {
+            QFile f(shared.file("ORTAK.TXT"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("eski\r\n");
+        }
+        ASSERT_EQ(::symlink(QFile::encodeName(shared.file("ORTAK.TXT")).constData(),
+                            QFile::encodeName(design).constData()), 0);
+        live().unload();
+        dialogs.clear();
+        ASSERT_TRUE(live().load(printers, boxes));
+        live().edit().dizaynadi = QStringLiteral("ORTAK.TXT");
+        const QStringList row = settingsRow();
+        {
+            Database reader = Database::open(programDb);
+            reader.execute(QStringLiteral("BEGIN"));
+            reader.query(QStringLiteral("SELECT count(*) FROM AYARLAR"));
+            dialogs.clear();
+            EXPECT_EQ(live().save(labelsOf({{"Unvan", {1, 1, 1, 1}}}), boxes),
+                      LivePrintSettings::SaveOutcome::Refused);
+            reader.execute(QStringLiteral("ROLLBACK"));
+        }
+        EXPECT_EQ(settingsRow(), row);
+        EXPECT_TRUE(QFileInfo(design).isSymLink());
+        EXPECT_EQ(QFileInfo::exists(shared.file("ORTAK.TXT")), c.former);
+        if (c.former) EXPECT_EQ(bytesOf(shared.file("ORTAK.TXT")), QByteArray("eski\r\n"));
+        EXPECT_EQ(QDir(shared.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+                  c.former ? 1 : 0);
+    }
 }
 
 TEST_F(LivePrintSettingsTest, ResetShowsTheFactoryLayoutEvenWhenAnotherDesignIsCurrent) {
