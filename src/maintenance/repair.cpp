@@ -28,6 +28,21 @@ QString inUseText(const QString& path) {
     return QStringLiteral("Veritabanı dosyası başka bir program tarafından kullanılıyor (%1).").arg(path);
 }
 
+// The lines of the integrity check a box shows; the rest are counted.
+constexpr int kCheckLinesShown = 10;
+
+// The check's failure for a box that fits on the screen: what happened in
+// Turkish, the check's first lines, and how many more it gave.
+QString checkFailedText(const QString& problems) {
+    const QStringList lines = problems.split(u'\n');
+    QString text = QStringLiteral("Veritabanı bütünlük denetiminden geçemedi, dosyaya dokunulmadı: denetimin "
+                                  "bulduğu sorunlar:\n") +
+                   lines.mid(0, kCheckLinesShown).join(u'\n');
+    if (lines.size() > kCheckLinesShown)
+        text += QStringLiteral("\n… ve %1 satır daha").arg(lines.size() - kCheckLinesShown);
+    return text;
+}
+
 }  // namespace
 
 void compactDatabase(const QString& path) {
@@ -72,8 +87,7 @@ bool runRepair(const UpgradeOptions& options, const std::function<MaintenanceSet
         step(QStringLiteral("check"));
         const QString problems = db.integrityCheck();
         if (!problems.isEmpty()) {
-            const QString text =
-                QStringLiteral("Veritabanı bütünlük denetiminden geçemedi, dosyaya dokunulmadı: %1").arg(problems);
+            const QString text = checkFailedText(problems);
             sink.add(text, true);
             sink.fail(text);
             return false;

@@ -7,8 +7,11 @@
 // waits for nobody.
 #include "bulk/bulk_print_range.h"
 #include "invoice/screens/screen_fixture.h"
+#include "invoice_print/invoice_picture.h"
+#include "platform/mail/smtp_test_server.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
@@ -212,6 +215,32 @@ TEST_F(EndRequest, BulkPrintingsPaperFormBoxHoldsNoEnd) {
         EXPECT_EQ(asked(), QStringList({bulktext::confirmation.section(u'\n', 0, 0),
                                         QStringLiteral("Unable to retrieve From name")}));
     });
+}
+
+}  // namespace
+
+namespace {
+
+// A mail server that takes the connection and never answers, the account's
+// time-out at 99 seconds: SIGTERM while the preview says "Gönderiliyor..."
+// gives the send up, and the program ends within seconds (not after the
+// server's time-out), exit code 0, nothing sent, every file whole.
+TEST_F(EndRequest, DuringAMailSendTheSendIsGivenUpAndTheProgramEnds) {
+    SmtpTestServer server({.silent = true});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    sql(QStringLiteral("DELETE FROM eposta_ayarlar"));
+    sql(QStringLiteral("INSERT INTO eposta_ayarlar (smtp_server, smtp_port, use_ssl, timeout, smtp_auth, kimden) "
+                       "VALUES (?, ?, 0, 99, 0, ?)"),
+        {QStringLiteral("127.0.0.1"), QString::number(server.port()), QStringLiteral("satis@ornek.com.tr")});
+    ASSERT_TRUE(startUntilReady("mail-send")) << output.toStdString() << errors();
+    EXPECT_TRUE(endAskedBy(SIGTERM, 20000)) << howItEnded();
+    EXPECT_EQ(child.exitCode(), 0) << errors();
+    EXPECT_TRUE(server.messages().isEmpty());
+    EXPECT_EQ(Database::open(db).integrityCheck(), QString());
+    // The picture was written whole before the send; no side file of a write stays.
+    const QStringList files = QDir(tmp.path()).entryList(QDir::Files);
+    EXPECT_EQ(files.filter(kInvoicePictureName).size(), 1) << files.join(u' ').toStdString();
+    EXPECT_TRUE(files.filter(kInvoicePictureName + u'.').isEmpty()) << files.join(u' ').toStdString();
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 //   bulk-print-box  bulk printing of the invoices A 1 to A 3, its question
 //                   answered "Evet", the print dialog accepted; the box the run
 //                   opens stays open
+//   mail-send       the invoice preview's picture mailed to musteri@ornek.com.tr
+//                   through the e-mail account the database holds
 // Once the run is under way (the bulk issue: a tenth of its invoices issued;
 // the repair: before its summary rebuild), once the box the run opens shows
-// (the *-box scenarios), or once
+// (the *-box scenarios), once the mail is being sent ("Gönderiliyor..."), or once
 // the line stands on the screen, it writes "ready" on its output and goes on
 // only when a line comes on its input, so that what the test sends meanwhile
 // lands there. Each message box, when it shows, is written on the output
@@ -150,6 +152,24 @@ void play(MainWindow& window, const QString& scenario) {
         typeInto(s, "Text2", QStringLiteral("1"));
         typeInto(s, "Text3", QStringLiteral("3"));
         in<QPushButton>(s, "Command1")->click();
+    } else if (scenario == QLatin1String("mail-send")) {
+        QWidget* preview = window.openScreen(QStringLiteral("Form7"));
+        if (!preview) {
+            say(QStringLiteral("not opened: Form7"));
+            std::exit(3);
+        }
+        QCoreApplication::processEvents();
+        in<QAction>(preview, "Button3")->trigger();
+        in<QLineEdit>(preview, "txtemail")->setText(QStringLiteral("musteri@ornek.com.tr"));
+        auto* send = in<QPushButton>(preview, "Command7");
+        auto* sending = new QTimer(&window);
+        QObject::connect(sending, &QTimer::timeout, [sending, send] {
+            if (!forms::LongRun::active() || send->text() != QStringLiteral("Gönderiliyor...")) return;
+            sending->stop();
+            readyThenWait();
+        });
+        sending->start(10);
+        send->click();
     } else if (scenario == QLatin1String("invoice-lines")) {
         QWidget* s = fromMenu(window, "satfat", "Form3");
         in<QComboBox>(s, "Combo2")->setEditText(QStringLiteral("Müşteri"));

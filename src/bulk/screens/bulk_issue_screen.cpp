@@ -79,7 +79,7 @@ BulkIssueScreen::BulkIssueScreen(QWidget* parent) : QWidget(parent) {
                                                       [this](const QString& code) { stokbul(code, QStringLiteral("kod")); });
     connect(&catalogNotifier(), &CatalogNotifier::productsSaved, this, &BulkIssueScreen::stokload);
 
-    Form_Load();
+    reset();
     number_->setFocus();
 }
 
@@ -332,7 +332,7 @@ void BulkIssueScreen::report(const QString& message) { reports_.report(message);
 
 // ---------------------------------------------------------------- load and numbering
 
-void BulkIssueScreen::Form_Load() {
+void BulkIssueScreen::reset() {
     const docui::FailureReports::Batch batch(reports_);
     {
         const forms::Hush quiet(quiet_);
@@ -367,7 +367,7 @@ void BulkIssueScreen::yenifatura() {
         return;
     series_->setEnabled(true);
     number_->setEnabled(true);
-    Form_Load();
+    reset();
     const forms::Hush quiet(quiet_);
     line_.productName->setEditText(QString());
     line_.quantity->clear();
@@ -569,7 +569,7 @@ void BulkIssueScreen::kaydet() {
                    outcome.templateNotEmptied,
                MsgButtons::Ok, MsgIcon::Exclamation);
     }
-    Form_Load();
+    reset();
     askToPrint(outcome);
 }
 
@@ -580,7 +580,7 @@ void BulkIssueScreen::askToPrint(const BulkIssueOutcome& outcome) {
     MainWindow* window = MainWindow::instance();
     const auto request = outcome.printRequest();
     if (!print || !request || !window || !window->hasScreen(QStringLiteral("Form31"))) {
-        Form_Load();
+        reset();
         return;
     }
     // Bulk printing takes the range into its boxes and asks its own confirmation.

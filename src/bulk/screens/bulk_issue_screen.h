@@ -39,11 +39,11 @@ public:
 
     // ---- the screen's procedures
 
-    // The load, also the reset: today's dates, the default series and its next
+    // The reset, also the load: today's dates, the default series and its next
     // number, "Hariç", the range, expenses, notes and totals emptied, the lines
     // shown and their totals computed.
-    void Form_Load();
-    // "Yeni Fatura": the template's lines emptied, then the load.
+    void reset();
+    // "Yeni Fatura": the template's lines emptied, then the reset.
     void yenifatura();
     // The next number of the series box into the number box.
     void serino_getir();

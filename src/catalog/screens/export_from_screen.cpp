@@ -24,6 +24,8 @@ void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Pr
     }
     if (const QString skipped = exportSkippedMessage(result); !skipped.isEmpty())
         msgBox(skipped, MsgButtons::Ok, MsgIcon::Exclamation);
+    // The program is ending: the workbook is written, nothing more starts.
+    if (forms::LongRun::endWaiting()) return;
     const QUrl url = QUrl::fromLocalFile(result.path);
     const bool opened = catalogHooks().openDocument ? catalogHooks().openDocument(url) : QDesktopServices::openUrl(url);
     if (!opened) {

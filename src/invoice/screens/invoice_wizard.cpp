@@ -43,11 +43,8 @@ QList<WorkColumn> lineColumns() {
             column("iskonto", "İsk. (%)"),   column("VERGI_ORANI", "KDV%"), column("tutar", "Tutar")};
 }
 
-QLabel* label(QWidget* parent, const QString& text, int left, int top, int width, int height = 300) {
-    auto* l = forms::caption(parent, text);
-    forms::setTwipsGeometry(l, left, top, width, height);
-    return l;
-}
+// A caption's height on the pages.
+constexpr int kCaptionHeight = 300;
 
 // A text of several lines, wrapped within its width.
 QLabel* paragraph(QWidget* parent, const QString& text, int left, int top, int width, int height) {
@@ -145,7 +142,7 @@ InvoiceWizard::~InvoiceWizard() { forms::detachChildren(this); }
 QWidget* InvoiceWizard::makePage(int index, const QString& heading, const QString& text) {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("Picture%1").arg(index));
-    auto* h = label(page, heading, 240, 180, 7900, 360);
+    auto* h = forms::caption(page, heading, 240, 180, 7900, 360);
     QFont f = h->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.2);
@@ -169,7 +166,7 @@ QLineEdit* InvoiceWizard::box(QWidget* page, const char* name, const QString& ca
                               int labelWidth) {
     auto* e = forms::lineBox(page, name);
     forms::setTwipsGeometry(e, left + labelWidth, top, width, 315);
-    forms::labelFor(e, label(page, caption, left, top + 30, labelWidth - 60));
+    forms::labelFor(e, forms::caption(page, caption, left, top + 30, labelWidth - 60, kCaptionHeight));
     forms::focusColour(e);
     return e;
 }
@@ -188,7 +185,7 @@ void InvoiceWizard::buildPages() {
     invoiceDate_ = new QDateEdit(p);
     invoiceDate_->setObjectName(QStringLiteral("DTPicker1"));
     forms::setTwipsGeometry(invoiceDate_, 2040, 900, 1800, 315);
-    forms::labelFor(invoiceDate_, label(p, QStringLiteral("Fatura Tarihi:"), 480, 930, 1500));
+    forms::labelFor(invoiceDate_, forms::caption(p, QStringLiteral("Fatura Tarihi:"), 480, 930, 1500, kCaptionHeight));
     number_ = box(p, "Text0", QStringLiteral("Fatura No:"), 480, 1380, 1800, 1560);
 
     // 2: waybill date and number.
@@ -198,7 +195,8 @@ void InvoiceWizard::buildPages() {
     waybillDate_ = new QDateEdit(p);
     waybillDate_->setObjectName(QStringLiteral("DTPicker2"));
     forms::setTwipsGeometry(waybillDate_, 2040, 1680, 1800, 315);
-    forms::labelFor(waybillDate_, label(p, QStringLiteral("İrsaliye Tarihi:"), 480, 1710, 1500));
+    forms::labelFor(waybillDate_,
+                    forms::caption(p, QStringLiteral("İrsaliye Tarihi:"), 480, 1710, 1500, kCaptionHeight));
     waybillNumbers_ = box(p, "Text7", QStringLiteral("İrsaliye No:"), 480, 2160, 1800, 1560);
     for (QDateEdit* d : {invoiceDate_, waybillDate_}) {
         d->setCalendarPopup(true);
@@ -216,7 +214,7 @@ void InvoiceWizard::buildPages() {
     // 4: the customer's boxes.
     p = makePage(4, QStringLiteral("4.Adım: Müşteri bilgilerini girin"));
     code_ = box(p, "Text1", QStringLiteral("Müşteri Kodu:"), 480, 840, 1800, 1560);
-    label(p, QStringLiteral("(Boş bırakabilirsiniz)"), 3960, 870, 2400);
+    forms::caption(p, QStringLiteral("(Boş bırakabilirsiniz)"), 3960, 870, 2400, kCaptionHeight);
     title_ = box(p, "Text2", QStringLiteral("Müşteri Ünvanı:"), 480, 1260, 5400, 1560);
     address1_ = box(p, "Text3", QStringLiteral("Adres Satırı 1:"), 480, 1680, 5400, 1560);
     address2_ = box(p, "Text4", QStringLiteral("Adres Satırı 2:"), 480, 2100, 5400, 1560);
@@ -230,7 +228,8 @@ void InvoiceWizard::buildPages() {
     p->findChildren<QLabel*>().last()->setObjectName(QStringLiteral("Label18"));
     customers_ = listBox(p, "Combo1", false);
     forms::setTwipsGeometry(customers_, 2040, 1680, 5400, 315);
-    forms::labelFor(customers_, label(p, QStringLiteral("Müşteri Seçin:"), 480, 1710, 1500));
+    forms::labelFor(customers_,
+                    forms::caption(p, QStringLiteral("Müşteri Seçin:"), 480, 1710, 1500, kCaptionHeight));
     forms::focusColour(customers_);
     connect(customers_, &QComboBox::textActivated, this, &InvoiceWizard::customerChosen);
 
@@ -262,7 +261,7 @@ void InvoiceWizard::buildProductPage(int index, ProductPage& pp) {
     auto place = [&](QWidget* w, const QString& caption, int x, int y, int width) {
         forms::setTwipsGeometry(w, x + 1260, y, width, 315);
         if (auto* e = qobject_cast<QLineEdit*>(w)) forms::limitText(e);
-        forms::labelFor(w, label(p, caption, x, y + 30, 1200));
+        forms::labelFor(w, forms::caption(p, caption, x, y + 30, 1200, kCaptionHeight));
         forms::focusColour(w);
     };
     if (picked) {
@@ -280,7 +279,8 @@ void InvoiceWizard::buildProductPage(int index, ProductPage& pp) {
         auto* name = new QLineEdit(p);
         name->setObjectName(QStringLiteral("Text9"));
         place(code, QStringLiteral("Ürün Kodu:"), left, 660, 1500);
-        label(p, QStringLiteral("( Ürün kodu kullanmıyorsanız boş bırakabilirsiniz)"), 3060, 690, 5100);
+        forms::caption(p, QStringLiteral("( Ürün kodu kullanmıyorsanız boş bırakabilirsiniz)"), 3060, 690, 5100,
+                       kCaptionHeight);
         place(name, QStringLiteral("Ürün Adı:"), left, 1050, 2580);
         pp.code = code;
         pp.name = name;

@@ -27,30 +27,25 @@ using designer::pixelsToCm;
 // ---------------------------------------------------------------- the toolbar and the mail panel
 
 void LayoutDesigner::buildToolbar() {
-    toolbar_ = new QToolBar(this);
-    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    toolbar_->setIconSize(QSize(16, 16));
-    QStyle* s = style();
-    int index = 0;
-    auto add = [&](QStyle::StandardPixmap icon, const QString& text, std::function<void()> action) {
-        QAction* a = toolbar_->addAction(s->standardIcon(icon), text);
-        a->setObjectName(QStringLiteral("Button%1").arg(++index));
-        if (action) connect(a, &QAction::triggered, this, std::move(action));
-        return a;
+    QList<forms::Command> commands = {
+        {QStringLiteral("Kaydet"), [this] { kaydet(); }, QStyle::SP_DialogSaveButton},
+        {QStringLiteral("Arkaplan Ekle"), [this] { resimekle(); }, QStyle::SP_FileDialogDetailedView},
+        {QStringLiteral("Arkaplanı Kaldır"), [this] { removeBackground(); }, QStyle::SP_DialogDiscardButton},
+        {QStringLiteral("Dizayn Al"), [this] { dizayn_al(); }, QStyle::SP_DialogOpenButton},
+        // "Dizaynı Ver": the button itself does nothing; its two entries act.
+        {QStringLiteral("Dizaynı Ver"), nullptr, QStyle::SP_ArrowRight},
+        {QStringLiteral("Orjinal Ayarlar"), [this] { sifirla(); }, QStyle::SP_BrowserReload},
     };
-    auto separator = [&] { toolbar_->addSeparator()->setObjectName(QStringLiteral("Button%1").arg(++index)); };
-    add(QStyle::SP_DialogSaveButton, QStringLiteral("Kaydet"), [this] { kaydet(); });
-    separator();
-    QAction* picture = add(QStyle::SP_FileDialogDetailedView, QStringLiteral("Arkaplan Ekle"), [this] { resimekle(); });
-    if (!kind_.backgroundToolTip.isEmpty()) picture->setToolTip(kind_.backgroundToolTip);
-    separator();
-    add(QStyle::SP_DialogDiscardButton, QStringLiteral("Arkaplanı Kaldır"), [this] { removeBackground(); });
-    separator();
-    add(QStyle::SP_DialogOpenButton, QStringLiteral("Dizayn Al"), [this] { dizayn_al(); });
-    separator();
-    // "Dizaynı Ver": the button itself does nothing; its two entries act.
-    QAction* give = add(QStyle::SP_ArrowRight, QStringLiteral("Dizaynı Ver"), nullptr);
+    if (kind_.closeButton)
+        commands.append({QStringLiteral("Kapat"), [this] { close(); }, QStyle::SP_DialogCloseButton});
+    toolbar_ = forms::commandBar(this, commands,
+                                 {.names = QStringLiteral("Button"),
+                                  .separatorAfterLast = false,
+                                  .withIcons = Qt::ToolButtonTextBesideIcon,
+                                  .iconPixels = 16});
+    auto command = [this](int index) { return toolbar_->findChild<QAction*>(QStringLiteral("Button%1").arg(index)); };
+    if (!kind_.backgroundToolTip.isEmpty()) command(3)->setToolTip(kind_.backgroundToolTip);
+    QAction* give = command(9);
     auto* menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("ButtonMenu"));
     QAction* toFile = menu->addAction(QStringLiteral("Dosyaya Gönder"), this, [this] { dizayn_ver(); });
@@ -64,16 +59,10 @@ void LayoutDesigner::buildToolbar() {
     give->setMenu(menu);
     if (auto* b = qobject_cast<QToolButton*>(toolbar_->widgetForAction(give)))
         b->setPopupMode(QToolButton::MenuButtonPopup);
-    separator();
-    add(QStyle::SP_BrowserReload, QStringLiteral("Orjinal Ayarlar"), [this] { sifirla(); });
-    if (kind_.closeButton) {
-        separator();
-        add(QStyle::SP_DialogCloseButton, QStringLiteral("Kapat"), [this] { close(); });
-    }
 }
 
 void LayoutDesigner::buildMailPanel() {
-    mailPanel_ = panel("Picture8", this);
+    mailPanel_ = forms::panel(this, "Picture8", kPanelLook);
     mailPanel_->setAutoFillBackground(true);
     auto* g = new QGridLayout(mailPanel_);
     mailAddress_ = lineBox(mailPanel_, "txtemail");

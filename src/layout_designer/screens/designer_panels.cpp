@@ -64,7 +64,7 @@ UpDownButtons::UpDownButtons(const QString& name, Qt::Orientation orientation, c
 // ---------------------------------------------------------------- the settings panels
 
 QWidget* LayoutDesigner::buildSettingsPanel() {
-    QFrame* p = panel("Picture4", this);
+    QFrame* p = forms::panel(this, "Picture4", kPanelLook);
     auto* g = panelGrid(p);
     designName_ = new QComboBox(p);
     designName_->setObjectName(QStringLiteral("Combo3"));
@@ -173,7 +173,7 @@ void LayoutDesigner::addSettingRow(QGridLayout* g, int& r, LayoutDesignerKind::S
 }
 
 QWidget* LayoutDesigner::buildSelectionPanel() {
-    QFrame* p = panel("Picture2", this);
+    QFrame* p = forms::panel(this, "Picture2", kPanelLook);
     auto* g = panelGrid(p);
     selectedKey_ = lineBox(p, "Text4");
     selectedIndex_ = lineBox(p, "Text3");
@@ -234,7 +234,7 @@ QWidget* LayoutDesigner::buildSelectionPanel() {
 }
 
 QWidget* LayoutDesigner::buildAddPanel() {
-    QFrame* p = panel("Picture5", this);
+    QFrame* p = forms::panel(this, "Picture5", kPanelLook);
     auto* g = panelGrid(p);
     newFieldKey_ = new QComboBox(p);
     newFieldKey_->setObjectName(QStringLiteral("Combo1"));
@@ -256,7 +256,7 @@ QWidget* LayoutDesigner::buildAddPanel() {
 }
 
 QWidget* LayoutDesigner::buildFlagsPanel() {
-    QFrame* p = panel("Picture6", this);
+    QFrame* p = forms::panel(this, "Picture6", kPanelLook);
     auto* g = panelGrid(p);
     // A long caption wraps beside its box rather than being cut.
     for (int i = 0; i < kind_.flags.size(); ++i) {
@@ -276,7 +276,7 @@ QWidget* LayoutDesigner::buildFlagsPanel() {
 }
 
 QWidget* LayoutDesigner::buildNotesPanel() {
-    QFrame* p = panel("Picture7", this);
+    QFrame* p = forms::panel(this, "Picture7", kPanelLook);
     auto* g = panelGrid(p);
     firstFootnote_ = lineBox(p, "Text11");
     secondFootnote_ = lineBox(p, "Text12");

@@ -41,13 +41,6 @@ std::optional<QString> steppedBy(const QLineEdit* box, const Decimal& delta) {
     return numberText(*d + delta, NumberFormat::current());
 }
 
-QFrame* panel(const char* name, QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setObjectName(QLatin1String(name));
-    frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    return frame;
-}
-
 // The grid of a panel, its boxes close together.
 QGridLayout* panelGrid(QFrame* panel) {
     auto* g = new QGridLayout(panel);

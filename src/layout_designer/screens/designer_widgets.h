@@ -37,7 +37,8 @@ std::optional<QString> steppedBy(const QLineEdit* box, const Decimal& delta);
 
 // A line box with the program's limit.
 using forms::lineBox;
-QFrame* panel(const char* name, QWidget* parent);
+// The settings panels: sunken, in the designer's own colours.
+inline constexpr forms::PanelLook kPanelLook{.systemColours = false, .sunken = true};
 // The grid of a panel, its boxes close together.
 QGridLayout* panelGrid(QFrame* panel);
 

@@ -55,10 +55,10 @@ BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
 
     settingsSource = [] { return readProgramSettings(); };
     now = [] { return QDateTime::currentDateTime(); };
-    Form_Load();
+    reset();
 }
 
-void BackupScreen::Form_Load() {
+void BackupScreen::reset() {
     lastBackup_->clear();
     try {
         const BackupRecord record = readBackupRecord(useWorkingDatabase(settingsSource().databaseLocation));

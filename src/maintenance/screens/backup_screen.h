@@ -19,8 +19,8 @@ class BackupScreen : public QWidget {
 public:
     explicit BackupScreen(QWidget* parent = nullptr);
 
-    // Fills the target folder and the last backup's time from the settings row.
-    void Form_Load();
+    // The reset, also the load: the target folder and the last backup's time from the settings row.
+    void reset();
     // "Gözat": the folder chooser.
     void chooseFolder();
     // "Yedeklemeyi Başlat": the backup.

@@ -32,6 +32,9 @@ public:
     // and cannot call back meanwhile. The screens run it as a long run, on a
     // thread of its own while the windows stay painted; here, in place.
     virtual void aside(const std::function<void()>& step) { step(); }
+    // Whether the program is to end: a step aside gives up its wait on the
+    // outside. Asked from the step's own thread. Here: never.
+    virtual bool endAsked() const { return false; }
 };
 
 // Keeps what it is told, in order, and asks nobody.

@@ -188,4 +188,6 @@ void DialogMessageSink::aside(const std::function<void()>& step) {
     run.aside(step);
 }
 
+bool DialogMessageSink::endAsked() const { return forms::LongRun::endWaiting(); }
+
 }  // namespace belgeon

@@ -68,6 +68,8 @@ public:
     QString askSecret(const QString& title, const QString& label) override;
     bool askYesNo(const QString& text, const QString& title, bool noByDefault = false) override;
     void aside(const std::function<void()>& step) override;
+    // An end waits (forms::LongRun::endWaiting()).
+    bool endAsked() const override;
 };
 
 }  // namespace belgeon

@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -130,9 +131,10 @@ std::vector<std::function<void()>>& endsAsked() {
     return ends;
 }
 
-// The ends asked during a run that wait, queued for once it is over.
-int& endsQueued() {
-    static int n = 0;
+// The ends that wait: asked during a run, or queued for once it is over.
+// Read from any thread.
+std::atomic<int>& endsWaiting() {
+    static std::atomic<int> n = 0;
     return n;
 }
 
@@ -179,10 +181,9 @@ LongRun::~LongRun() {
         // The ends asked during the run, now that it is over (or, should
         // another run have begun by then, once that one is).
         for (auto& end : std::exchange(endsAsked(), {})) {
-            ++endsQueued();
             QMetaObject::invokeMethod(QCoreApplication::instance(),
                                       [end = std::move(end)] {
-                                          --endsQueued();
+                                          --endsWaiting();
                                           whenOver(end);
                                       },
                                       Qt::QueuedConnection);
@@ -204,9 +205,10 @@ void LongRun::whenOver(std::function<void()> end) {
         return;
     }
     endsAsked().push_back(std::move(end));
+    ++endsWaiting();
 }
 
-bool LongRun::endWaiting() { return !endsAsked().empty() || endsQueued() > 0; }
+bool LongRun::endWaiting() { return endsWaiting() > 0; }
 
 WhenEndAsked::WhenEndAsked(std::function<void()> answer) : answer_(std::move(answer)) {
     endWatches().push_back(this);

@@ -45,6 +45,7 @@ public:
     // once the whole run is over, from the event loop, in the order asked.
     static void whenOver(std::function<void()> end);
     // Whether an end asked during a run waits (from the ask until it runs).
+    // Safe from any thread (a step aside asks it to give up a wait).
     static bool endWaiting();
 
     // Paints what changed, at most every few hundredths of a second.

@@ -28,6 +28,12 @@ QLabel* caption(QWidget* parent, const QString& text, QWidget* box, const char* 
     return l;
 }
 
+QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height) {
+    QLabel* l = caption(parent, text);
+    setTwipsGeometry(l, left, top, width, height);
+    return l;
+}
+
 QLineEdit* lineBox(QWidget* parent, const char* name, int maxLength) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
@@ -69,12 +75,14 @@ QPushButton* button(QWidget* parent, const QString& text, const char* name) {
     return b;
 }
 
-QFrame* panel(QWidget* parent, const char* name) {
+QFrame* panel(QWidget* parent, const char* name, PanelLook look) {
     auto* f = new QFrame(parent);
     f->setObjectName(QLatin1String(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setPalette(QApplication::palette());
-    f->setAutoFillBackground(true);
+    f->setFrameStyle(QFrame::StyledPanel | (look.sunken ? QFrame::Sunken : QFrame::Plain));
+    if (look.systemColours) {
+        f->setPalette(QApplication::palette());
+        f->setAutoFillBackground(true);
+    }
     return f;
 }
 
@@ -123,26 +131,28 @@ void watchKeyUp(QWidget* screen, const QList<int>& keys, std::function<void(int 
 
 Watch::Watch(QWidget* w, Handler h) : QObject(w), handler_(std::move(h)) { w->installEventFilter(this); }
 
-QToolBar* commandBar(QWidget* screen, const QList<Command>& commands) {
+QToolBar* commandBar(QWidget* screen, const QList<Command>& commands, const CommandBarLook& look) {
     auto* bar = new QToolBar(screen);
     bar->setObjectName(QStringLiteral("Toolbar1"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     bar->setMovable(false);
     bar->setFocusPolicy(Qt::NoFocus);
+    if (look.iconPixels > 0) bar->setIconSize(QSize(look.iconPixels, look.iconPixels));
     bool icons = false;
     for (int i = 0; i < commands.size(); ++i) {
         const int index = 2 * i + 1;
         QAction* a = bar->addAction(commands[i].caption);
-        a->setObjectName(QStringLiteral("Toolbar1_%1").arg(index));
+        a->setObjectName(look.names + QString::number(index));
         if (const std::function<void()>& run = commands[i].run)
             QObject::connect(a, &QAction::triggered, bar, run);
-        bar->addSeparator()->setObjectName(QStringLiteral("Toolbar1_%1").arg(index + 1));
+        if (i + 1 < commands.size() || look.separatorAfterLast)
+            bar->addSeparator()->setObjectName(look.names + QString::number(index + 1));
         if (commands[i].icon) {
             icons = true;
             a->setIcon(screen->style()->standardIcon(*commands[i].icon));
         }
     }
-    if (icons) bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    if (icons) bar->setToolButtonStyle(look.withIcons);
     return bar;
 }
 

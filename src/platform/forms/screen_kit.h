@@ -32,6 +32,8 @@ namespace belgeon::forms {
 
 // A caption; with `box`, the caption names it.
 QLabel* caption(QWidget* parent, const QString& text, QWidget* box = nullptr, const char* name = nullptr);
+// A caption placed in twips.
+QLabel* caption(QWidget* parent, const QString& text, int left, int top, int width, int height);
 
 // A line box of at most `maxLength` characters (0: no limit of its own); it
 // cuts no long paste otherwise.
@@ -57,8 +59,14 @@ void fillList(QComboBox* combo, const QStringList& items);
 
 QPushButton* button(QWidget* parent, const QString& text, const char* name);
 
-// A panel in the system's colours (also on a coloured screen).
-QFrame* panel(QWidget* parent, const char* name);
+// How a panel looks: in the system's colours (also on a coloured screen) or
+// in its screen's own; its frame plain or sunken.
+struct PanelLook {
+    bool systemColours = true;
+    bool sunken = false;
+};
+// A framed panel.
+QFrame* panel(QWidget* parent, const char* name, PanelLook look = {});
 
 // A read-only grid "DBGrid1" over `model`: whole rows selected one at a time,
 // rows 255 twips high.
@@ -126,10 +134,18 @@ struct Command {
     std::function<void()> run;
     std::optional<QStyle::StandardPixmap> icon = std::nullopt;
 };
+// How a command bar names and shows its buttons.
+struct CommandBarLook {
+    QString names = QStringLiteral("Toolbar1_");  // a button's or separator's name: this and its index
+    bool separatorAfterLast = true;
+    Qt::ToolButtonStyle withIcons = Qt::ToolButtonTextUnderIcon;  // where captions stand by icons
+    int iconPixels = 0;  // 0: the style's size
+};
 // The screen's toolbar "Toolbar1", a button a command at the indexes 1, 3, 5...
-// (separators between them); buttons and separators are named by their index
-// ("Toolbar1_5", "Toolbar1_6"). With icons, each caption stands under its icon.
-QToolBar* commandBar(QWidget* screen, const QList<Command>& commands);
+// (separators between them, and after the last unless told); buttons and
+// separators are named by their index ("Toolbar1_5", "Toolbar1_6"). With
+// icons, each caption stands under its icon unless told.
+QToolBar* commandBar(QWidget* screen, const QList<Command>& commands, const CommandBarLook& look = {});
 
 // The commands of a list screen on its command bar ("Excell'e Aktar",
 // "Yazdır", "Kapat [ESC]"); "Kapat" closes the screen.

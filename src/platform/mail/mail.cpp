@@ -232,11 +232,17 @@ QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange&
     return QStringLiteral("E-posta gönderilemedi.");
 }
 
+// libcurl asks at least once a second, waiting or not: a non-zero answer ends the transfer.
+int stopAsked(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    const auto* stop = static_cast<const std::function<bool()>*>(user);
+    return *stop && (*stop)() ? 1 : 0;
+}
+
 }  // namespace
 
 void setMailTrustedCertificates(const QString& pemFile) { trustedCertificates = pemFile; }
 
-MailSendResult sendMail(const MailServer& server, const MailMessage& message) {
+MailSendResult sendMail(const MailServer& server, const MailMessage& message, const std::function<bool()>& stop) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised) return failure(QStringLiteral("E-posta kitaplığı başlatılamadı."));
 
@@ -270,6 +276,9 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message) {
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceExchange);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &exchange);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopAsked);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &stop);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeout) * 3);
     if (!implicitTls) {
@@ -326,6 +335,8 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message) {
 
     const CURLcode rc = curl_easy_perform(c);
     if (rc == CURLE_OK) return {true, {}};
+    if (rc == CURLE_ABORTED_BY_CALLBACK)
+        return failure(QStringLiteral("E-posta gönderimi durduruldu: e-posta gönderilmedi."));
     QString detail = QString::fromUtf8(errorBuffer).trimmed();
     if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(rc));
     long reply = 0;

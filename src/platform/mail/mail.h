@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace belgeon {
 
 // How the connection to the SMTP server is protected.
@@ -43,10 +45,13 @@ struct MailSendResult {
     QString error;
 };
 
-// Sends the message; blocks until the server answers or the time runs out
-// (a screen sends it as a long run, on a thread of its own). Uses no window
-// and no object of the program but its arguments.
-MailSendResult sendMail(const MailServer& server, const MailMessage& message);
+// Sends the message; blocks until the server answers, the time runs out or
+// `stop` says so (asked about once a second, from the thread that sends: the
+// transfer is given up and nothing is sent). A screen sends it as a long run,
+// on a thread of its own. Uses no window and no object of the program but its
+// arguments.
+MailSendResult sendMail(const MailServer& server, const MailMessage& message,
+                        const std::function<bool()>& stop = {});
 
 // A PEM file of certificate authorities to trust instead of the system's (a
 // private authority, or a test's own certificate); empty: the system's.

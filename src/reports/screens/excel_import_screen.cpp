@@ -34,11 +34,9 @@ const QString kFileCaption = QStringLiteral("Excel Dosyası:");
 const QString kFirstRowName = QStringLiteral("Excel İlk Satır");
 const QString kLastRowName = QStringLiteral("Excel Son Satır");
 
-QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width) {
-    auto* l = forms::caption(parent, caption);
-    forms::setTwipsGeometry(l, left, top + 30, width, kBoxHeight - 30);
-    return l;
-}
+// A caption stands a little lower than its box's top.
+constexpr int kCaptionDrop = 30;
+constexpr int kCaptionHeight = kBoxHeight - kCaptionDrop;
 
 QLineEdit* box(QWidget* parent, const QString& name, QLabel* caption) {
     auto* e = new QLineEdit(parent);
@@ -84,15 +82,20 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
     setFixedSize(forms::twips(definition.widthTwips), forms::twips(definition.heightTwips));
     setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
 
-    file_ = box(this, QStringLiteral("Text1"), label(this, kFileCaption, kMargin, 180, kLabelWidth));
+    file_ = box(this, QStringLiteral("Text1"),
+                forms::caption(this, kFileCaption, kMargin, 180 + kCaptionDrop, kLabelWidth, kCaptionHeight));
     forms::setTwipsGeometry(file_, kBoxLeft, 180, 5000, kBoxHeight);
     auto* browse = forms::button(this, QStringLiteral("Gözat"), "Command1");
     forms::setTwipsGeometry(browse, kBoxLeft + 5000 + 120, 150, 1200, 375);
     connect(browse, &QPushButton::clicked, this, [this] { chooseFile(); });
 
-    firstRow_ = box(this, QStringLiteral("Text2"), label(this, kFirstRowName + u':', kMargin, 600, kLabelWidth));
+    firstRow_ = box(this, QStringLiteral("Text2"),
+                    forms::caption(this, kFirstRowName + u':', kMargin, 600 + kCaptionDrop, kLabelWidth,
+                                   kCaptionHeight));
     forms::setTwipsGeometry(firstRow_, kBoxLeft, 600, 1000, kBoxHeight);
-    lastRow_ = box(this, QStringLiteral("Text3"), label(this, kLastRowName + u':', kMargin, 990, kLabelWidth));
+    lastRow_ = box(this, QStringLiteral("Text3"),
+                   forms::caption(this, kLastRowName + u':', kMargin, 990 + kCaptionDrop, kLabelWidth,
+                                  kCaptionHeight));
     forms::setTwipsGeometry(lastRow_, kBoxLeft, 990, 1000, kBoxHeight);
 
     start_ = forms::button(this, QStringLiteral("Aktarmayı Başlat"), "Command2");

@@ -52,18 +52,11 @@ int totalBoxTwips(const QLineEdit* box) {
     return std::max(kTotalBoxTwips, forms::toTwips(text + 2 * frame + kMarginsPx));
 }
 
-QFrame* panel(QWidget* parent, const char* name) {
-    auto* f = new QFrame(parent);
-    f->setObjectName(QLatin1String(name));
-    f->setFrameShape(QFrame::StyledPanel);
-    return f;
-}
+// The panels keep the screen's own colours.
+constexpr forms::PanelLook kOwnColours{.systemColours = false};
 
-QLabel* label(QWidget* parent, const QString& caption, int left, int top, int width) {
-    auto* l = forms::caption(parent, caption);
-    forms::setTwipsGeometry(l, left, top, width, 255);
-    return l;
-}
+// A caption's height on the panels.
+constexpr int kCaptionHeight = 255;
 
 }  // namespace
 
@@ -86,12 +79,12 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
 
     toolbar_ = forms::listCommands(this, {[this] { excele(); }, [this] { yazdir(); }});
 
-    datePanel_ = panel(this, "Picture2");
+    datePanel_ = forms::panel(this, "Picture2", kOwnColours);
     forms::setTwipsGeometry(datePanel_, 0, 630, 4260, 1320);
     const char* dateNames[2] = {"Text1(0)", "Text1(1)"};
     const QString dateCaptions[2] = {QStringLiteral("İlk Tarih:"), QStringLiteral("Son Tarih:")};
     for (int i = 0; i < 2; ++i) {
-        QLabel* l = label(datePanel_, dateCaptions[i], 120, 150 + 420 * i, 1000);
+        QLabel* l = forms::caption(datePanel_, dateCaptions[i], 120, 150 + 420 * i, 1000, kCaptionHeight);
         dates_[i] = new QLineEdit(datePanel_);
         dates_[i]->setObjectName(QLatin1String(dateNames[i]));
         forms::setTwipsGeometry(dates_[i], 1200, 120 + 420 * i, 1400, 315);
@@ -105,17 +98,18 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
     forms::setTwipsGeometry(reportButton_, 2760, 120, 1380, 735);
     connect(reportButton_, &QPushButton::clicked, this, &InvoiceReportScreen::rapor);
 
-    customerPanel_ = panel(this, "Picture3");
+    customerPanel_ = forms::panel(this, "Picture3", kOwnColours);
     forms::setTwipsGeometry(customerPanel_, 4290, 630, 5190, 1320);
     QLabel* customerLabel =
-        label(customerPanel_, QStringLiteral("Müşteri Adı / Ünvanı'na göre filtrele:"), 120, 150, 4900);
+        forms::caption(customerPanel_, QStringLiteral("Müşteri Adı / Ünvanı'na göre filtrele:"), 120, 150, 4900,
+                       kCaptionHeight);
     customerBox_ = forms::editableCombo(customerPanel_, "Combo1");
     customerBox_->setMaxVisibleItems(12);
     forms::setTwipsGeometry(customerBox_, 120, 510, 4900, 315);
     forms::labelFor(customerBox_, customerLabel);
 
-    sortPanel_ = panel(this, "Picture4");
-    QLabel* sortLabel = label(sortPanel_, QStringLiteral("Sıralama:"), 120, 150, 1500);
+    sortPanel_ = forms::panel(this, "Picture4", kOwnColours);
+    QLabel* sortLabel = forms::caption(sortPanel_, QStringLiteral("Sıralama:"), 120, 150, 1500, kCaptionHeight);
     sortBox_ = forms::editableCombo(sortPanel_, "Combo2");
     forms::setTwipsGeometry(sortBox_, 120, 510, 2800, 315);
     forms::labelFor(sortBox_, sortLabel);
@@ -134,7 +128,7 @@ InvoiceReportScreen::InvoiceReportScreen(QWidget* parent) : QWidget(parent) {
     }
     connect(grid_, &QTableView::doubleClicked, this, &InvoiceReportScreen::openRow);
 
-    totalsPanel_ = panel(this, "Picture1");
+    totalsPanel_ = forms::panel(this, "Picture1", kOwnColours);
     totalsPanel_->setFrameShape(QFrame::NoFrame);
     const char* totalNames[5] = {"Text2", "Text3", "Text4", "Text6", "Text5"};
     const QString totalCaptions[5] = {QStringLiteral("Ara Toplamlar"), QStringLiteral("İskontolar"),

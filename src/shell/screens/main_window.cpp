@@ -5,6 +5,7 @@
 #include "platform/database/database_lock.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/long_run.h"
 #include "shell/screens/about_window.h"
 #include "shell/screens/captions_screen.h"
 #include "shell/screens/layout_intro_window.h"
@@ -274,6 +275,8 @@ QWidget* MainWindow::loadScreen(const QString& formName) {
 }
 
 QWidget* MainWindow::openScreen(const QString& formName) {
+    // The program is ending: no window opens.
+    if (forms::LongRun::endWaiting()) return nullptr;
     // Where the user opens it from (a field, a button of another screen).
     QWidget* from = QApplication::focusWidget();
     QWidget* w = loadScreen(formName);

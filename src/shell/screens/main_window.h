@@ -63,7 +63,8 @@ public:
     // Creates the screen hidden when it is not loaded; returns it (nullptr when
     // not registered). A loaded screen is returned as it is.
     QWidget* loadScreen(const QString& formName);
-    // Loads, shows and (when registered so) activates the screen.
+    // Loads, shows and (when registered so) activates the screen; nullptr
+    // while an end of the program waits (forms::LongRun::endWaiting()).
     QWidget* openScreen(const QString& formName);
     // The loaded screen, or nullptr.
     QWidget* screen(const QString& formName) const;

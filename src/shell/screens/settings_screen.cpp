@@ -60,12 +60,8 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
                              specialTaxRate_, withholdingNumerator_, withholdingDenominator_})
         small->setMaximumWidth(forms::twips(1200));
 
-    auto* toolbar = new QToolBar(this);
-    toolbar->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    QAction* saveButton = toolbar->addAction(QStringLiteral("Kaydet [F2]"));
-    saveButton->setObjectName(QStringLiteral("Button1"));
-    connect(saveButton, &QAction::triggered, this, &SettingsScreen::kaydet);
+    QToolBar* toolbar = forms::commandBar(this, {{QStringLiteral("Kaydet [F2]"), [this] { kaydet(); }}},
+                                          {.names = QStringLiteral("Button"), .separatorAfterLast = false});
 
     auto* grid = new QGridLayout;
     int row = 0;

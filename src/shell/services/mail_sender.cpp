@@ -77,7 +77,11 @@ bool eposta_yolla(const QString& recipient, const QString& subject, const QStrin
     }
 
     MailSendResult result;
-    messages.aside([&] { result = sendMail(server, {sender, recipient, subject, htmlBody, attachmentPath}); });
+    // An end asked meanwhile gives the send up: the program never waits on the server.
+    messages.aside([&] {
+        result = sendMail(server, {sender, recipient, subject, htmlBody, attachmentPath},
+                          [&messages] { return messages.endAsked(); });
+    });
     if (!result.sent) return error(result.error);
     if (askedPassword) account.smtpPassword = server.password;
     return true;

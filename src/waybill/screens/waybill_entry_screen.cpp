@@ -140,9 +140,7 @@ WaybillEntryScreen::~WaybillEntryScreen() {
 // ---------------------------------------------------------------- building
 
 void WaybillEntryScreen::buildHeader() {
-    header_ = new QFrame(this);
-    header_->setObjectName(QStringLiteral("Picture1"));
-    header_->setFrameShape(QFrame::StyledPanel);
+    header_ = forms::panel(this, "Picture1", {.systemColours = false});
     QWidget* p = header_;
 
     series_ = lineBox(p, "Text5");
@@ -199,9 +197,7 @@ void WaybillEntryScreen::buildHeader() {
 
 void WaybillEntryScreen::buildLineStrip() {
     using docui::StripBox;
-    strip_ = new QFrame(this);
-    strip_->setObjectName(QStringLiteral("Picture2"));
-    strip_->setFrameShape(QFrame::StyledPanel);
+    strip_ = forms::panel(this, "Picture2", {.systemColours = false});
     // Captions narrower than their boxes; the name box is a little higher.
     constexpr int boxTop = 420;
     line_ = docui::buildLineStrip(strip_, {{{StripBox::ProductName, "Ürün Adı:", 420, 5000, 1500, 315},

@@ -1,11 +1,13 @@
 #include "catalog/screens/catalog_list_screen.h"
 #include "catalog/record_table_model.h"
 #include "catalog/catalog_fixture.h"
+#include "platform/forms/long_run.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -69,6 +71,41 @@ TEST_F(ListScreenTest, ExportWritesTheWorkbookInGridOrderAndOpensIt) {
     EXPECT_EQ(cells.value("D4").toString(), QStringLiteral("12,5"));
     EXPECT_EQ(cells.value("H4").toString(), QStringLiteral("8"));
     EXPECT_EQ(cells.size(), 5 + 2 * 5);
+}
+
+// An end of the program asked while the export writes: the workbook is written
+// whole, then nothing is opened and nothing said; the end runs after it.
+TEST_F(ListScreenTest, AnEndAskedDuringTheExportOpensNothing) {
+    struct Case {
+        ListKind kind;
+        const char* file;
+    };
+    addCustomer(QStringLiteral("K1"), QStringLiteral("Ünvan"));
+    addProduct(QStringLiteral("P1"), QStringLiteral("Çay"), QStringLiteral("40"), QStringLiteral("18"));
+    for (const Case& c : {Case{ListKind::Customers, "musteriler.xlsx"}, Case{ListKind::Products, "stoklar.xlsx"}}) {
+        SCOPED_TRACE(c.file);
+        opened.clear();
+        dialogs.clear();
+        CatalogListScreen s(c.kind);
+        int ends = 0;
+        bool askedDuringTheRun = false;
+        // Runs at the export's first paint.
+        QTimer::singleShot(0, [&] {
+            askedDuringTheRun = forms::LongRun::active();
+            forms::LongRun::whenOver([&ends] { ++ends; });
+        });
+        s.excele();
+        EXPECT_TRUE(askedDuringTheRun);
+        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_TRUE(dialogs.messages().isEmpty());
+        EXPECT_EQ(readWorkbook(QDir(tmp.path()).filePath(QLatin1String(c.file))).value("A3").toString(),
+                  c.kind == ListKind::Customers ? QStringLiteral("K1") : QStringLiteral("P1"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ends, 1);
+        // Once the end has run (a program that goes on), an export opens its workbook again.
+        s.excele();
+        EXPECT_EQ(opened.size(), 1);
+    }
 }
 
 // The export cannot be written: the message says so and no file is opened.

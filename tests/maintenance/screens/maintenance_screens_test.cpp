@@ -120,6 +120,57 @@ TEST_F(Screens, RepairScreenReportsADatabaseThatDoesNotOpen) {
     EXPECT_FALSE(items(progressListOf(screen)).contains("Veritabanı onarımı tamamlandı."));
 }
 
+// A damaged database: the check's box says what happened in Turkish, shows the
+// check's first ten lines and counts the rest, so that it fits on the screen
+// (SQLite gives up to a hundred lines); the list shows the same, the file stays.
+TEST_F(Screens, RepairScreensCheckFailureFitsOnTheScreen) {
+    struct Case {
+        int rows;         // of a table whose index points at an empty index's pages
+        bool linesCounted;  // more than ten lines: the rest counted
+    };
+    const Case cases[] = {{2, false}, {200, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rows);
+        const QString path = program.file("FATURA.MDB");
+        QFile::remove(path);
+        writeFactoryDatabase(path);
+        {
+            Database db = Database::open(path);
+            db.execute("CREATE TABLE filler(x TEXT)");
+            db.execute("CREATE INDEX filler_x ON filler(x)");
+            db.execute("CREATE TABLE unused(x TEXT)");
+            db.execute("CREATE INDEX unused_x ON unused(x)");
+            for (int i = 0; i < c.rows; ++i) db.execute("INSERT INTO filler VALUES (?)", {QString::number(i)});
+            const QVariant emptyIndex = db.scalar("SELECT rootpage FROM sqlite_master WHERE name = 'unused_x'");
+            db.execute("PRAGMA writable_schema = ON");
+            db.execute("UPDATE sqlite_master SET rootpage = ? WHERE name = 'filler_x'", {emptyIndex});
+        }
+        const QStringList check = Database::open(path).integrityCheck().split(u'\n');
+        ASSERT_EQ(check.size() > 10, c.linesCounted) << check.size();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        dialogs.clear();
+        RepairScreen screen;
+        screen.currentPrinter = [] { return QString(); };
+        screen.installedPrinters = [] { return QStringList(); };
+        EXPECT_FALSE(screen.startRepair());
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const QString box = dialogs.messages()[0].text;
+        QStringList expected = {QStringLiteral("Veritabanı bütünlük denetiminden geçemedi, dosyaya dokunulmadı: "
+                                               "denetimin bulduğu sorunlar:")};
+        expected << check.mid(0, 10);
+        if (c.linesCounted) expected << QStringLiteral("… ve %1 satır daha").arg(check.size() - 10);
+        EXPECT_EQ(box.split(u'\n'), expected);
+        EXPECT_EQ(items(progressListOf(screen)), QStringList{box});
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        file.close();
+    }
+}
+
 // An older database with invoices the rebuild warns about: the list shows every
 // line of the run, in order, warnings included, and the selection ends on the last.
 TEST_F(Screens, RepairScreenListsEveryLineOfTheRunInOrder) {

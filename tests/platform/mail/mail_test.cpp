@@ -195,6 +195,27 @@ TEST_F(MailTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
     EXPECT_TRUE(r.error.contains(QStringLiteral("zamanında"))) << r.error.toStdString();
 }
 
+// A stop asked gives the send up, before the connection or while the server
+// keeps silent (its time-out far off): nothing is sent and the stop is said.
+TEST_F(MailTest, AStopAskedGivesTheSendUp) {
+    struct Case {
+        const char* when;
+        int stopAtAsk;  // the stop's answer turns to yes at this ask
+    };
+    for (const Case& c : {Case{"at once", 1}, Case{"while the server keeps silent", 3}}) {
+        SCOPED_TRACE(c.when);
+        SmtpTestServer server({.silent = true});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        MailServer account = serverAt(server.port());
+        account.timeoutSeconds = 99;
+        int asked = 0;
+        const MailSendResult r = sendMail(account, message(), [&] { return ++asked >= c.stopAtAsk; });
+        EXPECT_FALSE(r.sent);
+        EXPECT_EQ(r.error, QStringLiteral("E-posta gönderimi durduruldu: e-posta gönderilmedi."));
+        EXPECT_EQ(asked, c.stopAtAsk);
+    }
+}
+
 // The attachment goes out under the type its name gives, so a mail program shows
 // a picture inline; a name of no known type stays a plain stream of bytes.
 TEST_F(MailTest, TheAttachmentCarriesTheTypeOfItsName) {

@@ -1,6 +1,7 @@
 #include "shell/screens/main_window.h"
 
 #include "platform/database/database_lock.h"
+#include "platform/forms/long_run.h"
 #include "program_copy.h"
 #include "shell/shell_fixture.h"
 
@@ -356,6 +357,29 @@ TEST_F(Menus, LoadKeepsHiddenAndWindowsStandApart) {
     w.setOperationsMenuEnabled(true);
     EXPECT_TRUE(w.operationsMenuEnabled());
     EXPECT_EQ(w.outerSizeTwips(), QSize(w.frameGeometry().width() * 15, w.frameGeometry().height() * 15));
+}
+
+// While an end of the program waits (asked during a run), no window opens,
+// a child or a separate one; once the end has run, they open again.
+TEST_F(Menus, NoWindowOpensWhileAnEndWaits) {
+    MainWindow w;
+    w.show();
+    w.registerScreen(QStringLiteral("Form3"), [] { return new QWidget; }, ScreenKind::MaximisedChild);
+    w.registerScreen(QStringLiteral("Form44"), [] { return new QWidget; }, ScreenKind::Window, false);
+    int ends = 0;
+    {
+        forms::LongRun run;
+        forms::LongRun::whenOver([&ends] { ++ends; });
+        EXPECT_EQ(w.openScreen(QStringLiteral("Form3")), nullptr) << "during the run";
+    }
+    EXPECT_EQ(w.openScreen(QStringLiteral("Form44")), nullptr) << "after the run, before the end";
+    EXPECT_EQ(w.screen(QStringLiteral("Form3")), nullptr);
+    EXPECT_EQ(w.screen(QStringLiteral("Form44")), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ends, 1);
+    QWidget* invoice = w.openScreen(QStringLiteral("Form3"));
+    ASSERT_NE(invoice, nullptr);
+    EXPECT_TRUE(invoice->isVisible());
 }
 
 using Exit = ShellTest;
