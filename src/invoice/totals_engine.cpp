@@ -13,6 +13,8 @@ namespace belgeon {
 namespace {
 
 const Decimal kHundredth = *Decimal::fromPlain(QStringLiteral("0.01"));
+const Decimal kTenth = *Decimal::fromPlain(QStringLiteral("0.1"));
+const Decimal kHalf = *Decimal::fromPlain(QStringLiteral("0.5"));
 
 // v × numerator / denominator rounded once to `places`, ties away from zero. The
 // quotient keeps 50 digits, so a share that lies on a tie may come out a hair
@@ -24,10 +26,9 @@ Decimal shareRounded(const Decimal& v, const Decimal& numerator, Decimal denomin
         denominator = -denominator;
     }
     Decimal r = (whole / denominator).roundedHalfAwayFromZero(places);
-    const Decimal tenth = *Decimal::fromPlain(QStringLiteral("0.1"));
     Decimal unit(1);
-    for (int i = 0; i < places; ++i) unit = unit * tenth;
-    const Decimal half = denominator * unit * *Decimal::fromPlain(QStringLiteral("0.5"));
+    for (int i = 0; i < places; ++i) unit = unit * kTenth;
+    const Decimal half = denominator * unit * kHalf;
     const Decimal e = whole - r * denominator;  // (exact share - r) × denominator
     if (!whole.isNegative()) {
         if (e >= half) r += unit;
