@@ -77,7 +77,7 @@ InvoiceReportQuery byDate() {
 void reportWithTotals(benchmark::State& state, const QString& path, const InvoiceReportQuery& q, size_t rows) {
     for (auto _ : state) {
         const auto got = readInvoiceReport(path, q);
-        const auto texts = totalTexts(topla(got), QStringLiteral("2"));
+        const auto texts = totalTexts(got, QStringLiteral("2"));
         if (got.size() != rows || !texts) state.SkipWithError("report");
         benchmark::DoNotOptimize(texts);
     }

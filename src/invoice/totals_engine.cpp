@@ -13,10 +13,41 @@ namespace belgeon {
 namespace {
 
 const Decimal kHundredth = *Decimal::fromPlain(QStringLiteral("0.01"));
+const Decimal kTenth = *Decimal::fromPlain(QStringLiteral("0.1"));
+const Decimal kHalf = *Decimal::fromPlain(QStringLiteral("0.5"));
 
-// A line's amount: all its decimals under a decimal comma, two under a decimal point.
+// v × numerator / denominator rounded once to `places`, ties away from zero. The
+// quotient keeps 50 digits, so a share that lies on a tie may come out a hair
+// beside it: the exact product decides.
+Decimal shareRounded(const Decimal& v, const Decimal& numerator, Decimal denominator, int places) {
+    Decimal whole = v * numerator;
+    if (denominator.isNegative()) {
+        whole = -whole;
+        denominator = -denominator;
+    }
+    Decimal r = (whole / denominator).roundedHalfAwayFromZero(places);
+    Decimal unit(1);
+    for (int i = 0; i < places; ++i) unit = unit * kTenth;
+    const Decimal half = denominator * unit * kHalf;
+    const Decimal e = whole - r * denominator;  // (exact share - r) × denominator
+    if (!whole.isNegative()) {
+        if (e >= half) r += unit;
+        else if (e < -half) r -= unit;
+    } else {
+        if (e <= -half) r -= unit;
+        else if (e > half) r += unit;
+    }
+    return r;
+}
+
+// A stored amount read whole under either decimal mark (its leading number), 0 when it is none.
+Decimal wholeAmount(const QString& stored, const NumberFormat& fmt) {
+    return readLeadingAmount(stored, fmt).value_or(Decimal());
+}
+
+// A line's amount under the sums of before: all its decimals under a decimal comma, two under a decimal point.
 Decimal lineAmount(const QString& stored, const NumberFormat& fmt) {
-    return fmt.decimal == u'.' ? boxValue(stored, fmt) : readLeadingAmount(stored, fmt).value_or(Decimal());
+    return fmt.decimal == u'.' ? boxValue(stored, fmt) : wholeAmount(stored, fmt);
 }
 
 class Run {
@@ -42,6 +73,12 @@ public:
         return v.roundedHalfEven(*places);
     }
     Decimal box(const QString& text) const { return boxValue(text, fmt_); }
+    // A box as it shows at the display decimals, read whole (the sums of today).
+    Decimal shownBox(const QString& text) const { return wholeAmount(text, fmt_).roundedHalfAwayFromZero(*decimals_); }
+    // A line's amount as its sum takes it: read whole and at the display decimals under today's sums.
+    Decimal amountOf(const TotalsLine& line) const {
+        return byRate_ ? wholeAmount(line.amount, fmt_).roundedHalfAwayFromZero(*decimals_) : lineAmount(line.amount, fmt_);
+    }
 
     TotalsResult result() {
         TotalsBoxes& b = out_.boxes;
@@ -60,8 +97,7 @@ public:
         WholeSums sums;
         for (const TotalsLine& line : in_.lines) {
             if (specialHundredths && addWhole(line, *specialHundredths, sums)) continue;
-            Decimal a = lineAmount(line.amount, fmt_);
-            if (byRate_) a = a.roundedHalfAwayFromZero(*decimals_);
+            const Decimal a = amountOf(line);
             subtotal += a;
             // A discount below 0 is none; any other is taken off whatever the amount's sign.
             const Decimal p = line.discount ? percent(*line.discount).value : Decimal();
@@ -73,11 +109,11 @@ public:
                 special = (net * *specialRate * kHundredth).roundedHalfAwayFromZero(*decimals_);
                 specialTotal += special;
             }
-            const Decimal rate = percent(line.vatRate).value;
-            const Decimal vat = (s_.vatOnSpecialTax ? net + special : net) * rate * kHundredth;
+            const Percent rate = percent(line.vatRate);
+            const Decimal vat = (s_.vatOnSpecialTax ? net + special : net) * rate.value * kHundredth;
             if (!in_.boxesOnly) out_.lineVat << numberText(vat, fmt_);
             vatTotal += vat;
-            if (byRate_) rateOf(line.vatRate).rest += vat;
+            if (byRate_) rateOf(line.vatRate, rate).rest += vat;
         }
         subtotal += decimalFromUnits(sums.amount, kAmountPlaces);
         discountTotal += decimalFromUnits(sums.discount, kAmountPlaces + 4);
@@ -87,8 +123,14 @@ public:
             // What the page prints adds up: the VAT of each rate rounded once and
             // summed, the discounts rounded once and taken off the rounded line amounts.
             vatTotal = Decimal();
-            for (const RateVat& r : rates_)
-                vatTotal += (decimalFromUnits(r.whole, kAmountPlaces + 12) + r.rest).roundedHalfAwayFromZero(*decimals_);
+            out_.vatRates.emplace();
+            out_.vatRates->reserve(qsizetype(rates_.size()));
+            for (const RateSum& r : rates_) {
+                const Decimal vat =
+                    (decimalFromUnits(r.whole, kAmountPlaces + 12) + r.rest).roundedHalfAwayFromZero(*decimals_);
+                out_.vatRates->append(RateVat{r.rate, vat});
+                vatTotal += vat;
+            }
             discountTotal = discountTotal.roundedHalfAwayFromZero(*decimals_);
         }
         const Decimal net = subtotal - discountTotal;
@@ -99,17 +141,22 @@ public:
         show(b.vat, vatTotal);
         show(b.taxBase, s_.vatOnSpecialTax ? net + specialTotal : net);
         const Decimal denominator = leadingSetting(s_.withholdingDenominator);
+        std::optional<Decimal> withheld;
         if (decimals_ && !denominator.isZero()) {
             const Decimal shownVat = vatTotal.roundedHalfAwayFromZero(*decimals_);
-            const Decimal withheld = shownVat / denominator * leadingSetting(s_.withholdingNumerator);
-            show(b.withheldVat, withheld);
-            show(b.collectedVat, shownVat - withheld);
+            const Decimal numerator = leadingSetting(s_.withholdingNumerator);
+            // Under today's sums the withheld share is rounded once and the collected VAT is the rest.
+            if (byRate_) withheld = shareRounded(shownVat, numerator, denominator, *decimals_);
+            const Decimal share = withheld ? *withheld : shownVat / denominator * numerator;
+            show(b.withheldVat, share);
+            show(b.collectedVat, shownVat - share);
         }
         // The boxes as shown make the grand total, at the display decimals (at two without the rates' sums).
-        const Decimal grand = byRate_ ? net + vatTotal + box(in_.expense) + (in_.specialTax ? specialTotal : Decimal())
+        if (byRate_ && !withheld) withheld = shownBox(b.withheldVat);
+        const Decimal grand = byRate_ ? net + vatTotal + shownBox(in_.expense) + (in_.specialTax ? specialTotal : Decimal())
                                       : box(b.subtotal) + box(b.vat) + box(in_.expense) + box(b.specialTax);
         if (in_.withholding) {
-            show(b.toCollect, rounded(grand - box(b.withheldVat)));
+            show(b.toCollect, rounded(grand - (withheld ? *withheld : box(b.withheldVat))));
             show(b.grandTotal, rounded(grand));
             if (!in_.boxesOnly) b.words = amountWords(b.toCollect, s_);
         } else {
@@ -135,18 +182,22 @@ private:
     struct Percent {
         Decimal value;
         std::optional<qint64> hundredths;
+        bool number = false;  // the text reads as a number
     };
-    // The VAT of the lines of one rate text (the rows of the printed page): whole units and the rest.
-    struct RateVat {
+    // The VAT of the lines of one rate (a row of the printed page): whole units and the rest.
+    struct RateSum {
+        QString rate;        // as its first line writes it
         __int128 whole = 0;  // 10^-16
         Decimal rest;
     };
 
-    RateVat& rateOf(const QString& rate) {
-        auto it = rateIndex_.constFind(rate);
+    // The sum of a line's rate: one per value, a text that is no number by its text.
+    RateSum& rateOf(const QString& text, const Percent& rate) {
+        const QString key = rate.number ? rate.value.toPlainShort() : QStringLiteral("\u0001") + text;
+        auto it = rateIndex_.constFind(key);
         if (it == rateIndex_.constEnd()) {
-            it = rateIndex_.insert(rate, rates_.size());
-            rates_.emplace_back();
+            it = rateIndex_.insert(key, rates_.size());
+            rates_.push_back(RateSum{text, 0, Decimal()});
         }
         return rates_[*it];
     }
@@ -169,9 +220,10 @@ private:
 
     // The line in whole units, as the backend loop below takes it; false when it cannot.
     bool addWhole(const TotalsLine& line, qint64 specialHundredths, WholeSums& sums) {
-        std::optional<qint64> a = fmt_.decimal == u'.' ? std::nullopt : readLeadingUnits(line.amount, fmt_, kAmountPlaces);
-        if (!a) a = boundedUnits(lineAmount(line.amount, fmt_), kAmountPlaces, kAmountBound);
+        std::optional<qint64> a =
+            fmt_.decimal == u'.' && !byRate_ ? std::nullopt : readLeadingUnits(line.amount, fmt_, kAmountPlaces);
         if (a && byRate_) a = qint64(roundedUnits(*a, kAmountPlaces - *decimals_));
+        if (!a) a = boundedUnits(amountOf(line), kAmountPlaces, kAmountBound);
         if (!a || *a >= kAmountBound || *a <= -kAmountBound) return false;
         const Percent p = line.discount ? percent(*line.discount) : Percent{Decimal(), 0};
         const Percent rate = percent(line.vatRate);
@@ -188,7 +240,7 @@ private:
         if (!in_.boxesOnly) out_.lineVat << unitsNumberText(vat, kAmountPlaces + 12, fmt_);
         sums.amount += *a;
         sums.vat += vat;
-        if (byRate_) rateOf(line.vatRate).whole += vat;
+        if (byRate_) rateOf(line.vatRate, rate).whole += vat;
         return true;
     }
 
@@ -230,8 +282,9 @@ private:
     Percent percent(const QString& text) const {
         static thread_local Readings<Percent> kept;
         if (const Percent* p = kept.find(text, fmt_)) return *p;
-        const Decimal v = readAmount(text, fmt_).value_or(Decimal());
-        return *kept.read.insert(text, Percent{v, boundedUnits(v, 2, kPercentBound)});
+        const std::optional<Decimal> read = readAmount(text, fmt_);
+        const Decimal v = read.value_or(Decimal());
+        return *kept.read.insert(text, Percent{v, boundedUnits(v, 2, kPercentBound), bool(read)});
     }
 
     const TotalsInput& in_;
@@ -239,7 +292,7 @@ private:
     NumberFormat fmt_;
     std::optional<int> decimals_;
     bool byRate_;  // the sums of an invoice issued now (InvoiceSettings::vatRoundedByRate)
-    std::vector<RateVat> rates_;
+    std::vector<RateSum> rates_;
     QHash<QString, size_t> rateIndex_;
     TotalsResult out_;
 };

@@ -34,12 +34,24 @@ struct TotalsInput {
     bool boxesOnly = false;    // the totals boxes alone: no line VAT texts, no amount in words (the summary rebuild)
 };
 
+// The VAT of the lines of one rate value, as the page prints it in a row.
+struct RateVat {
+    QString rate;  // the rate as its first line writes it ("18", "18,0" and "18.00" are one rate)
+    Decimal vat;   // the sum, rounded once to the display decimals
+
+    bool operator==(const RateVat&) const = default;
+};
+
 struct TotalsResult {
     TotalsBoxes boxes;
     QStringList lineVat;                // kdv_tutari of each line, in order (number texts, unrounded)
     bool withholdingShown = false;      // Text8, Text23, Text25 and their labels
     bool specialTaxShown = false;       // Text26 and its label
     std::optional<int> gridDecimals;    // decimals of the grid's price and amount columns
+    // The VAT rows of the page, in the lines' order, with the sums of an invoice
+    // issued now (vatRoundedByRate); nothing under the sums of before, whose
+    // page adds up its lines' VAT texts.
+    std::optional<QList<RateVat>> vatRates;
 };
 
 // Every total from the lines. Readings: a line's amount at all its decimals
@@ -47,11 +59,16 @@ struct TotalsResult {
 // rate by the locale's rules (a text that is no number counts 0, a discount
 // below 0 none); the boxes that make the grand total at two decimals. A
 // line's discount comes off whatever its amount's sign (a return's too), and
-// the subtotal and the tax base are the sums the VAT was taken on. With
-// vatRoundedByRate each line amount is taken at the display decimals, the VAT
-// total is the sum of each rate's VAT (by the rate's text) rounded once, the
-// subtotal the line amounts less the rounded discount total, and the grand
-// total the sum of the boxes as shown. Display decimals that do not read
+// the subtotal and the tax base are the sums the VAT was taken on.
+// With vatRoundedByRate every figure shown adds up with the figures beside it:
+// each line amount is read whole under either decimal mark and taken at the
+// display decimals; the subtotal is the line amounts less the discount total
+// rounded once; the VAT total is the sum of each rate's VAT (one rate per
+// value) rounded once; the withheld VAT is the VAT total's share rounded once
+// and the collected VAT the rest; the grand total adds the figures as shown,
+// the expense at the display decimals; the amount to collect is the grand
+// total less the withheld VAT (with rounding on, both are rounded to R
+// digits from the unrounded sums). Display decimals that do not read
 // leave every amount box as it was; a withholding denominator of 0 leaves the
 // withheld and collected VAT as they were; rounding digits that do not read
 // leave the grand total and the amount to collect as they were.

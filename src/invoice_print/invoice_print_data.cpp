@@ -159,8 +159,9 @@ InvoicePrintData InvoicePrintStore::drawing(Database& db, const InvoiceScreen& s
     d.specialTaxRate = settings.specialTaxRate;
     if (stored) {
         // A stored invoice prints as issued: its decimals, its special-tax rate, and
-        // the VAT of each line from the totals run that gives its VAT total.
+        // the VAT of each line and of each rate from the totals run that gives its VAT total.
         d.rows = rowsWithLineVat(*stored);
+        d.vatRates = stored->invoice.totals.vatRates;
         d.amountDecimals = stored->invoice.issued.amountDecimals;
         d.specialTaxRate = stored->invoice.issued.specialTaxRate;
     }
@@ -186,6 +187,10 @@ const RenderConfiguration& invoiceRenderConfiguration() {
 DocumentSnapshot documentSnapshot(const InvoicePrintData& data) {
     DocumentSnapshot s = baseSnapshot(data);
     s.amountDecimals = data.amountDecimals;
+    if (data.vatRates) {
+        s.vatRates.emplace();
+        for (const RateVat& r : *data.vatRates) s.vatRates->emplace_back(r.rate, r.vat);
+    }
     for (auto it = data.captions.begin(); it != data.captions.end(); ++it) s.values.insert(it.key(), it.value());
     const InvoiceScreen& screen = data.screen;
     const TotalsBoxes& totals = screen.totals;

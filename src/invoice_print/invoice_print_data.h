@@ -6,6 +6,7 @@
 #include "document_print/document_print.h"
 #include "invoice/invoice_screen.h"
 #include "invoice/invoice_store.h"
+#include "invoice/totals_engine.h"
 #include "layout/render_layout.h"
 #include "shell/services/print_settings.h"
 #include "shell/settings_store.h"
@@ -28,6 +29,7 @@ struct InvoicePrintData : DocumentPrintData {
     QString specialTaxCaption;
     QString specialTaxRate;           // the rate the invoice was issued with; the setting without stored lines
     InvoiceScreen screen;             // the invoice as the sales invoice screen shows it
+    std::optional<QList<RateVat>> vatRates;  // the VAT rows of its totals run (TotalsResult::vatRates)
 };
 
 // Reads the stored part of an invoice's drawing with bound values.

@@ -339,13 +339,15 @@ private:
         }
     }
 
-    // The rates of the stored rows, each with the sum of its VAT amounts.
+    // The rates of the stored rows, each with the sum of its VAT amounts (or the sums the totals gave).
     std::vector<std::pair<QString, Decimal>> vatByRate(const VatRows& v) const {
         const int rate = column(v.rateColumn), amount = column(v.amountColumn);
         std::vector<std::pair<QString, Decimal>> rates;
-        if (rate < 0) return rates;
+        if (data_.vatRates) rates = *data_.vatRates;
+        else if (rate < 0) return rates;
         QHash<QString, size_t> index;
         for (int row : order_) {
+            if (data_.vatRates) break;  // the totals' own sums
             const Text r = cell(row, rate);
             if (!r || r->isEmpty()) continue;
             auto it = index.constFind(*r);

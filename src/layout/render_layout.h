@@ -6,6 +6,7 @@
 // value by which placement rule, and the switches; the snapshot holds the
 // values of one drawing.
 
+#include "db/decimal.h"
 #include "db/records.h"
 #include "platform/database/record_set.h"
 #include "platform/printing/page_target.h"
@@ -17,6 +18,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace belgeon {
 
@@ -28,6 +31,9 @@ struct DocumentSnapshot {
     QSet<QString> switchesOn;         // named switches that are on
     QString lineSpacing;              // the print settings' line spacing, as typed ("0,50")
     QString amountDecimals;           // decimals of formatted amounts, as typed ("2")
+    // The VAT rows as the document's totals gave them: each rate with its VAT,
+    // in the rows' order; nothing: the rows' own VAT amounts summed by rate.
+    std::optional<std::vector<std::pair<QString, Decimal>>> vatRates;
 };
 
 // How a single field is put at its position (placement_rules.h).

@@ -83,6 +83,16 @@ private:
 };
 
 bool ImportRun::plan(Database& db, ImportResult& result) {
+    const auto missing = [&](const QString& field) {
+        result.outcome = ImportResult::Outcome::DatabaseFailed;
+        result.error = QStringLiteral("Veritabanındaki '%1' tablosunda '%2' alanı yok; hiçbir satır "
+                                      "aktarılmadı. Önce Veritabanı Onarma işlemini başlatın.")
+                           .arg(d_.table, field);
+        return false;
+    };
+    for (const ImportFixedValue& v : d_.fixedValues) {
+        if (!db.field(d_.table, v.field)) return missing(v.field);
+    }
     for (int i = 0; i < d_.columns.size(); ++i) {
         const ImportColumn& c = d_.columns[i];
         auto it = std::find_if(fields_.begin(), fields_.end(), [&](const FieldPlan& p) {
@@ -90,13 +100,7 @@ bool ImportRun::plan(Database& db, ImportResult& result) {
         });
         if (it == fields_.end()) {
             const std::optional<FieldDef> def = db.field(d_.table, c.field);
-            if (!def) {
-                result.outcome = ImportResult::Outcome::DatabaseFailed;
-                result.error = QStringLiteral("Veritabanındaki '%1' tablosunda '%2' alanı yok; hiçbir satır "
-                                              "aktarılmadı. Önce Veritabanı Onarma işlemini başlatın.")
-                                   .arg(d_.table, c.field);
-                return false;
-            }
+            if (!def) return missing(c.field);
             fields_ << FieldPlan{*def, {}};
             it = fields_.end() - 1;
         }

@@ -136,6 +136,8 @@ ImportDefinition makeInvoiceLines() {
         {QStringLiteral("ozelvergili"), false},
         {QStringLiteral("ozelvergi_tutar"), QStringLiteral("0")},
         {QStringLiteral("ozelvergi_oran"), QStringLiteral("15")},
+        // Issued now: totalled with today's sums, as a typed invoice is.
+        {QStringLiteral("kdv_oranda_yuvarla"), true},
     };
     // The totals the sheet carries are not read.
     d.otherHeadings = {{QStringLiteral("Ara Toplam"), {}},

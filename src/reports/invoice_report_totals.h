@@ -19,9 +19,9 @@ struct ReportSums {
 };
 
 // `topla`: each stored amount read as the invoice reads amounts (its leading
-// number when it is no number as a whole), rounded to two decimals half away
-// from zero, and added up per field; a field without a value adds nothing.
-ReportSums topla(const InvoiceReportRows& rows, const NumberFormat& fmt = NumberFormat::current());
+// number when it is no number as a whole), rounded once to `decimals` half
+// away from zero, and added up per field; a field without a value adds nothing.
+ReportSums topla(const InvoiceReportRows& rows, int decimals, const NumberFormat& fmt = NumberFormat::current());
 
 // The texts of the totals boxes: Text2 "Ara Toplamlar", Text3 "İskontolar",
 // Text4 "Toplam KDV", Text6 "Özel Vergiler", Text5 "Toplam Tutar".
@@ -29,9 +29,10 @@ struct ReportTotals {
     QString aratoplam, iskonto, kdv, ozelvergi, geneltoplam;
 };
 
-// The sums with the amount decimals setting (as typed), grouped; nothing when
-// that setting is no whole number, and the boxes keep their texts.
-std::optional<ReportTotals> totalTexts(const ReportSums& sums, const QString& amountDecimals,
+// The totals of the rows at the amount decimals setting (as typed): each row
+// rounded once to those decimals, the sums shown with them, grouped; nothing
+// when that setting is no whole number, and the boxes keep their texts.
+std::optional<ReportTotals> totalTexts(const InvoiceReportRows& rows, const QString& amountDecimals,
                                        const NumberFormat& fmt = NumberFormat::current());
 
 }  // namespace belgeon

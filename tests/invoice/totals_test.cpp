@@ -130,16 +130,22 @@ TEST(Totals, BoxesOfSmallInvoicesAsATable) {
     EXPECT_EQ(r.gridDecimals, 2);
 }
 
-// A line's amount counts all its decimals under a decimal comma, two under a point.
+// A line's amount is read whole under either decimal mark; an invoice issued
+// before keeps the reading it was issued with: two decimals under a point.
 TEST(Totals, LineAmountsUnderEachLocale) {
-    InvoiceSettings s = baseSettings();
-    s.amountDecimals = "3";
-    TotalsInput in;
-    in.lines = {totalsLine("10,125", "100")};
-    in.boxes = untouched();
-    const TotalsResult r = hesapla(in, s);
-    EXPECT_EQ(r.boxes.subtotal, decimalCommaLocale() ? "10,125" : "10.130");
-    EXPECT_EQ(r.boxes.vat, decimalCommaLocale() ? "10,125" : "10.130");
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "issued before" : "issued now");
+        InvoiceSettings s = baseSettings();
+        s.amountDecimals = "3";
+        s.vatRoundedByRate = !before;
+        TotalsInput in;
+        in.lines = {totalsLine("10,125", "100"), totalsLine("1,005", "0")};
+        in.boxes = untouched();
+        const TotalsResult r = hesapla(in, s);
+        const bool twoDecimals = before && !decimalCommaLocale();
+        EXPECT_EQ(r.boxes.subtotal, localeForm(twoDecimals ? "11,140" : "11,130"));
+        EXPECT_EQ(r.boxes.vat, localeForm(twoDecimals ? "10,130" : "10,125"));
+    }
 }
 
 TEST(Totals, DiscountAndRateReadings) {

@@ -20,8 +20,9 @@ Text stored(const char* turkishForm) { return localeForm(turkishForm); }
 }  // namespace
 
 // Amounts are stored with the separators of the locale; each is read whole,
-// rounded to two decimals half away from zero, then added; the sum is shown
-// with the amount decimals, grouped.
+// rounded once to the amount decimals half away from zero, then added; the sum
+// is shown with those decimals, grouped: three rows of 1,005 at three decimals
+// make 3,015.
 TEST(ReportTotals, ToplaReadsRoundsAndAddsEveryAmountOfEveryRow) {
     struct Case {
         std::vector<Text> amounts;
@@ -29,7 +30,10 @@ TEST(ReportTotals, ToplaReadsRoundsAndAddsEveryAmountOfEveryRow) {
         const char* expected;  // Turkish form
     } cases[] = {
         {{stored("1.234,56"), stored("10,005"), stored("-5,00")}, "2", "1.239,57"},
-        {{stored("1.234,56"), stored("10,005"), stored("-5,00")}, "3", "1.239,570"},
+        {{stored("1.234,56"), stored("10,005"), stored("-5,00")}, "3", "1.239,565"},
+        {{stored("1,005"), stored("1,005"), stored("1,005")}, "3", "3,015"},
+        {{stored("1,005"), stored("1,005"), stored("1,005")}, "2", "3,03"},
+        {{stored("1,5"), stored("2,5"), stored("-0,5")}, "0", "4"},
         {{}, "2", "0,00"},
         {{std::nullopt, std::nullopt}, "2", "0,00"},
         {{stored("12 TL"), stored("abc"), QString()}, "2", "12,00"},
@@ -43,7 +47,7 @@ TEST(ReportTotals, ToplaReadsRoundsAndAddsEveryAmountOfEveryRow) {
     for (const Case& c : cases) {
         std::vector<InvoiceSummaryRecord> rows;
         for (const Text& a : c.amounts) rows.push_back(row(a));
-        const auto texts = totalTexts(topla(rows), QString::fromLatin1(c.decimals));
+        const auto texts = totalTexts(rows, QString::fromLatin1(c.decimals));
         ASSERT_TRUE(texts);
         const QString expected = localeForm(c.expected);
         for (const QString& t : {texts->aratoplam, texts->iskonto, texts->kdv, texts->ozelvergi, texts->geneltoplam})
@@ -58,7 +62,7 @@ TEST(ReportTotals, EachFieldAddsIntoItsOwnTotal) {
     r.kdv = localeForm("3,00");
     r.ozelvergi = std::nullopt;  // older rows have none
     r.geneltoplam = localeForm("5,00");
-    const auto texts = totalTexts(topla({r, r}), QStringLiteral("2"));
+    const auto texts = totalTexts({r, r}, QStringLiteral("2"));
     ASSERT_TRUE(texts);
     EXPECT_EQ(texts->aratoplam, localeForm("2,00"));
     EXPECT_EQ(texts->iskonto, localeForm("4,00"));
@@ -68,5 +72,5 @@ TEST(ReportTotals, EachFieldAddsIntoItsOwnTotal) {
 }
 
 TEST(ReportTotals, AmountDecimalsThatAreNoNumberGiveNoTexts) {
-    for (const char* d : {"", "iki", "-1"}) EXPECT_FALSE(totalTexts(topla({row(QStringLiteral("1"))}), d)) << d;
+    for (const char* d : {"", "iki", "-1"}) EXPECT_FALSE(totalTexts({row(QStringLiteral("1"))}, d)) << d;
 }

@@ -178,8 +178,7 @@ void InvoiceReportScreen::topla() {
 }
 
 void InvoiceReportScreen::showTotals() {
-    const ReportSums sums = belgeon::topla(model_->rows());
-    const std::optional<ReportTotals> texts = totalTexts(sums, settings().amountDecimals);
+    const std::optional<ReportTotals> texts = totalTexts(model_->rows(), settings().amountDecimals);
     if (!texts) return;  // the boxes keep their texts
     const QString values[5] = {texts->aratoplam, texts->iskonto, texts->kdv, texts->ozelvergi, texts->geneltoplam};
     for (int i = 0; i < 5; ++i) totals_[i]->setText(values[i]);

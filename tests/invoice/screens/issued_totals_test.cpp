@@ -22,7 +22,10 @@
 #include "maintenance/repair.h"
 #include "reports/invoice_report_model.h"
 #include "reports/invoice_report_query.h"
+#include "reports/excel_import.h"
+#include "reports/excel_import_definitions.h"
 #include "waybill_picking.h"
+#include "workbook_reader.h"
 
 #include <QMdiArea>
 #include <QRadioButton>
@@ -98,13 +101,16 @@ struct Page {
     QStringList vatRows;  // the VAT of each rate, top down
     QString vatTotal;
     QString taxBase;
+    QString withheld, collected, grandTotal;  // the withheld and collected VAT, the grand total
 };
 
 // What the VAT of an invoice issued by `r` was taken on: its subtotal, which
 // is after the discounts, and its special tax where the VAT is taken on it.
 QString taxBase(const Row& r, const Totals& t) {
     const bool vatOnSpecialTax = r.specialTax && QByteArray(r.settings).contains("otvlikdv = 1");
-    return formatAmount(readAmountOrZero(t[0]) + (vatOnSpecialTax ? readAmountOrZero(t[3]) : Decimal()), 2);
+    const qsizetype mark = t[0].indexOf(NumberFormat::current().decimal);
+    const int decimals = mark < 0 ? 0 : int(t[0].size() - mark - 1);  // as the subtotal shows
+    return formatAmount(readAmountOrZero(t[0]) + (vatOnSpecialTax ? readAmountOrZero(t[3]) : Decimal()), decimals);
 }
 
 Totals totalsOf(const InvoiceScreen& s) {
@@ -115,7 +121,7 @@ Totals totalsOf(const InvoiceScreen& s) {
 // Where the test layout prints each total (cm): every amount at x 17, each on a line of its own.
 constexpr double kAmountsAt = 17;
 constexpr double kSubtotalY = 17, kDiscountY = 17.5, kVatY = 18, kBaseY = 18.5, kSpecialY = 19, kGrandY = 20,
-                 kCollectY = 20.5;
+                 kCollectY = 20.5, kWithheldY = 22, kCollectedY = 22.5;
 // The special-tax rate, left on a line of its own; the amount in words below it
 // (clear of the rows a repair adds at the factory's places); then the VAT
 // rows, their rates left and their amounts under the totals.
@@ -136,6 +142,8 @@ protected:
                                       {"OzelVergiTutar", 17, kSpecialY, {}},
                                       {"GenelToplam", 17, kGrandY, {}},
                                       {"TahsilEdilecekTutar", 17, kCollectY, {}},
+                                      {"Tevkifat", 17, kWithheldY, {}},
+                                      {"Tevkifat_Tahsil", 17, kCollectedY, {}},
                                       {"OzelVergiOran", kRateX, kRateY, {}},
                                       {"Yaziyla", kRateX, kWordsY, {}},
                                       {"KDVOrani", kRateX, kVatRowsY, {}},
@@ -187,7 +195,7 @@ protected:
                 box("Text20")->setText(QString::fromUtf8(l.name).left(3));
                 type("Text9", localeForm(l.quantity));
                 box("Text14")->setText(localeForm(l.discount));
-                box("Text21")->setText(QString::fromUtf8(l.vat));
+                box("Text21")->setText(localeForm(l.vat));
                 type(r.byPrice ? "Text10" : "Text28", localeForm(l.value));
                 find<QPushButton>("Command2")->click();
                 settle();
@@ -334,6 +342,9 @@ protected:
                     printedAt(page, kSpecialY), printedAt(page, withholding ? kCollectY : kGrandY)};
         p.vatTotal = printedAt(page, kVatY);
         p.taxBase = printedAt(page, kBaseY);
+        p.withheld = printedAt(page, kWithheldY);
+        p.collected = printedAt(page, kCollectedY);
+        p.grandTotal = printedAt(page, kGrandY);
         QStringList rate;
         for (const PlacedWord& w : page.words)
             if (std::abs(w.y - kRateY) < 0.1 && std::abs(w.x - kRateX) < kNear) rate << w.text;  // not the caption
@@ -380,6 +391,15 @@ protected:
         EXPECT_EQ(reportRow(i), want) << "the report's row";
         const InvoiceScreen screen = loaded(i);
         EXPECT_EQ(totalsOf(screen), want) << "the sales invoice screen after loading";
+        // What an invoice issued now shows adds up with the figures beside it (the
+        // rounding of the grand totals a figure of its own).
+        const bool addsUp = !sumsBefore && !QByteArray(r.settings).contains("yuvarla = 1");
+        const auto value = [](const QString& t) { return readAmountOrZero(t); };
+        if (addsUp && r.withholding) {
+            const TotalsBoxes& b = screen.totals;
+            EXPECT_EQ(value(b.withheldVat) + value(b.collectedVat), value(b.vat)) << "withheld and collected VAT on screen";
+            EXPECT_EQ(value(b.grandTotal) - value(b.withheldVat), value(b.toCollect)) << "the amount to collect on screen";
+        }
         if (!words.isEmpty()) EXPECT_EQ(screen.totals.words, words) << "its amount in words";
         const Page pages[] = {invoicePage(r.withholding), bulkPage(i, r.withholding)};
         for (const Page& page : pages) {
@@ -389,6 +409,12 @@ protected:
             if (!words.isEmpty()) EXPECT_EQ(page.words, QStringLiteral("Yalnız, %1").arg(words).simplified());
             if (!words.isEmpty()) EXPECT_EQ(page.taxBase, taxBase(r, want)) << "the tax base";
             if (!vatRows.isEmpty()) EXPECT_EQ(page.vatRows, vatRows) << "the VAT rows";
+            if (addsUp && r.withholding) {
+                EXPECT_EQ(value(page.withheld) + value(page.collected), value(page.vatTotal))
+                    << page.withheld.toStdString() << " + " << page.collected.toStdString();
+                EXPECT_EQ(value(page.grandTotal) - value(page.withheld), value(page.totals[4]))
+                    << "the amount to collect on the page";
+            }
             // The VAT rows make the VAT total.
             Decimal rows;
             for (const QString& v : page.vatRows) rows += readAmountOrZero(v);
@@ -578,6 +604,19 @@ const Row kRows[] = {
      {"1.774,12", "72,88", "289,00", "177,41", "2.240,53"}},
     {"bulk, invoice 19", Way::Bulk, "ozelvergi_oran = 10", 1, true, false, "", kInvoice19Prices,
      {"1.774,12", "72,88", "289,00", "177,41", "2.240,53"}},
+    // Withheld and collected VAT, the amount to collect, line amounts of three
+    // decimals under either mark, one rate written two ways.
+    {"sales screen, withholding 5/10 of 100,05", Way::SalesScreen, "tevkifat_pay = '5', tevkifat_payda = '10'", 1,
+     false, true, "", {{"Kalem", "1", "", "18", "100,05"}}, {"100,05", "0,00", "18,01", "", "109,05"}},
+    {"sales screen, three decimals, withholding 1/2", Way::SalesScreen,
+     "kurus = 3, tevkifat_pay = '1', tevkifat_payda = '2'", 1, false, true, "",
+     {{"Bir", "1", "", "18", "1,005"}, {"Iki", "1", "", "18", "2,333"}}, {"3,338", "0,000", "0,601", "", "3,638"}},
+    {"bulk, three decimals", Way::Bulk, "kurus = 3", 1, false, false, "",
+     {{"Bir", "1", "", "18", "1,005"}, {"Iki", "1", "", "18", "2,333"}}, {"3,338", "0,000", "0,601", "", "3,939"}},
+    {"waybills, three decimals", Way::Waybills, "kurus = 3", 1, false, false, "",
+     {{"Çay", "3", "", "18", "0,335"}, {"Çay", "1", "", "18", "0,335"}}, {"1,340", "0,000", "0,241", "", "1,581"}},
+    {"sales screen, one rate written two ways", Way::SalesScreen, "", 1, false, false, "",
+     {{"Bir", "1", "", "18", "0,03"}, {"Iki", "1", "", "18,0", "0,03"}}, {"0,06", "0,00", "0,01", "", "0,07"}},
     // Issued before the sums were kept: the sums of its issue, whose rows part by a kuruş.
     {"sales screen, invoice 19 summed as before", Way::SalesScreen, "ozelvergi_oran = 10", 1, true, false, "",
      kInvoice19, {"1.774,12", "72,88", "289,00", "177,41", "2.240,53"}, {"kurus = 2"}, false, true,
@@ -586,6 +625,60 @@ const Row kRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, IssuedTotals, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& info) { return std::to_string(info.index); });
+
+// An amount past ten billion: its page's VAT row is its VAT total, from the
+// totals' own sum, not from the line's VAT text of fifteen digits.
+class LargeAmountOnThePage : public IssuedTotals {};
+
+TEST_F(LargeAmountOnThePage, ItsVatRowIsItsVatTotal) {
+    Row r{"", Way::SalesScreen, "", 1, false, false, "", {{"Kalem", "1", "33,33", "18", "94.340.826.828,70"}}, {}};
+    const QList<Issued> issued = onSalesScreen(r);
+    ASSERT_EQ(issued.size(), 1);
+    const QString vat = localeForm("11.321.465.264,40");
+    EXPECT_EQ(issued[0].boxes[2], vat);
+    EXPECT_EQ(summaryRow(issued[0])[2], vat);
+    loaded(issued[0]);
+    const RenderedPdf page(documentSnapshot(currentInvoicePrintData()), invoiceRenderConfiguration());
+    ASSERT_TRUE(page.ok);
+    // Read right of the captions: the long figures start left of their X.
+    EXPECT_EQ(printedAt(page, kVatY, 14), vat);
+    EXPECT_EQ(printedAt(page, kVatRowsY, 14), vat);
+}
+
+// An invoice brought in by the invoice-line import is issued under today's
+// sums: A/900 of 0,25 at 18 % and 0,75 at 1 % prints VAT rows that make its
+// VAT total, and keeps its sums when it is loaded and saved again.
+class ImportedInvoice : public IssuedTotals {};
+
+TEST_F(ImportedInvoice, PrintsFiguresThatAddUp) {
+    const QString workbook = tmp.file(QStringLiteral("fatura.xlsx"));
+    runPython(QStringLiteral("import sys, datetime, openpyxl\n"
+                             "book = openpyxl.Workbook(); ws = book.active\n"
+                             "for row, amount, rate, vat in ((2, 0.25, 18, 0.045), (3, 0.75, 1, 0.0075)):\n"
+                             "    for col, v in zip('ABCDEFGHIJKLMNOQR', ('A', 900, 'M1', 'Müşteri Bir', 'Adres', '',\n"
+                             "            datetime.datetime(2025, 3, 5), 'Göztepe', '123', 'U1', 'Vida', 1, 'Adet', amount,\n"
+                             "            amount, rate, vat)):\n"
+                             "        ws[col + str(row)] = v\n"
+                             "book.save(sys.argv[1])\n"),
+              {workbook});
+    const ImportResult imported = runImport(invoiceLineImport(), {workbook, db, 2, 3});
+    ASSERT_EQ(imported.stored, 2) << imported.error.toStdString();
+    const Issued invoice{"A", "900", {}, {}, {}, {}, {}};
+    EXPECT_EQ(storedRules(invoice).last(), "1") << "the marker of today's sums";
+    repair();  // the summary of the imported invoice
+    const Totals want = turkish({"1,00", "0,00", "0,06", "", "1,06"});
+    EXPECT_EQ(summaryRow(invoice), want);
+    EXPECT_EQ(totalsOf(loaded(invoice)), want);
+    const Page page = invoicePage(false);
+    EXPECT_EQ(page.vatTotal, localeForm("0,06"));
+    EXPECT_EQ(page.vatRows, (QStringList{localeForm("0,01"), localeForm("0,05")}));
+    // Saved again from the sales invoice screen, it keeps its sums.
+    dialogs.answer(MsgResult::No);
+    key(Qt::Key_F2, box("Text24"));
+    EXPECT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?"));
+    EXPECT_EQ(storedRules(invoice).last(), "1");
+    EXPECT_EQ(summaryRow(invoice), want);
+}
 
 // A waybill taken into an invoice issued before the decimals setting changed:
 // its line is written under the invoice's own rules, as a typed line is.

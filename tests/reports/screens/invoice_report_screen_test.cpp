@@ -430,3 +430,29 @@ TEST_F(ReportScreen, ThePrintoutReadBackFromAPdf) {
     ASSERT_TRUE(special);
     EXPECT_NEAR(rightEdge(*special), 18.5, 0.03);
 }
+
+// At three decimals each row counts once as it shows: three invoices of 1,005
+// make 3,015 in every totals box and in the workbook's totals row.
+TEST_F(ReportScreen, ThreeDecimalRowsAddUpAsTheyShow) {
+    ProgramSettings::instance().edit().amountDecimals = QStringLiteral("3");
+    for (int number = 1; number <= 3; ++number) {
+        addSummary("C", number, "15.06.2005", QStringLiteral("K3"), QStringLiteral("ÇAM"),
+                   {localeForm("1,005"), localeForm("0,000"), localeForm("0,181"), std::nullopt,
+                    localeForm("1,186")});
+    }
+    InvoiceReportScreen* s = openReport();
+    ASSERT_TRUE(s);
+    control<QComboBox>(s, "Combo1")->setEditText(QStringLiteral("ÇAM"));
+    s->rapor();
+    EXPECT_EQ(column(s, 5), QStringList(3, localeForm("1,005")));
+    const QStringList want = {localeForm("3,015"), localeForm("0,000"), localeForm("0,543"), localeForm("0,000"),
+                              localeForm("3,558")};
+    EXPECT_EQ(totals(s), want);
+    s->excele();
+    const QVariantMap cells = test::readWorkbook(QDir(tmp.path()).filePath(QStringLiteral("RAPOR.xlsx")));
+    QStringList rows, sums;
+    for (const char* cell : {"E3", "E4", "E5"}) rows << cells.value(cell).toString();
+    for (const char* cell : {"E7", "F7", "G7", "H7", "I7"}) sums << cells.value(cell).toString();
+    EXPECT_EQ(rows, QStringList(3, localeForm("1,005")));
+    EXPECT_EQ(sums, want);
+}
