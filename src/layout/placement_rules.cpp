@@ -1,6 +1,7 @@
 #include "layout/placement_rules.h"
 
 #include "db/stored_values.h"
+#include "platform/printing/text_boxes.h"
 
 #include <QRegularExpression>
 
@@ -83,8 +84,9 @@ TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::opti
     return {text.left(cut), text.mid(cut)};
 }
 
-QStringList fit_to_width(const PageTarget& target, const QString& text, double width) {
-    if (!(width > 0)) return {text};
+namespace {
+// One line of text as lines no wider than `width` (fit_to_width).
+QStringList fitLine(const PageTarget& target, const QString& text, double width) {
     QStringList lines;
     QString rest = text;
     while (!rest.isEmpty() && target.textWidth(rest) > width) {
@@ -110,6 +112,13 @@ QStringList fit_to_width(const PageTarget& target, const QString& text, double w
         rest = rest.mid(blank > 0 ? cut + 1 : cut);
     }
     if (!rest.isEmpty() || lines.isEmpty()) lines << rest;
+    return lines;
+}
+}  // namespace
+
+QStringList fit_to_width(const PageTarget& target, const QString& text, double width) {
+    QStringList lines;
+    for (const QString& line : textLines(text)) lines += width > 0 ? fitLine(target, line, width) : QStringList{line};
     return lines;
 }
 

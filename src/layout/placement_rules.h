@@ -82,10 +82,11 @@ struct TwoLines {
 TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width);
 
 // fit_to_width: the text as lines no wider than `width` in the target's
-// current font, each cut at the last blank that fits (the blank is dropped);
-// where the word after that blank is wider than `width` itself, the line is
-// filled and cut inside it at the last character that fits. A text that
-// fits, or a width of nothing, is one line.
+// current font: each of its own lines (cut at CR LF, LF or CR) starts a line,
+// and a line too wide is cut at the last blank that fits (the blank is
+// dropped); where the word after that blank is wider than `width` itself, the
+// line is filled and cut inside it at the last character that fits. With a
+// width of nothing the text's own lines are kept whole.
 QStringList fit_to_width(const PageTarget& target, const QString& text, double width);
 
 // split_line_breaks: the pieces of a text cut at each CR LF (an empty piece

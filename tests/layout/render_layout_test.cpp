@@ -168,7 +168,6 @@ TEST(PlacementRules, AClosingTextWiderThanThePaperGoesOnBelow) {
     };
     for (const auto& c : cases) {
         RenderConfiguration config = testConfiguration();
-        config.closing[1].placement = Placement::PageWide;
         DocumentSnapshot s = snapshot({layoutRow(1, "Not", 3, 20)}, {});
         s.values = {{"not", c.text}};
         const RenderedPdf page(s, config);
@@ -219,6 +218,9 @@ TEST(PlacementRules, ATextWiderThanItsFieldIsCutAtTheFirstBlankFromTheEstimatedC
     }
 }
 
+// The title wraps inside its field's width, its second line one line spacing
+// lower, never less than a text line: lines of 20 pt under a spacing of 0,5
+// stand one text line apart.
 TEST(PlacementRules, AWrappedTitlePutsItsSecondLineOneLineSpacingLower) {
     const QString title = QStringLiteral("AAAAAAAAAAAAAAAAAAAA BBBBBBBB");
     struct Case {
@@ -229,12 +231,16 @@ TEST(PlacementRules, AWrappedTitlePutsItsSecondLineOneLineSpacingLower) {
                  // no number above 0: the delivered spacing
                  {10, "", 0.5}, {10, "abc", 0.5}, {10, "0", 0.5}, {10, "-1", 0.5}};
     for (const Case& c : cases) {
+        auto measure = PageTarget::forPdf(TempFolder().file("m.pdf"), QPageSize(QPageSize::A4));
+        measure->setFont("Arial", c.points);
+        // The field holds the first word and not the title.
+        const double width = measure->textWidth("AAAAAAAAAAAAAAAAAAAA ");
         const RenderedPdf page(
-            snapshot({layoutRow(1, "Unvan", 2, 3, 3)}, {row(1, {{"unvan", title}})}, QString(c.spacing)),
+            snapshot({layoutRow(1, "Unvan", 2, 3, width)}, {row(1, {{"unvan", title}})}, QString(c.spacing)),
             testConfiguration(), "Arial", c.points);
         const std::string what = std::to_string(c.points) + " pt, spacing " + c.spacing;
         expectAt(page.word("AAAAAAAAAAAAAAAAAAAA"), 2, 3, what);
-        expectAt(page.word("BBBBBBBB"), 2, 3 + c.below, what);
+        expectAt(page.word("BBBBBBBB"), 2, 3 + std::max(c.below, page.lineHeight), what);
     }
     // fits its width: one line
     const RenderedPdf wide(snapshot({layoutRow(1, "Unvan", 2, 3, 12)}, {row(1, {{"unvan", title}})}),

@@ -35,7 +35,7 @@ bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
             const std::optional<InvoicePrintData> data = storedInvoicePrintData(range.series, number);
             if (!data) continue;
             const LinesOnPaper lines = bulkLinesOnPaper(*page, *data);
-            if (lines.left() > 0) over << InvoiceLinesLeftOff{number, lines};
+            if (lines.leavesOff()) over << InvoiceLinesLeftOff{number, lines};
         }
     } catch (const DbError&) {
         return true;  // the run meets it again and tells it

@@ -51,7 +51,7 @@ PrintOutcome DocumentPrintJob::printCopies(std::optional<DocumentDrawing>& lastC
                 const DocumentDrawing counted = printing_.drawing();
                 applyPrintFont(*page, counted.print);
                 const LinesOnPaper lines = linesOnPaper(*page, counted.snapshot, configuration);
-                if (lines.left() > 0 && !messages_.askYesNo(linesLeftOffQuestion(lines), kPrintTitle, true)) {
+                if (lines.leavesOff() && !messages_.askYesNo(linesLeftOffQuestion(lines), kPrintTitle, true)) {
                     outcome.heldBack = true;
                     return outcome;
                 }

@@ -318,7 +318,7 @@ TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunA
     const MessageRequest asked = dialogs.messages()[1];
     EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
     EXPECT_TRUE(asked.noByDefault);
-    const auto named = rowsNamed(asked.text, "Bazı faturaların satırları kağıda sığmıyor:\\nA seri 8 numaralı faturanın ", 30);
+    const auto named = rowsNamed(asked.text, "Bazı faturalar kağıda sığmıyor:\\nA seri 8 numaralı faturanın ", 30);
     ASSERT_TRUE(named) << asked.text.toStdString();
     EXPECT_EQ(named->fit + named->left, 30);
     EXPECT_GT(named->left, 0);

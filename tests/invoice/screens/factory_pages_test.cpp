@@ -424,7 +424,7 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTextNorOffThePaperFromTheSalesScreenItsP
             bulk->setRequest({series, number, number});
             dialogs.printChoice = PrintChoice{printer, 1};
             printed([&] { QTest::mouseClick(window->screen(QStringLiteral("Form31"))->findChild<QPushButton*>("Command1"), Qt::LeftButton); },
-                    QStringLiteral("Bazı faturaların satırları kağıda sığmıyor:\\n%1 seri %2 numaralı faturanın ")
+                    QStringLiteral("Bazı faturalar kağıda sığmıyor:\\n%1 seri %2 numaralı faturanın ")
                         .arg(QRegularExpression::escape(series), number));
             window->unloadScreen(QStringLiteral("Form31"));
             settle();
