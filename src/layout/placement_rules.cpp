@@ -6,7 +6,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 
 namespace belgeon {
 
@@ -68,20 +67,6 @@ double captionX(const PageTarget& target, double totalX, const QString& text, co
 void placeCaption(PageTarget& target, double totalX, double y, const QString& text,
                   const std::optional<QString>& amount) {
     placeText(target, captionX(target, totalX, text, amount), y, text);
-}
-
-TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width) {
-    if (!width || text.isEmpty()) return {text, {}};
-    const double textWidth = target.textWidth(text);
-    if (!(textWidth > *width)) return {text, {}};
-    const qsizetype length = text.size();
-    const double average = textWidth / double(length);
-    // Positions count from 1; an estimate below 1 starts the scan at the first character.
-    const double estimate = std::floor(*width / average);
-    qsizetype cut = estimate < 1 ? 1 : (estimate > double(length) ? length + 1 : qsizetype(estimate));
-    while (cut <= length && text.at(cut - 1) != u' ') ++cut;
-    if (cut >= length) return {text, {}};
-    return {text.left(cut), text.mid(cut)};
 }
 
 namespace {

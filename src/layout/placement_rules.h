@@ -70,17 +70,6 @@ void placeCaption(PageTarget& target, double totalX, double y, const QString& te
 double captionX(const PageTarget& target, double totalX, const QString& text,
                 const std::optional<QString>& amount = std::nullopt);
 
-// wrap_two_lines: a text wider than `width` in the target's current font is cut
-// at the first blank at or after the estimated cut (the average character
-// width into the width; from position 1 when that is 0); the first line keeps
-// that blank, the second holds the rest and is never cut again. No blank from
-// there on, a text that fits, or a field without width: one line.
-struct TwoLines {
-    QString first;
-    QString second;  // empty: there is no second line
-};
-TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width);
-
 // fit_to_width: the text as lines no wider than `width` in the target's
 // current font: each of its own lines (cut at CR LF, LF or CR) starts a line,
 // and a line too wide is cut at the last blank that fits (the blank is
