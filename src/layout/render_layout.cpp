@@ -287,9 +287,9 @@ private:
     // or pass an edge of the printable area; the texts of the rows that reach
     // the paper go to `placed`. An amount stands whole, its right end at X +
     // amount_box_width. A text column goes on below within its room: up to the
-    // nearest text of the row that starts right of its X, the paper's edge,
-    // and for the description its width. The row takes a step for each line
-    // of its tallest column.
+    // nearest text of the row that starts right of its X (the description
+    // kColumnGap before it), the paper's edge, and for the description its
+    // width. The row takes a step for each line of its tallest column.
     void lineRows(const std::vector<Column>& columns, std::vector<PlacedText>* placed, LinesOnPaper& count) {
         count.lines = int(order_.size());
         const int price = column(config_.net.price), discount = column(config_.net.discount),
@@ -319,12 +319,13 @@ private:
                 const double x = cell.left, y = cell.column->position.yCm() + offset;
                 QStringList parts = {cell.value};
                 if (!cell.amount) {
+                    const bool description = cell.column->def->kind == LineColumn::Kind::Description;
                     double right = target_.scaleWidth();
-                    if (const std::optional<double> w = cell.column->position.width;
-                        w && *w > 0 && cell.column->def->kind == LineColumn::Kind::Description)
+                    if (const std::optional<double> w = cell.column->position.width; w && *w > 0 && description)
                         right = std::min(right, x + *w);
                     for (const Cell& other : cells)
-                        if (other.left > x + kEdgeTolerance) right = std::min(right, other.left - kColumnGap);
+                        if (other.left > x + kEdgeTolerance)
+                            right = std::min(right, other.left - (description ? kColumnGap : 0.0));
                     parts = fit_to_width(target_, cell.value, std::max(right - x, kEdgeTolerance));
                 }
                 for (qsizetype k = 0; k < parts.size(); ++k) {
