@@ -75,6 +75,10 @@ protected:
         storeLine("B", 6, two);
         // Within the 15 cm of the "Fatura" paper.
         exec("UPDATE DIZAYN SET yatay = 12 WHERE alan_adi = 'GenelToplam'");
+        exec("UPDATE DIZAYN SET yatay = 12.5 WHERE alan_adi = 'Yaziyla'");
+        exec("UPDATE DIZAYN SET yatay = 13 WHERE alan_adi = 'Dipnot1'");
+        exec("UPDATE DIZAYN SET dikey = 8, yatay = 13 WHERE alan_adi = 'Dipnot2'");
+        exec("UPDATE DIZAYN SET yatay = 13.5 WHERE alan_adi = 'GenelNot'");
         exec("UPDATE AYARLAR SET yazici = 'Diger', form_adi = 'Fatura', yazitipi = 'Arial', yaziboyutu = '10', "
              "satirarasi = '0,50', kopya_adeti = 1, dizaynadi = 'DIZAYN.TXT' WHERE id = 1");
         // The current layout file holds the same layout (the live print settings apply it).
