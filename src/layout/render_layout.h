@@ -59,11 +59,10 @@ struct HeaderField {
 // when the key's X is not 0 (its Y is not tested), at Y + the rows' offset.
 struct LineColumn {
     enum class Kind {
-        Text,             // the stored text, left edge at X
+        Text,             // the stored text, left edge at X, going on below within its room (render_layout)
         Amount,           // the stored text as it stands, right end at X + 2
         FormattedAmount,  // the stored amount with the configured decimals, right end at X + 2
-        Description,      // left edge at X, within its width (the other text columns within the room
-                          //   up to the row's next column and the paper's edge, as it is)
+        Description,      // as Text, within its width too
         NetPrice,         // the price less the discount, formatted (lines with a discount)
         NetAmount,        // the net price times the quantity, formatted (lines with a discount)
     };
