@@ -564,23 +564,6 @@ TEST(LineRows, TheRowsQuestionNamesWhatStopsTheRows) {
 
 namespace {
 
-// Words numbered from 1 after `stem` ("Not1 Not2 ..."), `size` characters in all.
-QString numberedWords(const QString& stem, int size) {
-    QString text;
-    for (int k = 1; text.size() < size; ++k) text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + stem + QString::number(k);
-    return text.left(size).trimmed();
-}
-
-// The words of `text` the page does not hold, in their order.
-QStringList unprinted(const RenderedPdf& page, const QString& text) {
-    QHash<QString, int> printed;
-    for (const PlacedWord& w : page.words) ++printed[w.text];
-    QStringList missing;
-    for (const QString& w : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
-        if (printed[w]-- <= 0) missing << w;
-    return missing;
-}
-
 LinesOnPaper countedOnA4(const DocumentSnapshot& s, const RenderConfiguration& config = testConfiguration()) {
     TempFolder folder;
     auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));

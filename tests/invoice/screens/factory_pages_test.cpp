@@ -434,27 +434,6 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTextNorOffThePaperFromTheSalesScreenItsP
     }
 }
 
-namespace {
-
-// Words numbered from 1 after `stem` ("Not1 Not2 ..."), `size` characters in all.
-QString numberedWords(const QString& stem, int size) {
-    QString text;
-    for (int k = 1; text.size() < size; ++k) text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + stem + QString::number(k);
-    return text.left(size).trimmed();
-}
-
-// The words of `text` the page does not hold, in their order; empty when all are printed.
-QStringList unprinted(const RenderedPdf& page, const QString& text) {
-    QHash<QString, int> printed;
-    for (const PlacedWord& w : page.words) ++printed[w.text];
-    QStringList missing;
-    for (const QString& w : text.split(u' ', Qt::SkipEmptyParts))
-        if (printed[w]-- <= 0) missing << w;
-    return missing;
-}
-
-}  // namespace
-
 // What a shop types, imports or lays out, printed from the sales invoice screen
 // through a queue with 18/36 pt edges (and two of them on the bulk page): no
 // word lands on another or off the paper, and every word is printed or its
