@@ -41,7 +41,7 @@ LinesOnPaper bulkLinesOnPaper(PageTarget& page, const InvoicePrintData& data) {
 
 QString bulkLinesLeftOffQuestion(const QString& series, const QList<InvoiceLinesLeftOff>& invoices) {
     constexpr int kNamed = 10;
-    QString text = QStringLiteral("Bazı faturaların satırları kağıda sığmıyor:\n");
+    QString text = QStringLiteral("Bazı faturalar kağıda sığmıyor:\n");
     for (int i = 0; i < invoices.size() && i < kNamed; ++i) {
         text += QStringLiteral("%1 seri %2 numaralı faturanın %3\n")
                     .arg(series, QString::number(invoices[i].number), linesLeftOffText(invoices[i].lines));

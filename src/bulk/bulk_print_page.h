@@ -15,16 +15,16 @@ const RenderConfiguration& bulkRenderConfiguration();
 
 // One invoice's page in the print font of its print settings. The page is not ended.
 void drawBulkPage(PageTarget& page, const InvoicePrintData& data);
-// The line rows of that page that reach `page` (linesOnPaper, in the print font).
+// What of that page reaches `page` (linesOnPaper, in the print font).
 LinesOnPaper bulkLinesOnPaper(PageTarget& page, const InvoicePrintData& data);
 
-// An invoice of the range whose rows do not all reach the paper.
+// An invoice of the range of which something does not reach the paper.
 struct InvoiceLinesLeftOff {
     qint64 number = 0;
     LinesOnPaper lines;
 };
 // Asked once before a bulk run, naming those invoices (the first ten, then how
-// many more): "Bazı faturaların satırları kağıda sığmıyor: ... Yine de
+// many more): "Bazı faturalar kağıda sığmıyor: ... Yine de
 // yazdırılsın mı?"
 QString bulkLinesLeftOffQuestion(const QString& series, const QList<InvoiceLinesLeftOff>& invoices);
 

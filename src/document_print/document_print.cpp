@@ -26,7 +26,6 @@ ClosingField textField(const char* key, const QString& value) {
     ClosingField f;
     f.key = QString::fromLatin1(key);
     f.value = value;
-    f.placement = Placement::PageWide;
     return f;
 }
 

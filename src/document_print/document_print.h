@@ -65,8 +65,7 @@ struct DocumentPrintData {
 DocumentSnapshot baseSnapshot(const DocumentPrintData& data);
 // A head field with the text of a column of the first row.
 HeaderField columnField(const char* key, const char* field, Placement placement = Placement::Text);
-// A closing field with a named value as text, carried on below where it
-// would pass the paper's right edge.
+// A closing field with a named value as text.
 ClosingField textField(const char* key, const QString& value);
 // The head fields every document draws from its first row: the customer's
 // code, title, two addresses, tax office and tax number.

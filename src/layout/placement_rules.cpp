@@ -1,11 +1,11 @@
 #include "layout/placement_rules.h"
 
 #include "db/stored_values.h"
+#include "platform/printing/text_boxes.h"
 
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <cmath>
 
 namespace belgeon {
 
@@ -69,22 +69,9 @@ void placeCaption(PageTarget& target, double totalX, double y, const QString& te
     placeText(target, captionX(target, totalX, text, amount), y, text);
 }
 
-TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width) {
-    if (!width || text.isEmpty()) return {text, {}};
-    const double textWidth = target.textWidth(text);
-    if (!(textWidth > *width)) return {text, {}};
-    const qsizetype length = text.size();
-    const double average = textWidth / double(length);
-    // Positions count from 1; an estimate below 1 starts the scan at the first character.
-    const double estimate = std::floor(*width / average);
-    qsizetype cut = estimate < 1 ? 1 : (estimate > double(length) ? length + 1 : qsizetype(estimate));
-    while (cut <= length && text.at(cut - 1) != u' ') ++cut;
-    if (cut >= length) return {text, {}};
-    return {text.left(cut), text.mid(cut)};
-}
-
-QStringList fit_to_width(const PageTarget& target, const QString& text, double width) {
-    if (!(width > 0)) return {text};
+namespace {
+// One line of text as lines no wider than `width` (fit_to_width).
+QStringList fitLine(const PageTarget& target, const QString& text, double width) {
     QStringList lines;
     QString rest = text;
     while (!rest.isEmpty() && target.textWidth(rest) > width) {
@@ -110,6 +97,13 @@ QStringList fit_to_width(const PageTarget& target, const QString& text, double w
         rest = rest.mid(blank > 0 ? cut + 1 : cut);
     }
     if (!rest.isEmpty() || lines.isEmpty()) lines << rest;
+    return lines;
+}
+}  // namespace
+
+QStringList fit_to_width(const PageTarget& target, const QString& text, double width) {
+    QStringList lines;
+    for (const QString& line : textLines(text)) lines += width > 0 ? fitLine(target, line, width) : QStringList{line};
     return lines;
 }
 

@@ -70,22 +70,12 @@ void placeCaption(PageTarget& target, double totalX, double y, const QString& te
 double captionX(const PageTarget& target, double totalX, const QString& text,
                 const std::optional<QString>& amount = std::nullopt);
 
-// wrap_two_lines: a text wider than `width` in the target's current font is cut
-// at the first blank at or after the estimated cut (the average character
-// width into the width; from position 1 when that is 0); the first line keeps
-// that blank, the second holds the rest and is never cut again. No blank from
-// there on, a text that fits, or a field without width: one line.
-struct TwoLines {
-    QString first;
-    QString second;  // empty: there is no second line
-};
-TwoLines wrap_two_lines(const PageTarget& target, const QString& text, std::optional<double> width);
-
 // fit_to_width: the text as lines no wider than `width` in the target's
-// current font, each cut at the last blank that fits (the blank is dropped);
-// where the word after that blank is wider than `width` itself, the line is
-// filled and cut inside it at the last character that fits. A text that
-// fits, or a width of nothing, is one line.
+// current font: each of its own lines (cut at CR LF, LF or CR) starts a line,
+// and a line too wide is cut at the last blank that fits (the blank is
+// dropped); where the word after that blank is wider than `width` itself, the
+// line is filled and cut inside it at the last character that fits. With a
+// width of nothing the text's own lines are kept whole.
 QStringList fit_to_width(const PageTarget& target, const QString& text, double width);
 
 // split_line_breaks: the pieces of a text cut at each CR LF (an empty piece

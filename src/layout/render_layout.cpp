@@ -26,13 +26,13 @@ public:
     Drawing(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config)
         : target_(target), data_(data), config_(config),
           positions_(readLayoutPositions(data.layout, config.keys)),
-          spacing_(lineSpacingCm(data.lineSpacing)), decimals_(readDecimals(data.amountDecimals)),
-          order_(rowOrder()) {}
+          spacing_(lineSpacingCm(data.lineSpacing)), step_(std::max(spacing_, target.textHeight())),
+          decimals_(readDecimals(data.amountDecimals)), order_(rowOrder()) {}
 
     void run() {
         std::vector<PlacedText> rows;
         plan(&rows);
-        for (const std::vector<PlacedText>* texts : {&head_, &rows, &rest_})
+        for (const std::vector<PlacedText>* texts : {&fields_, &rows})
             for (const PlacedText& t : *texts) placeText(target_, t.x, t.y, t.text);
     }
 
@@ -89,37 +89,42 @@ private:
         return order;
     }
 
-    // A text of the page, placed and not yet drawn.
+    // A text line of the page, placed and not yet drawn.
     struct PlacedText {
         double x, y;
         QString text;
     };
-    // Where a text of another field stands, and the key of that field.
+    // Where a text of a field stands, the key of that field, and the text
+    // field it belongs to (its index in texts_; -1: an amount or a caption).
     struct Obstacle {
         QRectF box;
         QString key;
+        int owner = -1;
+    };
+    // The lines of a field's text, the first at the field's place.
+    struct FieldText {
+        QString key;
+        std::vector<PlacedText> lines;
     };
 
-    // Places every text of the page once: the fields in head_ and rest_, and
-    // the line rows that reach the paper (into `rows` when given), counted.
+    // Places every text of the page once: the fields' texts that reach the
+    // paper into fields_, and the line rows that do (into `rows` when given),
+    // counted.
     LinesOnPaper plan(std::vector<PlacedText>* rows) {
-        const std::vector<Column> columns = placedColumns();
-        measuring_ = !order_.empty() && !columns.empty();
-        fields_ = &head_;
         if (!order_.empty()) header(order_.front());
-        fields_ = &rest_;
         captions();
         vatRows();
         closing();
-        fields_ = nullptr;
-        if (!measuring_) return {};
-        return lineRows(columns, rows);
+        LinesOnPaper count;
+        count.textsCut = settleTexts();
+        const std::vector<Column> columns = placedColumns();
+        if (!order_.empty() && !columns.empty()) lineRows(columns, rows, count);
+        return count;
     }
 
-    // Every text of the fields beside the line rows goes through put(), under the key of its field.
+    // Amounts and captions go through put(), whole, under the key of their field.
     void put(double x, double y, const QString& text) {
-        fields_->push_back({x, y, text});
-        if (!measuring_) return;
+        fields_.push_back({x, y, text});
         for (const QRectF& box : textBoxes(target_, x, y, text))
             if (box.width() > 0) obstacles_.push_back({box, key_});
     }
@@ -128,39 +133,94 @@ private:
         put(captionX(target_, totalX, text, amount), y, text);
     }
 
-    // The text as lines from X that end inside the printable area.
-    QStringList withinPaper(double x, const QString& text) const {
-        return fit_to_width(target_, text, target_.scaleWidth() - x);
+    // Every other text of a field goes through putText(): each of `pieces` one
+    // text line below the one before, each going on below, a step lower, where
+    // it would pass `right` or the printable area's right edge. What of it
+    // reaches the paper is settled once every field is placed (settleTexts).
+    void putText(double x, double y, const QStringList& pieces, std::optional<double> right = std::nullopt) {
+        const double room = std::min(right.value_or(target_.scaleWidth()), target_.scaleWidth()) - x;
+        FieldText field{key_, {}};
+        double lineY = y;
+        for (const QString& piece : pieces) {
+            const QStringList lines = fit_to_width(target_, piece, room);
+            for (qsizetype k = 0; k < lines.size(); ++k)
+                field.lines.push_back({x, lineY + double(k) * step_, lines[k]});
+            lineY = field.lines.back().y + target_.textHeight();
+        }
+        texts_.push_back(std::move(field));
     }
 
     void place(Placement placement, const FieldPosition& p, double y, const QString& text) {
         switch (placement) {
-        case Placement::Text: put(p.xCm(), y, text); break;
+        case Placement::Text: putText(p.xCm(), y, textLines(text)); break;
         case Placement::Amount: putAmount(p.xCm(), y, text); break;
         case Placement::Wrapped: {
-            // The two lines of the field, each going on below where it would pass the paper's edge.
-            const TwoLines two = wrap_two_lines(target_, text, p.width);
-            QStringList lines = withinPaper(p.xCm(), two.first);
-            if (!two.second.isEmpty()) lines += withinPaper(p.xCm(), two.second);
-            for (qsizetype k = 0; k < lines.size(); ++k) put(p.xCm(), y + double(k) * spacing_, lines[k]);
+            std::optional<double> right;
+            if (p.width && *p.width > 0) right = p.xCm() + *p.width;
+            putText(p.xCm(), y, textLines(text), right);
             break;
         }
         case Placement::LineBreaks: {
-            // One text line apart (the font's line height), each piece below the lines of the one before.
-            double lineY = y;
-            for (const QString& line : split_line_breaks(text, config_.printTextAfterLastBreak)) {
-                put(p.xCm(), lineY, line);
-                lineY += target_.textHeight() * double(textBoxes(target_, 0, 0, line).size());
+            QStringList lines;
+            for (const QString& piece : split_line_breaks(text, config_.printTextAfterLastBreak)) lines += textLines(piece);
+            putText(p.xCm(), y, lines);
+            break;
+        }
+        case Placement::OneLine: putText(p.xCm(), y, {join_lines(text)}); break;
+        }
+    }
+
+    static bool overlap(const QRectF& a, const QRectF& b) {
+        return a.left() < b.right() - kEdgeTolerance && b.left() < a.right() - kEdgeTolerance &&
+               a.top() < b.bottom() - kEdgeTolerance && b.top() < a.bottom() - kEdgeTolerance;
+    }
+
+    // The edge of the printable area `box` passes; nothing when it lies within it.
+    std::optional<RowsStop> passedEdge(const QRectF& box) const {
+        if (box.left() < -kEdgeTolerance) return RowsStop::LeftEdge;
+        if (box.right() > target_.scaleWidth() + kEdgeTolerance) return RowsStop::RightEdge;
+        if (box.top() < -kEdgeTolerance) return RowsStop::TopEdge;
+        if (box.bottom() > target_.scaleHeight() + kEdgeTolerance) return RowsStop::Foot;
+        return std::nullopt;
+    }
+
+    // Each field's text keeps its lines from the first up to the one that
+    // would pass the printable area or land on a text of another field: the
+    // amounts and captions, the lines of the fields settled before it, and
+    // the first line of those after it. The names of the fields cut.
+    QStringList settleTexts() {
+        for (size_t f = 0; f < texts_.size(); ++f)
+            for (const QRectF& box : textBoxes(target_, texts_[f].lines.front().x, texts_[f].lines.front().y,
+                                               texts_[f].lines.front().text))
+                if (box.width() > 0) obstacles_.push_back({box, texts_[f].key, int(f)});
+        QStringList cut;
+        for (size_t f = 0; f < texts_.size(); ++f) {
+            const int owner = int(f);
+            auto clear = [&](const PlacedText& line) {
+                for (const QRectF& box : textBoxes(target_, line.x, line.y, line.text)) {
+                    if (!(box.width() > 0)) continue;
+                    if (passedEdge(box)) return false;
+                    for (const Obstacle& o : obstacles_)
+                        if (o.owner != owner && overlap(box, o.box)) return false;
+                }
+                return true;
+            };
+            FieldText& field = texts_[f];
+            const auto end = std::find_if_not(field.lines.begin(), field.lines.end(), clear);
+            if (end != field.lines.end()) {
+                if (!cut.contains(fieldName(field.key))) cut << fieldName(field.key);
+                field.lines.erase(end, field.lines.end());
             }
-            break;
+            obstacles_.erase(std::remove_if(obstacles_.begin(), obstacles_.end(),
+                                            [&](const Obstacle& o) { return o.owner == owner; }),
+                             obstacles_.end());
+            for (const PlacedText& line : field.lines) {
+                fields_.push_back(line);
+                for (const QRectF& box : textBoxes(target_, line.x, line.y, line.text))
+                    if (box.width() > 0) obstacles_.push_back({box, field.key, owner});
+            }
         }
-        case Placement::OneLine: put(p.xCm(), y, join_lines(text)); break;
-        case Placement::PageWide: {
-            const QStringList lines = withinPaper(p.xCm(), text);
-            for (qsizetype k = 0; k < lines.size(); ++k) put(p.xCm(), y + double(k) * spacing_, lines[k]);
-            break;
-        }
-        }
+        return cut;
     }
 
     Text headerText(const HeaderField& f, int first) const {
@@ -193,19 +253,11 @@ private:
         return columns;
     }
 
-    static bool overlap(const QRectF& a, const QRectF& b) {
-        return a.left() < b.right() - kEdgeTolerance && b.left() < a.right() - kEdgeTolerance &&
-               a.top() < b.bottom() - kEdgeTolerance && b.top() < a.bottom() - kEdgeTolerance;
-    }
-
     // What a text of a row standing at `box` would land on; nothing when it stands clear.
     std::optional<std::pair<RowsStop, QString>> landsOn(const QRectF& box) const {
         for (const Obstacle& o : obstacles_)
             if (overlap(box, o.box)) return std::pair(RowsStop::Field, fieldName(o.key));
-        if (box.left() < -kEdgeTolerance) return std::pair(RowsStop::LeftEdge, QString());
-        if (box.right() > target_.scaleWidth() + kEdgeTolerance) return std::pair(RowsStop::RightEdge, QString());
-        if (box.top() < -kEdgeTolerance) return std::pair(RowsStop::TopEdge, QString());
-        if (box.bottom() > target_.scaleHeight() + kEdgeTolerance) return std::pair(RowsStop::Foot, QString());
+        if (const std::optional<RowsStop> edge = passedEdge(box)) return std::pair(*edge, QString());
         return std::nullopt;
     }
 
@@ -231,75 +283,75 @@ private:
     }
 
     // Places the line rows from the first on, each measured once, up to the
-    // first whose texts would land on another field's text or pass an edge of
-    // the printable area; the texts of the rows that reach the paper go to `placed`.
-    // A description goes on below within its column: up to its width, the
-    // row's next column and the paper's edge; its row takes a line spacing for
-    // each of its lines.
-    LinesOnPaper lineRows(const std::vector<Column>& columns, std::vector<PlacedText>* placed) {
-        LinesOnPaper count;
+    // first whose texts would land on another field's text or on each other,
+    // or pass an edge of the printable area; the texts of the rows that reach
+    // the paper go to `placed`. An amount stands whole, its right end at X +
+    // amount_box_width. A text column goes on below within its room: up to the
+    // nearest text of the row that starts right of its X (the description
+    // kColumnGap before it), the paper's edge, and for the description its
+    // width. The row takes a step for each line of its tallest column.
+    void lineRows(const std::vector<Column>& columns, std::vector<PlacedText>* placed, LinesOnPaper& count) {
         count.lines = int(order_.size());
         const int price = column(config_.net.price), discount = column(config_.net.discount),
                   quantity = column(config_.net.quantity);
+        struct Cell {
+            const Column* column;
+            QString value;
+            double left;  // where its text starts
+            bool amount;
+        };
+        std::vector<Cell> cells;
         std::vector<PlacedText> texts;
-        std::vector<QRectF> boxes;
+        std::vector<Obstacle> boxes;
         double offset = 0;
         for (int row : order_) {
+            cells.clear();
             texts.clear();
             boxes.clear();
-            auto keep = [&](double x, double y, const QString& t, const QList<QRectF>& measured) {
-                texts.push_back({x, y, t});
-                for (const QRectF& box : measured)
-                    if (box.width() > 0) boxes.push_back(box);
-            };
-            auto text = [&](double x, double y, const QString& t) { keep(x, y, t, textBoxes(target_, x, y, t)); };
-            // Right end at X + amount_box_width, as amountX puts it, measured once.
-            auto amount = [&](double x, double y, const QString& t) {
-                QList<QRectF> measured = textBoxes(target_, 0, y, t);
-                double width = 0;
-                for (const QRectF& box : measured) width = std::max(width, box.width());
-                const double left = x + kAmountBoxWidth - width;
-                measured.first().moveLeft(left);
-                keep(left, y, t, measured);
-            };
-            const Column* described = nullptr;
-            QString description;
             for (const Column& c : columns) {
                 const std::optional<QString> value = columnValue(c, row, price, discount, quantity);
                 if (!value) continue;
-                const double y = c.position.yCm() + offset;
-                switch (c.def->kind) {
-                case LineColumn::Kind::Text: text(c.position.xCm(), y, *value); break;
-                case LineColumn::Kind::Description:
-                    described = &c;
-                    description = *value;
-                    break;
-                default: amount(c.position.xCm(), y, *value); break;
-                }
+                const bool amount = c.def->kind != LineColumn::Kind::Text && c.def->kind != LineColumn::Kind::Description;
+                cells.push_back({&c, *value, amount ? amountX(target_, c.position.xCm(), *value) : c.position.xCm(), amount});
             }
             qsizetype lines = 1;
-            if (described) {
-                const double x = described->position.xCm(), y = described->position.yCm() + offset;
-                double right = target_.scaleWidth();
-                if (const std::optional<double> w = described->position.width; w && *w > 0) right = std::min(right, x + *w);
-                for (const QRectF& box : boxes)
-                    if (box.left() > x + kEdgeTolerance) right = std::min(right, box.left() - kColumnGap);
-                const QStringList parts = fit_to_width(target_, description, std::max(right - x, kEdgeTolerance));
-                for (qsizetype k = 0; k < parts.size(); ++k) text(x, y + double(k) * spacing_, parts[k]);
-                lines = parts.size();
-            }
-            for (const QRectF& box : boxes) {
-                if (const auto stop = landsOn(box)) {
-                    count.stop = stop->first;
-                    count.field = stop->second;
-                    return count;
+            for (const Cell& cell : cells) {
+                const double x = cell.left, y = cell.column->position.yCm() + offset;
+                QStringList parts = {cell.value};
+                if (!cell.amount) {
+                    const bool description = cell.column->def->kind == LineColumn::Kind::Description;
+                    double right = target_.scaleWidth();
+                    if (const std::optional<double> w = cell.column->position.width; w && *w > 0 && description)
+                        right = std::min(right, x + *w);
+                    for (const Cell& other : cells)
+                        if (other.left > x + kEdgeTolerance)
+                            right = std::min(right, other.left - (description ? kColumnGap : 0.0));
+                    parts = fit_to_width(target_, cell.value, std::max(right - x, kEdgeTolerance));
                 }
+                for (qsizetype k = 0; k < parts.size(); ++k) {
+                    texts.push_back({x, y + double(k) * step_, parts[k]});
+                    for (const QRectF& box : textBoxes(target_, x, y + double(k) * step_, parts[k]))
+                        if (box.width() > 0) boxes.push_back({box, cell.column->def->key});
+                }
+                lines = std::max(lines, parts.size());
+            }
+            std::optional<std::pair<RowsStop, QString>> stop;
+            for (size_t i = 0; i < boxes.size() && !stop; ++i) {
+                stop = landsOn(boxes[i].box);
+                // An amount wider than its column reaching a text of another column of the row.
+                for (size_t j = 0; j < boxes.size() && !stop; ++j)
+                    if (boxes[j].key != boxes[i].key && overlap(boxes[i].box, boxes[j].box))
+                        stop = std::pair(RowsStop::Field, fieldName(boxes[j].key));
+            }
+            if (stop) {
+                count.stop = stop->first;
+                count.field = stop->second;
+                return;
             }
             if (placed) placed->insert(placed->end(), texts.begin(), texts.end());
             ++count.onPaper;
-            offset += spacing_ * double(lines);
+            offset += step_ * double(lines);
         }
-        return count;
     }
 
     // The discounted unit price or line amount of a line with a discount.
@@ -386,7 +438,7 @@ private:
             if (sum.isZero()) continue;
             key_ = v.amountKey;
             if (amountAt.hasX() && amount) putAmount(amountAt.xCm(), y, *amount);
-            y += spacing_;
+            y += step_;
         }
     }
 
@@ -428,15 +480,15 @@ private:
     const RenderConfiguration& config_;
     const QHash<QString, FieldPosition> positions_;
     const double spacing_;
+    // Lines of one text, and the line rows, are this far apart: the line
+    // spacing, never less than a text line.
+    const double step_;
     const std::optional<int> decimals_;
     const std::vector<int> order_;
-    // The texts of the fields: those drawn before the line rows and those after them.
-    std::vector<PlacedText> head_, rest_;
-    std::vector<PlacedText>* fields_ = nullptr;
-    // Where the fields' texts stand, kept only while there are rows to place.
-    bool measuring_ = false;
-    std::vector<Obstacle> obstacles_;
-    QString key_;  // the field whose texts put() places
+    std::vector<PlacedText> fields_;  // the texts of the fields that reach the paper
+    std::vector<FieldText> texts_;    // the texts of the fields but amounts and captions, as placed
+    std::vector<Obstacle> obstacles_;  // where the fields' texts stand
+    QString key_;                      // the field whose texts put() and putText() place
 };
 
 }  // namespace
@@ -450,19 +502,31 @@ LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, cons
 }
 
 QString linesLeftOffText(const LinesOnPaper& lines) {
-    QString why;
-    switch (lines.stop) {
-    case RowsStop::Foot: break;
-    case RowsStop::Field: why = QStringLiteral("\"%1\" alanının üzerine geleceği için ").arg(lines.field); break;
-    case RowsStop::LeftEdge: why = QStringLiteral("kağıdın sol kenarını aşacağı için "); break;
-    case RowsStop::RightEdge: why = QStringLiteral("kağıdın sağ kenarını aşacağı için "); break;
-    case RowsStop::TopEdge: why = QStringLiteral("kağıdın üst kenarını aşacağı için "); break;
+    QStringList said;
+    if (lines.left() > 0) {
+        QString why;
+        switch (lines.stop) {
+        case RowsStop::Foot: break;
+        case RowsStop::Field: why = QStringLiteral("\"%1\" alanının üzerine geleceği için ").arg(lines.field); break;
+        case RowsStop::LeftEdge: why = QStringLiteral("kağıdın sol kenarını aşacağı için "); break;
+        case RowsStop::RightEdge: why = QStringLiteral("kağıdın sağ kenarını aşacağı için "); break;
+        case RowsStop::TopEdge: why = QStringLiteral("kağıdın üst kenarını aşacağı için "); break;
+        }
+        said << QStringLiteral("%1 satırından %2 tanesi kağıda sığıyor; kalan %3 satır %4yazdırılmayacak.")
+                    .arg(lines.lines)
+                    .arg(lines.onPaper)
+                    .arg(lines.left())
+                    .arg(why);
     }
-    return QStringLiteral("%1 satırından %2 tanesi kağıda sığıyor; kalan %3 satır %4yazdırılmayacak.")
-        .arg(lines.lines)
-        .arg(lines.onPaper)
-        .arg(lines.left())
-        .arg(why);
+    if (!lines.textsCut.isEmpty()) {
+        QStringList named;
+        for (const QString& field : lines.textsCut) named << QStringLiteral("\"%1\"").arg(field);
+        said << (lines.textsCut.size() == 1
+                     ? QStringLiteral("%1 alanının metni yerine sığmıyor; sığmayan kısmı yazdırılmayacak.")
+                     : QStringLiteral("%1 alanlarının metni yerine sığmıyor; sığmayan kısımları yazdırılmayacak."))
+                    .arg(named.join(QStringLiteral(", ")));
+    }
+    return said.join(u' ');
 }
 
 QString linesLeftOffQuestion(const LinesOnPaper& lines) {

@@ -36,16 +36,19 @@ struct DocumentSnapshot {
     std::optional<std::vector<std::pair<QString, Decimal>>> vatRates;
 };
 
-// How a single field is put at its position (placement_rules.h).
+// How a single field is put at its position (placement_rules.h). Every text
+// but an amount keeps to the page's one rule for texts: its own line breaks
+// start each line at X, one text line lower; a line that would pass the
+// printable area's right edge (or, with Wrapped, the field's width) goes on
+// below, one line spacing lower (never less than a text line), cut at a blank
+// (fit_to_width); a line that would land on another field's text or pass the
+// printable area is cut off with every line after it, and said (LinesOnPaper).
 enum class Placement {
     Text,        // left edge at X
     Amount,      // right end at X + 2
-    Wrapped,     // wrap_two_lines at the field's width; the second line one line spacing lower;
-                 //   a line that would pass the printable area's right edge goes on below (fit_to_width)
-    LineBreaks,  // split_line_breaks, one text line apart
+    Wrapped,     // left edge at X, within the field's width
+    LineBreaks,  // split_line_breaks, left edge at X
     OneLine,     // join_lines: the text's lines on one line, left edge at X
-    PageWide,    // left edge at X; what passes the printable area's right edge goes on
-                 //   below, one line spacing lower (fit_to_width)
 };
 
 // A field of the head of the document, drawn once when placed (X and Y not 0).
@@ -62,11 +65,10 @@ struct HeaderField {
 // when the key's X is not 0 (its Y is not tested), at Y + the rows' offset.
 struct LineColumn {
     enum class Kind {
-        Text,             // the stored text, left edge at X
+        Text,             // the stored text, left edge at X, going on below within its room (render_layout)
         Amount,           // the stored text as it stands, right end at X + 2
         FormattedAmount,  // the stored amount with the configured decimals, right end at X + 2
-        Description,      // left edge at X, going on below within its width, the row's next
-                      //   column and the paper's edge (fit_to_width), one line spacing apart
+        Description,      // as Text, within its width too
         NetPrice,         // the price less the discount, formatted (lines with a discount)
         NetAmount,        // the net price times the quantity, formatted (lines with a discount)
     };
@@ -113,7 +115,7 @@ struct VatRows {
 // `xOnly`, when its X is above 0, at its Y whatever it is).
 struct ClosingField {
     QString key;
-    Placement placement = Placement::Text;  // Text, Amount or PageWide
+    Placement placement = Placement::Text;  // Text or Amount
     QString value;        // the named value printed
     QString whenSwitch;   // drawn only when this switch is on
     QString prefix;       // printed before the value when `prefixSwitch` is on
@@ -134,41 +136,53 @@ struct RenderConfiguration {
 };
 
 // Draws the document in its target's current font: the header fields, the
-// line rows, the total captions, the VAT rows and the closing fields, in this
-// order. Of the line rows only those linesOnPaper counts are drawn: a row with
-// a text that would land on a text of another field (wherever that field is
-// placed) or pass an edge of the printable area is left off with every row
-// after it. A value that is Null or does not read draws nothing in its place; a
-// snapshot without stored rows draws the captions, VAT rows and closing fields
-// only. Nothing is thrown and the page is not ended.
+// line rows, the total captions, the VAT rows and the closing fields. Of the
+// texts of the fields only what linesOnPaper leaves on the paper is drawn:
+// the amounts and captions whole, the other texts up to their first line that
+// would land on another field's text or pass the printable area. Of the line
+// rows only those linesOnPaper counts: a row with a text that would land on a
+// text of another field (wherever that field is placed) or of its own row, or
+// pass an edge of the printable area, is left off with every row after it.
+// Each text column of a row goes on below within its room (a line spacing,
+// never less than a text line, apart), and the row takes the height of its
+// tallest column; an amount is never cut, and a text column to its left
+// makes room for it. A value that is Null or does not read draws nothing in
+// its place; a snapshot without stored rows draws the captions, VAT rows and
+// closing fields only. Nothing is thrown and the page is not ended.
 void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
 
 // What stops the line rows: the foot of the printable area, a text of another
-// field, or one of its other edges.
+// field (or of another column of the row), or one of its other edges.
 enum class RowsStop { Foot, Field, LeftEdge, RightEdge, TopEdge };
 
-// The line rows of a document and how many of them reach the paper.
+// What of a document reaches the paper: how many of its line rows, and which
+// fields' texts are cut.
 struct LinesOnPaper {
     int lines = 0;    // the document's line rows; 0 when the layout places no line column
     int onPaper = 0;  // those, from the first on, whose every text lies within the printable area
                       //   and on no text of another field
     RowsStop stop = RowsStop::Foot;  // what the first row left off would pass or land on
     QString field;                   // with RowsStop::Field: the name of that field (fieldName)
+    QStringList textsCut;            // the names (fieldName) of the fields whose text is cut, in drawing order
     int left() const { return lines - onPaper; }
-    bool leavesOff() const { return left() > 0; }
+    bool leavesOff() const { return left() > 0 || !textsCut.isEmpty(); }
 };
 // Counts the line rows as render_layout places them on `target` in its
-// current font (a description takes a line spacing for each of its lines),
-// against the edges of the target's printable area and every text the
-// header, the captions, the VAT rows and the closing fields draw, each where
-// its span meets the row's texts across and down. Draws nothing.
+// current font, against the edges of the target's printable area and every
+// text the header, the captions, the VAT rows and the closing fields draw,
+// each where its span meets the row's texts across and down; and names the
+// fields whose text render_layout cuts. Draws nothing.
 LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
-// "N satırından K tanesi kağıda sığıyor; kalan M satır yazdırılmayacak.", with
-// what stops the rows before "yazdırılmayacak" when it is not the paper's foot
-// (kalan M satır "Fatura Notları" alanının üzerine geleceği için yazdırılmayacak).
+// What is left off: "N satırından K tanesi kağıda sığıyor; kalan M satır
+// yazdırılmayacak.", with what stops the rows before "yazdırılmayacak" when it
+// is not the paper's foot (kalan M satır "Fatura Notları" alanının üzerine
+// geleceği için yazdırılmayacak); then, for the texts cut, "\"Dipnot 1\"
+// alanının metni yerine sığmıyor; sığmayan kısmı yazdırılmayacak." (several
+// fields: "\"Dipnot 1\", \"Genel Not\" alanlarının metni ..."). Empty when
+// nothing is left off.
 QString linesLeftOffText(const LinesOnPaper& lines);
-// Asked before paper when rows are left off: "Bu belgenin N satırından K tanesi
-// kağıda sığıyor; kalan M satır yazdırılmayacak. Yine de yazdırılsın mı?"
+// Asked before paper when anything is left off: "Bu belgenin " + linesLeftOffText
+// + " Yine de yazdırılsın mı?"
 QString linesLeftOffQuestion(const LinesOnPaper& lines);
 
 }  // namespace belgeon

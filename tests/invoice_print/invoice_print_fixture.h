@@ -118,7 +118,7 @@ protected:
     // Every key of the invoice at a place of its own.
     static QList<LayoutFieldRecord> fixtureLayout() {
         return numberedLayout({
-            {"MusteriKodu", 2, 1, {}},      {"Unvan", 2, 2, 3},          {"Adres1", 8, 1, {}},
+            {"MusteriKodu", 2, 1, {}},      {"Unvan", 2, 2, 5},          {"Adres1", 8, 1, {}},
             {"Adres2", 8, 3, {}},           {"VergiDairesi", 14, 1, {}}, {"VergiNo", 14, 1.5, {}},
             {"MusteriNo", 14, 2, {}},       {"FaturaNo", 18, 1, {}},     {"FaturaTarihi", 18, 1.5, {}},
             {"IrsaliyeNo", 18, 2, {}},      {"IrsaliyeTarihi", 18, 2.5, {}}, {"FaturaSaati", 18, 3, {}},

@@ -2,6 +2,7 @@
 // page and read back. Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8.
 #include "layout/render_layout.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 
@@ -15,12 +16,12 @@ using namespace belgeon::test;
 
 namespace {
 
-const QStringList kColumns = {"ID", "baslik", "unvan", "adres", "tutar", "miktar", "aciklama", "fiyat"};
+const QStringList kColumns = {"ID", "baslik", "unvan", "adres", "tutar", "miktar", "aciklama", "fiyat", "kod"};
 
-// One header field of each placement, three line columns, a total with its caption and a note.
+// One header field of each placement, four line columns, a total with its caption and a note.
 RenderConfiguration testConfiguration() {
     RenderConfiguration c;
-    c.keys = {"Baslik", "Unvan", "Adres", "Tutar", "Miktar", "Aciklama", "Fiyat", "Toplam", "Not"};
+    c.keys = {"Baslik", "Unvan", "Adres", "Tutar", "Miktar", "Aciklama", "Fiyat", "Toplam", "Not", "Kod"};
     c.rowOrder = "ID";
     c.header = {
         {"Baslik", Placement::Text, "baslik"},
@@ -32,6 +33,7 @@ RenderConfiguration testConfiguration() {
         {"Miktar", LineColumn::Kind::Amount, "miktar"},
         {"Aciklama", LineColumn::Kind::Description, "aciklama"},
         {"Fiyat", LineColumn::Kind::FormattedAmount, "fiyat"},
+        {"Kod", LineColumn::Kind::Text, "kod"},
     };
     c.captions = {{"Toplam", "toplamEtiket", {}, {}}};
     c.closing = {{"Toplam", Placement::Amount, "toplam"}, {"Not", Placement::Text, "not"}};
@@ -168,7 +170,6 @@ TEST(PlacementRules, AClosingTextWiderThanThePaperGoesOnBelow) {
     };
     for (const auto& c : cases) {
         RenderConfiguration config = testConfiguration();
-        config.closing[1].placement = Placement::PageWide;
         DocumentSnapshot s = snapshot({layoutRow(1, "Not", 3, 20)}, {});
         s.values = {{"not", c.text}};
         const RenderedPdf page(s, config);
@@ -188,37 +189,9 @@ TEST(PlacementRules, AClosingTextWiderThanThePaperGoesOnBelow) {
     }
 }
 
-TEST(PlacementRules, ATextWiderThanItsFieldIsCutAtTheFirstBlankFromTheEstimatedCut) {
-    // Liberation Mono: every character is as wide as the next, so the average
-    // character is a character.
-    auto page = PageTarget::forPdf(TempFolder().file("w.pdf"), QPageSize(QPageSize::A4));
-    page->setFont("Liberation Mono", 23.6);
-    const double average = page->textWidth(QString(20, u'X')) / 20;  // about 0.5 cm
-    ASSERT_NEAR(average, 0.5, 0.01);
-    const double cutAt5 = 5 * average + 0.001;
-    struct Case {
-        const char* text;
-        std::optional<double> width;
-        const char* first;
-        const char* second;
-    } cases[] = {
-        {"ABCD EFGHIJKLMNOPQRS", cutAt5, "ABCD ", "EFGHIJKLMNOPQRS"},
-        {"ABCDEFG HIJKLMNOPQRS", cutAt5, "ABCDEFG ", "HIJKLMNOPQRS"},
-        {"AB DEFGHIJKLMNOPQRST", cutAt5, "AB DEFGHIJKLMNOPQRST", ""},  // no blank from 5 on
-        {"ABCDEFGHIJKLMNOPQRS ", cutAt5, "ABCDEFGHIJKLMNOPQRS ", ""},  // the only blank is the last
-        {"ABCD EFGH", 20 * average, "ABCD EFGH", ""},                  // narrower than the field
-        {"ABCD EFGH", page->textWidth("ABCD EFGH"), "ABCD EFGH", ""},  // exactly as wide
-        {"ABCD EFGHIJKLMNOPQRS", std::nullopt, "ABCD EFGHIJKLMNOPQRS", ""},
-        {"AB CDEFGHIJKLMNOPQRS", 0.1, "AB ", "CDEFGHIJKLMNOPQRS"},  // estimate 0: from the first character
-        {"AB CDEFGHIJKLMNOPQRS", -3, "AB ", "CDEFGHIJKLMNOPQRS"},
-    };
-    for (const Case& c : cases) {
-        const TwoLines lines = wrap_two_lines(*page, c.text, c.width);
-        EXPECT_EQ(lines.first, QString(c.first)) << c.text;
-        EXPECT_EQ(lines.second, QString(c.second)) << c.text;
-    }
-}
-
+// The title wraps inside its field's width, its second line one line spacing
+// lower, never less than a text line: lines of 20 pt under a spacing of 0,5
+// stand one text line apart.
 TEST(PlacementRules, AWrappedTitlePutsItsSecondLineOneLineSpacingLower) {
     const QString title = QStringLiteral("AAAAAAAAAAAAAAAAAAAA BBBBBBBB");
     struct Case {
@@ -229,12 +202,16 @@ TEST(PlacementRules, AWrappedTitlePutsItsSecondLineOneLineSpacingLower) {
                  // no number above 0: the delivered spacing
                  {10, "", 0.5}, {10, "abc", 0.5}, {10, "0", 0.5}, {10, "-1", 0.5}};
     for (const Case& c : cases) {
+        auto measure = PageTarget::forPdf(TempFolder().file("m.pdf"), QPageSize(QPageSize::A4));
+        measure->setFont("Arial", c.points);
+        // The field holds the first word and not the title.
+        const double width = measure->textWidth("AAAAAAAAAAAAAAAAAAAA ");
         const RenderedPdf page(
-            snapshot({layoutRow(1, "Unvan", 2, 3, 3)}, {row(1, {{"unvan", title}})}, QString(c.spacing)),
+            snapshot({layoutRow(1, "Unvan", 2, 3, width)}, {row(1, {{"unvan", title}})}, QString(c.spacing)),
             testConfiguration(), "Arial", c.points);
         const std::string what = std::to_string(c.points) + " pt, spacing " + c.spacing;
         expectAt(page.word("AAAAAAAAAAAAAAAAAAAA"), 2, 3, what);
-        expectAt(page.word("BBBBBBBB"), 2, 3 + c.below, what);
+        expectAt(page.word("BBBBBBBB"), 2, 3 + std::max(c.below, page.lineHeight), what);
     }
     // fits its width: one line
     const RenderedPdf wide(snapshot({layoutRow(1, "Unvan", 2, 3, 12)}, {row(1, {{"unvan", title}})}),
@@ -582,5 +559,138 @@ TEST(LineRows, TheRowsQuestionNamesWhatStopsTheRows) {
         lines.field = QString::fromUtf8(c.field);
         EXPECT_EQ(linesLeftOffText(lines).toStdString(), c.text);
         EXPECT_EQ(linesLeftOffQuestion(lines).toStdString(), std::string("Bu belgenin ") + c.text + " Yine de yazdırılsın mı?");
+    }
+}
+
+namespace {
+
+LinesOnPaper countedOnA4(const DocumentSnapshot& s, const RenderConfiguration& config = testConfiguration()) {
+    TempFolder folder;
+    auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
+    measure->setFont(QStringLiteral("Arial"), 10);
+    return linesOnPaper(*measure, s, config);
+}
+
+}  // namespace
+
+// A field's text goes on below inside the paper and its field where the paper
+// is free; its own line breaks start at its X; what would pass the paper or
+// land on another field's text is cut at a word and its field named. Every
+// other field keeps its text whole.
+TEST(FieldTexts, ATextStaysOnThePaperAndOffOtherTextsOrItsFieldIsNamed) {
+    const QString note = numberedWords("Not", 240), title = numberedWords("Unvan", 258);
+    struct Case {
+        const char* name;
+        QList<LayoutFieldRecord> layout;
+        QString text;  // the note's, or with `titled` the title's
+        QStringList cut;
+        bool titled = false;
+        const char* spacing = "0,50";
+    } cases[] = {
+        {"a note wider than the paper, free paper below", {layoutRow(1, "Not", 1, 20)}, note, {}},
+        {"the same note by the foot", {layoutRow(1, "Not", 1, 28.6)}, note, {"Not"}},
+        {"the same note above another field", {layoutRow(1, "Not", 1, 20), layoutRow(2, "Baslik", 1, 20.5)}, note, {"Not"}},
+        {"the same note above a total", {layoutRow(1, "Not", 1, 20), layoutRow(2, "Toplam", 10, 20.5)}, note, {"Not"}},
+        {"the same note under a spacing smaller than its text", {layoutRow(1, "Not", 1, 20)}, note, {}, false, "0,20"},
+        {"a note of lines, each at its X", {layoutRow(1, "Not", 6, 20)}, "Bir\r\nIki\nUc", {}},
+        {"a note of lines, its last one below the foot", {layoutRow(1, "Not", 6, 28.9)}, "Bir\r\nIki\nUc", {"Not"}},
+        {"a title inside its width, over the address", {layoutRow(1, "Unvan", 1, 3, 14), layoutRow(2, "Adres", 1, 4)},
+         title, {"Ünvan"}, true},
+        {"a title inside its width, free paper below", {layoutRow(1, "Unvan", 1, 3, 14)}, title, {}, true},
+        {"a title beside the paper's edge", {layoutRow(1, "Unvan", 18, 3, 14)}, title, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentSnapshot s = snapshot(c.layout, {row(1, {{"baslik", "SATICI"}, {"adres", "Atatürk Cad.\r\n"},
+                                                         {"unvan", c.titled ? c.text : QStringLiteral("Firma")}})},
+                                      c.spacing);
+        s.values = {{"toplam", QStringLiteral("10")}, {"not", c.titled ? QStringLiteral("Not") : c.text}};
+        const RenderedPdf page(s, testConfiguration());
+        EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "");
+        const LinesOnPaper counted = countedOnA4(s);
+        EXPECT_EQ(counted.textsCut, c.cut);
+        EXPECT_EQ(counted.leavesOff(), !c.cut.isEmpty());
+        // Cut at a word: what is printed is the text's beginning; the other fields whole.
+        const QStringList missing = unprinted(page, c.text), words = c.text.split(QRegularExpression("\\s+"));
+        EXPECT_EQ(missing.isEmpty(), c.cut.isEmpty()) << missing.join(' ').toStdString();
+        EXPECT_EQ(words.mid(words.size() - missing.size()), missing);
+        for (const LayoutFieldRecord& f : c.layout)
+            if (*f.alan_adi == "Baslik") EXPECT_TRUE(page.word("SATICI"));
+            else if (*f.alan_adi == "Adres") EXPECT_TRUE(page.word("Atatürk") && page.word("Cad."));
+            else if (*f.alan_adi == "Toplam") EXPECT_TRUE(page.word("10"));
+        // Each line of the text at the field's X, a text line or more below the one before.
+        double last = -1;
+        for (const PlacedWord& w : page.words) {
+            if (!words.contains(w.text)) continue;
+            if (std::abs(w.y - last) > kNear) {
+                EXPECT_NEAR(w.x, c.layout.first().dikey.value(), kNear) << w.text.toStdString();
+                if (last >= 0) EXPECT_GE(w.y, last + page.lineHeight - kNear) << w.text.toStdString();
+                last = w.y;
+            }
+        }
+    }
+}
+
+// Every text column of a row goes on below inside its room, the row takes
+// the height of its tallest column, and rows stand a text line apart or more;
+// an amount wider than its column is printed whole, the text column left of
+// it making room, and a row whose amount would land on another column's text
+// is left off with the column named.
+TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
+    const QString code = QStringLiteral("KOD-ABCDEFGHIJKLMNOPQRSTUVWXY12");
+    const QString wide = localeForm("79.488.888.888,88");
+    struct Case {
+        const char* name;
+        QList<LayoutFieldRecord> layout;
+        QString code, description;
+        const char* price;  // stored, in its Turkish form; nullptr: none
+        const char* spacing;
+        int onPaper;  // of 3 rows
+        const char* stop = "";
+    } cases[] = {
+        {"a code of 31 characters before the description", {layoutRow(1, "Kod", 1, 10), layoutRow(2, "Aciklama", 3.2, 10, 4)},
+         code, "Kalem", nullptr, "0,50", 3},
+        {"a description with a line break", {layoutRow(1, "Kod", 1, 10), layoutRow(2, "Aciklama", 3.2, 10, 4)},
+         "K", "Birinci satır\r\nİkinci satır", nullptr, "0,50", 3},
+        {"a spacing smaller than the text", {layoutRow(1, "Kod", 1, 10), layoutRow(2, "Aciklama", 3.2, 10, 4)},
+         "K", "Kalem", nullptr, "0,20", 3},
+        {"an amount wider than its column reaching into the description",
+         {layoutRow(1, "Aciklama", 3.2, 10, 8), layoutRow(2, "Fiyat", 9, 10)},
+         {}, "Kesilmiş ve kenarları taşlanmış paslanmaz çelik levha", "79488888888,88", "0,50", 3},
+        {"an amount wider than its column reaching over another amount",
+         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 4, 10)}, {}, {}, "79488888888,88", "0,50", 0, "Fiyat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QVariantList> rows;
+        for (int k = 1; k <= 3; ++k)
+            rows << row(k, {{"kod", c.code.isEmpty() ? QVariant() : QVariant(c.code + QString::number(k))},
+                            {"aciklama", c.description}, {"miktar", QStringLiteral("1")},
+                            {"fiyat", !c.price ? QVariant() : QVariant(localeForm(QString(c.price).replace(u'.', u',').toUtf8().constData()))}});
+        const DocumentSnapshot s = snapshot(c.layout, rows, c.spacing);
+        const RenderedPdf page(s, testConfiguration());
+        EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "");
+        const LinesOnPaper counted = countedOnA4(s);
+        EXPECT_EQ(counted.onPaper, c.onPaper);
+        EXPECT_EQ(counted.field.toStdString(), c.stop);
+        EXPECT_EQ(counted.leavesOff(), c.onPaper < 3);
+        if (c.onPaper == 0) {
+            EXPECT_TRUE(page.words.isEmpty()) << page.texts().join(' ').toStdString();
+            continue;
+        }
+        // Every character of every row, the amount whole.
+        QString read, expected;
+        for (const PlacedWord& w : page.words) read += w.text;
+        for (int k = 1; k <= 3; ++k) {
+            if (!c.code.isEmpty()) expected += c.code + QString::number(k);
+            expected += QString(c.description).remove(QRegularExpression("\\s"));
+            if (c.layout.first().alan_adi == QStringLiteral("Miktar")) expected += "1";
+            if (c.price) expected += wide;
+        }
+        QString sortedRead = read, sortedExpected = expected;
+        std::sort(sortedRead.begin(), sortedRead.end());
+        std::sort(sortedExpected.begin(), sortedExpected.end());
+        EXPECT_EQ(sortedRead, sortedExpected) << read.toStdString();
+        if (c.price) EXPECT_EQ(page.all(wide).size(), 3);
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/printing/qt_app.h"
 #include "test_support.h"
 
+#include <QHash>
 #include <QPageSize>
 #include <QPointF>
 #include <QRegularExpression>
@@ -117,6 +118,23 @@ inline QStringList crowdedWords(const RenderedPdf& page, double width = kA4Reach
         }
     }
     return out;
+}
+
+// Words numbered from 1 after `stem` ("Not1 Not2 ..."), `size` characters in all.
+inline QString numberedWords(const QString& stem, int size) {
+    QString text;
+    for (int k = 1; text.size() < size; ++k) text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + stem + QString::number(k);
+    return text.left(size).trimmed();
+}
+
+// The words of `text` (cut at blanks and line breaks) the page does not hold, in their order.
+inline QStringList unprinted(const RenderedPdf& page, const QString& text) {
+    QHash<QString, int> printed;
+    for (const PlacedWord& w : page.words) ++printed[w.text];
+    QStringList missing;
+    for (const QString& w : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (printed[w]-- <= 0) missing << w;
+    return missing;
 }
 
 // A layout row.

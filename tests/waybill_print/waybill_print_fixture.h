@@ -94,7 +94,7 @@ protected:
     // Every key of the waybill at a place of its own, and a key it does not know.
     static QList<LayoutFieldRecord> fixtureLayout() {
         return numberedLayout({
-            {"MusteriKodu", 2, 1, {}},     {"Unvan", 2, 2, 3},             {"Adres1", 8, 1, {}},
+            {"MusteriKodu", 2, 1, {}},     {"Unvan", 2, 2, 5},             {"Adres1", 8, 1, {}},
             {"Adres2", 8, 3, {}},          {"VergiDairesi", 14, 1, {}},    {"VergiNo", 14, 1.5, {}},
             {"MusteriNo", 14, 2, {}},      {"IrsaliyeNo", 18, 1, {}},      {"IrsaliyeTarihi", 18, 1.5, {}},
             {"SevkTarihi", 18, 2, {}},     {"FaturaNo", 18, 2.5, {}},      {"IrsaliyeSaati", 18, 3, {}},

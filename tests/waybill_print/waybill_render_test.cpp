@@ -212,3 +212,53 @@ TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintUnderItsNote
     EXPECT_EQ(page.all(QStringLiteral("satırı")).size(), 8);
     EXPECT_FALSE(page.word(QStringLiteral("K1")));
 }
+
+// The waybill keeps the page's one rule for texts on its delivered layout: a
+// first footnote wider than the paper stops above the second and is named; a
+// description's own line break starts its second line at the description's X,
+// above the next row. No word lands on another or off the paper.
+TEST_F(WaybillRender, TheFactoryLayoutKeepsEveryTextOnThePaperAndOffOtherTextsOrNamesIt) {
+    QString footnote;
+    for (int k = 1; footnote.size() < 170; ++k) footnote += QStringLiteral("Dipnot%1 ").arg(k);
+    footnote = footnote.left(170).trimmed();
+    const struct {
+        const char* name;
+        QString footnote;
+        const char* description;
+        QStringList cut;
+    } cases[] = {
+        {"a first footnote of 170 characters", footnote, "Kalem", {QStringLiteral("Dipnot 1")}},
+        {"a description with a line break", QStringLiteral("Dipbir"), "Birinci satır\r\nİkinci satır", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec(QStringLiteral("DELETE FROM irsaliyeler"));
+        storeLine("A", "7", {"K1", c.description, "1", "Adet"});
+        storeLine("A", "7", {"K2", "Kalem", "1", "Adet"});
+        PrintSettings print = fixturePrint();
+        print.dipnot1 = c.footnote;
+        const WaybillPrintData data = read(fixtureScreen(), print);
+        const LinesOnPaper lines = counted(data);
+        EXPECT_EQ(lines.left(), 0);
+        EXPECT_EQ(lines.textsCut, c.cut);
+        EXPECT_EQ(lines.leavesOff(), !c.cut.isEmpty());
+        const RenderedPdf page = render(data);
+        ASSERT_TRUE(page.ok);
+        EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "");
+        // The footnote's words printed from its first, up to the cut when there is one.
+        const QStringList words = c.footnote.split(u' ');
+        qsizetype printed = 0;
+        while (printed < words.size() && page.word(words[printed])) ++printed;
+        for (qsizetype k = printed; k < words.size(); ++k) EXPECT_FALSE(page.word(words[k])) << words[k].toStdString();
+        EXPECT_EQ(printed < words.size(), !c.cut.isEmpty());
+        EXPECT_TRUE(page.word(QStringLiteral("Dipiki"))) << "the second footnote whole";
+        if (QString::fromUtf8(c.description).contains(QStringLiteral("İkinci"))) {
+            const auto first = page.word(QStringLiteral("Birinci")), second = page.word(QStringLiteral("İkinci")),
+                       next = page.word(QStringLiteral("K2"));
+            ASSERT_TRUE(first && second && next);
+            EXPECT_NEAR(second->x, first->x, kNear);
+            EXPECT_GT(second->y, first->y);
+            EXPECT_LT(second->y, next->y);
+        }
+    }
+}

@@ -12,13 +12,13 @@
 
 namespace belgeon {
 
-namespace {
-
 QStringList textLines(const QString& text) {
     if (!text.contains(u'\r') && !text.contains(u'\n')) return {text};
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
     return text.split(breaks);
 }
+
+namespace {
 
 // A PDF file, written at the resolution of a high-resolution printer.
 class PdfTarget : public PageTarget {
@@ -188,7 +188,7 @@ QList<QRectF> textBoxes(const PageTarget& target, double x, double y, const QStr
     const QStringList lines = textLines(text);
     const double height = target.textHeight();
     for (qsizetype i = 0; i < lines.size(); ++i)
-        boxes.append(QRectF(i == 0 ? x : 0, y + double(i) * height, target.textWidth(lines[i]), height));
+        boxes.append(QRectF(x, y + double(i) * height, target.textWidth(lines[i]), height));
     return boxes;
 }
 
@@ -207,9 +207,8 @@ void PageTarget::printText(const QString& text) {
         ascent = metrics().ascent();
     }
     for (int i = 0; i < lines.size(); ++i) {
-        const double x = i == 0 ? x_ : 0;
         if (drawing && !lines[i].isEmpty())
-            painter_->drawText(QPointF(x * perCm.width(), y_ * perCm.height() + ascent), lines[i]);
+            painter_->drawText(QPointF(x_ * perCm.width(), y_ * perCm.height() + ascent), lines[i]);
         y_ += lineHeight;
     }
     x_ = 0;

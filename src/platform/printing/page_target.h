@@ -61,7 +61,7 @@ public:
     // Draws the text with its top-left corner at the current position, then moves
     // to the start of the next line: X becomes 0 and Y grows by one line of the
     // current font. Line breaks in the text (CR LF, LF or CR) start further lines
-    // at X 0.
+    // at the X the text started at.
     void printText(const QString& text);
     // Width of the text in the current font, in cm (the widest line).
     double textWidth(const QString& text) const;

@@ -75,6 +75,10 @@ protected:
         storeLine("B", 6, two);
         // Within the 15 cm of the "Fatura" paper.
         exec("UPDATE DIZAYN SET yatay = 12 WHERE alan_adi = 'GenelToplam'");
+        exec("UPDATE DIZAYN SET yatay = 12.5 WHERE alan_adi = 'Yaziyla'");
+        exec("UPDATE DIZAYN SET yatay = 13 WHERE alan_adi = 'Dipnot1'");
+        exec("UPDATE DIZAYN SET dikey = 8, yatay = 13 WHERE alan_adi = 'Dipnot2'");
+        exec("UPDATE DIZAYN SET yatay = 13.5 WHERE alan_adi = 'GenelNot'");
         exec("UPDATE AYARLAR SET yazici = 'Diger', form_adi = 'Fatura', yazitipi = 'Arial', yaziboyutu = '10', "
              "satirarasi = '0,50', kopya_adeti = 1, dizaynadi = 'DIZAYN.TXT' WHERE id = 1");
         // The current layout file holds the same layout (the live print settings apply it).
@@ -318,7 +322,7 @@ TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunA
     const MessageRequest asked = dialogs.messages()[1];
     EXPECT_EQ(asked.buttons, MsgButtons::YesNo);
     EXPECT_TRUE(asked.noByDefault);
-    const auto named = rowsNamed(asked.text, "Bazı faturaların satırları kağıda sığmıyor:\\nA seri 8 numaralı faturanın ", 30);
+    const auto named = rowsNamed(asked.text, "Bazı faturalar kağıda sığmıyor:\\nA seri 8 numaralı faturanın ", 30);
     ASSERT_TRUE(named) << asked.text.toStdString();
     EXPECT_EQ(named->fit + named->left, 30);
     EXPECT_GT(named->left, 0);

@@ -256,6 +256,7 @@ TYPED_TEST(PrintJobTest, YesToTheRowsQuestionPrintsExactlyTheRowsItCounted) {
 // fit; a document whose rows all fit (13 stand above the invoice's subtotal at
 // 17 cm) asks nothing.
 TYPED_TEST(PrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrintsNothing) {
+    this->setLayout(TypeParam::fixtureLayout());  // on A4 the fixture's own places, its foot included
     const LayoutConfiguration& layout = layoutConfiguration(TypeParam::printing().layoutKind());
     this->exec(QStringLiteral("UPDATE %1 SET yatay = 10.5 WHERE alan_adi IN ('%2')")
                    .arg(layout.layoutTable, layout.lineKeys.join(QStringLiteral("', '"))));
@@ -343,10 +344,13 @@ TYPED_TEST(PrintJobTest, ThePrintFontReachesThePageAndASizeThatIsNoNumberKeepsTh
         const char* size;
         double points;
     } cases[] = {{"9", 9}, {"14", 14}, {"büyük", 8}};
+    // Yes: at 14 pt the fixture's fields, 0,5 cm apart, land on each other and are cut.
+    ScriptedDialogs dialogs;
+    DialogMessageSink boxes;
     for (const Case& c : cases) {
         this->print.yazitipi = "Liberation Serif";
         this->print.yaziboyutu = c.size;
-        ASSERT_EQ(this->runJob().copiesPrinted, 1);
+        ASSERT_EQ(this->runJob(boxes).copiesPrinted, 1);
         ASSERT_TRUE(this->cups->waitUntilIdle("Fatura"));
         const auto m = findWord(pdfWords(this->cups->pdfOutputPath("Fatura")), "M001");
         ASSERT_TRUE(m) << c.size;

@@ -9,6 +9,9 @@
 #include "platform/printing/cups_suite.h"
 #include "waybill_print/waybill_print_fixture.h"
 
+#include <QHash>
+#include <QPointF>
+
 #include <gtest/gtest.h>
 
 namespace belgeon::test {
@@ -24,6 +27,18 @@ protected:
     void SetUp() override {
         Suite::SetUp();
         this->storeFixtureDocument();
+        // The "Fatura" paper reaches 14,14 cm down: the fixture's texts below
+        // it stand on it here, each on a place of its own under the lines.
+        const QHash<QString, QPointF> onSmallPaper = {{"Ozelkod", {2, 12}},  {"Yaziyla", {2, 12.5}},
+                                                      {"Dipnot1", {2, 13}},  {"Dipnot2", {8, 13}},
+                                                      {"GenelNot", {2, 13.5}}};
+        QList<LayoutFieldRecord> layout = Document::fixtureLayout();
+        for (LayoutFieldRecord& r : layout) {
+            if (!onSmallPaper.contains(*r.alan_adi) || r.yatay.value_or(0) < 14) continue;
+            r.dikey = onSmallPaper.value(*r.alan_adi).x();
+            r.yatay = onSmallPaper.value(*r.alan_adi).y();
+        }
+        this->setLayout(layout);
     }
 };
 

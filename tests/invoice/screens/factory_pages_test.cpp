@@ -424,8 +424,136 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTextNorOffThePaperFromTheSalesScreenItsP
             bulk->setRequest({series, number, number});
             dialogs.printChoice = PrintChoice{printer, 1};
             printed([&] { QTest::mouseClick(window->screen(QStringLiteral("Form31"))->findChild<QPushButton*>("Command1"), Qt::LeftButton); },
-                    QStringLiteral("Bazı faturaların satırları kağıda sığmıyor:\\n%1 seri %2 numaralı faturanın ")
+                    QStringLiteral("Bazı faturalar kağıda sığmıyor:\\n%1 seri %2 numaralı faturanın ")
                         .arg(QRegularExpression::escape(series), number));
+            window->unloadScreen(QStringLiteral("Form31"));
+            settle();
+        }
+        screen = openFromMenu("satfat", "Form3");
+        ASSERT_EQ(gridRows(), 0) << "a new invoice";
+    }
+}
+
+// What a shop types, imports or lays out, printed from the sales invoice screen
+// through a queue with 18/36 pt edges (and two of them on the bulk page): no
+// word lands on another or off the paper, and every word is printed or its
+// field is named in the question asked before the page leaves.
+TEST_F(FactoryPages, EveryTextStaysOnThePaperAndOffOtherTextsOrItsFieldIsNamedBeforePrinting) {
+    setting(QStringLiteral("form_adi = 'A4', kopya_adeti = 1, eposta_gonder = 0, yazici = 'Ofis'"));
+    LivePrintSettings::invoice().unload();
+    sql("DELETE FROM DIZAYN");
+    sql("INSERT INTO DIZAYN SELECT * FROM DIZAYN_DEFAULT");
+    const QString note = numberedWords(QStringLiteral("Not"), 240), footnote = numberedWords(QStringLiteral("Dipnot"), 170),
+                  general = numberedWords(QStringLiteral("Genel"), 250), title = numberedWords(QStringLiteral("Unvan"), 258),
+                  broken = QStringLiteral("Birinci satır\r\nİkinci satır"),
+                  code = QStringLiteral("KOD-ABCDEFGHIJKLMNOPQRSTUVWXY12");
+    ASSERT_EQ(code.size(), 31);
+    struct Case {
+        const char* name;
+        QString text;       // the words that are printed or named
+        const char* field;  // the field the question names when it cuts them
+        bool cut;           // the delivered layout leaves some of them off
+        QString settings = {};  // print settings changed, with `text` bound
+        QString typedNote = {}, typedTitle = {}, typedCode = {}, spacing = {};
+        QString storedDescription = {};  // the first line's description as an import stores it
+        bool bulk = false;
+    } cases[] = {
+        {"a note of 240 characters typed as one paragraph", note, "Fatura Notları", false, {}, note},
+        {"a first footnote of 170 characters over the second", footnote, "Dipnot 1", true, "dipnot1 = ?", {}, {}, {}, {},
+         {}, true},
+        {"a general note of 250 characters at the foot", general, "Genel Not", true, "genelnot = ?"},
+        {"a title of 258 characters over the address", title, "Ünvan", true, {}, {}, title},
+        {"a description with a line break", QString(broken).replace(QStringLiteral("\r\n"), QStringLiteral(" ")), "",
+         false, {}, {}, {}, {}, {}, broken, true},
+        // Read character by character below: cut inside, it is no word of its own.
+        {"a product code of 31 characters", {}, "", false, {}, {}, {}, code},
+        {"a line spacing of 0,20 cm under 10 pt", QStringLiteral("K1 K2 K3 K4 K5"), "", false, {}, {}, {}, {}, "0,20"},
+    };
+    screen = openFromMenu("satfat", "Form3");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setting(QStringLiteral("dipnot1 = 'Dipnot', dipnot2 = 'İkinci dipnot', genelnot = 'Genel not', satirarasi = ?"),
+                {c.spacing.isEmpty() ? QStringLiteral("0,50") : c.spacing});
+        if (!c.settings.isEmpty()) setting(c.settings, {c.text});
+        LivePrintSettings::invoice().unload();
+
+        combo("Combo1")->setEditText("M1");
+        combo("Combo2")->setEditText(c.typedTitle.isEmpty() ? QStringLiteral("Müşteri Bir") : c.typedTitle);
+        find<QPlainTextEdit>("Text11")->setPlainText(QStringLiteral("Organize Sanayi Bölgesi\nNilüfer / BURSA"));
+        find<QPlainTextEdit>("Text17")->setPlainText(c.typedNote);
+        for (int k = 1; k <= 5; ++k) {
+            combo("Combo4")->setEditText(QStringLiteral("Kalem"));
+            box("Text20")->setText(k == 1 && !c.typedCode.isEmpty() ? c.typedCode : QStringLiteral("K%1").arg(k));
+            type("Text9", QStringLiteral("1"));
+            box("Text3")->setText(QStringLiteral("Adet"));
+            box("Text21")->setText(QStringLiteral("18"));
+            type("Text10", localeForm("1.234,50"));
+            find<QPushButton>("Command2")->click();
+            settle();
+        }
+        ASSERT_EQ(gridRows(), 5);
+        if (!c.typedTitle.isEmpty()) ASSERT_EQ(combo("Combo2")->currentText(), c.typedTitle);
+        const QString series = text("Text19"), number = text("Text12");
+        dialogs.clear();
+        key(Qt::Key_F2, box("Text12"));
+        ASSERT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?")) << dialogs.texts().join('|').toStdString();
+        ASSERT_TRUE(window->screen(QStringLiteral("Form43")));
+        if (!c.storedDescription.isEmpty())
+            sql("UPDATE FATURALAR SET ACIKLAMA = ? WHERE ID = (SELECT MIN(ID) FROM FATURALAR WHERE serino = ? AND faturano = ?)",
+                {c.storedDescription, series, number.toLongLong()});
+
+        // Printed with the question answered Yes; the page read back from the queue.
+        auto printed = [&](const std::function<void()>& print, const std::function<void(const RenderedPdf&)>& more) {
+            dialogs.clear();
+            const int before = completedJobs(QStringLiteral("Ofis"));
+            print();
+            settle();
+            EXPECT_EQ(completedJobs(QStringLiteral("Ofis")), before + 1);
+            const RenderedPdf page(pdfWordsBelowThePage(cups->pdfOutputPath(QStringLiteral("Ofis"))), kOfisCorner,
+                                   QStringLiteral("Arial"), 10);
+            EXPECT_EQ(crowdedWords(page).join(u'\n').toStdString(), "");
+            const QStringList missing = unprinted(page, c.text);
+            const QStringList asked = dialogs.texts().filter(QStringLiteral("Yine de yazdırılsın mı?"));
+            EXPECT_EQ(!missing.isEmpty(), c.cut) << missing.join(' ').toStdString();
+            EXPECT_EQ(asked.size(), c.cut ? 1 : 0) << dialogs.texts().join('|').toStdString();
+            if (c.cut && !missing.isEmpty()) {
+                EXPECT_TRUE(asked.value(0).contains(QStringLiteral("\"%1\" alanının metni yerine sığmıyor").arg(c.field)))
+                    << asked.value(0).toStdString();
+                // Cut at a whole word: what is printed is the text's beginning.
+                const QStringList words = c.text.split(u' ');
+                EXPECT_EQ(words.mid(words.size() - missing.size()), missing) << "cut at a word";
+            }
+            more(page);
+        };
+        auto columns = [&](const RenderedPdf& page) {
+            if (!c.storedDescription.isEmpty()) {
+                // Its second line starts at the description's X, above the next row.
+                const auto second = page.word(QStringLiteral("İkinci")), next = page.word(QStringLiteral("K2"));
+                ASSERT_TRUE(second && next);
+                EXPECT_NEAR(second->x, 3.2, kNear);
+                EXPECT_LT(second->y, next->y);
+            }
+            if (!c.typedCode.isEmpty()) {
+                // Every character of the code inside its column, left of the description.
+                const auto next = page.word(QStringLiteral("K2"));
+                ASSERT_TRUE(next);
+                QString read;
+                for (const auto& line : lines(page))
+                    for (const PlacedWord& w : line)
+                        if (std::abs(w.x - 1.0) < kNear && w.y > 10.5 - kNear && w.y < next->y) read += w.text;
+                EXPECT_EQ(read, code);
+            }
+        };
+        printed([&] { QTest::mouseClick(window->screen(QStringLiteral("Form43"))->findChild<QPushButton*>("Command9"), Qt::LeftButton); },
+                columns);
+        if (c.bulk) {
+            SCOPED_TRACE("the bulk page");
+            auto* bulk = dynamic_cast<BulkPrintRequestTaker*>(window->openScreen(QStringLiteral("Form31")));
+            ASSERT_TRUE(bulk);
+            bulk->setRequest({series, number, number});
+            dialogs.printChoice = PrintChoice{QStringLiteral("Ofis"), 1};
+            printed([&] { QTest::mouseClick(window->screen(QStringLiteral("Form31"))->findChild<QPushButton*>("Command1"), Qt::LeftButton); },
+                    columns);
             window->unloadScreen(QStringLiteral("Form31"));
             settle();
         }

@@ -83,8 +83,8 @@ TEST_F(PageTargetTest, PrintMovesToTheStartOfTheNextLine) {
     } expected[] = {{"Birinci", 5, 2},
                     {"İkinci", 0, 2 + line},
                     {"Üçüncü", 4, 2 + 2 * line},
-                    {"Dördüncü", 0, 2 + 3 * line},
-                    {"Beşinci", 0, 2 + 4 * line}};
+                    {"Dördüncü", 4, 2 + 3 * line},
+                    {"Beşinci", 4, 2 + 4 * line}};
     for (const auto& e : expected) {
         const auto w = findWord(words, QString::fromUtf8(e.word));
         ASSERT_TRUE(w) << e.word;
