@@ -451,6 +451,7 @@ TEST_F(InvoicePreviewTest, AnAddressThatCannotBeUsedOrARefusalKeepsThePanelOpen)
     SmtpTestServer server({});
     ASSERT_TRUE(server.ok()) << server.error().toStdString();
     useMailServer(server);
+    placeOnly(3, 4);  // a picture that leaves nothing off: no question before the send
     open(QSize(800, 600));
     auto* button = control<QPushButton>("Command7");
     struct Case {
