@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -119,6 +120,21 @@ inline int runPrintBenches(int argc, char** argv, const std::function<PrintBench
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     static const PrintBenchDocument d = make();
+    // The bare drawings draw every row: the page and the preview must hold them
+    // all too, or the renderer would be timed on less work than its baseline.
+    {
+        auto page = PageTarget::forPdf(print_bench::outputFile(QStringLiteral("count.pdf")), QPageSize(QPageSize::A4));
+        page->setFont(QStringLiteral("Arial"), 10);
+        const LinesOnPaper onPage = linesOnPaper(*page, d.snapshot(), d.printing->configuration());
+        QImage canvas = blankCanvas(fitCanvas(print_bench::kPage, d.windowArea).size());
+        const LinesOnPaper onCanvas = drawPreview(canvas, print_bench::kPage, d.snapshot(), d.printing->configuration());
+        if (onPage.leavesOff() || onCanvas.leavesOff() || onPage.lines != d.lines) {
+            std::fprintf(stderr, "%s: the page holds %d of %d rows (%s), the preview %d (%s)\n", d.name.c_str(),
+                         onPage.onPaper, d.lines, qPrintable(linesLeftOffText(onPage)), onCanvas.onPaper,
+                         qPrintable(linesLeftOffText(onCanvas)));
+            return 1;
+        }
+    }
     using Step = void (*)(benchmark::State&, const PrintBenchDocument&);
     const std::string render = "BM_Render" + d.name + "ToPdf";
     const struct {

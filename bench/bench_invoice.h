@@ -24,7 +24,7 @@ inline QList<LayoutFieldRecord> benchLayout(double lineTop) {
         layoutPlace(3, "Adres1", 8, 1),               layoutPlace(4, "VergiDairesi", 14, 1),
         layoutPlace(5, "VergiNo", 14, 1.5),           layoutPlace(6, "FaturaNo", 18, 1),
         layoutPlace(7, "FaturaTarihi", 18, 1.5),      layoutPlace(8, "FaturaSaati", 18, 3),
-        layoutPlace(9, "UrunKodu", 0.5, lineTop),     layoutPlace(10, "Ozelkod", 1.2, lineTop),
+        layoutPlace(9, "UrunKodu", 0.3, lineTop),     layoutPlace(10, "Ozelkod", 1.3, lineTop),
         layoutPlace(11, "KDVOrani(Kalem)", 2.3, lineTop), layoutPlace(12, "UrunAciklamasi", 2.8, lineTop, 5),
         layoutPlace(13, "Miktar", 6, lineTop),        layoutPlace(14, "Birim", 8.3, lineTop),
         layoutPlace(15, "BirimFiyat", 9, lineTop),    layoutPlace(16, "Iskonto", 11, lineTop),
@@ -97,8 +97,8 @@ inline void appendHeaderTexts(QList<DrawnText>& texts, const BenchHeader& h, con
 // The texts of a line row at y; the discounted price and amount with `netColumns`.
 inline void appendLineTexts(QList<DrawnText>& texts, const BenchLine& l, double y, bool netColumns) {
     const InvoiceLineRecord& r = l.record;
-    texts.append({*r.urunkodu, 0.5, y, false});
-    texts.append({*r.ozelkod, 1.2, y, false});
+    texts.append({*r.urunkodu, 0.3, y, false});
+    texts.append({*r.ozelkod, 1.3, y, false});
     texts.append({*r.vergi_orani, 2.3, y, false});
     texts.append({*r.ACIKLAMA, 2.8, y, false});
     texts.append({*r.MIKTAR, 8, y, true});

@@ -1,7 +1,7 @@
-// A 100-line invoice through the print benchmarks of a document
+// A 44-line invoice (as many rows as its page holds a text line apart) through the print benchmarks of a document
 // (bench_document_print.h): its snapshot drawn onto a PDF page, read from the
 // database with its three queries, and one redraw of the preview in a window
-// whose client area is 30 x 20 cm, each beside the same work bare.
+// maximised on a 1920 x 1080 screen (a client area of 50 x 27 cm), each beside the same work bare.
 #include "bench_document_print.h"
 #include "bench_invoice.h"
 #include "raw_sqlite.h"
@@ -16,9 +16,9 @@ using belgeon::bench::rawRows;
 
 namespace {
 
-constexpr int kLines = 100;
-constexpr double kLineTop = 4, kSpacing = 0.2;
-const QString kSpacingText = QStringLiteral("0,20");
+constexpr int kLines = 44;
+constexpr double kLineTop = 4, kSpacing = 0.45;
+const QString kSpacingText = QStringLiteral("0,45");
 
 // The invoice, stored in a bench database, and what its page shows.
 bench::PrintBenchDocument benchInvoice() {
@@ -26,7 +26,7 @@ bench::PrintBenchDocument benchInvoice() {
     b.name = "Invoice";
     b.printing = &invoicePrinting();
     b.lines = kLines;
-    b.windowArea = QSizeF(30, 20);
+    b.windowArea = QSizeF(50, 27);
     auto text = [&](const QString& t, double x, double y, bool right = false) { b.texts.append({t, x, y, right}); };
     const bench::BenchHeader header;
     bench::appendHeaderTexts(b.texts, header,

@@ -1,8 +1,9 @@
-// A 200-line waybill through the print benchmarks of a document
-// (bench_document_print.h): its snapshot drawn onto a PDF page, read from the
-// database with its two queries, and one redraw of the preview in the window's
-// first inner area (9660 x 9645 twips) over the designer's canvas (white, a
-// scanned form in its upper part), each beside the same work bare.
+// A 45-line waybill (as many rows as its page holds a text line apart) through
+// the print benchmarks of a document (bench_document_print.h): its snapshot
+// drawn onto a PDF page, read from the database with its two queries, and one
+// redraw of the preview maximised on a 1920 x 1080 screen (a client area of
+// 50 x 27 cm) over the designer's canvas (white, a scanned form in its upper
+// part), each beside the same work bare.
 #include "bench_document_print.h"
 #include "raw_sqlite.h"
 
@@ -15,8 +16,8 @@ using belgeon::bench::rawRows;
 
 namespace {
 
-constexpr int kLines = 200;
-constexpr double kLineTop = 6, kSpacing = 0.1;
+constexpr int kLines = 45;
+constexpr double kLineTop = 6, kSpacing = 0.45;
 
 QImage designCanvas(double pixelsPerCm) {
     const QSizeF page = bench::print_bench::kPage;
@@ -32,7 +33,7 @@ bench::PrintBenchDocument benchWaybill() {
     b.name = "Waybill";
     b.printing = &waybillPrinting();
     b.lines = kLines;
-    b.windowArea = QSizeF(9660 / 567.0, 9645 / 567.0);
+    b.windowArea = QSizeF(50, 27);
     waybillPrintHooks().designCanvas = designCanvas;
     auto text = [&](const QString& t, double x, double y, bool right = false) { b.texts.append({t, x, y, right}); };
     const QString title = QStringLiteral("Işıklar Ticaret Limited Şirketi");
@@ -95,7 +96,7 @@ bench::PrintBenchDocument benchWaybill() {
     screen.specialCode = QStringLiteral("ÖZEL");
     PrintSettings print;
     print.document = PrintSettings::Document::Waybill;
-    print.satirarasi = QStringLiteral("0,10");
+    print.satirarasi = QStringLiteral("0,45");
     print.dipnot1 = QStringLiteral("İade 7 gün");
     print.genelnot = QStringLiteral("Teşekkürler");
     const WaybillPrintData data = WaybillPrintStore(path).read(screen, print);

@@ -39,6 +39,16 @@ protected:
         backupStepHook() = nullptr;
         InvoiceInMainWindow::TearDown();
     }
+    // The backup screen opened from the menu, its target typed in; its start button.
+    QPushButton* backupScreenTo(const QString& target) {
+        window->menuItem(QStringLiteral("yedekleme"))->trigger();
+        backupScreen = window->screen(QStringLiteral("Form14"));
+        if (!backupScreen) return nullptr;
+        settle();
+        backupScreen->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(target);
+        return backupScreen->findChild<QPushButton*>(QStringLiteral("Command2"));
+    }
+    QPointer<QWidget> backupScreen;
 };
 
 // The copy waits at its first file until the key has been taken in; Esc,
@@ -46,12 +56,7 @@ protected:
 // else: the backup screen stays open.
 TEST_F(BackupInMainWindow, EscInTheProgressWindowCancelsTheBackup) {
     TempFolder target;
-    window->menuItem(QStringLiteral("yedekleme"))->trigger();
-    QPointer<QWidget> screen = window->screen(QStringLiteral("Form14"));
-    ASSERT_TRUE(screen);
-    settle();
-    screen->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(target.path());
-    auto* start = screen->findChild<QPushButton*>(QStringLiteral("Command2"));
+    auto* start = backupScreenTo(target.path());
     ASSERT_TRUE(start);
 
     std::atomic<bool> goOn{false};
@@ -75,8 +80,8 @@ TEST_F(BackupInMainWindow, EscInTheProgressWindowCancelsTheBackup) {
     EXPECT_TRUE(sent) << "xdotool";
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Yedekleme iptal edildi.\nYarım kalan kopya silindi.")});
     EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    ASSERT_TRUE(screen);
-    EXPECT_TRUE(screen->isVisible());
+    ASSERT_TRUE(backupScreen);
+    EXPECT_TRUE(backupScreen->isVisible());
     EXPECT_TRUE(start->isEnabled());
 }
 
@@ -91,12 +96,7 @@ TEST_F(BackupInMainWindow, EscDuringALargeFileStopsItsCopyAndRemovesIt) {
         ASSERT_TRUE(f.resize(kSize));
     }
     TempFolder target;
-    window->menuItem(QStringLiteral("yedekleme"))->trigger();
-    QPointer<QWidget> screen = window->screen(QStringLiteral("Form14"));
-    ASSERT_TRUE(screen);
-    settle();
-    screen->findChild<QLineEdit*>(QStringLiteral("Text1"))->setText(target.path());
-    auto* start = screen->findChild<QPushButton*>(QStringLiteral("Command2"));
+    auto* start = backupScreenTo(target.path());
     ASSERT_TRUE(start);
 
     // The copy of the large file, in the unfinished folder.
@@ -132,7 +132,7 @@ TEST_F(BackupInMainWindow, EscDuringALargeFileStopsItsCopyAndRemovesIt) {
     EXPECT_LT(largest, kSize) << "the copy went on to the end of the file";
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Yedekleme iptal edildi.\nYarım kalan kopya silindi.")});
     EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
-    ASSERT_TRUE(screen);
+    ASSERT_TRUE(backupScreen);
     EXPECT_TRUE(start->isEnabled());
 }
 

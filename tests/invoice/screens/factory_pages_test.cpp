@@ -98,6 +98,17 @@ protected:
         if (c->isChecked() != on) c->click();
         settle();
     }
+    // A line of one piece at 1.234,50 and 18 % typed on the sales screen and added.
+    void addPiece(const QString& description, const QString& code) {
+        combo("Combo4")->setEditText(description);
+        box("Text20")->setText(code);
+        type("Text9", QStringLiteral("1"));
+        box("Text3")->setText(QStringLiteral("Adet"));
+        box("Text21")->setText(QStringLiteral("18"));
+        type("Text10", localeForm("1.234,50"));
+        find<QPushButton>("Command2")->click();
+        settle();
+    }
 };
 
 // One line of the invoice as typed: description, code, quantity, unit,
@@ -343,15 +354,9 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTextNorOffThePaperFromTheSalesScreenItsP
         combo("Combo2")->setEditText("Müşteri Bir");
         find<QPlainTextEdit>("Text17")->setPlainText(c.notes);
         for (int k = 1; k <= c.lines; ++k) {
-            combo("Combo4")->setEditText(k <= c.descriptions.size() ? c.descriptions[k - 1]
-                                                                     : k == c.wrapped ? wraps : QStringLiteral("Kalem"));
-            box("Text20")->setText(QStringLiteral("K%1").arg(k));
-            type("Text9", QStringLiteral("1"));
-            box("Text3")->setText(QStringLiteral("Adet"));
-            box("Text21")->setText(QStringLiteral("18"));
-            type("Text10", localeForm("1.234,50"));
-            find<QPushButton>("Command2")->click();
-            settle();
+            addPiece(k <= c.descriptions.size() ? c.descriptions[k - 1]
+                                                 : k == c.wrapped ? wraps : QStringLiteral("Kalem"),
+                     QStringLiteral("K%1").arg(k));
         }
         ASSERT_EQ(gridRows(), c.lines);
         const QString series = text("Text19"), number = text("Text12");
@@ -482,14 +487,7 @@ TEST_F(FactoryPages, EveryTextStaysOnThePaperAndOffOtherTextsOrItsFieldIsNamedBe
         find<QPlainTextEdit>("Text11")->setPlainText(QStringLiteral("Organize Sanayi Bölgesi\nNilüfer / BURSA"));
         find<QPlainTextEdit>("Text17")->setPlainText(c.typedNote);
         for (int k = 1; k <= 5; ++k) {
-            combo("Combo4")->setEditText(QStringLiteral("Kalem"));
-            box("Text20")->setText(k == 1 && !c.typedCode.isEmpty() ? c.typedCode : QStringLiteral("K%1").arg(k));
-            type("Text9", QStringLiteral("1"));
-            box("Text3")->setText(QStringLiteral("Adet"));
-            box("Text21")->setText(QStringLiteral("18"));
-            type("Text10", localeForm("1.234,50"));
-            find<QPushButton>("Command2")->click();
-            settle();
+            addPiece(QStringLiteral("Kalem"), k == 1 && !c.typedCode.isEmpty() ? c.typedCode : QStringLiteral("K%1").arg(k));
         }
         ASSERT_EQ(gridRows(), 5);
         if (!c.typedTitle.isEmpty()) ASSERT_EQ(combo("Combo2")->currentText(), c.typedTitle);
