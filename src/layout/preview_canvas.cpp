@@ -20,9 +20,7 @@ LinesOnPaper drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSn
                          const RenderConfiguration& config) {
     const std::unique_ptr<PageTarget> page = PageTarget::forCanvas(&canvas, paperCm);
     page->setFont(QStringLiteral("Arial"), 8);
-    const LinesOnPaper drawn = linesOnPaper(*page, data, config);
-    render_layout(*page, data, config);
-    return drawn;
+    return render_layout(*page, data, config);
 }
 
 }  // namespace belgeon

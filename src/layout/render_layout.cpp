@@ -29,11 +29,12 @@ public:
           spacing_(lineSpacingCm(data.lineSpacing)), step_(std::max(spacing_, target.textHeight())),
           decimals_(readDecimals(data.amountDecimals)), order_(rowOrder()) {}
 
-    void run() {
+    LinesOnPaper run() {
         std::vector<PlacedText> rows;
-        plan(&rows);
+        const LinesOnPaper planned = plan(&rows);
         for (const std::vector<PlacedText>* texts : {&fields_, &rows})
             for (const PlacedText& t : *texts) placeText(target_, t.x, t.y, t.text);
+        return planned;
     }
 
     LinesOnPaper countLines() { return plan(nullptr); }
@@ -493,8 +494,8 @@ private:
 
 }  // namespace
 
-void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
-    Drawing(target, data, config).run();
+LinesOnPaper render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
+    return Drawing(target, data, config).run();
 }
 
 LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {

@@ -135,22 +135,6 @@ struct RenderConfiguration {
     QList<ClosingField> closing;
 };
 
-// Draws the document in its target's current font: the header fields, the
-// line rows, the total captions, the VAT rows and the closing fields. Of the
-// texts of the fields only what linesOnPaper leaves on the paper is drawn:
-// the amounts and captions whole, the other texts up to their first line that
-// would land on another field's text or pass the printable area. Of the line
-// rows only those linesOnPaper counts: a row with a text that would land on a
-// text of another field (wherever that field is placed) or of its own row, or
-// pass an edge of the printable area, is left off with every row after it.
-// Each text column of a row goes on below within its room (a line spacing,
-// never less than a text line, apart), and the row takes the height of its
-// tallest column; an amount is never cut, and a text column to its left
-// makes room for it. A value that is Null or does not read draws nothing in
-// its place; a snapshot without stored rows draws the captions, VAT rows and
-// closing fields only. Nothing is thrown and the page is not ended.
-void render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
-
 // What stops the line rows: the foot of the printable area, a text of another
 // field (or of another column of the row), or one of its other edges.
 enum class RowsStop { Foot, Field, LeftEdge, RightEdge, TopEdge };
@@ -167,6 +151,24 @@ struct LinesOnPaper {
     int left() const { return lines - onPaper; }
     bool leavesOff() const { return left() > 0 || !textsCut.isEmpty(); }
 };
+
+// Draws the document in its target's current font: the header fields, the
+// line rows, the total captions, the VAT rows and the closing fields. Of the
+// texts of the fields only what linesOnPaper leaves on the paper is drawn:
+// the amounts and captions whole, the other texts up to their first line that
+// would land on another field's text or pass the printable area. Of the line
+// rows only those linesOnPaper counts: a row with a text that would land on a
+// text of another field (wherever that field is placed) or of its own row, or
+// pass an edge of the printable area, is left off with every row after it.
+// Each text column of a row goes on below within its room (a line spacing,
+// never less than a text line, apart), and the row takes the height of its
+// tallest column; an amount is never cut, and a text column to its left
+// makes room for it. A value that is Null or does not read draws nothing in
+// its place; a snapshot without stored rows draws the captions, VAT rows and
+// closing fields only. Nothing is thrown and the page is not ended. Gives
+// what linesOnPaper gives for the same page, from the one placing it drew.
+LinesOnPaper render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
+
 // Counts the line rows as render_layout places them on `target` in its
 // current font, against the edges of the target's printable area and every
 // text the header, the captions, the VAT rows and the closing fields draw,
