@@ -239,4 +239,35 @@ void createSchemaIndexes(Database& db) {
     tx.commit();
 }
 
+const QList<NeededField>& fieldsNeededAtStart() {
+    static const QList<NeededField> fields = [] {
+        auto fieldOf = [](const QString& table, const char* name) {
+            for (const FieldDef& f : schemaTable(table).fields) {
+                if (f.name == QLatin1String(name)) return NeededField{table, f};
+            }
+            throw DbError(DbError::NoSuchField, QStringLiteral("'%1' alanı şemada yok.").arg(QLatin1String(name)));
+        };
+        return QList<NeededField>{fieldOf(tables::FATURALAR, "kdv_oranda_yuvarla")};
+    }();
+    return fields;
+}
+
+bool bringUpToDate(Database& db) {
+    int indexesBefore = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toInt();
+    bool added = false;
+    Database::Transaction tx(db);
+    for (const NeededField& n : fieldsNeededAtStart()) {
+        const QString table = db.tableName(n.table);
+        if (table.isEmpty() || db.field(table, n.field.name)) continue;
+        FieldDef field = n.field;
+        field.defaultValue = QVariant();  // stored rows keep Null: they were made without it
+        db.addField(table, field);
+        added = true;
+    }
+    createSchemaIndexes(db);
+    tx.commit();
+    return added ||
+           db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toInt() != indexesBefore;
+}
+
 }  // namespace belgeon

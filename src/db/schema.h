@@ -34,6 +34,19 @@ const QList<IndexDef>& schemaIndexes();
 // table or field is passed over.
 void createSchemaIndexes(Database& db);
 
+// A field the program's saves and look-ups need that a database made by an
+// older version may lack.
+struct NeededField {
+    QString table;
+    FieldDef field;
+};
+const QList<NeededField>& fieldsNeededAtStart();
+// Brings an older database up to what the program needs before its first save:
+// adds the needed fields it lacks (rows already stored hold Null there) and the
+// indexes it lacks. Nothing else changes; a missing table is passed over.
+// Gives whether anything was added. Throws DbError when the file cannot be written.
+bool bringUpToDate(Database& db);
+
 // A waybill number as the numbering reads it (irsaliyeler.irsaliye_no): the
 // rows whose text, blanks at either end dropped, is digits only; their digits
 // without leading zeros. An index orders each series by the length of those

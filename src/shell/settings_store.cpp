@@ -134,8 +134,19 @@ void ProgramSettings::unload() {
 QString ProgramSettings::resolvedDatabasePath() { return resolveDatabasePath(values().databaseLocation); }
 
 QString ProgramSettings::useWorkingDatabase() {
-    appContext().databasePath = belgeon::useWorkingDatabase(values().databaseLocation);
-    return appContext().databasePath;
+    const QString path = belgeon::useWorkingDatabase(values().databaseLocation);
+    appContext().databasePath = path;
+    if (path != broughtUpToDate_) {
+        // A file that does not open (missing, another copy's, damaged) is left
+        // alone: the start-up or the screen that opens it says why.
+        try {
+            Database db = Database::open(path);
+            bringUpToDate(db);
+            broughtUpToDate_ = path;
+        } catch (const DbError&) {
+        }
+    }
+    return path;
 }
 
 std::optional<QString> ProgramSettings::checkStorable(const SettingsValues& v) const {

@@ -70,7 +70,9 @@ public:
     QString resolvedDatabasePath();
     // The working database for an operation about to open it: as
     // resolvedDatabasePath(), copied into `databasePath`, and followed by the
-    // program's lock (useWorkingDatabase() of the program folder).
+    // program's lock (useWorkingDatabase() of the program folder). A database
+    // used for the first time in this run is first brought up to date
+    // (bringUpToDate): an older one gets the fields its saves need.
     QString useWorkingDatabase();
 
     // Why `v` cannot be stored, or nothing when it can: a value the program
@@ -90,6 +92,7 @@ private:
     SettingsValues values_;
     bool loaded_ = false;
     std::function<void()> unloadHook_;
+    QString broughtUpToDate_;  // the last working database brought up to date
 };
 
 // Stores `printer` as the invoice printer (`yazici` of the first settings row of

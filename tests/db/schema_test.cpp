@@ -96,6 +96,45 @@ TEST(Schema, RecordsRoundTripThroughTheDatabase) {
     EXPECT_EQ(db.query("select irsaliye_no from irsaliyeler order by irsaliye_no").text(0, "irsaliye_no"), "10");
 }
 
+TEST(Schema, AnOlderDatabaseGetsWhatItsSavesNeedAndNothingElse) {
+    TempFolder tmp;
+    const QString path = tmp.file("eski.mdb");
+    {
+        Database db = Database::create(path);
+        createSchema(db);
+        InvoiceLineRecord line;
+        line.serino = "A";
+        line.FATURANO = 7;
+        line.TUTAR = "100,05";
+        db.insert(tables::FATURALAR, recordValues(line));
+        for (const NeededField& n : fieldsNeededAtStart()) db.dropField(n.table, n.field.name);
+        db.execute(QStringLiteral("DROP INDEX FATURALAR_musteri"));
+        db.execute(QStringLiteral("DROP TABLE temp_irsaliye_cikis"));  // an older file may lack a table
+    }
+    const QString fieldsBefore = [&] {
+        Database db = Database::open(path);
+        QStringList names;
+        for (const FieldDef& f : db.fields(tables::MUSTERI)) names << f.name;
+        return names.join(u',');
+    }();
+
+    Database db = Database::open(path);
+    EXPECT_TRUE(bringUpToDate(db));
+    for (const NeededField& n : fieldsNeededAtStart()) {
+        ASSERT_TRUE(db.field(n.table, n.field.name)) << n.field.name.toStdString();
+        // What was stored before keeps Null there: it was made without the field.
+        EXPECT_TRUE(db.scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(n.field.name, n.table)).isNull());
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TUTAR FROM FATURALAR WHERE FATURANO = 7")).toString(), "100,05");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'FATURALAR_musteri'")).toInt(), 1);
+    EXPECT_TRUE(db.tableName(tables::temp_irsaliye_cikis).isEmpty());
+    QStringList after;
+    for (const FieldDef& f : db.fields(tables::MUSTERI)) after << f.name;
+    EXPECT_EQ(after.join(u','), fieldsBefore);
+    // Up to date: nothing more to add.
+    EXPECT_FALSE(bringUpToDate(db));
+}
+
 TEST(ProgramFolder, DatabaseNamesMatchWithoutRegardToCase) {
     TempFolder tmp;
     setProgramFolder(tmp.path());

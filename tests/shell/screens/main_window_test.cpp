@@ -1,5 +1,6 @@
 #include "shell/screens/main_window.h"
 
+#include "db/schema.h"
 #include "platform/database/database_lock.h"
 #include "platform/forms/long_run.h"
 #include "program_copy.h"
@@ -163,6 +164,33 @@ TEST_F(StartUp, AProblemDatabaseIsNamedOnceAndTheProgramStillOpens) {
         EXPECT_TRUE(dialogs.texts()[0].contains(path)) << c.name << ": " << dialogs.texts()[0].toStdString();
         EXPECT_EQ(appContext().databasePath, path) << c.name;
     }
+}
+
+TEST_F(StartUp, AnOlderWorkingDatabaseIsBroughtUpToDateAtStartAndWhenTheSettingMoves) {
+    auto older = [this](const QString& name) {
+        const QString path = pointElsewhere(name);
+        Database db = Database::open(path);
+        for (const NeededField& n : fieldsNeededAtStart()) db.dropField(n.table, n.field.name);
+        return path;
+    };
+    auto current = [this](const QString& path) {
+        for (const NeededField& n : fieldsNeededAtStart()) {
+            if (!Database::open(path).field(n.table, n.field.name)) return false;
+        }
+        return true;
+    };
+    const QString first = older(QStringLiteral("work/Eski.mdb"));
+    ASSERT_FALSE(current(first));
+    WorkingDatabaseLock lock;
+    EXPECT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    EXPECT_TRUE(dialogs.messages().isEmpty());
+    EXPECT_TRUE(current(first));
+
+    // Another database named while the program runs is brought before its first use.
+    const QString second = older(QStringLiteral("work2/Eski.mdb"));
+    ProgramSettings::instance().unload();
+    EXPECT_EQ(ProgramSettings::instance().useWorkingDatabase(), second);
+    EXPECT_TRUE(current(second));
 }
 
 TEST_F(StartUp, ALockedDatabaseIsNamedAndLaterScreensNameItToo) {
