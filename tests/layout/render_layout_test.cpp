@@ -590,7 +590,8 @@ TEST(FieldTexts, ATextStaysOnThePaperAndOffOtherTextsOrItsFieldIsNamed) {
         {"a note wider than the paper, free paper below", {layoutRow(1, "Not", 1, 20)}, note, {}},
         {"the same note by the foot", {layoutRow(1, "Not", 1, 28.6)}, note, {"Not"}},
         {"the same note above another field", {layoutRow(1, "Not", 1, 20), layoutRow(2, "Baslik", 1, 20.5)}, note, {"Not"}},
-        {"the same note above a total", {layoutRow(1, "Not", 1, 20), layoutRow(2, "Toplam", 10, 20.5)}, note, {"Not"}},
+        // Its lines below end left of the total and go on below it.
+        {"the same note above a total", {layoutRow(1, "Not", 1, 20), layoutRow(2, "Toplam", 10, 20.5)}, note, {}},
         {"the same note under a spacing smaller than its text", {layoutRow(1, "Not", 1, 20)}, note, {}, false, "0,20"},
         {"a note of lines, each at its X", {layoutRow(1, "Not", 6, 20)}, "Bir\r\nIki\nUc", {}},
         {"a note of lines, its last one below the foot", {layoutRow(1, "Not", 6, 28.9)}, "Bir\r\nIki\nUc", {"Not"}},
