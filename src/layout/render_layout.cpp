@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <numeric>
 #include <vector>
@@ -174,7 +175,11 @@ private:
         const QRectF& letters = ink(m);
         if (letters.isEmpty()) return std::nullopt;
         if (std::min(m.x, letters.left()) < -kEdgeTolerance) return RowsStop::LeftEdge;
-        if (std::max(m.x + m.width, letters.right()) > width_ + kEdgeTolerance) return RowsStop::RightEdge;
+        // Its last letter's advance, blanks after it left out.
+        qsizetype end = m.text.size();
+        while (end > 0 && m.text.at(end - 1).isSpace()) --end;
+        const double right = end == m.text.size() ? m.x + m.width : m.x + target_.textWidth(m.text.left(end));
+        if (std::max(right, letters.right()) > width_ + kEdgeTolerance) return RowsStop::RightEdge;
         if (letters.top() < -kEdgeTolerance) return RowsStop::TopEdge;
         if (letters.bottom() > height_ + kEdgeTolerance) return RowsStop::Foot;
         return std::nullopt;
@@ -284,16 +289,19 @@ private:
                 if (planned_[j].takesFollowing && planned_[j].key == p.key) planned_[j].cut = true;
     }
 
-    // Where the room of a line of `owner` from `x` ends: at `limit`, or at the
-    // nearest text to its right whose letters share the height of `band`. With
-    // `ahead`, the fields not yet placed count by their first lines.
-    double roomEnd(int owner, double x, double limit, const QRectF& band, bool ahead) const {
+    // Where the room of a line of `owner` at (x, y) that would hold `text`
+    // ends: at `limit`, or at the nearest text to its right whose letters
+    // share the height of the text's letters. With `ahead`, the fields not
+    // yet placed count by their first lines.
+    double roomEnd(int owner, double x, double y, const QString& text, double limit, bool ahead) const {
         double right = limit;
+        std::optional<QRectF> band;  // the text's letters, measured when another text comes near
         auto consider = [&](const Mark& m) {
             if (m.owner == owner || m.x <= x + kEdgeTolerance || m.x >= right) return;
-            if (m.y + letterHeight_ + pad_ <= band.top() || m.y - pad_ >= band.bottom()) return;
+            if (m.y + letterHeight_ + pad_ <= y - pad_ || m.y - pad_ >= y + letterHeight_ + pad_) return;
+            if (!band) band = target_.letterBox(text).translated(x, y);
             const QRectF& letters = ink(m);
-            if (letters.isEmpty() || letters.bottom() <= band.top() || letters.top() >= band.bottom()) return;
+            if (letters.isEmpty() || letters.bottom() <= band->top() || letters.top() >= band->bottom()) return;
             right = std::min(right, std::min(m.x, letters.left()));
         };
         for (const Mark& m : marks_) consider(m);
@@ -350,8 +358,7 @@ private:
                 p.rest.clear();
                 continue;
             }
-            const QRectF band = target_.letterBox(p.rest).translated(p.x, y);
-            const double right = roomEnd(index, p.x, p.limit, band, firstOnly);
+            const double right = roomEnd(index, p.x, y, p.rest, p.limit, firstOnly);
             const LineFill fill = fill_line(target_, p.rest, right - p.x);
             if (fill.line.isEmpty()) {
                 p.cut = true;
@@ -423,7 +430,7 @@ private:
     // or pass an edge of the printable area; the texts of the rows that reach
     // the paper go to `placed`. An amount stands whole, its right end at X +
     // amount_box_width. A text column goes on below within its room: up to the
-    // nearest text of the row that starts right of its X (the description
+    // nearest text of the row on its line that starts right of its X (the description
     // kColumnGap before it), the paper's edge, and for the description its
     // width; a figure stays whole. A row spans from its highest column to its
     // lowest column's last line, and the next row starts a step below that.
@@ -464,7 +471,8 @@ private:
                     if (const std::optional<double> w = cell.column->position.width; w && *w > 0 && description)
                         right = std::min(right, x + *w);
                     for (const Cell& other : cells)
-                        if (other.left > x + kEdgeTolerance)
+                        if (other.left > x + kEdgeTolerance &&
+                            std::abs(other.column->position.yCm() - cell.column->position.yCm()) < letterHeight_)
                             right = std::min(right, other.left - (description ? kColumnGap : 0.0));
                     parts = fit_to_width(target_, cell.value, std::max(right - x, kEdgeTolerance));
                 }
