@@ -55,6 +55,7 @@ struct Planned {
     double lineY = 0;              // where the current piece starts
     std::optional<double> lastY;   // the last line placed of the current piece
     bool ended = false, cut = false;
+    bool settled = false;          // its first line (or the whole of it) is placed or left off
 };
 
 class Drawing {
@@ -196,17 +197,23 @@ private:
 
     // Plans every text of the page once, in one order, each inside the
     // printable area and over no text planned before it: the first line of
-    // every field (the header, the captions, the VAT rows, the closing fields)
-    // or the whole of a figure, then what follows of each text, then the line
+    // every field (the header, the captions, the closing fields) or the whole
+    // of a figure, then the VAT rows, then what follows of each text, then the line
     // rows (into `rows` when given), counted.
     LinesOnPaper plan(std::vector<Mark>* rows) {
         if (!order_.empty()) header(order_.front());
         captions();
         vatRows();
         closing();
-        for (size_t i = 0; i < planned_.size(); ++i) {
-            if (planned_[i].text) placeLines(int(i), true);
-            else placeWhole(int(i));
+        // The VAT rows after every other field's first line: a row that would
+        // land on a total is left off, not the total.
+        for (const bool vatRow : {false, true}) {
+            for (size_t i = 0; i < planned_.size(); ++i) {
+                if (planned_[i].takesFollowing != vatRow) continue;
+                if (planned_[i].text) placeLines(int(i), true);
+                else placeWhole(int(i));
+                planned_[i].settled = true;
+            }
         }
         for (size_t i = 0; i < planned_.size(); ++i)
             if (planned_[i].text) placeLines(int(i), false);
@@ -306,9 +313,9 @@ private:
         };
         for (const Mark& m : marks_) consider(m);
         if (ahead) {
-            for (size_t j = size_t(owner) + 1; j < planned_.size(); ++j) {
+            for (size_t j = 0; j < planned_.size(); ++j) {
                 const Planned& p = planned_[j];
-                if (p.cut) continue;
+                if (p.settled || p.cut || int(j) == owner) continue;
                 if (!p.text) {
                     for (const Mark& m : p.parts) consider(m);
                 } else if (!p.rest.trimmed().isEmpty()) {

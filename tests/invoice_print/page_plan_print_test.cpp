@@ -160,7 +160,7 @@ protected:
                 {"Genel Not", "Genelnot"}};
     }
     static inline const QString kTitle = QStringLiteral("Özgüneyler Makine Sanayi Ltd. Şti."),
-                                kAddress = QStringLiteral("Organize Sanayi Bölgesi 12. Cadde\r\nNilüfer / BURSA 16140"),
+                                kAddress = QStringLiteral("Organize Sanayi Bölgesi 12. Cadde\r\nNilüfer / BURSA 16140\r\n"),
                                 kAddress2 = QStringLiteral("Yeni Mahalle Değirmenönü Sokak No: 5"),
                                 kNotes = QStringLiteral("Teslimat: depo girişi\r\nSipariş No: SP-2026-00417\r\n");
 };
