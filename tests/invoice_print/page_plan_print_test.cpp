@@ -177,6 +177,7 @@ struct InvoiceCase {
     QList<std::pair<QString, QString>> stored = {};  // FATURALAR column, value
     QList<Shown> shown = {};                          // beside the ordinary ones
     std::optional<bool> asks = std::nullopt;
+    QStringList starts = {};                          // words printed: the first of texts whose first line has room
 };
 
 QString numbered(const QString& stem, int size) { return numberedWords(stem, size); }
@@ -190,10 +191,11 @@ TEST_F(InvoicePagePlan, EveryWordIsPrintedOnItsOwnInsideThePaperOrItsFieldIsName
         {"the delivered layout at 13 pt", {}, "13", "0,50", "A4", {"8", "18"}, {}, {}, false},
         {"the delivered layout at 14 pt", {}, "14", "0,50", "A4", {"8", "18"}, {}, {}, false},
         {"a tax office of 56 characters", {}, "10", "0,50", "A4", {"8", "18"}, {{"vergidairesi", taxOffice}},
-         {{"Vergi Dairesi", taxOffice}}},
+         {{"Vergi Dairesi", taxOffice}}, std::nullopt, {"İSTANBUL"}},
         {"an address beside the invoice date and a note beside the subtotal",
          {{"FaturaTarihi", 13.5, 4.5}, {"AraToplam", 17.5, 7.7}}, "10", "0,50", "A4", {"8", "18"},
-         {{"adresi1", address}, {"fatura_notu", note}}, {{"Adres", address}, {"Fatura Notları", note}}},
+         {{"adresi1", address}, {"fatura_notu", note}}, {{"Adres", address}, {"Fatura Notları", note}}, std::nullopt,
+         {"Adres1", "Not1"}},
         {"an invoice date 1,1 cm from the paper's edge", {{"FaturaTarihi", 18.63, 1.5}}, "10", "0,50", "A4",
          {"8", "18"}, {}, {}, true},
         {"seven VAT rates", {}, "10", "0,50", "A4", {"1", "5", "8", "10", "18", "20", "25"}, {}, {}, true},
@@ -201,7 +203,7 @@ TEST_F(InvoicePagePlan, EveryWordIsPrintedOnItsOwnInsideThePaperOrItsFieldIsName
         {"a subtotal at X 2,0 and a grand total at X 18,3", {{"AraToplam", 2.0, 17.0}, {"GenelToplam", 18.3, 22.5}},
          "10", "0,50", "A4", {"8", "18"}, {}, {}, true},
         {"the delivered layout on A5", {}, "10", "0,50", "A5", {"8", "18"}, {}, {}, true},
-        {"descriptions 0,5 cm below their codes", {{"UrunAciklamasi", 3.2, 11.0}}, "10", "0,50", "A4",
+        {"descriptions 0,5 cm below their codes", {{"UrunAciklamasi", 1.0, 11.0}}, "10", "0,50", "A4",
          {"8", "18", "20", "1", "10"}, {}, {{kRows, "U1 U2 U3 U4 U5"}}, false},
     };
     for (const InvoiceCase& c : cases) {
@@ -221,6 +223,7 @@ TEST_F(InvoicePagePlan, EveryWordIsPrintedOnItsOwnInsideThePaperOrItsFieldIsName
         for (int k = 1; k <= c.rates.size(); ++k) shown.push_back({kRows, QStringLiteral("Paslanmaz çelik levha U%1").arg(k)});
         const Printout p = printed();
         expectPlanned(p, shown, c.asks);
+        for (const QString& word : c.starts) EXPECT_TRUE(p.page.word(word)) << word.toStdString();
     }
 }
 
