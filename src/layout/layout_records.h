@@ -28,7 +28,8 @@ struct LayoutConfiguration {
 const LayoutConfiguration& layoutConfiguration(LayoutKind kind);
 
 // The name a message gives the field of a key ("FaturaNotlari": "Fatura
-// Notları"); a key it does not know is its own name.
+// Notları", "BirimFiyat": "Birim Fiyat"), the one source of the fields'
+// readable names; a key it does not know is its own name.
 QString fieldName(const QString& key);
 
 }  // namespace belgeon

@@ -69,41 +69,58 @@ void placeCaption(PageTarget& target, double totalX, double y, const QString& te
     placeText(target, captionX(target, totalX, text, amount), y, text);
 }
 
-namespace {
-// One line of text as lines no wider than `width` (fit_to_width).
-QStringList fitLine(const PageTarget& target, const QString& text, double width) {
-    QStringList lines;
-    QString rest = text;
-    while (!rest.isEmpty() && target.textWidth(rest) > width) {
-        // The longest beginning that fits: at least one character, so the text always moves on.
-        qsizetype fit = 1;
-        for (qsizetype low = 2, high = rest.size() - 1; low <= high;) {
-            const qsizetype mid = (low + high) / 2;
-            if (target.textWidth(rest.left(mid)) <= width) {
-                fit = mid;
-                low = mid + 1;
-            } else {
-                high = mid - 1;
-            }
-        }
-        // At the last blank that fits, unless the word after it fits on no line.
-        qsizetype blank = rest.lastIndexOf(u' ', fit);
-        if (blank > 0) {
-            const qsizetype end = rest.indexOf(u' ', blank + 1);
-            if (target.textWidth(rest.mid(blank + 1, end < 0 ? -1 : end - blank - 1)) > width) blank = -1;
-        }
-        const qsizetype cut = blank > 0 ? blank : fit;
-        lines << rest.left(cut);
-        rest = rest.mid(blank > 0 ? cut + 1 : cut);
+bool isFigure(const QString& word) {
+    bool digit = false;
+    for (const QChar c : word) {
+        if (c.isDigit()) digit = true;
+        else if (!QStringView(u".,:/-+%").contains(c)) return false;
     }
-    if (!rest.isEmpty() || lines.isEmpty()) lines << rest;
-    return lines;
+    return digit;
 }
-}  // namespace
+
+LineFill fill_line(const PageTarget& target, const QString& text, double width) {
+    if (text.isEmpty() || target.textWidth(text) <= width) return {text, text.size()};
+    // The longest beginning that fits.
+    qsizetype fit = 0;
+    for (qsizetype low = 1, high = text.size() - 1; low <= high;) {
+        const qsizetype mid = (low + high) / 2;
+        if (target.textWidth(text.left(mid)) <= width) {
+            fit = mid;
+            low = mid + 1;
+        } else {
+            high = mid - 1;
+        }
+    }
+    // At the last blank that fits, unless the word after it fits on no line:
+    // then a word of prose fills the line.
+    qsizetype blank = text.lastIndexOf(u' ', fit);
+    const qsizetype wordStart = blank >= 0 ? blank + 1 : 0;
+    const qsizetype wordEnd = text.indexOf(u' ', wordStart);
+    const QString word = text.mid(wordStart, wordEnd < 0 ? -1 : wordEnd - wordStart);
+    if (target.textWidth(word) > width && !isFigure(word)) return {text.left(std::max<qsizetype>(fit, 1)), std::max<qsizetype>(fit, 1)};
+    if (blank > 0) return {text.left(blank), blank + 1};
+    return {};
+}
 
 QStringList fit_to_width(const PageTarget& target, const QString& text, double width) {
     QStringList lines;
-    for (const QString& line : textLines(text)) lines += width > 0 ? fitLine(target, line, width) : QStringList{line};
+    for (const QString& own : textLines(text)) {
+        if (!(width > 0)) {
+            lines << own;
+            continue;
+        }
+        QString rest = own;
+        do {
+            LineFill f = fill_line(target, rest, width);
+            if (f.line.isEmpty() && !rest.isEmpty()) {
+                // A figure wider than the width stands whole on its own line.
+                const qsizetype end = rest.indexOf(u' ');
+                f = {rest.left(end < 0 ? rest.size() : end), end < 0 ? rest.size() : end + 1};
+            }
+            lines << f.line;
+            rest = rest.mid(f.used);
+        } while (!rest.isEmpty());
+    }
     return lines;
 }
 

@@ -70,12 +70,28 @@ void placeCaption(PageTarget& target, double totalX, double y, const QString& te
 double captionX(const PageTarget& target, double totalX, const QString& text,
                 const std::optional<QString>& amount = std::nullopt);
 
+// A figure: a word of digits with the marks an amount, a date, a number or a
+// time is written with ("1.234,56", "14.12.2026", "14:35", "%18", "7001,").
+// A figure is printed whole or not at all.
+bool isFigure(const QString& word);
+
+// The beginning of one line of text that a line `width` cm wide holds: the
+// words up to the last that fits whole, cut at a blank (which is dropped).
+// Where even the first word is wider than `width`, a word of prose is cut
+// inside at the last character that fits, and a figure gives nothing.
+struct LineFill {
+    QString line;       // what the line holds; empty: nothing fits
+    qsizetype used = 0; // the characters of the text it takes, the blank at the cut included
+};
+LineFill fill_line(const PageTarget& target, const QString& text, double width);
+
 // fit_to_width: the text as lines no wider than `width` in the target's
 // current font: each of its own lines (cut at CR LF, LF or CR) starts a line,
 // and a line too wide is cut at the last blank that fits (the blank is
 // dropped); where the word after that blank is wider than `width` itself, the
-// line is filled and cut inside it at the last character that fits. With a
-// width of nothing the text's own lines are kept whole.
+// line is filled and cut inside it at the last character that fits, unless it
+// is a figure, which stands whole on a line of its own. With a width of
+// nothing the text's own lines are kept whole.
 QStringList fit_to_width(const PageTarget& target, const QString& text, double width);
 
 // split_line_breaks: the pieces of a text cut at each CR LF (an empty piece

@@ -9,6 +9,8 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <numeric>
 #include <vector>
 
@@ -16,10 +18,45 @@ namespace belgeon {
 
 namespace {
 
-// A text line ending this close below the printable area still counts as on it.
+// A text ending this close beyond the printable area, or reaching this far into another, still counts as clear of it.
 constexpr double kEdgeTolerance = 0.001;
 // A description's lines end at least this far left of its row's next column.
 constexpr double kColumnGap = 0.2;
+
+bool overlap(const QRectF& a, const QRectF& b) {
+    return a.left() < b.right() - kEdgeTolerance && b.left() < a.right() - kEdgeTolerance &&
+           a.top() < b.bottom() - kEdgeTolerance && b.top() < a.bottom() - kEdgeTolerance;
+}
+
+// One text line of the plan: where printText draws it from, and the field it belongs to.
+struct Mark {
+    double x = 0, y = 0;
+    QString text;
+    double width = 0;  // its advance, cm
+    QString key;       // the field's key
+    int owner = -1;    // the planned field it belongs to (-1: a line row's column)
+    // Where its letters stand, measured when another text comes near.
+    mutable std::optional<QRectF> ink;
+    mutable std::optional<QList<QRectF>> letters;
+};
+
+// A planned field: a figure, an amount, a caption or a VAT row is placed whole
+// or left off (its parts); a text line by line, each line up to its room.
+struct Planned {
+    QString key;
+    std::vector<Mark> parts;       // placed whole
+    bool takesFollowing = false;   // left off, so are the items of this kind after it (VAT rows)
+    bool text = false;
+    double x = 0, y = 0;
+    double limit = 0;              // a text's lines end left of this (its width, the paper's edge)
+    QStringList pieces;            // a text's own lines, each one text line below the one before
+    int piece = 0;
+    QString rest;                  // what of the current piece is not yet placed
+    double lineY = 0;              // where the current piece starts
+    std::optional<double> lastY;   // the last line placed of the current piece
+    bool ended = false, cut = false;
+    bool settled = false;          // its first line (or the whole of it) is placed or left off
+};
 
 class Drawing {
 public:
@@ -27,13 +64,15 @@ public:
         : target_(target), data_(data), config_(config),
           positions_(readLayoutPositions(data.layout, config.keys)),
           spacing_(lineSpacingCm(data.lineSpacing)), step_(std::max(spacing_, target.textHeight())),
+          letterHeight_(target.letterHeight()), pad_(0.1 * target.letterHeight()),
+          width_(target.scaleWidth()), height_(target.scaleHeight()),
           decimals_(readDecimals(data.amountDecimals)), order_(rowOrder()) {}
 
     LinesOnPaper run() {
-        std::vector<PlacedText> rows;
+        std::vector<Mark> rows;
         const LinesOnPaper planned = plan(&rows);
-        for (const std::vector<PlacedText>* texts : {&fields_, &rows})
-            for (const PlacedText& t : *texts) placeText(target_, t.x, t.y, t.text);
+        for (const std::vector<Mark>* texts : {&marks_, &rows})
+            for (const Mark& t : *texts) placeText(target_, t.x, t.y, t.text);
         return planned;
     }
 
@@ -90,138 +129,257 @@ private:
         return order;
     }
 
-    // A text line of the page, placed and not yet drawn.
-    struct PlacedText {
-        double x, y;
-        QString text;
-    };
-    // Where a text of a field stands, the key of that field, and the text
-    // field it belongs to (its index in texts_; -1: an amount or a caption).
-    struct Obstacle {
-        QRectF box;
-        QString key;
-        int owner = -1;
-    };
-    // The lines of a field's text, the first at the field's place.
-    struct FieldText {
-        QString key;
-        std::vector<PlacedText> lines;
-    };
+    // ------------------------------------------------------------ letters
 
-    // Places every text of the page once: the fields' texts that reach the
-    // paper into fields_, and the line rows that do (into `rows` when given),
-    // counted.
-    LinesOnPaper plan(std::vector<PlacedText>* rows) {
+    Mark mark(double x, double y, const QString& text, const QString& key, int owner) const {
+        Mark m;
+        m.x = x;
+        m.y = y;
+        m.text = text;
+        m.width = target_.textWidth(text);
+        m.key = key;
+        m.owner = owner;
+        return m;
+    }
+    // A box sure to hold the line's letters: its advance and the font's ascent to descent, with a margin.
+    QRectF outline(const Mark& m) const {
+        return {m.x - pad_, m.y - pad_, m.width + 2 * pad_, letterHeight_ + 2 * pad_};
+    }
+    const QRectF& ink(const Mark& m) const {
+        if (!m.ink) m.ink = target_.letterBox(m.text).translated(m.x, m.y);
+        return *m.ink;
+    }
+    const QList<QRectF>& letters(const Mark& m) const {
+        if (!m.letters) {
+            QList<QRectF> boxes = target_.eachLetterBox(m.text);
+            for (QRectF& b : boxes) b.translate(m.x, m.y);
+            m.letters = std::move(boxes);
+        }
+        return *m.letters;
+    }
+    // Two lines meet where a letter of one would touch a letter of the other.
+    bool meets(const Mark& a, const Mark& b) const {
+        if (!overlap(outline(a), outline(b)) || !overlap(ink(a), ink(b))) return false;
+        const QRectF& inkB = ink(b);
+        for (const QRectF& la : letters(a)) {
+            if (!overlap(la, inkB)) continue;
+            for (const QRectF& lb : letters(b))
+                if (overlap(la, lb)) return true;
+        }
+        return false;
+    }
+
+    // The edge of the printable area the line's letters pass; nothing when they lie within it.
+    std::optional<RowsStop> passedEdge(const Mark& m) const {
+        const QRectF sure = outline(m);
+        if (sure.left() >= 0 && sure.top() >= 0 && sure.right() <= width_ && sure.bottom() <= height_) return std::nullopt;
+        const QRectF& letters = ink(m);
+        if (letters.isEmpty()) return std::nullopt;
+        if (std::min(m.x, letters.left()) < -kEdgeTolerance) return RowsStop::LeftEdge;
+        // Its last letter's advance, blanks after it left out.
+        qsizetype end = m.text.size();
+        while (end > 0 && m.text.at(end - 1).isSpace()) --end;
+        const double right = end == m.text.size() ? m.x + m.width : m.x + target_.textWidth(m.text.left(end));
+        if (std::max(right, letters.right()) > width_ + kEdgeTolerance) return RowsStop::RightEdge;
+        if (letters.top() < -kEdgeTolerance) return RowsStop::TopEdge;
+        if (letters.bottom() > height_ + kEdgeTolerance) return RowsStop::Foot;
+        return std::nullopt;
+    }
+
+    // The planned line `m` meets, of another field; nothing when it stands clear.
+    const Mark* landsOn(const Mark& m) const {
+        for (const Mark& o : marks_)
+            if (o.owner != m.owner && meets(m, o)) return &o;
+        return nullptr;
+    }
+
+    // ------------------------------------------------------------ the plan
+
+    // Plans every text of the page once, in one order, each inside the
+    // printable area and over no text planned before it: the first line of
+    // every field (the header, the captions, the closing fields) or the whole
+    // of a figure, then the VAT rows, then what follows of each text, then the line
+    // rows (into `rows` when given), counted.
+    LinesOnPaper plan(std::vector<Mark>* rows) {
         if (!order_.empty()) header(order_.front());
         captions();
         vatRows();
         closing();
+        // The VAT rows after every other field's first line: a row that would
+        // land on a total is left off, not the total.
+        for (const bool vatRow : {false, true}) {
+            for (size_t i = 0; i < planned_.size(); ++i) {
+                if (planned_[i].takesFollowing != vatRow) continue;
+                if (planned_[i].text) placeLines(int(i), true);
+                else placeWhole(int(i));
+                planned_[i].settled = true;
+            }
+        }
+        for (size_t i = 0; i < planned_.size(); ++i)
+            if (planned_[i].text) placeLines(int(i), false);
         LinesOnPaper count;
-        count.textsCut = settleTexts();
+        for (const Planned& p : planned_)
+            if (p.cut && !count.textsCut.contains(fieldName(p.key))) count.textsCut << fieldName(p.key);
         const std::vector<Column> columns = placedColumns();
         if (!order_.empty() && !columns.empty()) lineRows(columns, rows, count);
         return count;
     }
 
-    // Amounts and captions go through put(), whole, under the key of their field.
-    void put(double x, double y, const QString& text) {
-        fields_.push_back({x, y, text});
-        for (const QRectF& box : textBoxes(target_, x, y, text))
-            if (box.width() > 0) obstacles_.push_back({box, key_});
+    // A figure, an amount or a caption, whole, under the field of `key`.
+    void whole(const QString& key, std::vector<std::pair<QPointF, QString>> parts, bool takesFollowing = false) {
+        Planned p;
+        p.key = key;
+        p.takesFollowing = takesFollowing;
+        for (const auto& [at, text] : parts) p.parts.push_back(mark(at.x(), at.y(), text, key, int(planned_.size())));
+        planned_.push_back(std::move(p));
     }
-    void putAmount(double x, double y, const QString& text) { put(amountX(target_, x, text), y, text); }
-    void putCaption(double totalX, double y, const QString& text, const std::optional<QString>& amount) {
-        put(captionX(target_, totalX, text, amount), y, text);
+    void wholeAmount(const QString& key, double x, double y, const QString& text) {
+        whole(key, {{QPointF(amountX(target_, x, text), y), text}});
     }
-
-    // Every other text of a field goes through putText(): each of `pieces` one
-    // text line below the one before, each going on below, a step lower, where
-    // it would pass `right` or the printable area's right edge. What of it
-    // reaches the paper is settled once every field is placed (settleTexts).
-    void putText(double x, double y, const QStringList& pieces, std::optional<double> right = std::nullopt) {
-        const double room = std::min(right.value_or(target_.scaleWidth()), target_.scaleWidth()) - x;
-        FieldText field{key_, {}};
-        double lineY = y;
-        for (const QString& piece : pieces) {
-            const QStringList lines = fit_to_width(target_, piece, room);
-            for (qsizetype k = 0; k < lines.size(); ++k)
-                field.lines.push_back({x, lineY + double(k) * step_, lines[k]});
-            lineY = field.lines.back().y + target_.textHeight();
-        }
-        texts_.push_back(std::move(field));
+    void wholeCaption(const QString& key, double totalX, double y, const QString& text, const std::optional<QString>& amount) {
+        whole(key, {{QPointF(captionX(target_, totalX, text, amount), y), text}});
     }
 
-    void place(Placement placement, const FieldPosition& p, double y, const QString& text) {
+    // A text of `key`: each of `pieces` one text line below the one before,
+    // each going on below, a step lower, where it would pass `right` or the
+    // printable area's right edge.
+    void text(const QString& key, double x, double y, const QStringList& pieces, std::optional<double> right = std::nullopt) {
+        Planned p;
+        p.key = key;
+        p.text = true;
+        p.x = x;
+        p.y = p.lineY = y;
+        p.limit = std::min(right.value_or(width_), width_);
+        p.pieces = pieces.isEmpty() ? QStringList{QString()} : pieces;
+        p.rest = p.pieces.front();
+        planned_.push_back(std::move(p));
+    }
+
+    void place(const QString& key, Placement placement, const FieldPosition& p, double y, const QString& value) {
         switch (placement) {
-        case Placement::Text: putText(p.xCm(), y, textLines(text)); break;
-        case Placement::Amount: putAmount(p.xCm(), y, text); break;
+        case Placement::Text: text(key, p.xCm(), y, textLines(value)); break;
+        case Placement::Amount: wholeAmount(key, p.xCm(), y, value); break;
         case Placement::Wrapped: {
             std::optional<double> right;
             if (p.width && *p.width > 0) right = p.xCm() + *p.width;
-            putText(p.xCm(), y, textLines(text), right);
+            text(key, p.xCm(), y, textLines(value), right);
             break;
         }
         case Placement::LineBreaks: {
             QStringList lines;
-            for (const QString& piece : split_line_breaks(text, config_.printTextAfterLastBreak)) lines += textLines(piece);
-            putText(p.xCm(), y, lines);
+            for (const QString& piece : split_line_breaks(value, config_.printTextAfterLastBreak)) lines += textLines(piece);
+            text(key, p.xCm(), y, lines);
             break;
         }
-        case Placement::OneLine: putText(p.xCm(), y, {join_lines(text)}); break;
+        case Placement::OneLine: text(key, p.xCm(), y, {join_lines(value)}); break;
         }
     }
 
-    static bool overlap(const QRectF& a, const QRectF& b) {
-        return a.left() < b.right() - kEdgeTolerance && b.left() < a.right() - kEdgeTolerance &&
-               a.top() < b.bottom() - kEdgeTolerance && b.top() < a.bottom() - kEdgeTolerance;
+    void placeWhole(int index) {
+        Planned& p = planned_[size_t(index)];
+        if (p.cut) return;
+        bool clear = true;
+        for (size_t k = 0; k < p.parts.size() && clear; ++k) {
+            const Mark& m = p.parts[k];
+            if (m.text.trimmed().isEmpty()) continue;
+            clear = !passedEdge(m) && !landsOn(m);
+            for (size_t j = 0; j < k && clear; ++j) clear = !meets(m, p.parts[j]);
+        }
+        if (clear) {
+            for (const Mark& m : p.parts)
+                if (!m.text.trimmed().isEmpty()) marks_.push_back(m);
+            return;
+        }
+        p.cut = true;
+        if (p.takesFollowing)
+            for (size_t j = size_t(index) + 1; j < planned_.size(); ++j)
+                if (planned_[j].takesFollowing && planned_[j].key == p.key) planned_[j].cut = true;
     }
 
-    // The edge of the printable area `box` passes; nothing when it lies within it.
-    std::optional<RowsStop> passedEdge(const QRectF& box) const {
-        if (box.left() < -kEdgeTolerance) return RowsStop::LeftEdge;
-        if (box.right() > target_.scaleWidth() + kEdgeTolerance) return RowsStop::RightEdge;
-        if (box.top() < -kEdgeTolerance) return RowsStop::TopEdge;
-        if (box.bottom() > target_.scaleHeight() + kEdgeTolerance) return RowsStop::Foot;
-        return std::nullopt;
-    }
-
-    // Each field's text keeps its lines from the first up to the one that
-    // would pass the printable area or land on a text of another field: the
-    // amounts and captions, the lines of the fields settled before it, and
-    // the first line of those after it. The names of the fields cut.
-    QStringList settleTexts() {
-        for (size_t f = 0; f < texts_.size(); ++f)
-            for (const QRectF& box : textBoxes(target_, texts_[f].lines.front().x, texts_[f].lines.front().y,
-                                               texts_[f].lines.front().text))
-                if (box.width() > 0) obstacles_.push_back({box, texts_[f].key, int(f)});
-        QStringList cut;
-        for (size_t f = 0; f < texts_.size(); ++f) {
-            const int owner = int(f);
-            auto clear = [&](const PlacedText& line) {
-                for (const QRectF& box : textBoxes(target_, line.x, line.y, line.text)) {
-                    if (!(box.width() > 0)) continue;
-                    if (passedEdge(box)) return false;
-                    for (const Obstacle& o : obstacles_)
-                        if (o.owner != owner && overlap(box, o.box)) return false;
+    // Where the room of a line of `owner` at (x, y) that would hold `text`
+    // ends: at `limit`, or at the nearest text to its right whose letters
+    // share the height of the text's letters. With `ahead`, the fields not
+    // yet placed count by their first lines.
+    double roomEnd(int owner, double x, double y, const QString& text, double limit, bool ahead) const {
+        double right = limit;
+        std::optional<QRectF> band;  // the text's letters, measured when another text comes near
+        auto consider = [&](const Mark& m) {
+            if (m.owner == owner || m.x <= x + kEdgeTolerance || m.x >= right) return;
+            if (m.y + letterHeight_ + pad_ <= y - pad_ || m.y - pad_ >= y + letterHeight_ + pad_) return;
+            if (!band) band = target_.letterBox(text).translated(x, y);
+            const QRectF& letters = ink(m);
+            if (letters.isEmpty() || letters.bottom() <= band->top() || letters.top() >= band->bottom()) return;
+            right = std::min(right, std::min(m.x, letters.left()));
+        };
+        for (const Mark& m : marks_) consider(m);
+        if (ahead) {
+            for (size_t j = 0; j < planned_.size(); ++j) {
+                const Planned& p = planned_[j];
+                if (p.settled || p.cut || int(j) == owner) continue;
+                if (!p.text) {
+                    for (const Mark& m : p.parts) consider(m);
+                } else if (!p.rest.trimmed().isEmpty()) {
+                    consider(firstLine(int(j)));
                 }
-                return true;
-            };
-            FieldText& field = texts_[f];
-            const auto end = std::find_if_not(field.lines.begin(), field.lines.end(), clear);
-            if (end != field.lines.end()) {
-                if (!cut.contains(fieldName(field.key))) cut << fieldName(field.key);
-                field.lines.erase(end, field.lines.end());
-            }
-            obstacles_.erase(std::remove_if(obstacles_.begin(), obstacles_.end(),
-                                            [&](const Obstacle& o) { return o.owner == owner; }),
-                             obstacles_.end());
-            for (const PlacedText& line : field.lines) {
-                fields_.push_back(line);
-                for (const QRectF& box : textBoxes(target_, line.x, line.y, line.text))
-                    if (box.width() > 0) obstacles_.push_back({box, field.key, owner});
             }
         }
-        return cut;
+        return right;
+    }
+    // The first line of a text not yet placed, as far as another's room goes: where it starts, and its letters' height.
+    const Mark& firstLine(int index) const {
+        auto it = firstLines_.find(index);
+        if (it == firstLines_.end()) {
+            const Planned& p = planned_[size_t(index)];
+            Mark m;
+            m.x = p.x;
+            m.y = p.y;
+            m.text = p.rest;
+            m.key = p.key;
+            m.owner = index;
+            it = firstLines_.emplace(index, std::move(m)).first;
+        }
+        return it->second;
+    }
+
+    // Places the lines of a text from where it stands: with `firstOnly` its
+    // first line only. A line that would pass the printable area or land on a
+    // planned text ends the text there; a figure that fits on no line too.
+    void placeLines(int index, bool firstOnly) {
+        Planned& p = planned_[size_t(index)];
+        bool placedOne = false;
+        while (!p.ended && !p.cut) {
+            if (p.lastY && p.rest.isEmpty()) {  // this piece is done: the next one line lower
+                if (++p.piece >= p.pieces.size()) {
+                    p.ended = true;
+                    break;
+                }
+                p.rest = p.pieces[p.piece];
+                p.lineY = *p.lastY + target_.textHeight();
+                p.lastY.reset();
+            }
+            if (firstOnly && placedOne) break;
+            const double y = p.lastY ? *p.lastY + step_ : p.lineY;
+            placedOne = true;
+            if (p.rest.trimmed().isEmpty()) {  // an empty line takes its place and draws nothing
+                p.lastY = y;
+                p.rest.clear();
+                continue;
+            }
+            const double right = roomEnd(index, p.x, y, p.rest, p.limit, firstOnly);
+            const LineFill fill = fill_line(target_, p.rest, right - p.x);
+            if (fill.line.isEmpty()) {
+                p.cut = true;
+                break;
+            }
+            Mark m = mark(p.x, y, fill.line, p.key, index);
+            if (passedEdge(m) || landsOn(m)) {
+                p.cut = true;
+                break;
+            }
+            marks_.push_back(std::move(m));
+            p.lastY = y;
+            p.rest = p.rest.mid(fill.used);
+        }
     }
 
     Text headerText(const HeaderField& f, int first) const {
@@ -234,8 +392,7 @@ private:
         for (const HeaderField& f : config_.header) {
             const FieldPosition p = at(f.key);
             if (!p.placed() || (!f.whenValue.isEmpty() && !hasText(f.whenValue))) continue;
-            key_ = f.key;
-            if (const Text text = headerText(f, first)) place(f.placement, p, p.yCm(), *text);
+            if (const Text text = headerText(f, first)) place(f.key, f.placement, p, p.yCm(), *text);
         }
     }
 
@@ -252,14 +409,6 @@ private:
             if (p.hasX()) columns.push_back({&c, p, column(c.column)});
         }
         return columns;
-    }
-
-    // What a text of a row standing at `box` would land on; nothing when it stands clear.
-    std::optional<std::pair<RowsStop, QString>> landsOn(const QRectF& box) const {
-        for (const Obstacle& o : obstacles_)
-            if (overlap(box, o.box)) return std::pair(RowsStop::Field, fieldName(o.key));
-        if (const std::optional<RowsStop> edge = passedEdge(box)) return std::pair(*edge, QString());
-        return std::nullopt;
     }
 
     // The value a column draws for a row; nothing when it draws none.
@@ -288,10 +437,11 @@ private:
     // or pass an edge of the printable area; the texts of the rows that reach
     // the paper go to `placed`. An amount stands whole, its right end at X +
     // amount_box_width. A text column goes on below within its room: up to the
-    // nearest text of the row that starts right of its X (the description
+    // nearest text of the row on its line that starts right of its X (the description
     // kColumnGap before it), the paper's edge, and for the description its
-    // width. The row takes a step for each line of its tallest column.
-    void lineRows(const std::vector<Column>& columns, std::vector<PlacedText>* placed, LinesOnPaper& count) {
+    // width; a figure stays whole. A row spans from its highest column to its
+    // lowest column's last line, and the next row starts a step below that.
+    void lineRows(const std::vector<Column>& columns, std::vector<Mark>* placed, LinesOnPaper& count) {
         count.lines = int(order_.size());
         const int price = column(config_.net.price), discount = column(config_.net.discount),
                   quantity = column(config_.net.quantity);
@@ -301,48 +451,51 @@ private:
             double left;  // where its text starts
             bool amount;
         };
+        double top = columns.front().position.yCm(), bottom = top;
+        for (const Column& c : columns) {
+            top = std::min(top, c.position.yCm());
+            bottom = std::max(bottom, c.position.yCm());
+        }
         std::vector<Cell> cells;
-        std::vector<PlacedText> texts;
-        std::vector<Obstacle> boxes;
+        std::vector<Mark> texts;
         double offset = 0;
         for (int row : order_) {
             cells.clear();
             texts.clear();
-            boxes.clear();
             for (const Column& c : columns) {
                 const std::optional<QString> value = columnValue(c, row, price, discount, quantity);
                 if (!value) continue;
                 const bool amount = c.def->kind != LineColumn::Kind::Text && c.def->kind != LineColumn::Kind::Description;
                 cells.push_back({&c, *value, amount ? amountX(target_, c.position.xCm(), *value) : c.position.xCm(), amount});
             }
-            qsizetype lines = 1;
+            double lowest = bottom + offset;  // the y of the row's lowest line
             for (const Cell& cell : cells) {
                 const double x = cell.left, y = cell.column->position.yCm() + offset;
                 QStringList parts = {cell.value};
                 if (!cell.amount) {
                     const bool description = cell.column->def->kind == LineColumn::Kind::Description;
-                    double right = target_.scaleWidth();
+                    double right = width_;
                     if (const std::optional<double> w = cell.column->position.width; w && *w > 0 && description)
                         right = std::min(right, x + *w);
                     for (const Cell& other : cells)
-                        if (other.left > x + kEdgeTolerance)
+                        if (other.left > x + kEdgeTolerance &&
+                            std::abs(other.column->position.yCm() - cell.column->position.yCm()) < letterHeight_)
                             right = std::min(right, other.left - (description ? kColumnGap : 0.0));
                     parts = fit_to_width(target_, cell.value, std::max(right - x, kEdgeTolerance));
                 }
-                for (qsizetype k = 0; k < parts.size(); ++k) {
-                    texts.push_back({x, y + double(k) * step_, parts[k]});
-                    for (const QRectF& box : textBoxes(target_, x, y + double(k) * step_, parts[k]))
-                        if (box.width() > 0) boxes.push_back({box, cell.column->def->key});
-                }
-                lines = std::max(lines, parts.size());
+                for (qsizetype k = 0; k < parts.size(); ++k)
+                    if (!parts[k].trimmed().isEmpty())
+                        texts.push_back(mark(x, y + double(k) * step_, parts[k], cell.column->def->key, -1));
+                lowest = std::max(lowest, y + double(parts.size() - 1) * step_);
             }
             std::optional<std::pair<RowsStop, QString>> stop;
-            for (size_t i = 0; i < boxes.size() && !stop; ++i) {
-                stop = landsOn(boxes[i].box);
+            for (size_t i = 0; i < texts.size() && !stop; ++i) {
+                if (const Mark* o = landsOn(texts[i])) stop = std::pair(RowsStop::Field, fieldName(o->key));
+                else if (const std::optional<RowsStop> edge = passedEdge(texts[i])) stop = std::pair(*edge, QString());
                 // An amount wider than its column reaching a text of another column of the row.
-                for (size_t j = 0; j < boxes.size() && !stop; ++j)
-                    if (boxes[j].key != boxes[i].key && overlap(boxes[i].box, boxes[j].box))
-                        stop = std::pair(RowsStop::Field, fieldName(boxes[j].key));
+                for (size_t j = 0; j < texts.size() && !stop; ++j)
+                    if (texts[j].key != texts[i].key && meets(texts[i], texts[j]))
+                        stop = std::pair(RowsStop::Field, fieldName(texts[j].key));
             }
             if (stop) {
                 count.stop = stop->first;
@@ -351,7 +504,7 @@ private:
             }
             if (placed) placed->insert(placed->end(), texts.begin(), texts.end());
             ++count.onPaper;
-            offset += step_ * double(lines);
+            offset = lowest - top + step_;
         }
     }
 
@@ -387,8 +540,7 @@ private:
             if (!std::all_of(c.switches.begin(), c.switches.end(), [&](const QString& s) { return on(s); }))
                 continue;
             if (!c.whenValue.isEmpty() && !hasText(c.whenValue)) continue;
-            key_ = c.key;
-            if (const Text text = value(c.caption)) putCaption(p.xCm(), p.yCm(), *text, amountOf(c.key));
+            if (const Text text = value(c.caption)) wholeCaption(c.key, p.xCm(), p.yCm(), *text, amountOf(c.key));
         }
     }
 
@@ -420,6 +572,9 @@ private:
         return rates;
     }
 
+    // One row per rate with VAT: its caption, rate and amount, placed whole;
+    // a row that does not fit is left off with every row after it. A rate
+    // whose VAT sums to 0 takes no row and draws nothing.
     void vatRows() {
         if (!config_.vatRows) return;
         const VatRows& v = *config_.vatRows;
@@ -430,15 +585,14 @@ private:
         const Text caption = on(v.captionSwitch) ? value(v.caption) : std::nullopt;
         double y = rateAt.yCm();
         for (const auto& [rate, sum] : rates) {
-            const std::optional<QString> amount = sum.isZero() ? std::nullopt : formatted(sum);
-            key_ = v.amountKey;
-            if (caption && amountAt.hasX()) putCaption(amountAt.xCm(), y, *caption, amount);
-            const std::optional<Decimal> rateNumber = readAmount(rate);
-            key_ = v.rateKey;
-            if (!(rateNumber && rateNumber->isZero()) && rateAt.hasX()) put(rateAt.xCm(), y, rate);
             if (sum.isZero()) continue;
-            key_ = v.amountKey;
-            if (amountAt.hasX() && amount) putAmount(amountAt.xCm(), y, *amount);
+            const std::optional<QString> amount = formatted(sum);
+            std::vector<std::pair<QPointF, QString>> parts;
+            if (caption && amountAt.hasX()) parts.push_back({QPointF(captionX(target_, amountAt.xCm(), *caption, amount), y), *caption});
+            const std::optional<Decimal> rateNumber = readAmount(rate);
+            if (!(rateNumber && rateNumber->isZero()) && rateAt.hasX()) parts.push_back({QPointF(rateAt.xCm(), y), rate});
+            if (amountAt.hasX() && amount) parts.push_back({QPointF(amountX(target_, amountAt.xCm(), *amount), y), *amount});
+            whole(v.amountKey, std::move(parts), true);
             y += step_;
         }
     }
@@ -448,15 +602,13 @@ private:
         if (!on(v.specialSwitch)) return;
         const FieldPosition rateAt = at(v.specialRateKey), amountAt = at(v.specialAmountKey);
         if (rateAt.placed()) {
-            key_ = v.specialRateKey;
-            if (const Text rate = value(v.specialRate)) put(rateAt.xCm(), rateAt.yCm(), *rate);
-            key_ = v.specialAmountKey;
+            if (const Text rate = value(v.specialRate)) whole(v.specialRateKey, {{QPointF(rateAt.xCm(), rateAt.yCm()), *rate}});
             if (const Text caption = value(v.specialCaption); caption && amountAt.hasX())
-                putCaption(amountAt.xCm(), rateAt.yCm(), *caption + v.specialCaptionSuffix, value(v.specialAmount));
+                wholeCaption(v.specialAmountKey, amountAt.xCm(), rateAt.yCm(), *caption + v.specialCaptionSuffix,
+                             value(v.specialAmount));
         }
         if (amountAt.placed()) {
-            key_ = v.specialAmountKey;
-            if (const Text amount = value(v.specialAmount)) putAmount(amountAt.xCm(), amountAt.yCm(), *amount);
+            if (const Text amount = value(v.specialAmount)) wholeAmount(v.specialAmountKey, amountAt.xCm(), amountAt.yCm(), *amount);
         }
     }
 
@@ -471,8 +623,7 @@ private:
             const FieldPosition p = at(f.key);
             if (f.xOnly ? !(p.xCm() > 0) : !p.placed()) continue;
             if (!f.whenSwitch.isEmpty() && !on(f.whenSwitch)) continue;
-            key_ = f.key;
-            if (const std::optional<QString> text = closingText(f)) place(f.placement, p, p.yCm(), *text);
+            if (const std::optional<QString> text = closingText(f)) place(f.key, f.placement, p, p.yCm(), *text);
         }
     }
 
@@ -484,12 +635,13 @@ private:
     // Lines of one text, and the line rows, are this far apart: the line
     // spacing, never less than a text line.
     const double step_;
+    const double letterHeight_, pad_;
+    const double width_, height_;  // of the printable area
     const std::optional<int> decimals_;
     const std::vector<int> order_;
-    std::vector<PlacedText> fields_;  // the texts of the fields that reach the paper
-    std::vector<FieldText> texts_;    // the texts of the fields but amounts and captions, as placed
-    std::vector<Obstacle> obstacles_;  // where the fields' texts stand
-    QString key_;                      // the field whose texts put() and putText() place
+    std::vector<Planned> planned_;  // the fields, in the plan's order
+    std::vector<Mark> marks_;       // the fields' text lines that reach the paper
+    mutable std::map<int, Mark> firstLines_;
 };
 
 }  // namespace

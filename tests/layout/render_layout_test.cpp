@@ -590,7 +590,8 @@ TEST(FieldTexts, ATextStaysOnThePaperAndOffOtherTextsOrItsFieldIsNamed) {
         {"a note wider than the paper, free paper below", {layoutRow(1, "Not", 1, 20)}, note, {}},
         {"the same note by the foot", {layoutRow(1, "Not", 1, 28.6)}, note, {"Not"}},
         {"the same note above another field", {layoutRow(1, "Not", 1, 20), layoutRow(2, "Baslik", 1, 20.5)}, note, {"Not"}},
-        {"the same note above a total", {layoutRow(1, "Not", 1, 20), layoutRow(2, "Toplam", 10, 20.5)}, note, {"Not"}},
+        // Its lines below end left of the total and go on below it.
+        {"the same note above a total", {layoutRow(1, "Not", 1, 20), layoutRow(2, "Toplam", 10, 20.5)}, note, {}},
         {"the same note under a spacing smaller than its text", {layoutRow(1, "Not", 1, 20)}, note, {}, false, "0,20"},
         {"a note of lines, each at its X", {layoutRow(1, "Not", 6, 20)}, "Bir\r\nIki\nUc", {}},
         {"a note of lines, its last one below the foot", {layoutRow(1, "Not", 6, 28.9)}, "Bir\r\nIki\nUc", {"Not"}},
@@ -692,5 +693,57 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
         std::sort(sortedExpected.begin(), sortedExpected.end());
         EXPECT_EQ(sortedRead, sortedExpected) << read.toStdString();
         if (c.price) EXPECT_EQ(page.all(wide).size(), 3);
+    }
+}
+
+// Texts meet only where their letters do: fields 0,5 cm apart print whole at
+// 14 pt, whose line boxes reach into each other. A figure is printed whole or
+// left off whole and named; an amount or a caption that would pass the paper
+// or land on a text is left off and named; a text left of another wraps in the
+// room up to it and goes on below; a row whose description stands below its
+// code spans both, and the next row starts below it.
+TEST(FieldTexts, EveryTextIsPlannedByItsLettersFiguresWholeAndWhatIsLeftOffNamed) {
+    const QString prose = numberedWords("Kelime", 120);
+    struct Case {
+        const char* name;
+        QList<LayoutFieldRecord> layout;
+        QHash<QString, QVariant> values;  // of the first row
+        QStringList cut;
+        QStringList whole;   // printed whole, each word
+        QStringList absent;  // none of its words printed
+        double points = 10;
+        QList<QVariantList> more = {};  // further rows
+    } cases[] = {
+        {"fields 0,5 cm apart at 14 pt",
+         {layoutRow(1, "Baslik", 15, 1), layoutRow(2, "Unvan", 15, 1.5, 5), layoutRow(3, "Adres", 15, 2)},
+         {{"baslik", "301"}, {"unvan", "14.12.2026"}, {"adres", "Yeni Mahalle Değirmenönü Sokak"}},
+         {}, {"301", "14.12.2026", "Yeni Mahalle Değirmenönü Sokak"}, {}, 14},
+        {"a date 1,1 cm from the paper's edge", {layoutRow(1, "Baslik", 19.9, 1)}, {{"baslik", "14.12.2026"}},
+         {"Baslik"}, {}, {"14.12.2026", "14.12.", "14", "2026"}},
+        {"an amount past the paper's edge", {layoutRow(1, "Tutar", 19.5, 1)}, {{"tutar", "1.074,03"}},
+         {"Tutar"}, {}, {"1.074,03"}},
+        {"an amount on a text", {layoutRow(1, "Baslik", 3, 1), layoutRow(2, "Tutar", 2, 1)},
+         {{"baslik", "SATICI FİRMA"}, {"tutar", "1.074,03"}}, {"Tutar"}, {"SATICI FİRMA"}, {"1.074,03"}},
+        {"a text left of another wraps up to it",
+         {layoutRow(1, "Adres", 1, 5), layoutRow(2, "Baslik", 12, 5)}, {{"adres", prose}, {"baslik", "SATICI"}},
+         {}, {prose, "SATICI"}, {}},
+        {"descriptions below their codes", {layoutRow(1, "Kod", 1, 10), layoutRow(2, "Aciklama", 1.5, 10.5, 4)},
+         {{"kod", "KOD-1"}, {"aciklama", "Birinci kalem"}}, {}, {"KOD-1 KOD-2 KOD-3", "Birinci kalem İkinci kalem Üçüncü"},
+         {}, 10, {row(2, {{"kod", "KOD-2"}, {"aciklama", "İkinci kalem"}}), row(3, {{"kod", "KOD-3"}, {"aciklama", "Üçüncü"}})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocumentSnapshot s = snapshot(c.layout, QList<QVariantList>{row(1, c.values)} + c.more);
+        const RenderedPdf page(s, testConfiguration(), QStringLiteral("Arial"), c.points, 5);
+        EXPECT_EQ(crowdedWords(page, 21.0, 29.7).join(u'\n').toStdString(), "");
+        TempFolder folder;
+        auto measure = PageTarget::forPdf(folder.file("olcu.pdf"), QPageSize(QPageSize::A4));
+        measure->setFont(QStringLiteral("Arial"), c.points);
+        const LinesOnPaper counted = linesOnPaper(*measure, s, testConfiguration());
+        EXPECT_EQ(counted.textsCut, c.cut);
+        EXPECT_EQ(counted.left(), 0);
+        for (const QString& text : c.whole) EXPECT_EQ(unprinted(page, text).join(u' ').toStdString(), "") << text.toStdString();
+        for (const QString& text : c.absent)
+            for (const QString& word : text.split(u' ')) EXPECT_FALSE(page.word(word)) << word.toStdString();
     }
 }

@@ -17,6 +17,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <tuple>
 
@@ -49,18 +50,27 @@ public:
         ok = page->endDocument();
         for (const PdfWord& w : pdfWords(path))
             words.append({w.text, w.xMin / kPt - leftMarginCm, w.yMin / kPt, w.xMax / kPt - leftMarginCm});
+        measureIn(font, points);
     }
 
     // The words of a page printed through a queue (pdfWordsBelowThePage), from
     // the corner of its printable area at `cornerPt`, drawn in `font` of `points`.
     RenderedPdf(const QList<PdfWord>& printed, QPointF cornerPt, const QString& font, double points) : ok(true) {
         ensureApplication();
-        auto measure = PageTarget::forPdf(folder_.file(QStringLiteral("measure.pdf")), QPageSize(QPageSize::A4));
-        measure->setFont(font, points);
-        lineHeight = measure->textHeight();
+        measureIn(font, points);
+        lineHeight = measure_->textHeight();
         for (const PdfWord& w : printed)
             words.append({w.text, (w.xMin - cornerPt.x()) / kPt, (w.yMin - cornerPt.y()) / kPt, (w.xMax - cornerPt.x()) / kPt});
     }
+
+    // Where the letters of a word of the page stand, one box each (cm).
+    QList<QRectF> letters(const PlacedWord& w) const {
+        QList<QRectF> boxes = measure_->eachLetterBox(w.text);
+        for (QRectF& b : boxes) b.translate(w.x, w.y);
+        return boxes;
+    }
+    // The box around them.
+    QRectF letterBox(const PlacedWord& w) const { return measure_->letterBox(w.text).translated(w.x, w.y); }
 
     // Every word of that text, in the order the page holds them.
     QList<PlacedWord> all(const QString& text) const {
@@ -91,15 +101,20 @@ public:
     QList<PlacedWord> words;
 
 private:
+    void measureIn(const QString& font, double points) {
+        measure_ = PageTarget::forPdf(folder_.file(QStringLiteral("measure.pdf")), QPageSize(QPageSize::A4));
+        measure_->setFont(font, points);
+    }
     TempFolder folder_;
+    std::shared_ptr<PageTarget> measure_;
 };
 
 // What a printer with 18 pt left and right and 36 pt top and bottom edges
 // reaches of an A4 sheet, from the origin of its printable area (cm).
 inline constexpr double kA4ReachWidth = 21.0 - 2 * 18 / 28.3465, kA4ReachHeight = 29.7 - 2 * 36 / 28.3465;
 
-// Every word of the page that lies over another word or beyond `width` x
-// `height` from the origin, said with its place; empty for a clean page.
+// Every word of the page whose letters touch another word's letters or pass
+// `width` x `height` from the origin, said with its place; empty for a clean page.
 inline QStringList crowdedWords(const RenderedPdf& page, double width = kA4ReachWidth,
                                 double height = kA4ReachHeight) {
     QStringList out;
@@ -107,14 +122,23 @@ inline QStringList crowdedWords(const RenderedPdf& page, double width = kA4Reach
         return QStringLiteral("%1 at %2-%3, %4").arg(w.text).arg(w.x, 0, 'f', 2).arg(w.right, 0, 'f', 2).arg(w.y, 0, 'f', 2);
     };
     const auto& words = page.words;
+    QList<QRectF> boxes;
+    for (const PlacedWord& w : words) boxes << page.letterBox(w);
+    auto meet = [](const QRectF& a, const QRectF& b) {
+        return a.left() < b.right() - 0.005 && b.left() < a.right() - 0.005 && a.top() < b.bottom() - 0.005 &&
+               b.top() < a.bottom() - 0.005;
+    };
     for (qsizetype a = 0; a < words.size(); ++a) {
         const PlacedWord& u = words[a];
-        if (u.x < 0 || u.right > width || u.y < 0 || u.y + page.lineHeight > height) out << at(u) + QStringLiteral(" off the paper");
+        if (u.x < -0.001 || u.right > width + 0.001 || boxes[a].top() < -0.001 || boxes[a].bottom() > height + 0.001)
+            out << at(u) + QStringLiteral(" off the paper");
         for (qsizetype b = a + 1; b < words.size(); ++b) {
+            if (!meet(boxes[a], boxes[b])) continue;
             const PlacedWord& v = words[b];
-            const bool across = u.x < v.right - 0.01 && v.x < u.right - 0.01;
-            const bool down = std::abs(u.y - v.y) < page.lineHeight - 0.01;
-            if (across && down) out << at(u) + QStringLiteral(" over ") + at(v);
+            bool touch = false;
+            for (const QRectF& la : page.letters(u))
+                for (const QRectF& lb : page.letters(v)) touch = touch || meet(la, lb);
+            if (touch) out << at(u) + QStringLiteral(" over ") + at(v);
         }
     }
     return out;

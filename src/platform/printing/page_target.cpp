@@ -2,6 +2,9 @@
 #include "platform/printing/text_boxes.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
@@ -181,6 +184,47 @@ double PageTarget::textWidth(const QString& text) const {
     double widest = 0;
     for (const QString& line : textLines(text)) widest = std::max(widest, fm.horizontalAdvance(line));
     return widest / pixelsPerCm().width();
+}
+
+double PageTarget::letterHeight() const {
+    if (!device()) return 0;
+    return metrics().height() / pixelsPerCm().height();
+}
+
+QRectF PageTarget::letterBox(const QString& line) const {
+    if (!device() || line.isEmpty()) return {};
+    const QFontMetricsF& fm = metrics();
+    const QRectF ink = fm.tightBoundingRect(line);
+    if (ink.isEmpty()) return {};
+    const QSizeF perCm = pixelsPerCm();
+    return {ink.left() / perCm.width(), (fm.ascent() + ink.top()) / perCm.height(), ink.width() / perCm.width(),
+            ink.height() / perCm.height()};
+}
+
+QList<QRectF> PageTarget::eachLetterBox(const QString& line) const {
+    QList<QRectF> boxes;
+    if (!device() || line.isEmpty()) return boxes;
+    QTextLayout layout(line, QFont(font_, device()), device());
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    if (!l.isValid()) return boxes;
+    l.setLineWidth(1e9);
+    layout.endLayout();
+    const QSizeF perCm = pixelsPerCm();
+    const double ascent = metrics().ascent();
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> at = run.positions();
+        for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+            const QRectF ink = font.boundingRect(glyphs[i]);
+            if (ink.isEmpty()) continue;
+            // Each glyph's origin is on the baseline, which printText puts at the font's ascent.
+            boxes.append(QRectF((at[i].x() + ink.left()) / perCm.width(), (ascent + ink.top()) / perCm.height(),
+                                ink.width() / perCm.width(), ink.height() / perCm.height()));
+        }
+    }
+    return boxes;
 }
 
 QList<QRectF> textBoxes(const PageTarget& target, double x, double y, const QString& text) {

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QList>
 #include <QPageSize>
 #include <QRectF>
 #include <QSizeF>
@@ -67,6 +68,13 @@ public:
     double textWidth(const QString& text) const;
     // Height of one text line of the current font, in cm.
     double textHeight() const;
+    // Height of the current font's letters: its ascent to its descent, without the line gap, in cm.
+    double letterHeight() const;
+    // Where the letters of one text line stand when printText draws it from
+    // (0, 0), in cm: the box around all of them (empty for a blank line).
+    QRectF letterBox(const QString& line) const;
+    // The same, one box per letter (blanks have none).
+    QList<QRectF> eachLetterBox(const QString& line) const;
     // A line between two points in cm.
     void drawLine(double x1, double y1, double x2, double y2, const QColor& color = Qt::black);
     // A picture stretched over the rectangle (cm).

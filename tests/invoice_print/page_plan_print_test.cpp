@@ -1,0 +1,302 @@
+// What a shop types and lays out, printed through its print job on a private
+// queue whose printer reaches all but 18 pt left and right and 36 pt top and
+// bottom of the sheet, and read back from the printed PDF: no two words touch
+// by their letters, none passes the printable area, and every word of the
+// document is printed or its field is named in the question asked before the
+// page leaves. The delivered layouts with ordinary data print whole at 13 and
+// 14 pt. For two of the pages the preview's notice and the mailed picture's
+// question say what the print question says.
+#include "document_print/screens/document_print_job.h"
+#include "invoice_print/invoice_picture.h"
+#include "invoice_print/invoice_print_fixture.h"
+#include "invoice_print/screens/invoice_preview_window.h"
+#include "layout/factory.h"
+#include "platform/printing/cups_suite.h"
+#include "platform/printing/paper_forms.h"
+#include "platform/printing/pdf_words.h"
+#include "platform/printing/printer_target.h"
+#include "waybill_print/waybill_print_fixture.h"
+
+#include <QLabel>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+const auto* const scheduler = ::testing::AddGlobalTestEnvironment(new SharedCups([](PrivateCups& c) {
+    c.addPdfFilePrinter(QStringLiteral("Ofis"), "18 36 577 806");
+    c.setDefault(QStringLiteral("Ofis"));
+}));
+
+// A text of the document and the name of its field; a line row's is kRows.
+inline constexpr const char* kRows = "satır";
+struct Shown {
+    const char* field;
+    QString text;
+};
+
+// A place of the delivered layout moved.
+struct Move {
+    const char* key;
+    double x, y;
+};
+
+// A printed page, its printable area (cm, from its corner) and the questions asked before it left.
+struct Printout {
+    RenderedPdf page;
+    QSizeF area;
+    QStringList asked;
+};
+
+template <class Document>
+class PagePlan : public CupsSuite<Document> {
+protected:
+    static void SetUpTestSuite() { CupsSuite<Document>::useSharedScheduler(); }
+    void SetUp() override {
+        CupsSuite<Document>::SetUp();
+        if (this->HasFatalFailure()) return;
+        print = Document::fixturePrint();
+        print.yazici = QStringLiteral("Ofis");
+        print.form_adi = QStringLiteral("A4");
+        print.paperWidth = QStringLiteral("21");
+        print.paperHeight = localeForm("29,7");
+        Document::hooks().printSettings = [this] { return print; };
+        this->showOnScreen();
+    }
+
+    // The delivered layout with `moves`.
+    void deliveredWith(const QList<LayoutFieldRecord>& delivered, const QList<Move>& moves) {
+        QList<LayoutFieldRecord> rows = delivered;
+        for (const Move& m : moves)
+            for (LayoutFieldRecord& r : rows)
+                if (r.alan_adi == QLatin1String(m.key)) {
+                    r.dikey = m.x;
+                    r.yatay = m.y;
+                }
+        this->setLayout(rows);
+    }
+
+    // The document on its screen through its print job, every question answered Yes.
+    Printout printed() {
+        CollectedMessages messages;
+        messages.yes = true;
+        const PrintOutcome outcome = DocumentPrintJob(Document::printing(), messages).yazdir();
+        EXPECT_EQ(outcome.copiesPrinted, 1);
+        EXPECT_TRUE(this->cups->waitUntilIdle(QStringLiteral("Ofis"))) << this->cups->log().toStdString();
+        QStringList asked;
+        for (const auto& m : messages.messages) {
+            if (m.icon == MsgIcon::Question) asked << m.text;
+            else ADD_FAILURE() << m.text.toStdString();
+        }
+        EXPECT_EQ(kagit_formu_sec(print.form_adi).result, 1);
+        const QRectF area = PrinterTarget::forCurrentPrinter()->printableAreaPoints();
+        return {RenderedPdf(pdfWordsBelowThePage(this->cups->pdfOutputPath(QStringLiteral("Ofis"))), area.topLeft(),
+                            print.yazitipi, print.yaziboyutu.toDouble()),
+                area.size() / kPt, asked};
+    }
+
+    // No word over another or off the printable area; every word of `shown`
+    // printed, or its field named in the one question; a question only when
+    // `asks` says so (nothing: either way).
+    static void expectPlanned(const Printout& p, const QList<Shown>& shown, std::optional<bool> asks) {
+        EXPECT_EQ(crowdedWords(p.page, p.area.width(), p.area.height()).join(u'\n').toStdString(), "");
+        EXPECT_LE(p.asked.size(), 1) << p.asked.join(u'\n').toStdString();
+        if (asks) EXPECT_EQ(!p.asked.isEmpty(), *asks) << p.asked.join(u'\n').toStdString();
+        const QString question = p.asked.value(0);
+        for (const Shown& s : shown) {
+            const QStringList missing = unprinted(p.page, s.text);
+            if (missing.isEmpty()) continue;
+            const QString named = s.field == kRows ? QStringLiteral(" satırından ") : QStringLiteral("\"%1\"").arg(QString::fromUtf8(s.field));
+            EXPECT_TRUE(question.contains(named))
+                << s.field << " lacks " << missing.join(u' ').toStdString() << "; asked: " << question.toStdString();
+        }
+    }
+
+    PrintSettings print;
+};
+
+class InvoicePagePlan : public PagePlan<InvoicePrintFixture<>> {
+protected:
+    void SetUp() override {
+        PagePlan::SetUp();
+        for (const auto& [field, caption] : fixtureCaptions())
+            exec(QStringLiteral("UPDATE AYARLAR SET %1 = ? WHERE id = 1").arg(field), {caption});
+    }
+    // The invoice A 7 with a line at each of `rates`, an ordinary customer and notes.
+    void storeInvoice(const QStringList& rates) {
+        exec(QStringLiteral("DELETE FROM FATURALAR"));
+        int k = 0;
+        for (const QString& rate : rates) {
+            const QByteArray code = "U" + QByteArray::number(++k), r = rate.toUtf8();
+            storeLine("A", 7, {code.constData(), r.constData(), "Paslanmaz çelik levha", "2", "Adet", "100,00",
+                               std::nullopt, "200,00", "0,00"});
+        }
+        exec(QStringLiteral("UPDATE FATURALAR SET ADI_SOYADI = ?, adresi1 = ?, adresi2 = ?, vergidairesi = ?, "
+                            "irsaliye_no = ?, fatura_notu = ?"),
+             {kTitle, kAddress, kAddress2, QStringLiteral("Uludağ"), QStringLiteral("7001, 7002"), kNotes});
+    }
+    // The texts of an ordinary invoice's head, totals and notes.
+    static QList<Shown> ordinary() {
+        return {{"Müşteri Kodu", "M001"},
+                {"Ünvan", kTitle},
+                {"Adres", kAddress},
+                {"Adres 2", kAddress2},
+                {"Vergi Dairesi", "Uludağ"},
+                {"Vergi No", "1234567890"},
+                {"Fatura No", "7"},
+                {"Fatura Tarihi", "05.03.2024"},
+                {"Fatura Saati", "14:30"},
+                {"İrsaliye No", "7001, 7002"},
+                {"İrsaliye Tarihi", "01.03.2024"},
+                {"Fatura Notları", kNotes},
+                {"Ara Toplam", "CAra " + localeForm("2.856,00")},
+                {"Toplam KDV", localeForm("254,98")},
+                {"Genel Toplam", "CGenel " + localeForm("3.125,98")},
+                {"Tahsil Edilecek Tutar", "CEdilecek " + localeForm("3.098,98")},
+                {"Yazıyla", "Yalnız, ÜÇBİNYÜZYİRMİBEŞTL DOKSANSEKİZKr"},
+                {"Dipnot 1", "Dipbir"},
+                {"Dipnot 2", "Dipiki"},
+                {"Genel Not", "Genelnot"}};
+    }
+    static inline const QString kTitle = QStringLiteral("Özgüneyler Makine Sanayi Ltd. Şti."),
+                                kAddress = QStringLiteral("Organize Sanayi Bölgesi 12. Cadde\r\nNilüfer / BURSA 16140\r\n"),
+                                kAddress2 = QStringLiteral("Yeni Mahalle Değirmenönü Sokak No: 5"),
+                                kNotes = QStringLiteral("Teslimat: depo girişi\r\nSipariş No: SP-2026-00417\r\n");
+};
+
+class WaybillPagePlan : public PagePlan<WaybillPrintFixture<>> {};
+
+struct InvoiceCase {
+    const char* name;
+    QList<Move> moves = {};
+    QString points = QStringLiteral("10");
+    QString spacing = QStringLiteral("0,50");
+    QString paper = QStringLiteral("A4");
+    QStringList rates = {QStringLiteral("8"), QStringLiteral("18")};
+    QList<std::pair<QString, QString>> stored = {};  // FATURALAR column, value
+    QList<Shown> shown = {};                          // beside the ordinary ones
+    std::optional<bool> asks = std::nullopt;
+    QStringList starts = {};                          // words printed: the first of texts whose first line has room
+};
+
+QString numbered(const QString& stem, int size) { return numberedWords(stem, size); }
+
+}  // namespace
+
+TEST_F(InvoicePagePlan, EveryWordIsPrintedOnItsOwnInsideThePaperOrItsFieldIsNamedBeforePrinting) {
+    const QString taxOffice = QStringLiteral("İSTANBUL BÜYÜK MÜKELLEFLER VERGİ DAİRESİ BAŞKANLIĞI MERKEZ");
+    const QString address = numbered(QStringLiteral("Adres"), 97), note = numbered(QStringLiteral("Not"), 240);
+    const InvoiceCase cases[] = {
+        {"the delivered layout at 13 pt", {}, "13", "0,50", "A4", {"8", "18"}, {}, {}, false},
+        {"the delivered layout at 14 pt", {}, "14", "0,50", "A4", {"8", "18"}, {}, {}, false},
+        {"a tax office of 56 characters", {}, "10", "0,50", "A4", {"8", "18"}, {{"vergidairesi", taxOffice}},
+         {{"Vergi Dairesi", taxOffice}}, std::nullopt, {"İSTANBUL"}},
+        {"an address beside the invoice date and a note beside the subtotal",
+         {{"FaturaTarihi", 13.5, 4.5}, {"AraToplam", 17.5, 7.7}}, "10", "0,50", "A4", {"8", "18"},
+         {{"adresi1", address}, {"fatura_notu", note}}, {{"Adres", address}, {"Fatura Notları", note}}, std::nullopt,
+         {"Adres1", "Not1"}},
+        {"an invoice date 1,1 cm from the paper's edge", {{"FaturaTarihi", 18.63, 1.5}}, "10", "0,50", "A4",
+         {"8", "18"}, {}, {}, true},
+        {"seven VAT rates", {}, "10", "0,50", "A4", {"1", "5", "8", "10", "18", "20", "25"}, {}, {}, true},
+        {"three VAT rates 1,25 cm apart", {}, "10", "1,25", "A4", {"8", "18", "20"}, {}, {}, true},
+        {"a subtotal at X 2,0 and a grand total at X 18,3", {{"AraToplam", 2.0, 17.0}, {"GenelToplam", 18.3, 22.5}},
+         "10", "0,50", "A4", {"8", "18"}, {}, {}, true},
+        {"the delivered layout on A5", {}, "10", "0,50", "A5", {"8", "18"}, {}, {}, true},
+        {"descriptions 0,5 cm below their codes", {{"UrunAciklamasi", 1.0, 11.0}}, "10", "0,50", "A4",
+         {"8", "18", "20", "1", "10"}, {}, {{kRows, "U1 U2 U3 U4 U5"}}, false},
+    };
+    for (const InvoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliveredWith(factoryInvoiceLayout(), c.moves);
+        print.yaziboyutu = c.points;
+        print.satirarasi = c.spacing;
+        print.form_adi = c.paper;
+        storeInvoice(c.rates);
+        for (const auto& [column, value] : c.stored) exec(QStringLiteral("UPDATE FATURALAR SET %1 = ?").arg(column), {value});
+        QList<Shown> shown = ordinary();
+        shown.removeIf([&](const Shown& s) {
+            return std::any_of(c.shown.begin(), c.shown.end(), [&](const Shown& o) { return !qstrcmp(o.field, s.field); });
+        });
+        shown += c.shown;
+        // Each row's description and code.
+        for (int k = 1; k <= c.rates.size(); ++k) shown.push_back({kRows, QStringLiteral("Paslanmaz çelik levha U%1").arg(k)});
+        const Printout p = printed();
+        expectPlanned(p, shown, c.asks);
+        for (const QString& word : c.starts) EXPECT_TRUE(p.page.word(word)) << word.toStdString();
+    }
+}
+
+// The preview's notice and the mailed picture's question say what the print
+// question says, on two pages the printout and the picture leave alike.
+TEST_F(InvoicePagePlan, ThePreviewsNoticeAndTheMailsQuestionSayWhatThePrintQuestionSays) {
+    const InvoiceCase cases[] = {
+        {"seven VAT rates", {}, "10", "0,50", "A4", {"1", "5", "8", "10", "18", "20", "25"}},
+        {"a subtotal at X 2,0", {{"AraToplam", 2.0, 17.0}}, "10", "0,50", "A4", {"8", "18"}},
+    };
+    appContext().previewDocumentKind = QStringLiteral("fatura");
+    QWidget mainWindow;
+    for (const InvoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliveredWith(factoryInvoiceLayout(), c.moves);
+        storeInvoice(c.rates);
+        const Printout p = printed();
+        ASSERT_EQ(p.asked.size(), 1);
+        const QString said = p.asked[0].chopped(QStringLiteral(" Yine de yazdırılsın mı?").size());
+        ASSERT_TRUE(said.startsWith(QStringLiteral("Bu belgenin "))) << said.toStdString();
+
+        auto* preview = new InvoicePreviewWindow(&mainWindow);
+        preview->show();
+        QCoreApplication::processEvents();
+        auto* notice = preview->findChild<QLabel*>(QStringLiteral("leftOffNotice"));
+        ASSERT_TRUE(notice);
+        EXPECT_TRUE(notice->isVisible());
+        EXPECT_EQ(notice->text().toStdString(), said.toStdString());
+        delete preview;
+
+        const DrawnPicture picture = invoicePicture(currentInvoicePrintData(), QSizeF(21, 29.7));
+        EXPECT_EQ(pictureLeftOffQuestion(picture.lines).toStdString(),
+                  QStringLiteral("Fatura resmi eksik gidecek: b%1 Yine de gönderilsin mi?").arg(said.mid(1)).toStdString());
+    }
+}
+
+TEST_F(WaybillPagePlan, TheDeliveredLayoutPrintsWholeAt13And14PointsAndADateAtTheEdgeOfA5IsNamed) {
+    const struct {
+        const char* name;
+        QString points;
+        QString paper;
+        std::optional<bool> asks;
+    } cases[] = {{"13 pt", "13", "A4", false}, {"14 pt", "14", "A4", false}, {"A5", "10", "A5", true}};
+    exec(QStringLiteral("DELETE FROM irsaliyeler"));
+    for (int k = 1; k <= 3; ++k) {
+        const QByteArray code = "K" + QByteArray::number(k);
+        storeLine("A", "7", {code.constData(), "Paslanmaz çelik levha", "12", "Adet"});
+    }
+    exec(QStringLiteral("UPDATE irsaliyeler SET ADI_SOYADI = ?, adresi1 = ?, adresi2 = ?, vergidairesi = ?"),
+         {QStringLiteral("Özgüneyler Makine Sanayi Ltd. Şti."),
+          QStringLiteral("Organize Sanayi Bölgesi 12. Cadde\r\nNilüfer / BURSA 16140"),
+          QStringLiteral("Yeni Mahalle Değirmenönü Sokak No: 5"), QStringLiteral("Uludağ")});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliveredWith(factoryWaybillLayout(), {});
+        print.yaziboyutu = c.points;
+        print.form_adi = c.paper;
+        expectPlanned(printed(),
+                      {{"Müşteri Kodu", "M001"},
+                       {"Ünvan", "Özgüneyler Makine Sanayi Ltd. Şti."},
+                       {"Adres", "Organize Sanayi Bölgesi 12. Cadde Nilüfer / BURSA 16140"},
+                       {"Adres 2", "Yeni Mahalle Değirmenönü Sokak No: 5"},
+                       {"Vergi Dairesi", "Uludağ"},
+                       {"Vergi No", "1234567890"},
+                       {"İrsaliye No", "7"},
+                       {"İrsaliye Tarihi", "05.03.2024"},
+                       {"Sevk Tarihi", "06.03.2024"},
+                       {"Fatura No", "F-12"},
+                       {"İrsaliye Notları", "Notbir Notiki"},
+                       {kRows, "K1 K2 K3"},
+                       {"Dipnot 1", "Dipbir"},
+                       {"Dipnot 2", "Dipiki"},
+                       {"Genel Not", "Genelnot"}},
+                      c.asks);
+    }
+}
