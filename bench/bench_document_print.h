@@ -2,13 +2,14 @@
 
 // The print benchmarks of a document, alike for the invoice and the waybill:
 // its snapshot drawn by the layout renderer onto a PDF page, beside a bare
-// QPdfWriter and QPainter drawing the same texts at the same places; the
-// snapshot read from the database, beside the store's queries through the raw
-// SQLite C API; and one redraw of the preview as its window makes it (fit, the
-// designer's canvas under the page, a fresh snapshot, the drawing), beside the
-// same queries raw and a bare QPainter drawing the same picture and texts on a
-// picture of the same size. A program describes its document and runs them;
-// the ratios are printed.
+// QPdfWriter and QPainter drawing the texts that page shows at the same
+// places; the snapshot read from the database, beside the store's queries
+// through the raw SQLite C API; and one redraw of the preview as its window
+// makes it (fit, the designer's canvas under the page, a fresh snapshot, the
+// drawing, the printout's rows counted on the page kept between redraws),
+// beside the same queries raw and a bare QPainter drawing the same picture and
+// the texts the preview shows on a picture of the same size. A program
+// describes its document and runs them; the ratios are printed.
 
 #include "bench_support.h"
 #include "raw_pdf.h"
@@ -33,8 +34,7 @@ namespace belgeon::bench {
 struct PrintBenchDocument {
     std::string name;  // "Invoice": BM_RenderInvoiceToPdf
     const DocumentPrinting* printing = nullptr;
-    int lines = 0;           // the rows its store reads
-    QList<DrawnText> texts;  // what the renderer draws, for the bare drawings
+    int lines = 0;  // the rows its store reads
     // The snapshot of the document as read once.
     std::function<DocumentSnapshot()> snapshot;
     // Reads the document from the database as its printout does; the rows read.
@@ -52,6 +52,20 @@ namespace print_bench {
 
 inline const QSizeF kPage{21, 29.7};
 
+// The texts the page and the preview show, taken before any timing.
+struct BareTexts {
+    QList<DrawnText> page, preview;
+};
+inline BareTexts bare;
+
+// The PDF page of the printout, in its font.
+inline std::unique_ptr<PageTarget> pdfPage(const QString& path) {
+    auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+    page->setFont(QStringLiteral("Arial"), 10);
+    return page;
+}
+inline QImage previewCanvas(const PrintBenchDocument& d) { return blankCanvas(fitCanvas(kPage, d.windowArea).size()); }
+
 inline QString outputFile(const QString& name) {
     static QTemporaryDir dir;
     return QDir(dir.path()).filePath(name);
@@ -60,8 +74,7 @@ inline QString outputFile(const QString& name) {
 inline void renderToPdf(benchmark::State& state, const PrintBenchDocument& d) {
     const QString path = outputFile(QStringLiteral("ours.pdf"));
     for (auto _ : state) {
-        auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
-        page->setFont(QStringLiteral("Arial"), 10);
+        auto page = pdfPage(path);
         render_layout(*page, d.snapshot(), d.printing->configuration());
         if (!page->endDocument()) state.SkipWithError("not written");
     }
@@ -70,7 +83,7 @@ inline void renderToPdf(benchmark::State& state, const PrintBenchDocument& d) {
 inline void barePainterToPdf(benchmark::State& state, const PrintBenchDocument& d) {
     const QString path = outputFile(QStringLiteral("bare.pdf"));
     for (auto _ : state) {
-        if (!drawBarePdf(path, d.texts)) state.SkipWithError("not written");
+        if (!drawBarePdf(path, bare.page)) state.SkipWithError("not written");
     }
 }
 
@@ -87,12 +100,16 @@ inline void rawQueries(benchmark::State& state, const PrintBenchDocument& d) {
 }
 
 // The preview window's redraw: the page fitted, the designer's canvas under
-// it, the document drawn afresh.
+// it, the document drawn afresh and the rows of its printout counted on the
+// printout's page, which the window keeps between redraws.
 inline void previewRedraw(benchmark::State& state, const PrintBenchDocument& d) {
+    const auto printout = pdfPage(outputFile(QStringLiteral("printout.pdf")));
     for (auto _ : state) {
-        QImage canvas = blankCanvas(fitCanvas(kPage, d.windowArea).size());
+        QImage canvas = previewCanvas(d);
         paintDesignCanvas(*d.printing, canvas, kPage);
-        drawPreview(canvas, kPage, d.freshSnapshot(), d.printing->configuration());
+        const DocumentSnapshot snapshot = d.freshSnapshot();
+        drawPreview(canvas, kPage, snapshot, d.printing->configuration());
+        benchmark::DoNotOptimize(linesOnPaper(*printout, snapshot, d.printing->configuration()));
         benchmark::DoNotOptimize(canvas);
     }
 }
@@ -102,11 +119,11 @@ inline void barePainterOnCanvas(benchmark::State& state, const PrintBenchDocumen
     const auto& designCanvas = d.printing->hooks().designCanvas;
     for (auto _ : state) {
         if (d.rawQueries() != size_t(d.lines)) state.SkipWithError("row count");
-        QImage canvas = blankCanvas(fitCanvas(kPage, d.windowArea).size());
-        const double perCmX = canvas.width() / kPage.width(), perCmY = canvas.height() / kPage.height();
+        QImage canvas = previewCanvas(d);
         QPainter painter(&canvas);
-        if (designCanvas) painter.drawImage(QRectF(0, 0, canvas.width(), canvas.height()), designCanvas(perCmX));
-        drawBareTexts(canvas, painter, d.texts, 8, perCmX, perCmY);
+        if (designCanvas)
+            painter.drawImage(QRectF(0, 0, canvas.width(), canvas.height()), designCanvas(canvas.width() / kPage.width()));
+        drawBareTexts(canvas, painter, bare.preview);
         painter.end();
         benchmark::DoNotOptimize(canvas);
     }
@@ -120,14 +137,23 @@ inline int runPrintBenches(int argc, char** argv, const std::function<PrintBench
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     static const PrintBenchDocument d = make();
-    // The bare drawings draw every row: the page and the preview must hold them
-    // all too, or the renderer would be timed on less work than its baseline.
+    // The page and the preview hold every row and every text whole, or the
+    // renderer would be timed on less work than the document asks; the bare
+    // drawings draw what they show.
     {
-        auto page = PageTarget::forPdf(print_bench::outputFile(QStringLiteral("count.pdf")), QPageSize(QPageSize::A4));
-        page->setFont(QStringLiteral("Arial"), 10);
-        const LinesOnPaper onPage = linesOnPaper(*page, d.snapshot(), d.printing->configuration());
-        QImage canvas = blankCanvas(fitCanvas(print_bench::kPage, d.windowArea).size());
-        const LinesOnPaper onCanvas = drawPreview(canvas, print_bench::kPage, d.snapshot(), d.printing->configuration());
+        using namespace print_bench;
+        const RenderConfiguration& configuration = d.printing->configuration();
+        const LinesOnPaper onPage = linesOnPaper(*pdfPage(outputFile(QStringLiteral("count.pdf"))), d.snapshot(), configuration);
+        bare.page = pdfPageTexts([&](PageTarget& page) {
+            page.setFont(QStringLiteral("Arial"), 10);
+            render_layout(page, d.snapshot(), configuration);
+        });
+        const QImage canvas = previewCanvas(d);
+        TextRecorder preview(canvas);
+        const LinesOnPaper onCanvas = drawPreview(preview, kPage, d.snapshot(), configuration);
+        bare.preview = preview.texts();
+        std::printf("%s: %d rows; the page shows %lld texts, the preview %lld\n", d.name.c_str(), onPage.lines,
+                    static_cast<long long>(bare.page.size()), static_cast<long long>(bare.preview.size()));
         if (onPage.leavesOff() || onCanvas.leavesOff() || onPage.lines != d.lines) {
             std::fprintf(stderr, "%s: the page holds %d of %d rows (%s), the preview %d (%s)\n", d.name.c_str(),
                          onPage.onPaper, d.lines, qPrintable(linesLeftOffText(onPage)), onCanvas.onPaper,

@@ -1,7 +1,7 @@
 #pragma once
 
-// The invoices of the printout benchmarks: their layout, their stored lines
-// and the texts each line row shows, for the bare drawing beside the renderer.
+// The invoices of the printout benchmarks: their layout, their print settings
+// and their stored lines; a note, footnotes and descriptions that wrap.
 
 #include "bench_support.h"
 #include "raw_pdf.h"
@@ -9,6 +9,7 @@
 #include "db/decimal.h"
 #include "db/records.h"
 #include "db/stored_values.h"
+#include "shell/services/print_settings.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +18,26 @@ namespace belgeon::bench {
 
 inline QString benchAmount(const Decimal& d) { return formatAmount(d, 2); }
 
+// A note of several lines, and footnotes of two, on the pages of the print
+// benchmarks, wrapped within their fields' widths or the paper's edge.
+inline const QString kBenchNote = QStringLiteral(
+    "Teslimat, siparişin onaylanmasından sonraki beş iş günü içinde alıcının bildirdiği adrese yapılır. "
+    "Ürünler teslim sırasında kontrol edilmeli, hasarlı ya da eksik kalemler teslim belgesine yazılarak "
+    "aynı gün bildirilmelidir. Ödeme, fatura tarihinden başlayarak otuz gün içinde banka havalesiyle "
+    "yapılır; geciken ödemelere aylık yüzde iki gecikme bedeli uygulanır. İade edilecek ürünler kullanılmamış "
+    "ve ambalajı açılmamış olmalıdır.");
+inline const QString kBenchFootnote1 = QStringLiteral(
+    "Bu belge elektronik ortamda düzenlenmiş olup alıcının isteği üzerine kağıda basılmıştır; "
+    "düzenleyenin imzası ve kaşesi olmadan da geçerlidir.");
+inline const QString kBenchFootnote2 = QStringLiteral(
+    "Anlaşmazlık hâlinde İstanbul Anadolu Yakası mahkemeleri ve icra daireleri yetkilidir; "
+    "her türlü soru için müşteri hizmetlerimize yazabilirsiniz.");
+// A description of two lines in its column, for every other row.
+inline QString benchDescription(int i) {
+    return i % 2 == 0 ? QStringLiteral("Ürün %1 paslanmaz çelik levha 2 mm").arg(i)
+                      : QStringLiteral("Ürün %1 açıklaması").arg(i);
+}
+
 // The layout of the bench invoice page; the line rows start at `lineTop`.
 inline QList<LayoutFieldRecord> benchLayout(double lineTop) {
     return {
@@ -24,15 +45,30 @@ inline QList<LayoutFieldRecord> benchLayout(double lineTop) {
         layoutPlace(3, "Adres1", 8, 1),               layoutPlace(4, "VergiDairesi", 14, 1),
         layoutPlace(5, "VergiNo", 14, 1.5),           layoutPlace(6, "FaturaNo", 18, 1),
         layoutPlace(7, "FaturaTarihi", 18, 1.5),      layoutPlace(8, "FaturaSaati", 18, 3),
-        layoutPlace(9, "UrunKodu", 0.3, lineTop),     layoutPlace(10, "Ozelkod", 1.3, lineTop),
-        layoutPlace(11, "KDVOrani(Kalem)", 2.3, lineTop), layoutPlace(12, "UrunAciklamasi", 2.8, lineTop, 5),
-        layoutPlace(13, "Miktar", 6, lineTop),        layoutPlace(14, "Birim", 8.3, lineTop),
-        layoutPlace(15, "BirimFiyat", 9, lineTop),    layoutPlace(16, "Iskonto", 11, lineTop),
-        layoutPlace(17, "NetFiyat", 13, lineTop),     layoutPlace(18, "NetTutar", 15, lineTop),
-        layoutPlace(19, "Tutar", 17, lineTop),        layoutPlace(20, "AraToplam", 17, 24),
-        layoutPlace(21, "KDVOrani", 11, 25),          layoutPlace(22, "KDVTutari", 17, 25),
-        layoutPlace(23, "GenelToplam", 17, 26.5),     layoutPlace(24, "Yaziyla", 2, 27.5),
+        layoutPlace(9, "FaturaNotlari", 2, 3.6, 17),
+        layoutPlace(10, "UrunKodu", 0.3, lineTop),    layoutPlace(11, "Ozelkod", 1.3, lineTop),
+        layoutPlace(12, "KDVOrani(Kalem)", 2.3, lineTop), layoutPlace(13, "UrunAciklamasi", 2.8, lineTop, 5),
+        layoutPlace(14, "Miktar", 6, lineTop),        layoutPlace(15, "Birim", 8.3, lineTop),
+        layoutPlace(16, "BirimFiyat", 9, lineTop),    layoutPlace(17, "Iskonto", 11, lineTop),
+        layoutPlace(18, "NetFiyat", 13, lineTop),     layoutPlace(19, "NetTutar", 15, lineTop),
+        layoutPlace(20, "Tutar", 17, lineTop),        layoutPlace(21, "AraToplam", 17, 22.5),
+        layoutPlace(22, "KDVOrani", 11, 23),          layoutPlace(23, "KDVTutari", 17, 23),
+        layoutPlace(24, "GenelToplam", 17, 24.5),     layoutPlace(25, "Yaziyla", 2, 25.2),
+        layoutPlace(26, "Dipnot1", 2, 25.9, 18.5),    layoutPlace(27, "Dipnot2", 2, 27, 18.5),
     };
+}
+
+// The print settings of the bench invoice page: its footnotes, the line
+// spacing, the captions of the totals.
+inline PrintSettings benchInvoicePrint(const QString& lineSpacing) {
+    PrintSettings print;
+    print.yazitipi = QStringLiteral("Arial");
+    print.yaziboyutu = QStringLiteral("10");
+    print.satirarasi = lineSpacing;
+    print.dipnot1 = kBenchFootnote1;
+    print.dipnot2 = kBenchFootnote2;
+    print.kdvbas = print.aratoplambas = print.geneltoplambas = print.yalnizbas = true;
+    return print;
 }
 
 // What every line of a bench invoice of series A repeats.
@@ -71,7 +107,8 @@ inline BenchLine benchLine(const BenchHeader& h, int i, int rate, int priceCents
     r.urunkodu = QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0'));
     r.ozelkod = QStringLiteral("K%1").arg(i % 10);
     r.vergi_orani = QString::number(rate);
-    r.ACIKLAMA = QStringLiteral("Ürün %1 açıklaması").arg(i);
+    r.ACIKLAMA = benchDescription(i);
+    r.fatura_notu = kBenchNote;
     r.MIKTAR = l.quantity.toPlainShort();
     r.Birimi = QStringLiteral("Adet");
     r.BR_FIYAT = benchAmount(price);
@@ -80,38 +117,6 @@ inline BenchLine benchLine(const BenchHeader& h, int i, int rate, int priceCents
     r.kdv_tutari = benchAmount(l.vat);
     r.alis_satis = QStringLiteral("S");
     return l;
-}
-
-// The header texts of the bench layout; `address` as the page shows the first address.
-inline void appendHeaderTexts(QList<DrawnText>& texts, const BenchHeader& h, const QList<DrawnText>& address) {
-    texts.append({h.customer, 2, 1, false});
-    texts.append({h.title, 2, 2, false});
-    texts.append(address);
-    texts.append({QStringLiteral("Moda"), 14, 1, false});
-    texts.append({QStringLiteral("1234567890"), 14, 1.5, false});
-    texts.append({QString::number(h.number), 18, 1, false});
-    texts.append({QStringLiteral("05.03.2024"), 18, 1.5, false});
-    texts.append({QStringLiteral("14:30"), 18, 3, false});
-}
-
-// The texts of a line row at y; the discounted price and amount with `netColumns`.
-inline void appendLineTexts(QList<DrawnText>& texts, const BenchLine& l, double y, bool netColumns) {
-    const InvoiceLineRecord& r = l.record;
-    texts.append({*r.urunkodu, 0.3, y, false});
-    texts.append({*r.ozelkod, 1.3, y, false});
-    texts.append({*r.vergi_orani, 2.3, y, false});
-    texts.append({*r.ACIKLAMA, 2.8, y, false});
-    texts.append({*r.MIKTAR, 8, y, true});
-    texts.append({*r.Birimi, 8.3, y, false});
-    texts.append({*r.BR_FIYAT, 11, y, true});
-    if (l.discounted) {
-        texts.append({*r.iskonto, 13, y, true});
-        if (netColumns) {
-            texts.append({benchAmount(l.net), 15, y, true});
-            texts.append({benchAmount(l.net * l.quantity), 17, y, true});
-        }
-    }
-    texts.append({*r.TUTAR, 19, y, true});
 }
 
 }  // namespace belgeon::bench

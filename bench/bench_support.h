@@ -104,7 +104,8 @@ inline LayoutFieldRecord layoutPlace(qint64 id, const char* key, double x, doubl
 
 // One comparison the program prints after its runs: `ours` beside `baseline`
 // (benchmark names without their "/iterations:N" or "/repeats:N" parts), with
-// the ratio aimed at and a time `ours` should stay under, where there are.
+// the ratio aimed at and a time `ours` should stay under, where there are; no
+// baseline: the time alone.
 struct Comparison {
     std::string ours, baseline;
     double aim = 0;         // the ratio ours / baseline should not pass; 0: none
@@ -127,6 +128,10 @@ public:
     void printComparisons(const std::vector<Comparison>& comparisons) const {
         for (const Comparison& c : comparisons) {
             const std::optional<double> a = median(c.ours), b = median(c.baseline);
+            if (c.baseline.empty()) {  // a time alone
+                if (a) printTime(c, *a);
+                continue;
+            }
             if (!a && !b) continue;  // neither was run (a filter)
             if (!a || !b || *b <= 0) {
                 std::printf("ratio %s / %s: not measured\n", c.ours.c_str(), c.baseline.c_str());
@@ -138,15 +143,17 @@ public:
             if (n > 1) std::printf(" (medians of %zu repetitions)", n);
             if (c.aim > 0) std::printf(", aim <= %.2f: %s", c.aim, ratio <= c.aim ? "met" : "NOT MET");
             std::printf("\n");
-            if (c.limitMs > 0) {
-                const double ms = *a * 1000;
-                std::printf("time %s = %.3f ms, aim under %.0f ms: %s\n", c.ours.c_str(), ms, c.limitMs,
-                            ms < c.limitMs ? "met" : "NOT MET");
-            }
+            printTime(c, *a);
         }
     }
 
 private:
+    static void printTime(const Comparison& c, double seconds) {
+        if (!(c.limitMs > 0)) return;
+        const double ms = seconds * 1000;
+        std::printf("time %s = %.3f ms, aim under %.1f ms: %s\n", c.ours.c_str(), ms, c.limitMs,
+                    ms < c.limitMs ? "met" : "NOT MET");
+    }
     std::optional<double> median(const std::string& name) const {
         auto it = times_.find(name);
         if (it == times_.end() || it->second.empty()) return std::nullopt;

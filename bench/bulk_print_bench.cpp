@@ -1,7 +1,11 @@
-// Bulk printing: 1,000 stored invoices of 10 lines each, their snapshots read
-// beforehand, each drawn as a bulk page on a PDF page of its own (a job per
-// invoice), beside a bare QPdfWriter and QPainter drawing the same texts at
-// the same places, one file per invoice. Prints the ratio.
+// Bulk printing: 1,000 stored invoices of 10 lines each, with a note of
+// several lines, two footnotes of two lines and every other description over
+// two lines of its column, their snapshots read beforehand, each drawn as a
+// bulk page on a PDF page of its own (a job per invoice), beside a bare
+// QPdfWriter and QPainter drawing the texts that page shows at the same
+// places, one file per invoice; and what of each reaches the paper counted on
+// one page, as the run asks before it prints. Prints the ratio and the count's
+// time against its aim.
 #include "bench_invoice.h"
 
 #include "bulk/bulk_print_page.h"
@@ -13,6 +17,8 @@
 #include <QPageSize>
 #include <QTemporaryDir>
 
+#include <cstdio>
+
 using namespace belgeon;
 using belgeon::bench::DrawnText;
 
@@ -20,7 +26,11 @@ namespace {
 
 constexpr int kInvoices = 1000;
 constexpr int kLines = 10;
-constexpr double kLineTop = 8, kSpacing = 0.5;
+constexpr double kLineTop = 8;
+// The count of the 1,000 invoices took 118 ms with the renderer that placed
+// each field by itself, built at 87b0a6a on the 8-core build machine; a
+// renderer may take up to 1,3 times as long.
+constexpr double kCountAimMs = 1.3 * 118;
 
 QTemporaryDir& folder() {
     static QTemporaryDir dir;
@@ -36,7 +46,6 @@ struct Invoice {
 const QList<Invoice>& invoices() {
     static QList<Invoice> all;
     if (!all.isEmpty()) return all;
-    QList<QList<DrawnText>> texts;
     const QString path = bench::factoryDatabase([&](Database& db) {
         db.execute(QStringLiteral("DELETE FROM DIZAYN"));
         for (const LayoutFieldRecord& r : bench::benchLayout(kLineTop)) db.insert(tables::DIZAYN, recordValues(r));
@@ -46,27 +55,14 @@ const QList<Invoice>& invoices() {
             header.customer = QStringLiteral("M%1").arg(n, 3, 10, QLatin1Char('0'));
             header.title = QStringLiteral("Işıklar Ticaret Limited Şirketi %1").arg(n);
             header.street = QStringLiteral("Atatürk Cad. No %1").arg(n);
-            QList<DrawnText> t;
-            // The first address on one line.
-            bench::appendHeaderTexts(t, header, {{header.street + QStringLiteral(" Kadıköy İstanbul"), 8, 1, false}});
-            for (int i = 0; i < kLines; ++i) {
-                const bench::BenchLine line = bench::benchLine(header, i, 18, n);
-                db.insert(tables::FATURALAR, recordValues(line.record));
-                bench::appendLineTexts(t, line, kLineTop + i * kSpacing, false);
-            }
-            texts.append(t);
+            for (int i = 0; i < kLines; ++i)
+                db.insert(tables::FATURALAR, recordValues(bench::benchLine(header, i, 18, n).record));
         }
     });
 
-    PrintSettings print;
-    print.yazitipi = QStringLiteral("Arial");
-    print.yaziboyutu = QStringLiteral("10");
-    print.satirarasi = QStringLiteral("0,50");
-    print.kdvbas = print.aratoplambas = print.geneltoplambas = print.yalnizbas = true;
+    const PrintSettings print = bench::benchInvoicePrint(QStringLiteral("0,50"));
     SettingsValues settings;
     settings.amountDecimals = QStringLiteral("2");
-    const RecordSet captions = Database::open(path).query(
-        QStringLiteral("SELECT aratoplam_etiket, kdv_etiket, geneltoplam_etiket FROM AYARLAR WHERE id = 1"));
     for (int n = 1; n <= kInvoices; ++n) {
         InvoiceScreen screen;
         screen.series = QStringLiteral("A");
@@ -74,24 +70,26 @@ const QList<Invoice>& invoices() {
         screen.totals.subtotal = bench::benchAmount(Decimal(100000 + n) / 100);
         screen.totals.grandTotal = bench::benchAmount(Decimal(118000 + n) / 100);
         screen.totals.words = QStringLiteral("BİNYÜZSEKSEN TL %1 Kr").arg(n);
-        Invoice invoice{InvoicePrintStore(path).read(screen, print, settings), texts[n - 1]};
-        Decimal vat;
-        for (int i = 0; i < invoice.data.rows.rowCount(); ++i)
-            vat += readAmountOrZero(invoice.data.rows.text(i, QStringLiteral("kdv_tutari")));
-        auto text = [&](const QString& s, double x, double y, bool right = false) {
-            invoice.texts.append({s, x, y, right});
-        };
-        text(captions.text(0, QStringLiteral("aratoplam_etiket")), 13, 24);
-        text(captions.text(0, QStringLiteral("geneltoplam_etiket")), 13, 26.5);
-        text(captions.text(0, QStringLiteral("kdv_etiket")), 13, 25);
-        text(QStringLiteral("18"), 11, 25);
-        text(bench::benchAmount(vat), 19, 25, true);
-        text(screen.totals.subtotal, 19, 24, true);
-        text(screen.totals.grandTotal, 19, 26.5, true);
-        text(QStringLiteral("Yalnız, ") + screen.totals.words, 2, 27.5);
+        Invoice invoice{InvoicePrintStore(path).read(screen, print, settings), {}};
+        invoice.texts = bench::pdfPageTexts([&](PageTarget& page) { drawBulkPage(page, invoice.data); });
         all.append(invoice);
     }
     return all;
+}
+
+// Every invoice's page holds its rows and its texts whole, or the renderer
+// would be timed on less work than the invoices ask.
+bool everyPageWhole() {
+    const auto page = PageTarget::forPdf(inFolder(QStringLiteral("count.pdf")), QPageSize(QPageSize::A4));
+    for (const Invoice& invoice : invoices()) {
+        const LinesOnPaper lines = bulkLinesOnPaper(*page, invoice.data);
+        if (lines.leavesOff() || lines.lines != kLines) {
+            std::fprintf(stderr, "invoice %s: the page holds %d of %d rows (%s)\n", qPrintable(invoice.data.screen.number),
+                         lines.onPaper, kLines, qPrintable(linesLeftOffText(lines)));
+            return false;
+        }
+    }
+    return true;
 }
 
 void BM_BulkPagesToPdf(benchmark::State& state) {
@@ -117,12 +115,24 @@ void BM_BarePainterPagesToPdf(benchmark::State& state) {
 
 }  // namespace
 
+// What of each invoice reaches the paper, counted on the one page of the run.
+void BM_BulkCount(benchmark::State& state) {
+    const QList<Invoice>& all = invoices();
+    const auto page = PageTarget::forPdf(inFolder(QStringLiteral("count.pdf")), QPageSize(QPageSize::A4));
+    for (auto _ : state) {
+        for (const Invoice& invoice : all) benchmark::DoNotOptimize(bulkLinesOnPaper(*page, invoice.data));
+    }
+}
+
 BENCHMARK(BM_BulkPagesToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BarePainterPagesToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BulkCount)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    invoices();  // stored and read before any timing
-    return bench::runWithRatios(argc, argv, {{"BM_BulkPagesToPdf", "BM_BarePainterPagesToPdf", 1.5}});
+    if (!everyPageWhole()) return 1;  // stored and read before any timing
+    return bench::runWithRatios(argc, argv,
+                                {{"BM_BulkPagesToPdf", "BM_BarePainterPagesToPdf", 1.5},
+                                 {"BM_BulkCount", "", 0, kCountAimMs}});
 }

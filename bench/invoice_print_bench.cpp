@@ -1,7 +1,10 @@
-// A 44-line invoice (as many rows as its page holds a text line apart) through the print benchmarks of a document
+// A 20-line invoice with a note of several lines, two footnotes of two lines
+// and every other description over two lines of its column (as many rows as
+// its page holds above its totals) through the print benchmarks of a document
 // (bench_document_print.h): its snapshot drawn onto a PDF page, read from the
 // database with its three queries, and one redraw of the preview in a window
-// maximised on a 1920 x 1080 screen (a client area of 50 x 27 cm), each beside the same work bare.
+// maximised on a 1920 x 1080 screen (a client area of 50 x 27 cm), each beside
+// the same work bare.
 #include "bench_document_print.h"
 #include "bench_invoice.h"
 #include "raw_sqlite.h"
@@ -16,34 +19,23 @@ using belgeon::bench::rawRows;
 
 namespace {
 
-constexpr int kLines = 44;
-constexpr double kLineTop = 4, kSpacing = 0.45;
-const QString kSpacingText = QStringLiteral("0,45");
+constexpr int kLines = 20;
+constexpr double kLineTop = 7.5;
 
-// The invoice, stored in a bench database, and what its page shows.
+// The invoice, stored in a bench database.
 bench::PrintBenchDocument benchInvoice() {
     bench::PrintBenchDocument b;
     b.name = "Invoice";
     b.printing = &invoicePrinting();
     b.lines = kLines;
     b.windowArea = QSizeF(50, 27);
-    auto text = [&](const QString& t, double x, double y, bool right = false) { b.texts.append({t, x, y, right}); };
     const bench::BenchHeader header;
-    bench::appendHeaderTexts(b.texts, header,
-                             {{header.street, 8, 1, false},
-                              {QStringLiteral("Kadıköy İstanbul"), 8, -1, false}});  // one text line below
-
     const int rates[] = {1, 8, 18};
-    Decimal vat[3];
     const QString path = bench::factoryDatabase([&](Database& db) {
         db.execute(QStringLiteral("DELETE FROM DIZAYN"));
         for (const LayoutFieldRecord& r : bench::benchLayout(kLineTop)) db.insert(tables::DIZAYN, recordValues(r));
-        for (int i = 0; i < kLines; ++i) {
-            const bench::BenchLine line = bench::benchLine(header, i, rates[i % 3]);
-            vat[i % 3] += line.vat;
-            db.insert(tables::FATURALAR, recordValues(line.record));
-            bench::appendLineTexts(b.texts, line, kLineTop + i * kSpacing, true);
-        }
+        for (int i = 0; i < kLines; ++i)
+            db.insert(tables::FATURALAR, recordValues(bench::benchLine(header, i, rates[i % 3]).record));
     });
 
     InvoiceScreen screen;
@@ -53,9 +45,7 @@ bench::PrintBenchDocument benchInvoice() {
     screen.totals.subtotal = bench::benchAmount(Decimal(123456) / 100);
     screen.totals.grandTotal = bench::benchAmount(Decimal(145678) / 100);
     screen.totals.words = QStringLiteral("BİNDÖRTYÜZELLİALTI TL YETMİŞSEKİZ Kr");
-    PrintSettings print;
-    print.satirarasi = kSpacingText;
-    print.kdvbas = print.aratoplambas = print.geneltoplambas = print.yalnizbas = true;
+    const PrintSettings print = bench::benchInvoicePrint(QStringLiteral("0,45"));
     SettingsValues settings;
     settings.amountDecimals = QStringLiteral("2");
     const InvoicePrintData data = InvoicePrintStore(path).read(screen, print, settings);
@@ -80,18 +70,6 @@ bench::PrintBenchDocument benchInvoice() {
         benchmark::DoNotOptimize(stored);
         return lines.size();
     };
-
-    text(QStringLiteral("Ara Toplam"), 13, 24);
-    text(QStringLiteral("Genel Toplam"), 13, 26.5);
-    for (int k = 0; k < 3; ++k) {
-        const double y = 25 + k * kSpacing;
-        text(QStringLiteral("K.D.V"), 13, y);
-        text(QString::number(rates[k]), 11, y);
-        text(bench::benchAmount(vat[k]), 19, y, true);
-    }
-    text(screen.totals.subtotal, 19, 24, true);
-    text(screen.totals.grandTotal, 19, 26.5, true);
-    text(QStringLiteral("Yalnız, ") + screen.totals.words, 2, 27.5);
     return b;
 }
 

@@ -1,10 +1,13 @@
-// A 45-line waybill (as many rows as its page holds a text line apart) through
-// the print benchmarks of a document (bench_document_print.h): its snapshot
+// A 26-line waybill with a note of several lines, two footnotes of two lines
+// and every other description over two lines of its column (as many rows as
+// its page holds above its footnotes) through the print benchmarks of a
+// document (bench_document_print.h): its snapshot
 // drawn onto a PDF page, read from the database with its two queries, and one
 // redraw of the preview maximised on a 1920 x 1080 screen (a client area of
 // 50 x 27 cm) over the designer's canvas (white, a scanned form in its upper
 // part), each beside the same work bare.
 #include "bench_document_print.h"
+#include "bench_invoice.h"
 #include "raw_sqlite.h"
 
 #include "db/schema.h"
@@ -16,8 +19,8 @@ using belgeon::bench::rawRows;
 
 namespace {
 
-constexpr int kLines = 45;
-constexpr double kLineTop = 6, kSpacing = 0.45;
+constexpr int kLines = 26;
+constexpr double kLineTop = 7;
 
 QImage designCanvas(double pixelsPerCm) {
     const QSizeF page = bench::print_bench::kPage;
@@ -27,7 +30,7 @@ QImage designCanvas(double pixelsPerCm) {
     return image;
 }
 
-// The waybill, stored in a bench database, and what its page shows.
+// The waybill, stored in a bench database.
 bench::PrintBenchDocument benchWaybill() {
     bench::PrintBenchDocument b;
     b.name = "Waybill";
@@ -35,7 +38,6 @@ bench::PrintBenchDocument benchWaybill() {
     b.lines = kLines;
     b.windowArea = QSizeF(50, 27);
     waybillPrintHooks().designCanvas = designCanvas;
-    auto text = [&](const QString& t, double x, double y, bool right = false) { b.texts.append({t, x, y, right}); };
     const QString title = QStringLiteral("Işıklar Ticaret Limited Şirketi");
     const QString path = bench::factoryDatabase([&](Database& db) {
         db.execute(QStringLiteral("DELETE FROM IRSALIYE_DIZAYN"));
@@ -43,10 +45,10 @@ bench::PrintBenchDocument benchWaybill() {
             bench::layoutPlace(1, "MusteriKodu", 2, 1),      bench::layoutPlace(2, "Unvan", 2, 2, 12),          bench::layoutPlace(3, "Adres1", 8, 1),
             bench::layoutPlace(4, "VergiDairesi", 14, 1),    bench::layoutPlace(5, "VergiNo", 14, 1.5),          bench::layoutPlace(6, "IrsaliyeNo", 18, 1),
             bench::layoutPlace(7, "IrsaliyeTarihi", 18, 1.5), bench::layoutPlace(8, "SevkTarihi", 18, 2),        bench::layoutPlace(9, "FaturaNo", 18, 2.5),
-            bench::layoutPlace(10, "IrsaliyeNotlari", 2, 4), bench::layoutPlace(11, "UrunKodu", 0.5, kLineTop),
-            bench::layoutPlace(12, "UrunAciklamasi", 2.8, kLineTop, 8), bench::layoutPlace(13, "Miktar", 12, kLineTop),
-            bench::layoutPlace(14, "Birim", 14.3, kLineTop), bench::layoutPlace(15, "Ozelkod", 2, 27),          bench::layoutPlace(16, "Dipnot1", 2, 27.5),
-            bench::layoutPlace(17, "GenelNot", 2, 28),
+            bench::layoutPlace(10, "IrsaliyeNotlari", 2, 3.2, 17), bench::layoutPlace(11, "UrunKodu", 0.5, kLineTop),
+            bench::layoutPlace(12, "UrunAciklamasi", 2.8, kLineTop, 5), bench::layoutPlace(13, "Miktar", 12, kLineTop),
+            bench::layoutPlace(14, "Birim", 14.3, kLineTop), bench::layoutPlace(15, "Ozelkod", 2, 25),          bench::layoutPlace(16, "Dipnot1", 2, 25.6, 18.5),
+            bench::layoutPlace(17, "Dipnot2", 2, 26.7, 18.5), bench::layoutPlace(18, "GenelNot", 2, 28),
         };
         for (const LayoutFieldRecord& r : layout) db.insert(tables::IRSALIYE_DIZAYN, recordValues(r));
         for (int i = 0; i < kLines; ++i) {
@@ -61,34 +63,15 @@ bench::PrintBenchDocument benchWaybill() {
             r.irsaliye_tarihi = QStringLiteral("05.03.2024");
             r.sevk_tarihi = QStringLiteral("06.03.2024");
             r.faturano = QStringLiteral("F-12");
-            r.irsaliye_notu = QStringLiteral("Teslim alan imza");
+            r.irsaliye_notu = bench::kBenchNote;
             r.giris_cikis = QStringLiteral("C");
             r.urunkodu = QStringLiteral("U%1").arg(i, 3, 10, QLatin1Char('0'));
-            r.ACIKLAMA = QStringLiteral("Ürün %1 açıklaması").arg(i);
+            r.ACIKLAMA = bench::benchDescription(i);
             r.MIKTAR = QString::number(1 + i % 7);
             r.Birimi = QStringLiteral("Adet");
             db.insert(tables::irsaliyeler, recordValues(r));
-            const double y = kLineTop + i * kSpacing;
-            text(*r.urunkodu, 0.5, y);
-            text(*r.ACIKLAMA, 2.8, y);
-            text(*r.MIKTAR, 14, y, true);
-            text(*r.Birimi, 14.3, y);
         }
     });
-    text(QStringLiteral("M001"), 2, 1);
-    text(title, 2, 2);
-    text(QStringLiteral("Atatürk Cad. No 5"), 8, 1);
-    text(QStringLiteral("Kadıköy İstanbul"), 8, -1);
-    text(QStringLiteral("Moda"), 14, 1);
-    text(QStringLiteral("1234567890"), 14, 1.5);
-    text(QStringLiteral("7"), 18, 1);
-    text(QStringLiteral("05.03.2024"), 18, 1.5);
-    text(QStringLiteral("06.03.2024"), 18, 2);
-    text(QStringLiteral("F-12"), 18, 2.5);
-    text(QStringLiteral("Teslim alan imza"), 2, 4);
-    text(QStringLiteral("ÖZEL"), 2, 27);
-    text(QStringLiteral("İade 7 gün"), 2, 27.5);
-    text(QStringLiteral("Teşekkürler"), 2, 28);
 
     WaybillScreen screen;
     screen.series = QStringLiteral("A");
@@ -97,7 +80,8 @@ bench::PrintBenchDocument benchWaybill() {
     PrintSettings print;
     print.document = PrintSettings::Document::Waybill;
     print.satirarasi = QStringLiteral("0,45");
-    print.dipnot1 = QStringLiteral("İade 7 gün");
+    print.dipnot1 = bench::kBenchFootnote1;
+    print.dipnot2 = bench::kBenchFootnote2;
     print.genelnot = QStringLiteral("Teşekkürler");
     const WaybillPrintData data = WaybillPrintStore(path).read(screen, print);
     b.snapshot = [data] { return documentSnapshot(data); };

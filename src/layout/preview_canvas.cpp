@@ -16,7 +16,7 @@ QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm) {
     return {innerCm.width() / 2 - width / 2, (innerCm.height() + 1) / 2 - height / 2, width, height};
 }
 
-LinesOnPaper drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
+LinesOnPaper drawPreview(QPaintDevice& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
                          const RenderConfiguration& config) {
     const std::unique_ptr<PageTarget> page = PageTarget::forCanvas(&canvas, paperCm);
     page->setFont(QStringLiteral("Arial"), 8);

@@ -5,7 +5,7 @@
 
 #include "layout/render_layout.h"
 
-#include <QImage>
+#include <QPaintDevice>
 #include <QRectF>
 #include <QSizeF>
 
@@ -30,7 +30,7 @@ QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm);
 // whatever its pixel size), the font Arial 8 points at the canvas's own
 // resolution, whatever the print font. Gives the line rows of the drawing and
 // how many of them the canvas holds (linesOnPaper on the canvas).
-LinesOnPaper drawPreview(QImage& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
+LinesOnPaper drawPreview(QPaintDevice& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
                          const RenderConfiguration& config);
 
 }  // namespace belgeon

@@ -185,7 +185,7 @@ void DocumentPreviewWindow::onizleme_yazdir() {
                 const DocumentDrawing drawing = printing_.drawing();
                 canvasLines_ = drawPreview(canvas_->image(), pageCm_, drawing.snapshot, printing_.configuration());
                 // What the printout would leave off, counted as the print job counts it.
-                printout = linesOnPrintout(drawing, printing_.configuration(), *PrinterTarget::forCurrentPrinter());
+                printout = linesOnPrintout(drawing, printing_.configuration(), printout_.page());
             }
         }
     } catch (const DbError&) {

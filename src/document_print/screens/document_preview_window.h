@@ -6,6 +6,7 @@
 // documents is their DocumentPrinting.
 
 #include "document_print/document_print.h"
+#include "platform/printing/printer_target.h"
 
 #include <QImage>
 #include <QPointer>
@@ -74,6 +75,8 @@ private:
     PageCanvas* canvas_ = nullptr;
     // Beside the toolbar, while the printout would leave rows off: what it leaves off.
     QLabel* leftOffNotice_ = nullptr;
+    // The page the notice counts the printout's rows on.
+    CurrentPrinterPage printout_;
     LinesOnPaper canvasLines_;
     QRectF canvasRectCm_;
     QSizeF pageCm_;  // the paper the canvas shows (its extent)

@@ -5,6 +5,7 @@
 #include <QPageSize>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -37,6 +38,20 @@ private:
 
     std::unique_ptr<QPrinter> printer_;
     QString printerName_;
+};
+
+// The current printer's page with its selected paper, for measuring what a
+// printout would hold again and again: made once and kept while neither the
+// current printer nor its paper changes (making a printer's page asks the
+// print system, which takes far longer than a measuring).
+class CurrentPrinterPage {
+public:
+    PageTarget& page();
+
+private:
+    std::unique_ptr<PageTarget> page_;
+    QString printer_;
+    std::optional<QPageSize> paper_;
 };
 
 }  // namespace belgeon

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -359,6 +360,38 @@ TYPED_TEST(PreviewTest, TheRowsThePrintoutLeavesOffAreSaidBesideTheToolbarAsTheP
         }
         this->close();
     }
+}
+
+// The notice counts the printout on the current printer with the paper form
+// of the print settings, whichever they are at each sizing: on the delivered
+// layout, A4 of the "Fatura" queue holds the document, the "Fatura" paper
+// (14 cm) and the A4 of a queue that reaches 14 cm down do not.
+TYPED_TEST(PreviewTest, TheNoticeFollowsEveryChangeOfThePrinterOrItsPaper) {
+    const QString shortQueue = QStringLiteral("KisaA4");
+    ASSERT_TRUE(this->cups->addPdfFilePrinter(shortQueue, "18 430 577 824"));
+    const auto removed = qScopeGuard([&] { this->cups->removePrinter(shortQueue); });
+    this->showDeliveredRows(QStringLiteral("F"), 3);
+    DocumentPreviewWindow* preview = this->open(QSize(800, 700));
+    auto* notice = this->template control<QLabel>("leftOffNotice");
+    ASSERT_TRUE(notice);
+    const struct Step {
+        const char* printer;
+        const char* paper;
+        bool leavesOff;
+    } steps[] = {{"Fatura", "A4", false},    {"Fatura", "Fatura", true}, {"Fatura", "A4", false},
+                 {"KisaA4", "A4", true},     {"Fatura", "A4", false},    {"KisaA4", "Fatura", true},
+                 {"KisaA4", "A4", true},     {"Fatura", "A4", false}};
+    int width = 800;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.printer) + " " + s.paper);
+        ASSERT_TRUE(selectPrinter(QString::fromLatin1(s.printer)));
+        this->print.form_adi = QString::fromLatin1(s.paper);
+        preview->resize(++width, 700);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(notice->isVisible(), s.leavesOff) << notice->text().toStdString();
+        EXPECT_EQ(notice->text().isEmpty(), !s.leavesOff);
+    }
+    EXPECT_TRUE(this->dialogs.messages().isEmpty());
 }
 
 namespace {
