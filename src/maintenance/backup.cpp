@@ -10,11 +10,11 @@
 #include "platform/files/whole_file.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -121,38 +123,212 @@ void step(const QString& name) {
     if (backupStepHook()) backupStepHook()(name);
 }
 
-void snapshot(const QString& database, const QString& target) {
+// A path as the system spells it, shown in a message.
+QString shown(const QByteArray& path) { return QFile::decodeName(path); }
+
+QByteArray joined(const QByteArray& folder, const QByteArray& name) {
+    return folder.isEmpty() ? name : folder + '/' + name;
+}
+
+// A file or folder by what it is, whatever its name: its device and inode.
+struct Identity {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const Identity& o) const { return dev == o.dev && ino == o.ino; }
+};
+
+Identity identityOf(const struct stat& info) { return {info.st_dev, info.st_ino}; }
+
+// The names in `folder`, as the system spells them, in byte order.
+QList<QByteArray> namesIn(const QByteArray& folder) {
+    DIR* d = ::opendir(folder.constData());
+    if (!d) throw Failure(fileErrorMessage(shown(folder), QStringLiteral("okunamadı"), errno, FileUse::Read));
+    QList<QByteArray> names;
+    errno = 0;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..") names << name;
+    }
+    const int error = errno;
+    ::closedir(d);
+    if (error) throw Failure(fileErrorMessage(shown(folder), QStringLiteral("okunamadı"), error, FileUse::Read));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What a link holds, byte for byte.
+QByteArray linkTarget(const QByteArray& link) {
+    QByteArray target(256, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::readlink(link.constData(), target.data(), size_t(target.size()));
+        if (n < 0) throw Failure(fileErrorMessage(shown(link), QStringLiteral("okunamadı"), errno, FileUse::Read));
+        if (n < target.size()) return target.left(n);
+        target.resize(target.size() * 2);
+    }
+}
+
+// Why an entry that is neither file, folder nor link is not in the backup.
+QString notCopied(mode_t mode) {
+    if (S_ISFIFO(mode)) return QStringLiteral("adlandırılmış boru (FIFO); okunmadı");
+    if (S_ISSOCK(mode)) return QStringLiteral("soket; okunmadı");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("aygıt dosyası; okunmadı");
+    return QStringLiteral("bilinmeyen dosya türü; okunmadı");
+}
+
+// A database copied as a snapshot, and the files beside it that belong to it
+// (its journals, the running program's lock), which are never copied.
+struct DatabaseFile {
+    QString path;  // canonical
+    std::optional<Identity> file;
+    std::optional<Identity> folder;
+    QList<QByteArray> sideNames;
+    bool met = false;  // the walk of the program folder reached it
+};
+
+constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};
+
+DatabaseFile databaseFile(const QString& path) {
+    DatabaseFile d;
+    d.path = path;
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) d.file = identityOf(info);
+    if (::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &info) == 0)
+        d.folder = identityOf(info);
+    const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
+    for (const char* suffix : kSideFileSuffixes) d.sideNames << name + suffix;
+    d.sideNames << QFile::encodeName(QFileInfo(databaseLockPath(path)).fileName());
+    return d;
+}
+
+// One entry of the backup, in the order it is made.
+struct Entry {
+    enum Kind { Folder, File, Snapshot, Link };
+    Kind kind = File;
+    QByteArray from;      // the path walked
+    QByteArray relative;  // its name under the backup folder
+    QByteArray target;    // Link: what the link holds
+    int database = -1;    // Snapshot: which
+};
+
+// The program folder walked by its names as the system spells them. A link to
+// a folder is followed, unless it leads back into a folder on the way to it,
+// which, like a link that leads nowhere, is kept as the link it is. Anything
+// that is neither file, folder nor link (a FIFO, a socket, a device) is never
+// opened, and is named in `leftOut`; so is a folder that contains itself (a
+// bind mount). The backup being made is passed over.
+class ProgramWalk {
+public:
+    ProgramWalk(std::vector<DatabaseFile>& databases, Identity work) : databases_(databases), work_(work) {}
+
+    void walk(const QByteArray& root) {
+        struct stat info {};
+        if (::stat(root.constData(), &info) != 0)
+            throw Failure(fileErrorMessage(shown(root), QStringLiteral("okunamadı"), errno, FileUse::Read));
+        way_ = {identityOf(info)};
+        folder(root, {}, identityOf(info));
+    }
+
+    std::vector<Entry> entries;
+    QStringList leftOut;
+
+private:
+    bool sideFile(Identity folder, const QByteArray& name) const {
+        for (const DatabaseFile& d : databases_) {
+            if (d.folder == folder && d.sideNames.contains(name)) return true;
+        }
+        return false;
+    }
+
+    int databaseOf(Identity file) {
+        for (size_t i = 0; i < databases_.size(); ++i) {
+            if (databases_[i].file == file) {
+                databases_[i].met = true;
+                return int(i);
+            }
+        }
+        return -1;
+    }
+
+    void folder(const QByteArray& path, const QByteArray& relative, Identity self) {
+        for (const QByteArray& name : namesIn(path)) {
+            const QByteArray from = path + '/' + name, rel = joined(relative, name);
+            struct stat info {};
+            if (::lstat(from.constData(), &info) != 0) {
+                if (errno == ENOENT) continue;  // gone meanwhile
+                throw Failure(fileErrorMessage(shown(from), QStringLiteral("okunamadı"), errno, FileUse::Read));
+            }
+            if (sideFile(self, name)) continue;
+            const bool link = S_ISLNK(info.st_mode);
+            if (link && ::stat(from.constData(), &info) != 0) {
+                entries.push_back({Entry::Link, from, rel, linkTarget(from)});  // it leads nowhere
+                continue;
+            }
+            if (S_ISDIR(info.st_mode)) {
+                const Identity id = identityOf(info);
+                if (id == work_) continue;
+                if (std::find(way_.begin(), way_.end(), id) != way_.end()) {
+                    if (link) entries.push_back({Entry::Link, from, rel, linkTarget(from)});
+                    else leftOut << QStringLiteral("%1: kendi içinde yer alan klasör").arg(shown(rel));
+                    continue;
+                }
+                entries.push_back({Entry::Folder, from, rel});
+                way_.push_back(id);
+                folder(from, rel, id);
+                way_.pop_back();
+            } else if (S_ISREG(info.st_mode)) {
+                const int database = databaseOf(identityOf(info));
+                entries.push_back({database >= 0 ? Entry::Snapshot : Entry::File, from, rel, {}, database});
+            } else {
+                leftOut << QStringLiteral("%1: %2").arg(shown(rel), notCopied(info.st_mode));
+            }
+        }
+    }
+
+    std::vector<DatabaseFile>& databases_;
+    Identity work_;
+    std::vector<Identity> way_;  // the folders from the program folder down to the one walked
+};
+
+// A consistent copy of `database` written to `to`, a megabyte at a time,
+// asking `goOn` after each.
+void snapshot(const QString& database, const QByteArray& to, const std::function<bool()>& goOn) {
+    bool whole = false;
     try {
         Database db = Database::openOther(database);
-        db.compactInto(target);
+        whole = db.snapshotInto(to, goOn);
     } catch (const DbError& e) {
-        QFile::remove(target);
+        ::unlink(to.constData());
         throw Failure(QStringLiteral("'%1' yedeklenemedi: %2")
                           .arg(QDir::toNativeSeparators(database),
                                fileErrorOf(e) ? fileErrorCause(fileErrorOf(e)) : e.description()));
     }
+    if (!whole) throw Cancelled{};
 }
 
-// Copies `from` into a new file `to` with its permissions, each failure named
-// with its file and cause. `goOn` is asked after every buffer's worth: a
-// large file stops within a moment of a cancel.
-void copyFile(const QString& from, const QString& to, const std::function<bool()>& goOn) {
-    QFile::remove(to);
-    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
-    const int in = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) throw Failure(fileErrorMessage(from, QStringLiteral("okunamadı"), errno, FileUse::Read));
+// Copies the regular file `from` into a new file `to` with its permissions,
+// each failure named with its file and cause. `goOn` is asked after every
+// buffer's worth: a large file stops within a moment of a cancel. False, with
+// nothing read or made, when `from` is no regular file by the time it is opened.
+bool copyFile(const QByteArray& from, const QByteArray& to, const std::function<bool()>& goOn) {
+    // Never waits on what is no file (a FIFO put in its place meanwhile).
+    const int in = ::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) throw Failure(fileErrorMessage(shown(from), QStringLiteral("okunamadı"), errno, FileUse::Read));
     struct stat info {};
-    const mode_t mode = ::fstat(in, &info) == 0 ? (info.st_mode & 07777) : 0644;
-    const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR);
+    if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    const mode_t mode = info.st_mode & 07777;
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR);
     if (out < 0) {
         const int error = errno;
         ::close(in);
-        throw Failure(fileErrorMessage(to, QStringLiteral("yazılamadı"), error, FileUse::Write));
+        throw Failure(fileErrorMessage(shown(to), QStringLiteral("yazılamadı"), error, FileUse::Write));
     }
-    auto fail = [&](const QString& path, const QString& what, int error, FileUse use) {
+    auto fail = [&](const QByteArray& path, const QString& what, int error, FileUse use) {
         ::close(in);
         ::close(out);
-        throw Failure(fileErrorMessage(path, what, error, use));
+        throw Failure(fileErrorMessage(shown(path), what, error, use));
     };
     std::vector<char> buffer(1 << 20);
     size_t sinceAsked = 0;
@@ -175,12 +351,8 @@ void copyFile(const QString& from, const QString& to, const std::function<bool()
     ::close(in);
     const int error = ::fchmod(out, mode) == 0 ? 0 : errno;
     if (::close(out) != 0 || error)
-        throw Failure(fileErrorMessage(to, QStringLiteral("yazılamadı"), error ? error : errno, FileUse::Write));
-}
-
-// Makes `folder` and the folders above it; a failure names the folder and why.
-void makeFolder(const QString& folder) {
-    if (const QString why = foldersMadeOrWhy(folder); !why.isEmpty()) throw Failure(why);
+        throw Failure(fileErrorMessage(shown(to), QStringLiteral("yazılamadı"), error ? error : errno, FileUse::Write));
+    return true;
 }
 
 // Makes the target's missing folders one by one, adding each to `made`.
@@ -205,35 +377,47 @@ void makeTargetFolders(const Target& target, QStringList& made) {
 // the first left.
 QString removeWhatWasMade(const QString& work, const QStringList& made) {
     QString left;
-    if (!work.isEmpty() && !QDir(work).removeRecursively()) left = work;
+    std::error_code error;
+    if (!work.isEmpty()) {
+        // By the names as the system spells them; links are removed, never followed.
+        std::filesystem::remove_all(std::filesystem::path(QFile::encodeName(work).toStdString()), error);
+        if (error) left = work;
+    }
     for (auto it = made.crbegin(); it != made.crend(); ++it) {
         if (::rmdir(QFile::encodeName(*it).constData()) != 0 && left.isEmpty()) left = *it;
     }
     return left;
 }
 
-constexpr const char* kSideFileSuffixes[] = {"-journal", "-wal", "-shm"};
-
 // Writes what `path` holds to the disk; empty when it did, else what failed.
-QString syncToDisk(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fileErrorMessage(path, QStringLiteral("açılamadı"), errno, FileUse::Read);
+QString syncToDisk(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fileErrorMessage(shown(path), QStringLiteral("açılamadı"), errno, FileUse::Read);
     const bool ok = ::fsync(fd) == 0;
     const int error = errno;
     ::close(fd);
-    return ok ? QString() : fileErrorMessage(path, QStringLiteral("diske yazılamadı"), error, FileUse::Write);
+    return ok ? QString() : fileErrorMessage(shown(path), QStringLiteral("diske yazılamadı"), error, FileUse::Write);
 }
 
-void flushToDisk(const QString& path) {
-    if (const QString failed = syncToDisk(path); !failed.isEmpty()) throw Failure(failed);
-}
+QString syncToDisk(const QString& path) { return syncToDisk(QFile::encodeName(path)); }
 
-// Every file and folder under `folder`, and the folder itself, to the disk.
-void flushTreeToDisk(const QString& folder) {
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) flushToDisk(it.next());
-    flushToDisk(folder);
+// Every file and folder under `folder`, and the folder itself, to the disk
+// (a link is written with its folder); `goOn` is asked after each file.
+void flushTreeToDisk(const QByteArray& folder, const std::function<bool()>& goOn) {
+    for (const QByteArray& name : namesIn(folder)) {
+        const QByteArray path = folder + '/' + name;
+        struct stat info {};
+        if (::lstat(path.constData(), &info) != 0)
+            throw Failure(fileErrorMessage(shown(path), QStringLiteral("açılamadı"), errno, FileUse::Read));
+        if (S_ISLNK(info.st_mode)) continue;
+        if (S_ISDIR(info.st_mode)) {
+            flushTreeToDisk(path, goOn);
+            continue;
+        }
+        if (const QString failed = syncToDisk(path); !failed.isEmpty()) throw Failure(failed);
+        if (!goOn()) throw Cancelled{};
+    }
+    if (const QString failed = syncToDisk(folder); !failed.isEmpty()) throw Failure(failed);
 }
 
 // A new folder beside `finalFolder` whose name says it is unfinished, with a
@@ -298,26 +482,23 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         makeTargetFolders(target, made);
         work = makeUnfinishedFolder(finalFolder);
         result.backupFolder = work;
+        const QByteArray into = QFile::encodeName(work);
 
         // The databases in use are copied as snapshots, without their journals
         // and the lock of the running program.
-        QStringList databases{canonical(programDatabasePath())};
-        if (!configured.isEmpty() && !databases.contains(configured)) databases << configured;
-        QStringList skipped;
-        for (const QString& db : databases) {
-            for (const char* suffix : kSideFileSuffixes) skipped << db + QLatin1String(suffix);
-            skipped << databaseLockPath(db);
-        }
-
-        QStringList files;
-        QDirIterator it(program, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString f = canonical(it.next());
-            if (!skipped.contains(f)) files << it.filePath();
-        }
-        const bool external = !configured.isEmpty() && !insideProgramFolder(QFileInfo(configured).path(), program);
-        const int total = int(files.size()) + (external ? 1 : 0);
+        std::vector<DatabaseFile> databases{databaseFile(canonical(programDatabasePath()))};
+        if (!configured.isEmpty() && !sameFile(configured, databases.front().path))
+            databases.push_back(databaseFile(configured));
+        struct stat workInfo {};
+        if (::stat(into.constData(), &workInfo) != 0)
+            throw Failure(fileErrorMessage(work, QStringLiteral("açılamadı"), errno, FileUse::Read));
+        ProgramWalk walk(databases, identityOf(workInfo));
+        walk.walk(QFile::encodeName(program));
+        // A database the walk did not reach (outside the program folder) goes in under its own name.
+        const bool external = !configured.isEmpty() && !databases.back().met;
+        const int total = int(std::count_if(walk.entries.begin(), walk.entries.end(),
+                                            [](const Entry& e) { return e.kind != Entry::Folder; })) +
+                          (external ? 1 : 0);
         int done = 0;
         auto tick = [&] {
             ++done;
@@ -326,47 +507,44 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         const std::function<bool()> goOn = [&] { return !progress || progress(done, total); };
         if (progress && !progress(0, total)) throw Cancelled{};
 
-        QStringList snapshots;
-        const QDir source(program);
-        for (const QString& file : files) {
-            const QString relative = source.relativeFilePath(file);
-            const QString copy = QDir(work).filePath(relative);
-            makeFolder(QFileInfo(copy).absolutePath());
-            QFile::remove(copy);
+        for (const Entry& e : walk.entries) {
+            const QByteArray copy = into + '/' + e.relative;
+            if (e.kind == Entry::Folder) {
+                if (::mkdir(copy.constData(), 0777) != 0)
+                    throw Failure(fileErrorMessage(shown(copy), QStringLiteral("klasörü oluşturulamadı"), errno,
+                                                   FileUse::Write));
+                continue;
+            }
             step(QStringLiteral("copy"));
-            if (databases.contains(canonical(file))) {
-                snapshot(file, copy);
-                snapshots << copy;
-            } else {
-                copyFile(file, copy, goOn);
+            if (e.kind == Entry::Snapshot) {
+                snapshot(databases[size_t(e.database)].path, copy, goOn);
+            } else if (e.kind == Entry::Link) {
+                if (::symlink(e.target.constData(), copy.constData()) != 0)
+                    throw Failure(fileErrorMessage(shown(copy), QStringLiteral("yazılamadı"), errno, FileUse::Write));
+            } else if (!copyFile(e.from, copy, goOn)) {
+                struct stat info {};
+                walk.leftOut << QStringLiteral("%1: %2").arg(
+                    shown(e.relative),
+                    ::stat(e.from.constData(), &info) == 0 ? notCopied(info.st_mode) : QStringLiteral("okunmadı"));
             }
             tick();
         }
         if (external) {
-            // A database outside the program folder goes in under its own name.
             QString name = QFileInfo(configured).fileName();
             if (QFileInfo::exists(findInFolder(work, name))) name = QStringLiteral("harici-") + name;
-            snapshot(configured, QDir(work).filePath(name));
-            snapshots << QDir(work).filePath(name);
+            snapshot(configured, QFile::encodeName(QDir(work).filePath(name)), goOn);
             result.externalDatabaseCopy = name;
             tick();
         }
-        // A snapshot that is whole has no side file; one left means it is not.
-        for (const QString& copy : snapshots) {
-            for (const char* suffix : kSideFileSuffixes) {
-                if (QFileInfo::exists(copy + QLatin1String(suffix))) {
-                    throw Failure(QStringLiteral("%1 tamamlanamadı.").arg(QFileInfo(copy).fileName()));
-                }
-            }
-        }
         // Whole on the disk first; only then does it take the name of a finished backup.
-        flushTreeToDisk(work);
+        flushTreeToDisk(into, goOn);
         renameNoReplace(work, finalFolder);
         // From here the backup is done: the folder is whole under its own name.
         work.clear();
         made.clear();
         result.backupFolder = finalFolder;
         result.status = BackupResult::Done;
+        result.leftOut = walk.leftOut;
         const QString parent = QFileInfo(finalFolder).absolutePath();
         if (const QString failed = syncToDisk(parent); !failed.isEmpty()) {
             result.warning = QStringLiteral("Uyarı: yedek tamam, ancak klasörünün adı diske işlenemedi: %1. "

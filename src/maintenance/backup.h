@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -36,9 +37,16 @@ struct BackupResult {
     QString warning;               // Done, yet something after the copy did not go as it should
     QString externalDatabaseCopy;  // file name of the outside database's copy, when there was one
     QString leftBehind;            // Failed or Cancelled: what the run made and could not remove
+    // Done: what the program folder holds and the backup does not, each with
+    // why ("DIZAYNLAR/boru: adlandırılmış boru (FIFO); okunmadı").
+    QStringList leftOut;
 };
 
-// Copies the program folder into targetFolder/"Duvaze Raviz Yedek -"+stamp.
+// Copies the program folder into targetFolder/"Duvaze Raviz Yedek -"+stamp:
+// every entry under its own name, byte for byte whatever bytes the name holds;
+// folders, empty ones too; a link to a folder followed (one that leads back
+// into a folder on the way to it is kept as the link it is, as is a link that
+// leads nowhere); a FIFO, socket or device never opened, and named in leftOut.
 // The target is resolved once (links, "..", a relative path from the current
 // folder) and everything is made where that answer lies; a target that is
 // the program folder or under it, by any name or mount, is refused. The
@@ -49,7 +57,7 @@ struct BackupResult {
 // file is whole on the disk; an existing final folder is never added to. Once
 // renamed the backup is done: a later failure is only a warning. `progress(done,
 // total)` returns false to cancel; it is asked after each file and within a
-// large one. A cancelled or failed run removes everything it made (the
+// large one or a database's snapshot, a megabyte at a time. A cancelled or failed run removes everything it made (the
 // unfinished copy, the target's folders it made); what it could not remove
 // is in leftBehind.
 BackupResult runBackup(const BackupRequest& request, const std::function<bool(int done, int total)>& progress = {});

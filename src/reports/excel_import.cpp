@@ -222,6 +222,26 @@ ImportResult ImportRun::run(const ImportRequest& request) {
     result.sheetName = reader.sheetName();
     result.sheetFallback = reader.sheetFallback();
 
+    // The headings over the range, and in its first row, are judged before
+    // anything is stored, over the columns a heading row may have.
+    if (request.firstRow <= request.lastRow) {
+        HeadingCheck headings(d_);
+        std::optional<std::vector<WorkbookCell>> firstCells;
+        const bool read = reader.readRows(1, request.firstRow, std::max(kHeadingColumns, d_.lastColumn()),
+                                          [&](int row, const std::vector<WorkbookCell>& cells) {
+            if (row < request.firstRow) headings.above(row, cells);
+            else firstCells = cells;
+            return true;
+        });
+        if (!read) return unreadable();
+        if (const std::optional<HeadingRow> disagreeing =
+                headings.judge(request.firstRow, firstCells ? &*firstCells : nullptr)) {
+            result.outcome = ImportResult::Outcome::HeadingsDisagree;
+            result.error = headingConflictMessage(d_, *disagreeing);
+            return result;
+        }
+    }
+
     QString failure = QStringLiteral("Veritabanı açılamadı; hiçbir satır aktarılmadı:\n%1");
     QString failed = QStringLiteral("açılamadı");
     try {
@@ -272,23 +292,8 @@ ImportResult ImportRun::run(const ImportRequest& request) {
         };
         int next = request.firstRow;  // the first row not yet taken
         std::exception_ptr writeFailure;  // kept whole: a file error carries its cause
-        // The rows above the range are read too, for the headings over it,
-        // which are judged before the first row is taken.
-        HeadingCheck headings(d_);
-        bool judged = false;
-        std::optional<HeadingRow> disagreeing;
-        const int readFrom = request.firstRow <= request.lastRow ? 1 : request.firstRow;
-        const bool read = reader.readRows(readFrom, request.lastRow, d_.lastColumn(),
+        const bool read = reader.readRows(request.firstRow, request.lastRow, d_.lastColumn(),
                                           [&](int row, const std::vector<WorkbookCell>& cells) {
-            if (row < request.firstRow) {
-                headings.above(row, cells);
-                return true;
-            }
-            if (!judged) {
-                judged = true;
-                disagreeing = headings.judge(request.firstRow, row == request.firstRow ? &cells : nullptr);
-                if (disagreeing) return false;
-            }
             try {
                 for (; next < row; ++next) take(next, nullptr);
                 take(row, &cells);
@@ -301,11 +306,6 @@ ImportResult ImportRun::run(const ImportRequest& request) {
         });
         if (writeFailure) std::rethrow_exception(writeFailure);
         if (!read) return unreadable();
-        if (disagreeing) {
-            result.outcome = ImportResult::Outcome::HeadingsDisagree;
-            result.error = headingConflictMessage(d_, *disagreeing);
-            return result;
-        }
         if (request.firstRow <= request.lastRow && !anyValue) {
             result.outcome = ImportResult::Outcome::NoData;
             result.error = QStringLiteral("'%1' sayfasının seçilen satırlarında (%2-%3) veri yok; hiçbir satır aktarılmadı.")
@@ -337,7 +337,7 @@ QString importClosingMessage(const ImportDefinition& definition, const ImportRes
             ? QStringLiteral("Dosyada etkin bir çalışma sayfası kayıtlı değil; ilk çalışma sayfası '%1' okundu.\n\n")
                   .arg(result.sheetName)
             : QString();
-    if (result.refusedCount == 0 && result.stored > 0) return sheet + definition.successText + u'\r' + kRepairHint;
+    if (result.refusedCount == 0 && result.stored > 0) return sheet + definition.successText + u'\n' + kRepairHint;
     constexpr int kShown = 10;
     QString text = sheet + QStringLiteral("%1 satır aktarıldı").arg(result.stored);
     if (result.refusedCount == 0) {

@@ -76,7 +76,8 @@ public:
 
 // The run: opens the workbook and reads the range from the sheet it reads;
 // where the headings over the range (or in its first row) name other fields
-// than the columns read, stores nothing. It stages every row (each cell's text,
+// than the columns read, or head a column not read with a field read
+// elsewhere, stores nothing. It stages every row (each cell's text,
 // cut to its box), passes over a row whose columns read are all empty, refuses
 // a row without a code where the import has one, checks each row against
 // the table's fields as the database declares them (length of text, whole

@@ -2,11 +2,33 @@
 
 #include "platform/text/turkish_case.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace belgeon {
 
 namespace {
 
-QString headingKey(const QString& text) { return plainTurkishFold(text); }
+QString headingKey(const QString& text) { return plainHeading(text); }
+
+// Fields of two tables that hold the same thing: a heading that names one
+// names the other ("Stok Kodu" over an invoice line's product code).
+bool sameField(const QString& a, const QString& b) {
+    if (a.compare(b, Qt::CaseInsensitive) == 0) return true;
+    static const std::pair<QLatin1StringView, QLatin1StringView> kSame[] = {
+        {QLatin1StringView("KODU"), QLatin1StringView("musterikodu")},
+        {QLatin1StringView("STOK_KODU"), QLatin1StringView("urunkodu")},
+        {QLatin1StringView("STOK_ADI"), QLatin1StringView("ACIKLAMA")},
+        {QLatin1StringView("FIYATI"), QLatin1StringView("BR_FIYAT")},
+    };
+    const auto is = [](const QString& field, QLatin1StringView name) {
+        return field.compare(name, Qt::CaseInsensitive) == 0;
+    };
+    for (const auto& [x, y] : kSame) {
+        if ((is(a, x) && is(b, y)) || (is(a, y) && is(b, x))) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -19,11 +41,7 @@ ImportHeadings::ImportHeadings(const ImportDefinition& definition) : d_(definiti
     // ("Müşteri Kodu"), this one's reading holds.
     auto addAll = [&](const ImportDefinition& d) {
         for (const ImportColumn& c : d.columns) add(c.heading, c.field);
-        for (const ImportColumn& c : d.columns) {
-            QString label = c.label;
-            if (label.endsWith(u':')) label.chop(1);
-            add(label, c.field);
-        }
+        for (const ImportColumn& c : d.columns) add(c.label, c.field);
         for (const ImportHeading& h : d.otherHeadings) add(h.heading, h.field);
     };
     addAll(definition);
@@ -34,15 +52,27 @@ ImportHeadings::ImportHeadings(const ImportDefinition& definition) : d_(definiti
 
 ImportHeadings::Reading ImportHeadings::read(const std::vector<WorkbookCell>& cells) const {
     Reading r;
-    for (const ImportColumn& c : d_.columns) {
-        if (c.column < 1 || size_t(c.column) > cells.size()) continue;
-        const WorkbookCell& cell = cells[size_t(c.column - 1)];
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const WorkbookCell& cell = cells[i];
         if (cell.type != WorkbookCell::Type::Text) continue;
         const auto it = fields_.constFind(headingKey(cell.text));
         if (it == fields_.constEnd()) continue;
         r.holdsHeading = true;
-        if (it->isEmpty() || it->compare(c.field, Qt::CaseInsensitive) != 0)
-            r.conflicts << HeadingConflict{c.column, cell.text.trimmed(), c.heading};
+        const int column = int(i) + 1;
+        const auto readHere = std::find_if(d_.columns.begin(), d_.columns.end(),
+                                           [&](const ImportColumn& c) { return c.column == column; });
+        if (readHere != d_.columns.end()) {
+            if (it->isEmpty() || !sameField(*it, readHere->field))
+                r.conflicts << HeadingConflict{column, cell.text.trimmed(), readHere->heading, 0};
+            continue;
+        }
+        // A column not read whose heading names a field read elsewhere: the
+        // sheet's columns stand elsewhere than the import reads them.
+        if (it->isEmpty()) continue;
+        const auto readThere = std::find_if(d_.columns.begin(), d_.columns.end(),
+                                            [&](const ImportColumn& c) { return sameField(*it, c.field); });
+        if (readThere != d_.columns.end())
+            r.conflicts << HeadingConflict{column, cell.text.trimmed(), readThere->heading, readThere->column};
     }
     return r;
 }
@@ -73,13 +103,15 @@ QString headingConflictMessage(const ImportDefinition& definition, const Heading
     QString text = QStringLiteral("%1. satırdaki sütun başlıkları, aktarmanın sütunları okuduğu sıraya uymuyor; "
                                   "hiçbir satır aktarılmadı.")
                        .arg(row.row);
+    const auto letters = [](int column) {
+        QString l = cellReference(1, column);
+        l.chop(1);
+        return l;
+    };
     for (const HeadingConflict& c : row.conflicts) {
-        QString letters = cellReference(1, c.column);
-        letters.chop(1);
-        text += QStringLiteral("\nSütun %1 (%2): başlığı \"%3\", oysa bu sütundan %4 okunur.")
-                    .arg(letters)
-                    .arg(c.column)
-                    .arg(c.heading, c.read);
+        text += QStringLiteral("\nSütun %1 (%2): başlığı \"%3\", oysa ").arg(letters(c.column)).arg(c.column).arg(c.heading);
+        text += c.readFrom > 0 ? QStringLiteral("bu sütun okunmaz; %1 %2 sütunundan okunur.").arg(c.read, letters(c.readFrom))
+                               : QStringLiteral("bu sütundan %1 okunur.").arg(c.read);
     }
     return text + QStringLiteral("\nAktarma sütunları şu sırayla okur: ") + definition.browseList;
 }

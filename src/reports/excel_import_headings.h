@@ -19,12 +19,18 @@
 
 namespace belgeon {
 
-// A read column whose heading names another field.
+// A column whose heading names another field than the import reads there: a
+// column read, or a column not read whose heading names a field read elsewhere.
 struct HeadingConflict {
     int column = 0;   // sheet column, from 1
     QString heading;  // as the sheet holds it
-    QString read;     // the heading of what the import reads from that column
+    QString read;     // the heading of what the import reads from that column, or of the field it names
+    int readFrom = 0;  // the column is not read: the column the field it names is read from
 };
+
+// The columns whose headings are compared: a field's heading may stand
+// anywhere among them.
+constexpr int kHeadingColumns = 64;
 
 struct HeadingRow {
     int row = 0;
@@ -33,16 +39,18 @@ struct HeadingRow {
 
 // The headings the program knows, for one import: its columns' headings and
 // box labels, the headings of the list's export, then those of the other
-// imports, each naming a field; compared as a shop types them (plainTurkishFold).
+// imports, each naming a field (a field of another table that holds the same
+// thing names this one's); compared as any tool writes them (plainHeading).
 class ImportHeadings {
 public:
     explicit ImportHeadings(const ImportDefinition& definition);
 
     struct Reading {
-        bool holdsHeading = false;  // a read column holds a heading the program knows
+        bool holdsHeading = false;  // a column holds a heading the program knows
         QList<HeadingConflict> conflicts;
     };
-    // A row's cells, columns 1.. at [0..].
+    // A row's cells, columns 1.. at [0..]: read columns whose heading names
+    // another field, and columns not read whose heading names a field read.
     Reading read(const std::vector<WorkbookCell>& cells) const;
 
 private:

@@ -81,10 +81,10 @@ TEST_F(Backup, CopiesTheProgramFolderWithASnapshotOfTheDatabase) {
     }
     const DatabaseLock running(program.file("FATURA.MDB"));  // the program that runs the backup
     ASSERT_EQ(running.state(), DatabaseLock::State::Held);
-    int calls = 0;
+    QList<int> counts;  // the files done, as each question told them
     const BackupResult r = runBackup(request(program.file("FATURA.MDB")), [&](int done, int total) {
         EXPECT_LE(done, total);
-        ++calls;
+        if (counts.isEmpty() || counts.last() != done) counts << done;
         return true;
     });
     ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
@@ -95,7 +95,7 @@ TEST_F(Backup, CopiesTheProgramFolderWithASnapshotOfTheDatabase) {
     EXPECT_EQ(readFile(r.backupFolder + "/form.jpg"), QByteArray(5000, 'j'));
     EXPECT_EQ(dump(r.backupFolder + "/FATURA.MDB"), dump(program.file("FATURA.MDB")));
     EXPECT_FALSE(QFileInfo::exists(r.backupFolder + "/FATURA.MDB.lock"));
-    EXPECT_EQ(calls, 4);  // the start and one per file
+    EXPECT_EQ(counts, QList<int>({0, 1, 2, 3}));  // the start and one per file
 }
 
 TEST_F(Backup, ADatabaseOutsideTheProgramFolderIsCopiedUnderItsOwnName) {

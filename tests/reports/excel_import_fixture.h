@@ -32,29 +32,40 @@ namespace belgeon::test {
 // (a date, with a time when given), True, ERROR (#DIV/0!).
 using Cells = QList<std::pair<QString, QString>>;
 
-// Writes one workbook: `sheets` in order, named, `active` the tab that is active.
+// A workbook to write: `sheets` in order, named, `active` the tab that is active.
 // The format follows the file name: .xls (BIFF8) or .xlsx.
-inline void writeWorkbook(const QString& path, const QList<std::pair<QString, Cells>>& sheets, int active = 0) {
-    QJsonArray list;
-    for (const auto& [name, cells] : sheets) {
-        QJsonArray c;
-        for (const auto& [ref, expr] : cells) c.append(QJsonArray{ref, expr});
-        list.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("cells"), c}});
+struct WorkbookSpec {
+    QString path;
+    QList<std::pair<QString, Cells>> sheets;
+    int active = 0;
+};
+
+// Writes the workbooks, all in one run of Python.
+inline void writeWorkbooks(const QList<WorkbookSpec>& books) {
+    if (books.isEmpty()) return;
+    QJsonArray all;
+    for (const WorkbookSpec& book : books) {
+        QJsonArray list;
+        for (const auto& [name, cells] : book.sheets) {
+            QJsonArray c;
+            for (const auto& [ref, expr] : cells) c.append(QJsonArray{ref, expr});
+            list.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("cells"), c}});
+        }
+        all.append(QJsonObject{{QStringLiteral("path"), book.path}, {QStringLiteral("active"), book.active},
+                               {QStringLiteral("sheets"), list}});
     }
     // The cells go by a file: a long text would not fit a command line.
-    const QString cellsFile = path + QStringLiteral(".json");
+    const QString cellsFile = books.first().path + QStringLiteral(".json");
     {
         QFile f(cellsFile);
         if (!f.open(QIODevice::WriteOnly)) ADD_FAILURE() << "cannot write " << cellsFile.toStdString();
-        f.write(QJsonDocument(list).toJson(QJsonDocument::Compact));
+        f.write(QJsonDocument(all).toJson(QJsonDocument::Compact));
     }
     runPython(QStringLiteral(R"PY(
 import datetime, json, sys
 import openpyxl, xlwt
 from openpyxl.utils.cell import coordinate_from_string, column_index_from_string
 
-path, active = sys.argv[1], int(sys.argv[3])
-sheets = json.load(open(sys.argv[2], encoding='utf-8'))
 ERROR = object()
 def dt(*a):
     return datetime.datetime(*a) if len(a) > 3 else datetime.date(*a)
@@ -62,42 +73,49 @@ def place(ref):
     letters, row = coordinate_from_string(ref)
     return row - 1, column_index_from_string(letters) - 1
 
-if path.endswith('.xls'):
-    book = xlwt.Workbook(encoding='utf-8')
-    day = xlwt.easyxf(num_format_str='DD.MM.YYYY')
-    moment = xlwt.easyxf(num_format_str='DD.MM.YYYY HH:MM:SS')
-    for s in sheets:
-        ws = book.add_sheet(s['name'])
-        for ref, expr in s['cells']:
-            r, c = place(ref)
-            v = eval(expr)
-            if v is ERROR:
-                ws.row(r).set_cell_error(c, '#DIV/0!')
-            elif isinstance(v, datetime.datetime):
-                ws.write(r, c, v, moment)
-            elif isinstance(v, datetime.date):
-                ws.write(r, c, v, day)
-            else:
-                ws.write(r, c, v)
-    book.set_active_sheet(active)
-    book.save(path)
-else:
-    book = openpyxl.Workbook()
-    book.remove(book.active)
-    for s in sheets:
-        ws = book.create_sheet(s['name'])
-        for ref, expr in s['cells']:
-            v = eval(expr)
-            ws[ref] = '#DIV/0!' if v is ERROR else v
-            if isinstance(v, datetime.datetime):
-                ws[ref].number_format = 'dd.mm.yyyy hh:mm'
-            elif isinstance(v, datetime.date):
-                ws[ref].number_format = 'dd.mm.yyyy'
-    book.active = active
-    book.save(path)
+for spec in json.load(open(sys.argv[1], encoding='utf-8')):
+  path, active, sheets = spec['path'], spec['active'], spec['sheets']
+  if path.endswith('.xls'):
+      book = xlwt.Workbook(encoding='utf-8')
+      day = xlwt.easyxf(num_format_str='DD.MM.YYYY')
+      moment = xlwt.easyxf(num_format_str='DD.MM.YYYY HH:MM:SS')
+      for s in sheets:
+          ws = book.add_sheet(s['name'])
+          for ref, expr in s['cells']:
+              r, c = place(ref)
+              v = eval(expr)
+              if v is ERROR:
+                  ws.row(r).set_cell_error(c, '#DIV/0!')
+              elif isinstance(v, datetime.datetime):
+                  ws.write(r, c, v, moment)
+              elif isinstance(v, datetime.date):
+                  ws.write(r, c, v, day)
+              else:
+                  ws.write(r, c, v)
+      book.set_active_sheet(active)
+      book.save(path)
+  else:
+      book = openpyxl.Workbook()
+      book.remove(book.active)
+      for s in sheets:
+          ws = book.create_sheet(s['name'])
+          for ref, expr in s['cells']:
+              v = eval(expr)
+              ws[ref] = '#DIV/0!' if v is ERROR else v
+              if isinstance(v, datetime.datetime):
+                  ws[ref].number_format = 'dd.mm.yyyy hh:mm'
+              elif isinstance(v, datetime.date):
+                  ws[ref].number_format = 'dd.mm.yyyy'
+      book.active = active
+      book.save(path)
 )PY"),
-              {path, cellsFile, QString::number(active)});
+              {cellsFile});
     QFile::remove(cellsFile);
+}
+
+// Writes one workbook.
+inline void writeWorkbook(const QString& path, const QList<std::pair<QString, Cells>>& sheets, int active = 0) {
+    writeWorkbooks({{path, sheets, active}});
 }
 
 // One sheet named "Sayfa1".

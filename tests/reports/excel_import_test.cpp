@@ -30,7 +30,7 @@ protected:
         for (int r = 0; r < rs.rowCount(); ++r) out << rs.value(r, 0).toString();
         return out;
     }
-    static QString success(const ImportDefinition& d) { return d.successText + u'\r' + kRepairHint; }
+    static QString success(const ImportDefinition& d) { return d.successText + u'\n' + kRepairHint; }
     // Rewrites the parts of an .xlsx whose names start with `prefix`: `edit` is a
     // Python expression of a part's bytes `d`.
     static void editParts(const QString& path, const QString& prefix, const QString& edit) {
@@ -658,7 +658,8 @@ TEST_F(ExcelImport, HeadingsThatNameOtherFieldsStoreNothing) {
          {"Sütun G (7): başlığı \"VERGİ NO\", oysa bu sütundan Telefon okunur."}},
         {"ürün dökümü", productImport(), rowOf(1, productExport) + rowOf(3, productData), 2, 3, -1, 1,
          {"Sütun C (3): başlığı \"Birimi\", oysa bu sütundan Fiyatı okunur.",
-          "Sütun D (4): başlığı \"Satış Fiyatı\", oysa bu sütundan Birimi okunur."}},
+          "Sütun D (4): başlığı \"Satış Fiyatı\", oysa bu sütundan Birimi okunur.",
+          "Sütun H (8): başlığı \"Vergi Oranı\", oysa bu sütun okunmaz; Vergi Oranı E sütunundan okunur."}},
         {"müşteri dökümü ürün olarak", productImport(), rowOf(1, customerExport) + rowOf(2, customerData), 2, 2,
          -1, 1,
          {"Sütun A (1): başlığı \"Müşteri Kodu\", oysa bu sütundan Ürün Kodu okunur.",
@@ -668,7 +669,8 @@ TEST_F(ExcelImport, HeadingsThatNameOtherFieldsStoreNothing) {
           "Sütun E (5): başlığı \"Telefon\", oysa bu sütundan Vergi Oranı okunur."}},
         {"okunmayan toplam, okunan sütunun üstünde", invoiceLineImport(),
          rowOf(1, invoiceSwapped) + invoiceRow(2, "Bir", {}), 2, 2, -1, 1,
-         {"Sütun O (15): başlığı \"Ara Toplam\", oysa bu sütundan Tutar okunur."}},
+         {"Sütun O (15): başlığı \"Ara Toplam\", oysa bu sütundan Tutar okunur.",
+          "Sütun P (16): başlığı \"Tutar\", oysa bu sütun okunmaz; Tutar O sütunundan okunur."}},
         // Headings in the order read, with the box labels' names; a title row
         // and texts that are no heading.
         {"aktarmanın kendi sırası", customerImport(),

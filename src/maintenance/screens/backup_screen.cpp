@@ -134,12 +134,21 @@ void BackupScreen::startBackup() {
         msgBox(QStringLiteral("Yedekleme iptal edildi.\n") + unfinished, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
         break;
     case BackupResult::Done: {
+        // What the backup holds not is named, never passed over under a success.
+        constexpr int kShown = 20;
         QString text = QStringLiteral("Yedekleme başarıyla yapıldı.");
+        MsgIcon icon = MsgIcon::Information;
+        if (!result.leftOut.isEmpty()) {
+            text = QStringLiteral("Yedekleme yapıldı, ancak program klasöründeki şunlar yedeklenmedi:");
+            for (qsizetype i = 0; i < result.leftOut.size() && i < kShown; ++i) text += u'\n' + result.leftOut[i];
+            if (result.leftOut.size() > kShown)
+                text += QStringLiteral("\n... ve %1 tane daha.").arg(result.leftOut.size() - kShown);
+            icon = MsgIcon::Exclamation;
+        }
         if (!result.externalDatabaseCopy.isEmpty()) {
             text += QStringLiteral("\nProgram klasörü dışındaki veritabanı (%1) da yedeklendi: %2")
                         .arg(databasePath, result.externalDatabaseCopy);
         }
-        MsgIcon icon = MsgIcon::Information;
         if (!result.warning.isEmpty()) {
             text += u'\n' + result.warning;
             icon = MsgIcon::Exclamation;

@@ -123,6 +123,12 @@ public:
     void compact();
     // Writes a compacted copy of the database to `target` (which must not exist).
     void compactInto(const QString& target);
+    // Writes a copy of the database as it stands at one moment to `target`, the
+    // file's name as the system spells it (it must not exist), a megabyte at a
+    // time. `goOn` is asked after each megabyte: when it answers false the copy
+    // stops, the target is removed, and the answer is false. A failure removes
+    // the target too. Not inside a transaction.
+    bool snapshotInto(const QByteArray& target, const std::function<bool()>& goOn = {});
 
     sqlite3* handle() const;
 

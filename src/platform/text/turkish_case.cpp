@@ -27,19 +27,21 @@ QString turkishLower(const QString& text) {
 }
 
 QString plainTurkishFold(const QString& text) {
-    QString out = text.normalized(QString::NormalizationForm_C).simplified();
-    for (QChar& c : out) {
-        switch (c.unicode()) {
-        case u'I': case u'İ': case u'ı': case u'Î': case u'î': c = u'i'; break;
-        case u'Ş': case u'ş': c = u's'; break;
-        case u'Ğ': case u'ğ': c = u'g'; break;
-        case u'Ü': case u'ü': case u'Û': case u'û': c = u'u'; break;
-        case u'Ö': case u'ö': c = u'o'; break;
-        case u'Ç': case u'ç': c = u'c'; break;
-        case u'Â': case u'â': c = u'a'; break;
-        default: c = c.toLower(); break;
-        }
+    // Decomposed, every letter stands apart from its marks (the dot of İ, the
+    // cedilla of Ş), however the text was composed or lower-cased ("i̇").
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        if (c.category() == QChar::Mark_NonSpacing) continue;
+        out += c == u'ı' ? QChar(u'i') : c.toLower();
     }
+    return out.simplified();
+}
+
+QString plainHeading(const QString& text) {
+    QString out = plainTurkishFold(text);
+    while (!out.isEmpty() && (out.back() == u':' || out.back() == u'.' || out.back() == u' ')) out.chop(1);
     return out;
 }
 

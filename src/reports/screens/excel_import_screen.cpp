@@ -149,7 +149,7 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
 }
 
 void ExcelImportScreen::chooseFile() {
-    msgBox(QStringLiteral("Excel dosyanız şu formatta olmalıdır;\r") + definition_.browseList);
+    msgBox(QStringLiteral("Excel dosyanız şu formatta olmalıdır;\n") + definition_.browseList);
     const QString folder = chosenFile_.isEmpty() ? QString() : QFileInfo(chosenFile_).absolutePath();
     const QString chosen =
         dialogs().openFileName(QStringLiteral("Aç"), folder, QStringLiteral("Excel Dosyaları (*.xls *.xlsx)"));

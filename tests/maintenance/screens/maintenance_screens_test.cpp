@@ -30,6 +30,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
 using namespace belgeon;
 using namespace belgeon::test;
 
@@ -412,6 +418,137 @@ TEST_F(Screens, ABackupDoneBeforeAFailureIsReportedAndRecordedAsDone) {
     const BackupRecord record = readBackupRecord(program.file("FATURA.MDB"));
     EXPECT_EQ(record.folder, target.path());
     EXPECT_EQ(record.stamp, backupTimeStamp(when));
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every entry under `folder` by the bytes of its name: "folder", "link -> "
+// and what it holds, "fifo", or "file " and its bytes. `follow`: a link to a
+// folder is read as the folder it leads to, unless it leads back on the way.
+std::map<std::string, std::string> entriesUnder(const fs::path& folder, bool follow,
+                                                const std::string& prefix = {},
+                                                std::vector<fs::path> way = {}) {
+    way.push_back(fs::canonical(folder));
+    std::map<std::string, std::string> out;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+        const std::string name = prefix + e.path().filename().string();
+        const fs::file_status own = e.symlink_status();
+        std::error_code error;
+        const fs::file_status led = e.status(error);
+        const bool back = fs::is_directory(led) &&
+                          std::find(way.begin(), way.end(), fs::canonical(e.path())) != way.end();
+        if (fs::is_symlink(own) && !(follow && fs::is_directory(led) && !back)) {
+            out[name] = "link -> " + fs::read_symlink(e.path()).string();
+        } else if (fs::is_directory(led)) {
+            out[name] = "folder";
+            out.merge(entriesUnder(e.path(), follow, name + '/', way));
+        } else if (fs::is_fifo(led)) {
+            out[name] = "fifo";
+        } else {
+            std::ifstream in(e.path(), std::ios::binary);
+            out[name] = "file " + std::string(std::istreambuf_iterator<char>(in), {});
+        }
+    }
+    return out;
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+// A program folder as a shop's may be: its layouts through a link to a folder
+// elsewhere, a workbook named in the Windows Turkish code page, empty folders,
+// a link to a stick that is not plugged in, a link back into the program
+// folder, a FIFO. Backed up through the screen, the backup reads back byte for
+// byte as the program folder reads through its links: every name's bytes, every
+// file's bytes, each link that leads nowhere or back as the link it is; only
+// the FIFO is missing, never opened, and the message names it.
+TEST_F(Screens, TheBackupHoldsTheWholeProgramFolderOrNamesWhatItLeft) {
+    TempFolder elsewhere;
+    const fs::path outside = QFile::encodeName(elsewhere.path()).toStdString();
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& program)> make;
+        const char* leftOut;  // the line naming what was left; empty: nothing
+    } cases[] = {
+        {"DIZAYNLAR a link to a folder elsewhere",
+         [&](const fs::path& program) {
+             fs::remove_all(outside / "ortak");
+             fs::rename(program / "DIZAYNLAR", outside / "ortak");
+             writeBytes(outside / "ortak" / "resim" / "form.jpg", std::string(3000, '\xff'));
+             fs::create_directory_symlink(outside / "ortak", program / "DIZAYNLAR");
+         },
+         ""},
+        {"a workbook named in the Windows Turkish code page",
+         [](const fs::path& program) {
+             writeBytes(program / "M\xdc\xdeTER\xdd L\xddSTES\xdd.xlsx", std::string("PK\x03\x04\x00\x80\xfe", 7));
+         },
+         ""},
+        {"empty folders",
+         [](const fs::path& program) {
+             fs::create_directories(program / "Eski Faturalar");
+             fs::create_directories(program / "DIZAYNLAR" / "bo\xfe");  // "boş" in the code page
+         },
+         ""},
+        {"a link to a stick that is not plugged in",
+         [](const fs::path& program) {
+             fs::create_directory_symlink("/media/takili-olmayan-bellek/DIZAYNLAR", program / "DIZAYNLAR" / "usb");
+         },
+         ""},
+        {"a link back into the program folder",
+         [](const fs::path& program) { fs::create_directory_symlink("..", program / "DIZAYNLAR" / "geri"); }, ""},
+        {"a FIFO",
+         [](const fs::path& program) {
+             ASSERT_EQ(::mkfifo((program / "DIZAYNLAR" / "kanal").c_str(), 0600), 0);
+         },
+         "DIZAYNLAR/kanal: adlandırılmış boru (FIFO); okunmadı"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder, target;
+        setProgramFolder(folder.path());
+        writeFactoryDatabase(folder.file("FATURA.MDB"));
+        const fs::path program = QFile::encodeName(folder.path()).toStdString();
+        writeBytes(program / "DIZAYNLAR" / "DIZAYN.TXT", "\"Arial\"\r\n\xfe\xfd");
+        c.make(program);
+
+        const QStringList database = dump(folder.file("FATURA.MDB"));  // before the record of this backup
+        dialogs.clear();
+        BackupScreen screen;
+        screen.show();
+        screen.findChild<QLineEdit*>("Text1")->setText(target.path());
+        const QDateTime when(QDate(2012, 5, 30), QTime(14, 25, 36));
+        screen.now = [&] { return when; };
+        QTest::mouseClick(screen.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        const QString text = dialogs.messages()[0].text;
+        if (*c.leftOut) {
+            EXPECT_EQ(text, QStringLiteral("Yedekleme yapıldı, ancak program klasöründeki şunlar yedeklenmedi:\n") +
+                                QString::fromUtf8(c.leftOut));
+            EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
+        } else {
+            EXPECT_EQ(text, "Yedekleme başarıyla yapıldı.");
+        }
+        const fs::path backup =
+            QFile::encodeName(target.file(kBackupFolderPrefix + backupTimeStamp(when))).toStdString();
+        ASSERT_TRUE(fs::is_directory(backup)) << text.toStdString();
+        std::map<std::string, std::string> expected = entriesUnder(program, true);
+        std::map<std::string, std::string> copied = entriesUnder(backup, false);
+        std::erase_if(expected, [](const auto& e) { return e.second == "fifo"; });
+        // The database is a snapshot, compared by what it holds; its lock and journal are never copied.
+        for (const char* name : {"FATURA.MDB", "FATURA.MDB.lock", "FATURA.MDB-journal"}) {
+            expected.erase(name);
+            copied.erase(name);
+        }
+        EXPECT_EQ(copied, expected);
+        EXPECT_EQ(dump(target.file(kBackupFolderPrefix + backupTimeStamp(when) + "/FATURA.MDB")), database);
+    }
 }
 
 TEST_F(Screens, FolderChooserReturnsOnlyFolders) {

@@ -6,6 +6,7 @@
 #include "platform/text/turkish_case.h"
 #include "reports/excel_import.h"
 #include "reports/excel_import_fixture.h"
+#include "platform/workbook/workbook_reader.h"
 #include "reports/screens/excel_import_registration.h"
 #include "shell/screens/main_window.h"
 #include "widget_app.h"
@@ -130,7 +131,7 @@ TEST_F(ImportScreenTest, BrowseShowsTheColumnsAndACancelPutsBackTheLastChoice) {
     dialogs.nextOpenFile = QStringLiteral("/veri/fatura.xlsx");
     click(s, "Command1");
     EXPECT_EQ(dialogs.texts(),
-              QStringList{"Excel dosyanız şu formatta olmalıdır;\rFatura Seri No, Fatura No,Müşteri Kodu, Müşteri "
+              QStringList{"Excel dosyanız şu formatta olmalıdır;\nFatura Seri No, Fatura No,Müşteri Kodu, Müşteri "
                           "Ünvanı, Adres1, Adres2, Tarih, Vergi Dairesi, Vergi No, Ürün Kodu, Ürün Adı, Miktar, "
                           "Birim, Br. Fiyat, Tutar, Ara Toplam, Kdv Oran, Kdv Tutarı, Genel Toplam, Yazı ile Toplam, "
                           "Not1, Not2, Not3, Not4"});
@@ -145,7 +146,7 @@ TEST_F(ImportScreenTest, BrowseShowsTheColumnsAndACancelPutsBackTheLastChoice) {
     auto* fresh = open<CustomerImportScreen>();
     box(fresh, "Text1")->setText(QStringLiteral("elle yazılan.xls"));
     click(fresh, "Command1");
-    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Excel dosyanız şu formatta olmalıdır;\rMüşteri Kodu, Müşteri "
+    EXPECT_EQ(dialogs.texts().last(), QStringLiteral("Excel dosyanız şu formatta olmalıdır;\nMüşteri Kodu, Müşteri "
                                                      "Ünvanı, Adres 1, Adres 2, Vergi Dairesi, Vergi No, Telefon, "
                                                      "Faks No, E-posta"));
     EXPECT_EQ(box(fresh, "Text1")->text(), QString());
@@ -252,7 +253,9 @@ TEST_F(ImportScreenTest, TheListsOwnExportsAreNeverReadIntoOtherFields) {
         {open<ProductImportScreen>(), shop.file(QStringLiteral("stoklar.xlsx")),
          head +
              QStringLiteral("Sütun C (3): başlığı \"Birimi\", oysa bu sütundan Fiyatı okunur.\n"
-                            "Sütun D (4): başlığı \"Satış Fiyatı\", oysa bu sütundan Birimi okunur.") +
+                            "Sütun D (4): başlığı \"Satış Fiyatı\", oysa bu sütundan Birimi okunur.\n"
+                            "Sütun H (8): başlığı \"Vergi Oranı\", oysa bu sütun okunmaz; Vergi Oranı E sütunundan "
+                            "okunur.") +
              order + QStringLiteral("Ürün Kodu, Ürün Adı, Fiyatı, Birimi, Vergi Oranı")},
     };
     for (const auto& i : imports) {
@@ -269,24 +272,25 @@ TEST_F(ImportScreenTest, TheListsOwnExportsAreNeverReadIntoOtherFields) {
     }
 }
 
-// Headings as a shop types them: with or without the Turkish letters, in any
-// case and with extra blanks. A sheet whose columns stand where the import
-// reads them is read field for field; one with two columns swapped is refused
-// under any spelling, and nothing is stored.
+// Headings as a shop types them and as tools write them: with or without the
+// Turkish letters, in any case and with extra blanks, lower-cased by Python or
+// by a spreadsheet's LOWER() (İ becomes i and a combining dot), decomposed,
+// with the colon of a box's label or a full stop. A sheet whose columns stand
+// where the import reads them, headed with the words a shop uses for them, is
+// read field for field; one with two columns swapped, or with a column left
+// where its heading no longer stands over what is read (a product export half
+// put in order), is refused under any spelling, and nothing is stored.
 TEST_F(ImportScreenTest, HeadingsAreKnownHoweverTheyAreSpelled) {
-    // "Müşteri Kodu" in each way a shop writes it.
+    // Each spelling gives the Python expression of a heading's cell.
     const struct {
         const char* what;
         std::function<QString(const QString&)> spell;
     } spellings[] = {
-        {"plain ASCII capitals",
-         [](const QString& h) {
-             return plainTurkishFold(h).toUpper();  // MUSTERI KODU
-         }},
-        {"plain ASCII lower case", [](const QString& h) { return plainTurkishFold(h); }},
-        {"Turkish capitals", [](const QString& h) { return turkishUpper(h); }},  // MÜŞTERİ KODU
+        {"plain ASCII capitals", [](const QString& h) { return py(plainTurkishFold(h).toUpper()); }},  // MUSTERI KODU
+        {"plain ASCII lower case", [](const QString& h) { return py(plainTurkishFold(h)); }},
+        {"Turkish capitals", [](const QString& h) { return py(turkishUpper(h)); }},  // MÜŞTERİ KODU
         {"Turkish letters with an English I, and blanks",
-         [](const QString& h) { return QStringLiteral("  ") + h.toUpper().replace(u' ', QStringLiteral("   ")); }},
+         [](const QString& h) { return py(QStringLiteral("  ") + h.toUpper().replace(u' ', QStringLiteral("   "))); }},
         {"mixed", [](const QString& h) {
              // every other word without its Turkish letters: "Musteri Ünvanı", "Satis Fiyatı"
              QStringList words = h.split(u' ');
@@ -294,57 +298,100 @@ TEST_F(ImportScreenTest, HeadingsAreKnownHoweverTheyAreSpelled) {
                  const QString plain = plainTurkishFold(words[i]);
                  words[i] = plain.left(1).toUpper() + plain.mid(1);
              }
-             return words.join(u' ');
+             return py(words.join(u' '));
          }},
+        {"lower-cased by Python", [](const QString& h) { return py(turkishUpper(h)) + QStringLiteral(".lower()"); }},
+        {"lower-cased by a spreadsheet's LOWER()",
+         [](const QString& h) {
+             return py(turkishUpper(h).replace(u'İ', QStringLiteral("i\u0307")).toLower());  // "müşteri̇ kodu"
+         }},
+        {"decomposed", [](const QString& h) { return py(turkishUpper(h).normalized(QString::NormalizationForm_D)); }},
+        {"with the colon of a label", [](const QString& h) { return py(h + u':'); }},
+        {"with a full stop", [](const QString& h) { return py(h + u'.'); }},
     };
-    const QString customerFair[] = {"Müşteri Kodu", "Ünvan", "Adres 1", "Adres 2", "Vergi Dairesi", "Vergi No",
-                                    "Telefon"};
-    const QString customerSwapped[] = {"Müşteri Kodu", "Ünvan", "Adres 1", "Adres 2", "Vergi No", "Vergi Dairesi",
-                                       "Telefon"};
-    const QString productFair[] = {"Stok Kodu", "Stok Adı", "Fiyatı", "Birimi", "Vergi Oranı"};
-    const QString productSwapped[] = {"Stok Kodu", "Stok Adı", "Birimi", "Satış Fiyatı", "Vergi Oranı"};
+    QStringList invoiceHeadings = invoiceLineImport().browseList.split(u',');
+    for (QString& h : invoiceHeadings) h = h.trimmed();
+    const auto with = [](QStringList list, std::initializer_list<std::pair<int, QString>> changes) {
+        for (const auto& [i, text] : changes) list[i] = text;
+        return list;
+    };
+    const auto swapped = [](QStringList list, int a, int b) {
+        list.swapItemsAt(a, b);
+        return list;
+    };
+    const QStringList customerFair = {"Müşteri Kodu", "Ünvan", "Adres 1", "Adres 2", "Vergi Dairesi", "Vergi No",
+                                      "Telefon"};
+    const QStringList productFair = {"Stok Kodu", "Stok Adı", "Fiyatı", "Birimi", "Vergi Oranı"};
+    // The invoice lines headed with the product list's words.
+    const QStringList invoiceFair =
+        with(invoiceHeadings, {{9, "Stok Kodu"}, {10, "Stok Adı"}, {13, "Satış Fiyatı"}});
     const QStringList customerRow = {"K01", "Işık Ticaret", "Çarşı Cad. 1", "Kadıköy", "Göztepe", "1234567890",
                                      "0212 555 00 01"};
     const QStringList productRow = {"P01", "Çelik vida", "12", "Adet", "20"};
+    const QStringList invoiceRow = {"A", "7", "K01", "Işık Ticaret", "Çarşı Cad. 1", "Kadıköy", "05.03.2025",
+                                    "Göztepe", "1234567890", "P01", "Çelik vida", "3", "Adet", "12,5", "37,5", "",
+                                    "20", "7,5"};
     const QStringList customerFields = {"KODU", "ADI_SOYADI", "adresi1", "adresi2", "vergidairesi", "vergino",
                                         "telefonu"};
     const QStringList productFields = {"STOK_KODU", "STOK_ADI", "FIYATI", "BIRIMI", "VERGI_ORANI"};
+    const QStringList invoiceFields = {"Serino", "FATURANO", "musterikodu", "ADI_SOYADI", "adresi1", "adresi2",
+                                       "fatura_tarihi", "vergidairesi", "vergino", "urunkodu", "ACIKLAMA", "MIKTAR",
+                                       "Birimi", "BR_FIYAT", "TUTAR", "", "vergi_orani", "kdv_tutari"};
     auto* customers = open<CustomerImportScreen>();
     auto* products = open<ProductImportScreen>();
+    auto* invoices = open<InvoiceLineImportScreen>();
     const struct {
         const char* what;
         ExcelImportScreen* screen;
-        const QString* headings;
-        int columns;
+        QStringList headings;
         bool fair;
-        const QStringList& row;
-        const QStringList& fields;
+        QStringList row;
+        QStringList fields;
     } sheets[] = {
-        {"customers, fair", customers, customerFair, 7, true, customerRow, customerFields},
-        {"customers, tax office and number swapped", customers, customerSwapped, 7, false, customerRow,
+        {"customers, fair", customers, customerFair, true, customerRow, customerFields},
+        {"customers, tax office and number swapped", customers, swapped(customerFair, 4, 5), false, customerRow,
          customerFields},
-        {"products, fair", products, productFair, 5, true, productRow, productFields},
-        {"products, price and unit swapped", products, productSwapped, 5, false, productRow, productFields},
+        {"products, fair", products, productFair, true, productRow, productFields},
+        {"products, fair, the price headed as on an invoice", products, with(productFair, {{2, "Br. Fiyat"}}), true,
+         productRow, productFields},
+        {"products, price and unit swapped", products, with(productFair, {{2, "Birimi"}, {3, "Satış Fiyatı"}}), false,
+         productRow, productFields},
+        {"products, the list's export half put in order, its VAT rate left in H", products,
+         {"Stok Kodu", "Stok Adı", "Satış Fiyatı", "Birimi", "", "", "", "Vergi Oranı"}, false,
+         {"P01", "Çelik vida", "12", "Adet", "", "", "", "20"}, productFields},
+        {"invoice lines, fair, headed with the product list's words", invoices, invoiceFair, true, invoiceRow,
+         invoiceFields},
+        {"invoice lines, tax office and number swapped", invoices, swapped(invoiceFair, 7, 8), false, invoiceRow,
+         invoiceFields},
+        {"invoice lines, quantity and price swapped", invoices, swapped(invoiceHeadings, 11, 13), false, invoiceRow,
+         invoiceFields},
     };
+    // Every workbook first, in one run of Python.
+    QList<WorkbookSpec> books;
+    for (const auto& spelling : spellings) {
+        for (const auto& sheet : sheets) {
+            Cells cells;
+            for (int c = 0; c < sheet.headings.size(); ++c) {
+                const QString letter = cellReference(1, c + 1).chopped(1);
+                if (!sheet.headings[c].isEmpty()) cells.append({letter + u'1', spelling.spell(sheet.headings[c])});
+                if (c >= sheet.row.size() || sheet.row[c].isEmpty()) continue;
+                for (int r = 3; r <= 5; ++r) {
+                    const QString value = c == 0 ? sheet.row[c] + QString::number(r) : sheet.row[c];
+                    cells.append({letter + QString::number(r), py(value)});
+                }
+            }
+            books.append({file(QStringLiteral("liste%1.xlsx").arg(books.size() + 1)), {{QStringLiteral("Sayfa1"), cells}}});
+        }
+    }
+    writeWorkbooks(books);
     int n = 0;
     for (const auto& spelling : spellings) {
         for (const auto& sheet : sheets) {
             SCOPED_TRACE(std::string(spelling.what) + ", " + sheet.what);
             const QString table = sheet.screen->definition().table;
             exec(QStringLiteral("DELETE FROM ") + table);
-            Cells cells;
-            for (int c = 0; c < sheet.columns; ++c) {
-                const QString letter(QChar(u'A' + c));
-                cells.append({letter + u'1', py(spelling.spell(sheet.headings[c]))});
-                for (int r = 3; r <= 5; ++r) {
-                    const QString value = c == 0 ? sheet.row[c] + QString::number(r) : sheet.row[c];
-                    cells.append({letter + QString::number(r), py(value)});
-                }
-            }
-            const QString workbook = file(QStringLiteral("liste%1.xlsx").arg(++n));
-            writeWorkbook(workbook, cells);
             dialogs.clear();
-            fill(sheet.screen, workbook, "3", "5");
+            fill(sheet.screen, books[n++].path, "3", "5");
             click(sheet.screen, "Command2");
             ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.texts().join(u'\n').toStdString();
             if (!sheet.fair) {
@@ -354,11 +401,11 @@ TEST_F(ImportScreenTest, HeadingsAreKnownHoweverTheyAreSpelled) {
                 EXPECT_EQ(count(table), 0);
                 continue;
             }
-            EXPECT_TRUE(dialogs.texts()[0].contains(sheet.screen->definition().successText))
-                << dialogs.texts()[0].toStdString();
+            EXPECT_EQ(dialogs.texts()[0], sheet.screen->definition().successText + u'\n' + kRepairHint);
             const RecordSet stored = rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid"));
             ASSERT_EQ(stored.rowCount(), 3);
             for (int c = 0; c < sheet.fields.size(); ++c) {
+                if (sheet.fields[c].isEmpty()) continue;
                 const QString expected = c == 0 ? sheet.row[c] + u'3' : sheet.row[c];
                 EXPECT_EQ(stored.text(0, sheet.fields[c]), expected) << sheet.fields[c].toStdString();
             }
