@@ -15,7 +15,7 @@ PACKAGES=(
   fonts-liberation2 locales-all qt6-translations-l10n
   # tests
   xvfb xauth openbox xdotool imagemagick poppler-utils qpdf
-  python3 python3-aiosmtpd python3-openpyxl python3-xlwt openssl gnumeric
+  python3 python3-aiosmtpd python3-openpyxl python3-xlwt python3-dbus openssl gnumeric
   cups cups-client cups-bsd printer-driver-cups-pdf
   gnome-keyring dbus dbus-x11 libsecret-tools
 )

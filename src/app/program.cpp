@@ -23,7 +23,7 @@ int runProgram(QApplication& app, const std::function<void(MainWindow&)>& starte
     SystemEndRequests endRequests([&endAsked] {
         if (endAsked) return;
         endAsked = true;
-        forms::LongRun::whenOver([] { QCoreApplication::exit(0); });
+        forms::LongRun::endProgram([] { QCoreApplication::exit(0); });
     });
     AppContext context;
     AppContextScope contextInUse(context);

@@ -59,6 +59,7 @@ MailAccountRead readMailAccount(const QString& databasePath) {
     const QString key = mailPasswordKey(f.userName, f.server);
     const SecretStore::Result stored = SecretStore().read(key);
     out.keyringAvailable = stored.status != SecretStore::Status::Unavailable;
+    if (stored.unanswered) out.keyringSilence = stored.error;
     if (stored.status == SecretStore::Status::Ok) {
         f.password = stored.secret;
         out.passwordSource = PasswordSource::Keyring;
@@ -126,11 +127,13 @@ void setAccountValues(const MailAccountForm& form) {
 void loadMailAccount() {
     const QString path = ProgramSettings::instance().useWorkingDatabase();
     const AppContext& before = appContext();
-    MailAccountForm form = readMailAccount(path).form;
+    const MailAccountRead read = readMailAccount(path);
+    MailAccountForm form = read.form;
     // A password given for this account during the session stays known.
     if (form.password.isEmpty() && form.userName == before.smtpUserName && form.server == before.smtpServer)
         form.password = before.smtpPassword;
     setAccountValues(form);
+    appContext().smtpKeyringSilence = read.keyringSilence;
 }
 
 }  // namespace belgeon

@@ -25,6 +25,7 @@ struct MailAccountRead {
     MailAccountForm form;
     PasswordSource passwordSource = PasswordSource::None;
     bool keyringAvailable = true;
+    QString keyringSilence;  // the keyring did not answer in time: why, in Turkish
 };
 
 // The keyring key of an account's password.
@@ -55,7 +56,8 @@ qint64 timeoutSeconds(const QString& text);
 void setAccountValues(const MailAccountForm& form);
 // Reads the account of the working database into the account values, as a
 // hidden load of the account screen does; a password known in memory for the
-// same account stays. Throws DbError.
+// same account stays, and a keyring that did not answer is noted
+// (smtpKeyringSilence). Throws DbError.
 void loadMailAccount();
 
 }  // namespace belgeon

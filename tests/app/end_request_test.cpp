@@ -9,6 +9,7 @@
 #include "invoice/screens/screen_fixture.h"
 #include "invoice_print/invoice_picture.h"
 #include "platform/mail/smtp_test_server.h"
+#include "program_child_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -25,67 +26,8 @@ using namespace belgeon::test;
 
 namespace {
 
-class EndRequest : public SalesInvoiceFixture {
+class EndRequest : public ProgramChildFixture<SalesInvoiceFixture> {
 protected:
-    void TearDown() override {
-        if (child.state() != QProcess::NotRunning) {
-            child.kill();
-            child.waitForFinished();
-        }
-        SalesInvoiceFixture::TearDown();
-    }
-
-    // Starts the program on the test's folder; true once its scenario is ready for the signal.
-    bool startUntilReady(const char* scenario) {
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QStringLiteral(PROGRAM_CHILD), {tmp.path(), QLatin1String(scenario)});
-        if (!child.waitForStarted()) return false;
-        QDeadlineTimer startedUp(120000);
-        while (!output.contains("ready\n")) {
-            if (child.state() == QProcess::NotRunning || startedUp.hasExpired()) return false;
-            child.waitForReadyRead(1000);
-            output += child.readAllStandardOutput();
-        }
-        return true;
-    }
-    // Sends `signal`, lets the program go on, and waits for its end; true when
-    // it ended by itself (not by the signal) within `waitMs` (two minutes).
-    bool endAskedBy(int signal, int waitMs = 120000) {
-        if (::kill(pid_t(child.processId()), signal) != 0) return false;
-        child.write("\n");
-        const bool ended = child.waitForFinished(waitMs);
-        output += child.readAllStandardOutput();
-        return ended && child.exitStatus() == QProcess::NormalExit;
-    }
-    // The message boxes the program showed.
-    QStringList asked() const {
-        QStringList boxes;
-        for (const QString& line : QString::fromUtf8(output).split(u'\n'))
-            if (line.startsWith(QLatin1String("asked: "))) boxes << line.mid(7);
-        return boxes;
-    }
-    std::string errors() { return child.readAllStandardError().toStdString(); }
-    // How the program ended, for a failure.
-    std::string howItEnded() {
-        std::string how = child.state() != QProcess::NotRunning      ? "it did not end\n"
-                          : child.exitStatus() == QProcess::CrashExit ? "the signal ended it\n"
-                                                                       : "it ended\n";
-        return how + output.toStdString() + errors();
-    }
-
-    // `count` customers, in one transaction.
-    void addCustomers(int count) {
-        Database d = Database::open(db);
-        Database::Transaction t(d);
-        for (int i = 1; i <= count; ++i) {
-            CustomerRecord r;
-            r.KODU = QStringLiteral("K%1").arg(i);
-            r.ADI_SOYADI = QStringLiteral("Müşteri %1").arg(i);
-            d.insert(tables::MUSTERI, recordValues(r));
-        }
-        t.commit();
-    }
-
     // Each of the three signals while the box `scenario`'s run opens stands
     // open: the box closes without anyone, the run ends, then the program
     // (exit code 0, within half a minute); `whole` checks what the run left.
@@ -97,15 +39,9 @@ protected:
             EXPECT_TRUE(endAskedBy(signal)) << howItEnded();
             EXPECT_EQ(child.exitCode(), 0) << errors();
             whole();
-            if (child.state() != QProcess::NotRunning) {
-                child.kill();
-                child.waitForFinished();
-            }
+            stopChild();
         }
     }
-
-    QProcess child;
-    QByteArray output;
 };
 
 // SIGTERM during a bulk issue to 1,000 customers: every customer gets an
@@ -160,10 +96,7 @@ TEST_F(EndRequest, OutsideARunTheProgramEndsAtOnceAskingNothingAndKeepsTheWorkin
         EXPECT_EQ(child.exitCode(), 0) << errors();
         EXPECT_EQ(asked(), QStringList());
         EXPECT_EQ(InvoiceDraftStore(db, c.owner).count(DraftScope::all()), linesOnScreen);
-        if (child.state() != QProcess::NotRunning) {
-            child.kill();
-            child.waitForFinished();
-        }
+        stopChild();
     }
 }
 

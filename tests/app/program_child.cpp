@@ -13,6 +13,17 @@
 //                   opens stays open
 //   mail-send       the invoice preview's picture mailed to musteri@ornek.com.tr
 //                   through the e-mail account the database holds
+//   mail-keyring    the same, ready while the keyring is asked for the
+//                   account's password ("Gönderiliyor..." before the send's run)
+//   mail-press-sending, mail-press-box, mail-close-box
+//                   the same; the preview closed while the mail goes (its
+//                   "Kapat" pressed as assistive technology presses it), or
+//                   while the box saying the mail went is open (pressed so, or
+//                   the window closed); ready once the preview is gone and no
+//                   box stands open
+//   customer-export the customer list exported to its workbook; ready, without
+//                   waiting, once every row is written and the file is being
+//                   saved
 // Once the run is under way (the bulk issue: a tenth of its invoices issued;
 // the repair: before its summary rebuild), once the box the run opens shows
 // (the *-box scenarios), once the mail is being sent ("Gönderiliyor..."), or once
@@ -30,18 +41,22 @@
 #include "platform/forms/long_run.h"
 #include "shell/screens/main_window.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -64,11 +79,14 @@ void readyThenWait() {
 struct MessageBoxes : QObject {
     // The *-box scenarios: questions answered "Evet", any other box left open.
     bool leftOpen = false;
+    // When set, a box it takes (true) is left to it.
+    std::function<bool(QMessageBox*)> takes;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show) return false;
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             say(QStringLiteral("asked: ") + box->text());
+            if (takes && takes(box)) return false;
             if (!leftOpen) {
                 QTimer::singleShot(0, box, [box] { box->reject(); });
             } else if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
@@ -124,7 +142,57 @@ QWidget* templateWithALine(MainWindow& window) {
     return s;
 }
 
-void play(MainWindow& window, const QString& scenario) {
+// The preview's "Kapat", pressed as assistive technology presses it (no
+// input event: it passes whatever holds the input).
+void pressCloseButton(QWidget* preview) {
+    auto* toolbar = in<QToolBar>(preview, "Toolbar1");
+    for (QAction* action : toolbar->actions()) {
+        if (action->text() != QStringLiteral("Kapat")) continue;
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(toolbar->widgetForAction(action));
+        if (button && button->actionInterface()) {
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            return;
+        }
+    }
+    say(QStringLiteral("missing: Kapat"));
+    std::exit(3);
+}
+
+// The preview's mail panel open with the customer's address; `whileSending`
+// runs once "Gönderiliyor..." shows, in the send's run or (inRun false)
+// before it; then "Gönder".
+void mailFromPreview(MainWindow& window, bool inRun, const std::function<void(QWidget*)>& whileSending) {
+    QWidget* preview = window.openScreen(QStringLiteral("Form7"));
+    if (!preview) {
+        say(QStringLiteral("not opened: Form7"));
+        std::exit(3);
+    }
+    QCoreApplication::processEvents();
+    in<QAction>(preview, "Button3")->trigger();
+    in<QLineEdit>(preview, "txtemail")->setText(QStringLiteral("musteri@ornek.com.tr"));
+    auto* send = in<QPushButton>(preview, "Command7");
+    auto* sending = new QTimer(&window);
+    QObject::connect(sending, &QTimer::timeout, [sending, send, preview, inRun, whileSending] {
+        if (forms::LongRun::active() != inRun || send->text() != QStringLiteral("Gönderiliyor...")) return;
+        sending->stop();
+        whileSending(preview);
+    });
+    sending->start(10);
+    send->click();
+}
+
+// Ready once the preview is gone, no box stands open and no run is under way.
+void readyOnceGone(MainWindow& window, QWidget* preview) {
+    auto* gone = new QTimer(&window);
+    QObject::connect(gone, &QTimer::timeout, [gone, watched = QPointer<QWidget>(preview)] {
+        if (watched || QApplication::activeModalWidget() || forms::LongRun::active()) return;
+        gone->stop();
+        readyThenWait();
+    });
+    gone->start(10);
+}
+
+void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
     if (scenario == QLatin1String("bulk-issue")) {
         QWidget* s = templateWithALine(window);
         // Looks in at each paint of the run: ready once a tenth of the customers have their invoice.
@@ -152,24 +220,46 @@ void play(MainWindow& window, const QString& scenario) {
         typeInto(s, "Text2", QStringLiteral("1"));
         typeInto(s, "Text3", QStringLiteral("3"));
         in<QPushButton>(s, "Command1")->click();
-    } else if (scenario == QLatin1String("mail-send")) {
-        QWidget* preview = window.openScreen(QStringLiteral("Form7"));
-        if (!preview) {
-            say(QStringLiteral("not opened: Form7"));
-            std::exit(3);
-        }
-        QCoreApplication::processEvents();
-        in<QAction>(preview, "Button3")->trigger();
-        in<QLineEdit>(preview, "txtemail")->setText(QStringLiteral("musteri@ornek.com.tr"));
-        auto* send = in<QPushButton>(preview, "Command7");
-        auto* sending = new QTimer(&window);
-        QObject::connect(sending, &QTimer::timeout, [sending, send] {
-            if (!forms::LongRun::active() || send->text() != QStringLiteral("Gönderiliyor...")) return;
-            sending->stop();
-            readyThenWait();
+    } else if (scenario == QLatin1String("mail-send") || scenario == QLatin1String("mail-keyring")) {
+        mailFromPreview(window, scenario == QLatin1String("mail-send"), [](QWidget*) { readyThenWait(); });
+    } else if (scenario == QLatin1String("mail-press-sending")) {
+        mailFromPreview(window, true, [&window](QWidget* preview) {
+            pressCloseButton(preview);
+            readyOnceGone(window, preview);
         });
-        sending->start(10);
-        send->click();
+    } else if (scenario == QLatin1String("mail-press-box") || scenario == QLatin1String("mail-close-box")) {
+        const bool press = scenario == QLatin1String("mail-press-box");
+        mailFromPreview(window, true, [&window, &boxes, press](QWidget* preview) {
+            boxes.takes = [&window, press, preview = QPointer<QWidget>(preview), taken = false](QMessageBox* box) mutable {
+                if (taken || box->text() != QStringLiteral("E-posta başarıyla gönderildi.") || !preview) return false;
+                taken = true;
+                QTimer::singleShot(0, preview, [preview, press] {
+                    if (press)
+                        pressCloseButton(preview);
+                    else
+                        preview->close();
+                });
+                readyOnceGone(window, preview);
+                return true;
+            };
+        });
+    } else if (scenario == QLatin1String("customer-export")) {
+        QWidget* s = fromMenu(window, "musteri_listesi", "Form21");
+        // The run's progress window: once its bar shows the last rows written.
+        auto* watch = new QTimer(&window);
+        QObject::connect(watch, &QTimer::timeout, [watch, s] {
+            auto* bar = s->findChild<QProgressBar*>();
+            if (!bar) return;
+            watch->stop();
+            QObject::connect(bar, &QProgressBar::valueChanged, [bar](int value) {
+                static bool told = false;
+                if (told || bar->maximum() <= 0 || bar->maximum() - value >= 500) return;
+                told = true;
+                say(QStringLiteral("ready"));
+            });
+        });
+        watch->start(10);
+        in<QAction>(s, "Toolbar1_1")->trigger();
     } else if (scenario == QLatin1String("invoice-lines")) {
         QWidget* s = fromMenu(window, "satfat", "Form3");
         in<QComboBox>(s, "Combo2")->setEditText(QStringLiteral("Müşteri"));
@@ -203,7 +293,7 @@ int main(int argc, char** argv) {
     MessageBoxes boxes;
     boxes.leftOpen = scenario.endsWith(QLatin1String("-box"));
     app.installEventFilter(&boxes);
-    return runProgram(app, [&scenario](MainWindow& window) {
-        QTimer::singleShot(0, &window, [&window, scenario] { play(window, scenario); });
+    return runProgram(app, [&scenario, &boxes](MainWindow& window) {
+        QTimer::singleShot(0, &window, [&window, &boxes, scenario] { play(window, scenario, boxes); });
     });
 }

@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -75,11 +76,15 @@ void InvoicePreviewWindow::resizeEvent(QResizeEvent* event) {
 }
 
 PictureMail InvoicePreviewWindow::eposta(MessageSink& messages) {
-    const PictureMail outcome = mailInvoicePicture({canvasImage(), canvasLines()}, address_->text(), messages, [this] {
-        sendButton_->setText(QStringLiteral("Gönderiliyor..."));
-        sendButton_->setEnabled(false);
-        sendButton_->repaint();
+    // The window may close, and go, while a box of the mail or the send is open.
+    const QPointer<InvoicePreviewWindow> self(this);
+    const PictureMail outcome = mailInvoicePicture({canvasImage(), canvasLines()}, address_->text(), messages, [self] {
+        if (!self) return;
+        self->sendButton_->setText(QStringLiteral("Gönderiliyor..."));
+        self->sendButton_->setEnabled(false);
+        self->sendButton_->repaint();
     });
+    if (!self) return outcome;
     sendButton_->setText(kSend);
     sendButton_->setEnabled(true);
     if (outcome == PictureMail::AddressRefused) activateWindow();

@@ -38,6 +38,7 @@ struct AppContext {
     bool smtpAuthenticate = false;
     QString smtpUserName;
     QString smtpPassword;  // held in memory only; stored in the desktop keyring
+    QString smtpKeyringSilence;  // why the keyring gave no password: it did not answer in time
     QString smtpFrom;      // the sender address (kimden)
 };
 

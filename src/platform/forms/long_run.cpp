@@ -90,7 +90,7 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
-            if (!quitAsked_) LongRun::whenOver([] { QCoreApplication::quit(); });
+            if (!quitAsked_) LongRun::endProgram([] { QCoreApplication::quit(); });
             quitAsked_ = true;
             return true;
         }
@@ -138,6 +138,12 @@ std::atomic<int>& endsWaiting() {
     return n;
 }
 
+// Set once the program is to end; never cleared.
+std::atomic<bool>& programEnds() {
+    static std::atomic<bool> ends = false;
+    return ends;
+}
+
 // What answers each box open now.
 std::vector<WhenEndAsked*>& endWatches() {
     static std::vector<WhenEndAsked*> watches;
@@ -172,9 +178,10 @@ LongRun::LongRun() {
 LongRun::~LongRun() {
     auto& shows = queuedShows();
     std::erase_if(shows, [this](const auto& s) { return s.first == this; });
+    // What the window system delivered during the run is dropped now, before
+    // the hold ends; the run lasts until then, so an end read there waits too.
+    if (depth() == 1 && hold()) drainWindowSystem();
     if (--depth() == 0 && hold()) {
-        // What the window system delivered during the run is dropped now, before the hold ends.
-        drainWindowSystem();
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
         delete hold();
         hold() = nullptr;
@@ -208,7 +215,12 @@ void LongRun::whenOver(std::function<void()> end) {
     ++endsWaiting();
 }
 
-bool LongRun::endWaiting() { return endsWaiting() > 0; }
+bool LongRun::endWaiting() { return endsWaiting() > 0 || programEnds(); }
+
+void LongRun::endProgram(std::function<void()> end) {
+    programEnds() = true;
+    whenOver(std::move(end));
+}
 
 WhenEndAsked::WhenEndAsked(std::function<void()> answer) : answer_(std::move(answer)) {
     endWatches().push_back(this);

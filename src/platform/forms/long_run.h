@@ -44,9 +44,15 @@ public:
     // Runs `end` (an end of the program) at once outside a run; during one,
     // once the whole run is over, from the event loop, in the order asked.
     static void whenOver(std::function<void()> end);
-    // Whether an end asked during a run waits (from the ask until it runs).
-    // Safe from any thread (a step aside asks it to give up a wait).
+    // Whether an end asked during a run waits (from the ask until it runs),
+    // or the program ends (endProgram()). Safe from any thread (a step aside
+    // asks it to give up a wait).
     static bool endWaiting();
+    // The program's end (a signal from the system, a logout's quit): `end`
+    // runs as whenOver() runs it, and from the ask on endWaiting() stays true,
+    // so that nothing new starts however late in a step the end was read:
+    // no box shows, no window opens, a wait on the outside is given up.
+    static void endProgram(std::function<void()> end);
 
     // Paints what changed, at most every few hundredths of a second.
     void keepPainted();

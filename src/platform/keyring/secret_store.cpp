@@ -1,20 +1,17 @@
 #include "platform/keyring/secret_store.h"
 
 #include <QEventLoop>
+#include <QTimer>
 
 #include <qt6keychain/keychain.h>
+
+#include <functional>
 
 namespace belgeon {
 
 namespace {
 
-SecretStore::Result run(QKeychain::Job& job) {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);  // never a clear-text file
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+SecretStore::Result resultOf(const QKeychain::Job& job) {
     SecretStore::Result r;
     switch (job.error()) {
     case QKeychain::NoError: r.status = SecretStore::Status::Ok; break;
@@ -27,29 +24,64 @@ SecretStore::Result run(QKeychain::Job& job) {
     return r;
 }
 
-}  // namespace
-
-SecretStore::SecretStore(QString service) : service_(std::move(service)) {}
-
-SecretStore::Result SecretStore::read(const QString& key) const {
-    QKeychain::ReadPasswordJob job(service_);
-    job.setKey(key);
-    Result r = run(job);
-    if (r.status == Status::Ok) r.secret = job.textData();
+// Starts `job` and waits for its answer, at most `waitSeconds`, and no longer
+// than the application runs: an end of the program (every event loop left)
+// gives the wait up. The job lives on the heap until its request is answered,
+// whatever became of the wait, and then deletes itself. `answered` reads what
+// came with the answer.
+SecretStore::Result run(QKeychain::Job* job, int waitSeconds,
+                        const std::function<void(const QKeychain::Job&, SecretStore::Result&)>& answered = {}) {
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);  // never a clear-text file
+    QEventLoop loop;
+    bool done = false;
+    SecretStore::Result r;
+    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job* finished) {
+        done = true;
+        r = resultOf(*finished);
+        if (answered) answered(*finished, r);
+        loop.quit();
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+    giveUp.start(waitSeconds * 1000);
+    job->start();
+    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (done) return r;
+    // Not answered: the job goes on alone; what it answers later is dropped.
+    QObject::disconnect(job, nullptr, &loop, nullptr);
+    r.status = SecretStore::Status::Unavailable;
+    r.unanswered = true;
+    r.error = giveUp.isActive()
+                  ? QStringLiteral("Masaüstü anahtarlığının yanıtı beklenmedi: program kapanıyor.")
+                  : QStringLiteral("Masaüstü anahtarlığı %1 saniye içinde yanıt vermedi.").arg(waitSeconds);
     return r;
 }
 
+}  // namespace
+
+SecretStore::SecretStore(QString service, int waitSeconds) : service_(std::move(service)), waitSeconds_(waitSeconds) {}
+
+SecretStore::Result SecretStore::read(const QString& key) const {
+    auto* job = new QKeychain::ReadPasswordJob(service_);
+    job->setKey(key);
+    return run(job, waitSeconds_, [](const QKeychain::Job& finished, Result& r) {
+        if (r.status == Status::Ok) r.secret = static_cast<const QKeychain::ReadPasswordJob&>(finished).textData();
+    });
+}
+
 SecretStore::Result SecretStore::write(const QString& key, const QString& secret) const {
-    QKeychain::WritePasswordJob job(service_);
-    job.setKey(key);
-    job.setTextData(secret);
-    return run(job);
+    auto* job = new QKeychain::WritePasswordJob(service_);
+    job->setKey(key);
+    job->setTextData(secret);
+    return run(job, waitSeconds_);
 }
 
 SecretStore::Result SecretStore::remove(const QString& key) const {
-    QKeychain::DeletePasswordJob job(service_);
-    job.setKey(key);
-    Result r = run(job);
+    auto* job = new QKeychain::DeletePasswordJob(service_);
+    job->setKey(key);
+    Result r = run(job, waitSeconds_);
     if (r.status == Status::NotFound) r.status = Status::Ok;
     return r;
 }

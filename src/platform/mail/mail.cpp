@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <iconv.h>
+#include <sys/socket.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -232,17 +233,40 @@ QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange&
     return QStringLiteral("E-posta gönderilemedi.");
 }
 
-// libcurl asks at least once a second, waiting or not: a non-zero answer ends the transfer.
-int stopAsked(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto* stop = static_cast<const std::function<bool()>*>(user);
-    return *stop && (*stop)() ? 1 : 0;
+// The stop of one send and the connection it would cut.
+struct Stop {
+    const std::function<bool()>& asked;
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    bool stopped = false;
+};
+
+int connectionOpened(void* user, curl_socket_t socket, curlsocktype purpose) {
+    if (purpose == CURLSOCKTYPE_IPCXN) static_cast<Stop*>(user)->socket = socket;
+    return CURL_SOCKOPT_OK;
 }
 
+// libcurl asks at least once a second, waiting or not: a non-zero answer ends
+// the transfer. The connection is cut at once, so that no farewell (QUIT)
+// waits for a server that does not answer; libcurl still closes it.
+int stopAsked(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* stop = static_cast<Stop*>(user);
+    if (!stop->stopped && stop->asked && stop->asked()) {
+        stop->stopped = true;
+        if (stop->socket != CURL_SOCKET_BAD) ::shutdown(stop->socket, SHUT_RDWR);
+    }
+    return stop->stopped ? 1 : 0;
+}
+
+MailSendResult stoppedSend() { return failure(mailStoppedMessage()); }
+
 }  // namespace
+
+QString mailStoppedMessage() { return QStringLiteral("E-posta gönderimi durduruldu: e-posta gönderilmedi."); }
 
 void setMailTrustedCertificates(const QString& pemFile) { trustedCertificates = pemFile; }
 
 MailSendResult sendMail(const MailServer& server, const MailMessage& message, const std::function<bool()>& stop) {
+    if (stop && stop()) return stoppedSend();
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised) return failure(QStringLiteral("E-posta kitaplığı başlatılamadı."));
 
@@ -276,9 +300,15 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message, co
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceExchange);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &exchange);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    Stop stopping{stop};
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, connectionOpened);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &stopping);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopAsked);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &stop);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &stopping);
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    // The connection ends with the send, on this handle: none is kept for a
+    // later farewell that no stop would reach.
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(timeout));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(timeout) * 3);
     if (!implicitTls) {
@@ -335,8 +365,7 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message, co
 
     const CURLcode rc = curl_easy_perform(c);
     if (rc == CURLE_OK) return {true, {}};
-    if (rc == CURLE_ABORTED_BY_CALLBACK)
-        return failure(QStringLiteral("E-posta gönderimi durduruldu: e-posta gönderilmedi."));
+    if (stopping.stopped) return stoppedSend();
     QString detail = QString::fromUtf8(errorBuffer).trimmed();
     if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(rc));
     long reply = 0;

@@ -46,12 +46,17 @@ struct MailSendResult {
 };
 
 // Sends the message; blocks until the server answers, the time runs out or
-// `stop` says so (asked about once a second, from the thread that sends: the
-// transfer is given up and nothing is sent). A screen sends it as a long run,
+// `stop` says so (asked before anything goes out and about once a second
+// after, from the thread that sends: the transfer is given up, the connection
+// cut without waiting for the server's farewell, and the result says the mail
+// was not sent). A screen sends it as a long run,
 // on a thread of its own. Uses no window and no object of the program but its
 // arguments.
 MailSendResult sendMail(const MailServer& server, const MailMessage& message,
                         const std::function<bool()>& stop = {});
+
+// What a send given up at a stop says: the mail was not sent.
+QString mailStoppedMessage();
 
 // A PEM file of certificate authorities to trust instead of the system's (a
 // private authority, or a test's own certificate); empty: the system's.

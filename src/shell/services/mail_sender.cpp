@@ -46,6 +46,8 @@ bool eposta_yolla(const QString& recipient, const QString& subject, const QStrin
     } catch (const std::exception& e) {
         return error(QString::fromUtf8(e.what()));
     }
+    // The program ends (heard while the keyring was asked, say): nothing goes out.
+    if (messages.endAsked()) return error(mailStoppedMessage());
 
     if (recipient.isEmpty()) return fail(QStringLiteral("Alıcı e-posta adresi boş bırakılmamalıdır!"));
     if (!recipient.contains(u'@')) return fail(QStringLiteral("e-posta adresi geçerli değil!"));
@@ -68,8 +70,12 @@ bool eposta_yolla(const QString& recipient, const QString& subject, const QStrin
         server.userName = account.smtpUserName;
         server.password = account.smtpPassword;
         if (server.password.isEmpty()) {
-            server.password = messages.askSecret(QStringLiteral("E-posta Şifresi"),
-                                                 QStringLiteral("%1 hesabının şifresi:").arg(account.smtpUserName));
+            // A keyring that did not answer is said: the password then lasts this session only.
+            QString label = QStringLiteral("%1 hesabının şifresi:").arg(account.smtpUserName);
+            if (!account.smtpKeyringSilence.isEmpty())
+                label = account.smtpKeyringSilence +
+                        QStringLiteral(" Şifre yalnızca bu oturum boyunca bellekte tutulur.\n") + label;
+            server.password = messages.askSecret(QStringLiteral("E-posta Şifresi"), label);
             if (server.password.isEmpty())
                 return error(QStringLiteral("Şifre girilmediği için e-posta gönderilmedi."));
             askedPassword = true;

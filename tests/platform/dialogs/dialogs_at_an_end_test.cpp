@@ -16,6 +16,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -173,6 +174,42 @@ TEST_F(DialogsAtAnEnd, NoBoxShowsWhileTheEndWaitsDuringTheRunOrAfterIt) {
     person.whenShown([](QWidget* box) { QTimer::singleShot(0, box, [box] { box->close(); }); });
     EXPECT_EQ(result(msgBox(QStringLiteral("Yedekleme yapılamadı."))).toStdString(), "Ok");
     EXPECT_EQ(person.shown, 1);
+}
+
+// A box stands over the active window. That window closing (and going, as a
+// window closed for good does) while the box is open, or going at once, takes
+// the box down: unanswered, with the answer that changes nothing, and gone
+// once, with its window.
+TEST_F(DialogsAtAnEnd, ABoxWhoseWindowClosesOrGoesIsAnsweredWithTheAnswerThatChangesNothing) {
+    struct Way {
+        const char* name;
+        std::function<void(QWidget*)> end;
+    };
+    const Way ways[] = {
+        {"closed", [](QWidget* window) { window->close(); }},
+        {"deleted", [](QWidget* window) { delete window; }},
+    };
+    for (const Way& way : ways) {
+        for (const Box& b : kBoxes) {
+            SCOPED_TRACE(std::string(way.name) + ": " + b.name);
+            QPointer<QWidget> window = new QWidget;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            window->show();
+            window->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+            Person person;
+            person.whenShown([&](QWidget* box) {
+                EXPECT_EQ(box->parentWidget(), window.data());
+                QTimer::singleShot(0, window, [&way, window] { way.end(window); });
+            });
+            EXPECT_EQ(b.ask().toStdString(), b.quiet.toStdString());
+            settle();
+            EXPECT_EQ(person.shown, 1);
+            EXPECT_FALSE(person.answered) << "the box waited for a person";
+            EXPECT_TRUE(window.isNull());
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "platform/keyring/secret_store.h"
 
+#include "silent_keyring.h"
+#include "test_support.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -51,4 +55,29 @@ TEST(SecretStore, NoKeyringIsUnavailableAndWritesNothingElsewhere) {
     const SecretStore::Result r = store.read(QStringLiteral("k"));
     EXPECT_EQ(r.status, SecretStore::Status::Unavailable);
     EXPECT_TRUE(r.secret.isEmpty());
+}
+
+// A keyring that never answers: each call gives its wait up after the time
+// allowed, says so in Turkish, and its request lives on until the keyring
+// answers it (here: refuses it, as the keyring leaves the bus) without harm.
+TEST(SecretStore, AKeyringThatDoesNotAnswerIsGivenUpInBoundedTime) {
+    app();
+    if (keyringExpected()) GTEST_SKIP() << "runs beside the private keyring";
+    belgeon::test::TempFolder folder;
+    belgeon::test::SilentKeyring keyring(folder.path());
+    ASSERT_TRUE(keyring.ready()) << keyring.errors().toStdString();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", keyring.address().toUtf8());
+    const SecretStore store(QStringLiteral("BelgeonTest"), 1);
+    const SecretStore::Result results[] = {store.read(QStringLiteral("k")),
+                                           store.write(QStringLiteral("k"), QStringLiteral("gizli")),
+                                           store.remove(QStringLiteral("k"))};
+    for (const SecretStore::Result& r : results) {
+        EXPECT_EQ(r.status, SecretStore::Status::Unavailable);
+        EXPECT_TRUE(r.unanswered);
+        EXPECT_EQ(r.error, QStringLiteral("Masaüstü anahtarlığı 1 saniye içinde yanıt vermedi."));
+        EXPECT_TRUE(r.secret.isEmpty());
+    }
+    keyring.stopKeyring();
+    const QDeadlineTimer settled(3000);
+    while (!settled.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 }

@@ -5,6 +5,9 @@
 
 #include <QFile>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <vector>
 
 #include "platform/mail/smtp_test_server.h"
@@ -213,6 +216,37 @@ TEST_F(MailTest, AStopAskedGivesTheSendUp) {
         EXPECT_FALSE(r.sent);
         EXPECT_EQ(r.error, QStringLiteral("E-posta gönderimi durduruldu: e-posta gönderilmedi."));
         EXPECT_EQ(asked, c.stopAtAsk);
+    }
+}
+
+// A stop asked while the server keeps silent at any step (no greeting; its
+// 354 to DATA given and the message no longer read; the whole message read
+// and its final dot never answered) ends the send within seconds, the
+// server's farewell not waited for: nothing is received, the stop is said.
+TEST_F(MailTest, AStopEndsTheSendWithinSecondsAtEveryStep) {
+    // Larger than what the connection's buffers hold.
+    const QString large = tmp.file(QStringLiteral("buyuk.bin"));
+    QFile f(large);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(everyByte().repeated(400));
+    f.close();
+    for (const char* stage : {"greeting", "after-354", "after-data"}) {
+        SCOPED_TRACE(stage);
+        SmtpTestServer server({.stall = QLatin1String(stage)});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        MailServer account = serverAt(server.port());
+        account.timeoutSeconds = 99;
+        MailMessage msg = message();
+        if (QLatin1String(stage) == QLatin1String("after-354")) msg.attachmentPath = large;
+        std::atomic<bool> stop = false;
+        auto sending = std::async(std::launch::async, [&] { return sendMail(account, msg, [&] { return stop.load(); }); });
+        ASSERT_TRUE(server.stalled()) << server.stderrText().toStdString();
+        stop = true;
+        ASSERT_EQ(sending.wait_for(std::chrono::seconds(15)), std::future_status::ready) << "the send still waits";
+        const MailSendResult r = sending.get();
+        EXPECT_FALSE(r.sent);
+        EXPECT_EQ(r.error, mailStoppedMessage());
+        EXPECT_TRUE(server.messages().isEmpty());
     }
 }
 

@@ -11,6 +11,10 @@ sends LINE to every connection and hangs up (a busy server's 421, or a service
 that is no mail server).
 --refuse-data CODE refuses each message after its data with that code,
 --refuse-mail CODE each MAIL FROM.
+With --stall STAGE it answers nothing from STAGE on and prints "stalled" once
+a connection got there: "greeting" (connected, no greeting), "after-354" (the
+DATA command answered, the message never read), "after-data" (the whole
+message read, its final dot never answered). Nothing is ever received.
 """
 import argparse
 import email
@@ -33,6 +37,7 @@ p.add_argument("--silent", action="store_true")
 p.add_argument("--greet")
 p.add_argument("--refuse-data", type=int)
 p.add_argument("--refuse-mail", type=int)
+p.add_argument("--stall", choices=["greeting", "after-354", "after-data"])
 a = p.parse_args()
 
 
@@ -48,6 +53,53 @@ if a.silent:
     srv = socket.socket()
     srv.bind(("127.0.0.1", 0))
     srv.listen(5)
+    print(srv.getsockname()[1], flush=True)
+    sys.stdin.read()
+    sys.exit(0)
+
+if a.stall:
+    import threading
+
+    srv = socket.socket()
+    # A small window: a server that stops reading soon stops the sender too.
+    srv.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    srv.bind(("127.0.0.1", 0))
+    srv.listen(5)
+    held = []
+
+    def stalled():
+        print("stalled", flush=True)
+
+    def serve(conn):
+        held.append(conn)
+        if a.stall == "greeting":
+            stalled()
+            return
+        conn.sendall(b"220 stall ESMTP\r\n")
+        f = conn.makefile("rb")
+        while True:
+            line = f.readline()
+            if not line:
+                return
+            verb = line[:4].upper()
+            if verb != b"DATA":
+                conn.sendall(b"250 OK\r\n")
+                continue
+            conn.sendall(b"354 End data with <CR><LF>.<CR><LF>\r\n")
+            if a.stall == "after-354":
+                stalled()
+                return
+            while f.readline() not in (b".\r\n", b""):
+                pass
+            stalled()
+            return
+
+    def accept():
+        while True:
+            conn, _ = srv.accept()
+            threading.Thread(target=serve, args=(conn,), daemon=True).start()
+
+    threading.Thread(target=accept, daemon=True).start()
     print(srv.getsockname()[1], flush=True)
     sys.stdin.read()
     sys.exit(0)

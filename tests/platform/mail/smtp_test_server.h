@@ -3,6 +3,7 @@
 // Starts tests/platform/mail/smtp_server.py (a real aiosmtpd server on loopback)
 // and reads back what it received.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -25,6 +26,8 @@ public:
         QString greet;                         // send this line to each connection and hang up
         int refuseData = 0;                    // refuse each message after its data with this code
         int refuseMail = 0;                    // refuse each MAIL FROM with this code
+        // answer nothing from this stage on: "greeting", "after-354", "after-data"
+        QString stall;
     };
 
     explicit SmtpTestServer(const Options& options) {
@@ -42,6 +45,7 @@ public:
         if (!options.greet.isEmpty()) args << QStringLiteral("--greet") << options.greet;
         if (options.refuseData) args << QStringLiteral("--refuse-data") << QString::number(options.refuseData);
         if (options.refuseMail) args << QStringLiteral("--refuse-mail") << QString::number(options.refuseMail);
+        if (!options.stall.isEmpty()) args << QStringLiteral("--stall") << options.stall;
         process_.start(QStringLiteral("/usr/bin/python3"), args);
         if (!process_.waitForStarted(10000) || !process_.waitForReadyRead(30000)) {
             error_ = QString::fromUtf8(process_.readAllStandardError());
@@ -59,6 +63,15 @@ public:
     }
 
     bool ok() const { return port_ > 0; }
+    // With a stall: whether a connection got to the stage within `ms`.
+    bool stalled(int ms = 30000) {
+        QDeadlineTimer until(ms);
+        while (!process_.canReadLine()) {
+            if (until.hasExpired() || process_.state() != QProcess::Running) return false;
+            process_.waitForReadyRead(int(qMax<qint64>(1, until.remainingTime())));
+        }
+        return process_.readLine().trimmed() == "stalled";
+    }
     QString error() const { return error_; }
     int port() const { return port_; }
     // The server's certificate (trust it to talk TLS).

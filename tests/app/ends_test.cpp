@@ -1,0 +1,162 @@
+// No crash and no wait at any end, of the program as a process of its own
+// (program_child) on a private X server under a window manager: a preview
+// that goes while its mail's box is open takes the box down unanswered; an
+// end while the keyring is asked, or while a mail server keeps silent at any
+// step, ends the program within seconds with exit code 0, nothing sent and the
+// database's lock released; an end while an export's file is written opens no
+// workbook.
+#include "invoice/screens/screen_fixture.h"
+#include "platform/database/database_lock.h"
+#include "platform/mail/smtp_test_server.h"
+#include "program_child_fixture.h"
+#include "silent_keyring.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <string>
+
+using namespace belgeon;
+using namespace belgeon::test;
+
+namespace {
+
+// Seconds an end may take at most (the servers' and keyring's waits are far longer).
+constexpr int kEndWithinMs = 20000;
+
+class Ends : public ProgramChildFixture<SalesInvoiceFixture> {
+protected:
+    // The account of the database points at `server`, whose time-out is far off.
+    void mailAccountAt(const SmtpTestServer& server) {
+        sql(QStringLiteral("DELETE FROM eposta_ayarlar"));
+        sql(QStringLiteral("INSERT INTO eposta_ayarlar (smtp_server, smtp_port, use_ssl, timeout, smtp_auth, kimden) "
+                           "VALUES (?, ?, 0, 99, 0, ?)"),
+            {QStringLiteral("127.0.0.1"), QString::number(server.port()), QStringLiteral("satis@ornek.com.tr")});
+    }
+    // The program ended by itself, exit code 0, its lock file gone.
+    void endedWhole() {
+        EXPECT_EQ(child.exitCode(), 0) << errors();
+        EXPECT_FALSE(QFile::exists(databaseLockPath(db))) << "the lock file stays";
+    }
+};
+
+// The preview closed while its mail goes (its "Kapat" pressed as assistive
+// technology presses it, which no run holds back), or while the box saying
+// the mail went is open (pressed so, or the window closed): the box goes
+// with the window, once, the program goes on and ends when asked. The mail
+// went: a closed window is no end.
+TEST_F(Ends, APreviewClosedWhileItsMailsBoxIsOpenTakesTheBoxDown) {
+    for (const char* scenario : {"mail-press-sending", "mail-press-box", "mail-close-box"}) {
+        SCOPED_TRACE(scenario);
+        SmtpTestServer server({});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        mailAccountAt(server);
+        output.clear();
+        ASSERT_TRUE(startUntilReady(scenario)) << howItEnded();
+        EXPECT_TRUE(asked().contains(QStringLiteral("E-posta başarıyla gönderildi."))) << output.toStdString();
+        EXPECT_TRUE(endAskedBy(SIGTERM, kEndWithinMs)) << howItEnded();
+        endedWhole();
+        EXPECT_EQ(server.messages().size(), 1);
+        stopChild();
+    }
+}
+
+// SIGTERM while "Gönder" waits on a keyring that never answers: the ask is
+// given up, nothing goes to the server (which would take it), the program
+// ends within seconds.
+TEST_F(Ends, AnEndWhileTheKeyringIsAskedSendsNothing) {
+    SilentKeyring keyring(tmp.path());
+    ASSERT_TRUE(keyring.ready()) << keyring.errors().toStdString();
+    SmtpTestServer server({});
+    ASSERT_TRUE(server.ok()) << server.error().toStdString();
+    mailAccountAt(server);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), keyring.address());
+    ASSERT_TRUE(startUntilReady("mail-keyring", environment)) << howItEnded();
+    EXPECT_TRUE(endAskedBy(SIGTERM, kEndWithinMs)) << howItEnded();
+    endedWhole();
+    EXPECT_TRUE(server.messages().isEmpty()) << "the mail went after the end";
+}
+
+// SIGTERM while the mail server keeps silent at each step of a send (no
+// greeting; DATA answered and the message no longer read; the whole message
+// read and its final dot never answered), its time-out far off: the send is
+// given up, its connection cut without waiting for the server's farewell,
+// and the program ends within seconds; nothing was received.
+TEST_F(Ends, AnEndGivesAMailSendUpAtEveryStep) {
+    for (const char* stage : {"greeting", "after-354", "after-data"}) {
+        SCOPED_TRACE(stage);
+        SmtpTestServer server({.stall = QLatin1String(stage)});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        mailAccountAt(server);
+        output.clear();
+        ASSERT_TRUE(startUntilReady("mail-send")) << howItEnded();
+        ASSERT_TRUE(server.stalled()) << server.stderrText().toStdString();
+        EXPECT_TRUE(endAskedBy(SIGTERM, kEndWithinMs)) << howItEnded();
+        endedWhole();
+        EXPECT_TRUE(server.messages().isEmpty());
+        stopChild();
+    }
+}
+
+// A desktop opener on the program's path that notes what it was asked to open.
+class LoggingOpener {
+public:
+    explicit LoggingOpener(const QString& folder)
+        : bin_(folder + QStringLiteral("/bin")), log_(folder + QStringLiteral("/opened.log")) {
+        QDir().mkpath(bin_);
+        QFile script(bin_ + QStringLiteral("/xdg-open"));
+        if (script.open(QIODevice::WriteOnly))
+            script.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(log_).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("PATH"), bin_ + u':' + e.value(QStringLiteral("PATH")));
+        return e;
+    }
+    // Whether something was opened within `ms`.
+    bool opened(int ms) const {
+        QDeadlineTimer until(ms);
+        while (!QFile::exists(log_) && !until.hasExpired()) QThread::msleep(50);
+        return QFile::exists(log_);
+    }
+
+private:
+    QString bin_, log_;
+};
+
+// SIGTERM once the export of a long customer list has written its rows and
+// saves its file: the program ends, and no workbook is opened. Without the
+// end the same program opens it.
+TEST_F(Ends, AnEndWhileAnExportIsWrittenOpensNoWorkbook) {
+    {
+        SCOPED_TRACE("without an end");
+        addCustomers(10);
+        TempFolder folder;
+        const LoggingOpener opener(folder.path());
+        child.setProcessEnvironment(opener.environment());
+        child.start(QStringLiteral(PROGRAM_CHILD), {tmp.path(), QStringLiteral("customer-export")});
+        ASSERT_TRUE(opener.opened(60000)) << howItEnded();
+        EXPECT_TRUE(endAskedBy(SIGTERM, kEndWithinMs)) << howItEnded();
+        stopChild();
+    }
+    sql(QStringLiteral("DELETE FROM MUSTERI"));
+    addCustomers(300000);
+    TempFolder folder;
+    const LoggingOpener opener(folder.path());
+    output.clear();
+    ASSERT_TRUE(startUntilReady("customer-export", opener.environment())) << howItEnded();
+    EXPECT_TRUE(endAskedBy(SIGTERM, 60000)) << howItEnded();
+    endedWhole();
+    EXPECT_FALSE(opener.opened(2000)) << "a workbook was opened after the end";
+}
+
+}  // namespace
