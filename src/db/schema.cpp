@@ -93,7 +93,6 @@ QList<TableDef> makeTables() {
                    F::text("fatura_tarihi", 20),
                    F::text("irsaliye_tarihi", 20),
                    F::text("irsaliye_no", 255),
-                   F::memo("irsaliyeleri"),  // the waybills the line holds (waybillRefsText)
                    F::integer("kdvdahil"),
                    F::memo("fatura_notu"),
                    F::text("urunkodu", 50),
@@ -114,6 +113,7 @@ QList<TableDef> makeTables() {
                    F::yesNo("ozelvergili"),
                    F::text("ozelvergi_oran", 10),
                    F::text("ozelvergi_tutar", 20),
+                   F::memo("irsaliyeleri"),  // the waybills the line holds (waybillRefsText)
                    // the money rules the invoice was issued with, as the settings held them
                    F::text("kurus", 10),
                    F::yesNo("yuvarla"),

@@ -103,9 +103,10 @@ void releaseByNumbers(const WaybillMarkContext& c, const QList<WaybillPair>& hel
     for (const WaybillPair& w : pairsByNumbers(c.db, c.previousCustomerCode, c.previousWaybillNumbers).pairs) {
         if (holdsWaybill(held, w) || carriedElsewhere(c.db, c.key, c.previousCustomerCode, w.number)) continue;
         QVariantList p;
-        const QString where = outgoingOfWaybill(w, p) + QStringLiteral(" AND ") + kMarkedWithoutRecord +
-                              QStringLiteral(" AND ") + turkishEquality(QStringLiteral("musterikodu"), c.previousCustomerCode, p);
-        c.db.update(tables::irsaliyeler, kFree, where, p);
+        const QString ofWaybill = outgoingOfWaybill(w, p);
+        const QString ofCustomer = turkishEquality(QStringLiteral("musterikodu"), c.previousCustomerCode, p);
+        c.db.update(tables::irsaliyeler, kFree,
+                    ofWaybill + QStringLiteral(" AND ") + kMarkedWithoutRecord + QStringLiteral(" AND ") + ofCustomer, p);
     }
 }
 
@@ -132,10 +133,11 @@ void faturalandi_kaldir(Database& db, const InvoiceKey& by, const QList<WaybillP
     for (const WaybillPair& w : waybillsBilledBy(db, by)) {
         if (holdsWaybill(kept, w)) continue;
         QVariantList p;
-        const QString where = billedBy(by, p) + QStringLiteral(" AND ") +
-                              turkishEquality(QStringLiteral("Serino"), w.series, p) + QStringLiteral(" AND ") +
-                              turkishEquality(QStringLiteral("irsaliye_no"), w.number, p);
-        db.update(tables::irsaliyeler, kFree, where, p);
+        const QString ours = billedBy(by, p);
+        const QString ofSeries = turkishEquality(QStringLiteral("Serino"), w.series, p);
+        const QString ofNumber = turkishEquality(QStringLiteral("irsaliye_no"), w.number, p);
+        db.update(tables::irsaliyeler, kFree,
+                  ours + QStringLiteral(" AND ") + ofSeries + QStringLiteral(" AND ") + ofNumber, p);
     }
 }
 

@@ -227,12 +227,13 @@ TEST_F(WizardInMainWindow, WaybillsBecomeAnInvoiceThatMarksThem) {
     EXPECT_TRUE(storedLines().isEmpty());
     EXPECT_EQ(invoicedWaybills(), QStringList{});
 
-    // A stored number that two series of the customer's invoiced waybills carry:
-    // the load says so, and the delete releases neither.
+    // An invoice stored before its lines kept their waybills, whose number two
+    // series of the customer's invoiced waybills carry: the load says so, and
+    // the delete releases neither.
     addWaybillLine("A", "9", "P1", "1", true);
     addWaybillLine("B", "9", "P1", "1", true);
     storeInvoice("A", 20);
-    sql("UPDATE FATURALAR SET irsaliye_no = '9', musterikodu = 'M1' WHERE FATURANO = 20");
+    sql("UPDATE FATURALAR SET irsaliye_no = '9', musterikodu = 'M1', irsaliyeleri = NULL WHERE FATURANO = 20");
     dialogs.clear();
     ASSERT_TRUE(screen->faturabul("A", "20"));
     ASSERT_EQ(dialogs.texts().size(), 1);
