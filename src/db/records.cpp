@@ -129,7 +129,8 @@ const QList<FieldBinding<InvoiceLineRecord>>& recordFields<InvoiceLineRecord>() 
     static const QList<FieldBinding<R>> list = {
         AUTO_FIELD(R, ID), FIELD(R, serino), FIELD(R, FATURANO), FIELD(R, musterikodu), FIELD(R, ADI_SOYADI),
         FIELD(R, adresi1), FIELD(R, adresi2), FIELD(R, vergidairesi), FIELD(R, vergino), FIELD(R, fatura_tarihi),
-        FIELD(R, irsaliye_tarihi), FIELD(R, irsaliye_no), FIELD(R, kdvdahil), FIELD(R, tevkifatli),
+        FIELD(R, irsaliye_tarihi), FIELD(R, irsaliye_no), FIELD(R, irsaliyeleri), FIELD(R, kdvdahil),
+        FIELD(R, tevkifatli),
         FIELD(R, ozelvergili), FIELD(R, fatura_notu), FIELD(R, masraf), FIELD(R, ozelvergi_oran),
         FIELD(R, ozelvergi_tutar), FIELD(R, urunkodu), FIELD(R, ozelkod), FIELD(R, ACIKLAMA), FIELD(R, MIKTAR),
         FIELD(R, Birimi), FIELD(R, BR_FIYAT), FIELD(R, iskonto), FIELD(R, vergi_orani), FIELD(R, kdv_tutari),
@@ -148,7 +149,7 @@ const QList<FieldBinding<InvoiceDraftLineRecord>>& recordFields<InvoiceDraftLine
         FIELD(R, tutar), FIELD(R, Serino), FIELD(R, faturano), FIELD(R, musterikodu), FIELD(R, adi_soyadi),
         FIELD(R, adresi1), FIELD(R, adresi2), FIELD(R, vergidairesi), FIELD(R, vergino), FIELD(R, kdvdahil),
         FIELD(R, fatura_tarihi), FIELD(R, irsaliye_no), FIELD(R, irsaliye_tarihi), FIELD(R, fatura_notu),
-        FIELD(R, sahibi)};
+        FIELD(R, sahibi), FIELD(R, irsaliyeleri)};
     return list;
 }
 
@@ -170,7 +171,7 @@ const QList<FieldBinding<WaybillLineRecord>>& recordFields<WaybillLineRecord>() 
         FIELD(R, adresi1), FIELD(R, adresi2), FIELD(R, vergidairesi), FIELD(R, vergino),
         FIELD(R, irsaliye_tarihi), FIELD(R, sevk_tarihi), FIELD(R, faturano), FIELD(R, irsaliye_notu),
         FIELD(R, ozelkod), FIELD(R, faturalandi), FIELD(R, giris_cikis), FIELD(R, urunkodu), FIELD(R, ACIKLAMA),
-        FIELD(R, MIKTAR), FIELD(R, Birimi)};
+        FIELD(R, MIKTAR), FIELD(R, Birimi), FIELD(R, faturalayan_serino), FIELD(R, faturalayan_no)};
     return list;
 }
 

@@ -73,6 +73,7 @@ struct InvoiceLineRecord {  // FATURALAR
     Whole FATURANO;
     Text musterikodu, ADI_SOYADI, adresi1, adresi2, vergidairesi, vergino, fatura_tarihi, irsaliye_tarihi,
         irsaliye_no;
+    Text irsaliyeleri;  // the waybills the line holds (waybillRefsText); Null: saved before they were kept
     Whole kdvdahil;
     Flag tevkifatli, ozelvergili;
     Text fatura_notu, masraf, ozelvergi_oran, ozelvergi_tutar, urunkodu, ozelkod, ACIKLAMA, MIKTAR, Birimi,
@@ -98,6 +99,7 @@ struct InvoiceDraftLineRecord {  // temp
     Whole kdvdahil;
     Text fatura_tarihi, irsaliye_no, irsaliye_tarihi, fatura_notu;
     Whole sahibi;  // DraftOwner
+    Text irsaliyeleri;  // the waybills whose lines went into this line (waybillRefsText)
 };
 
 struct InvoiceSummaryRecord {  // FATURA_OZET
@@ -114,6 +116,9 @@ struct WaybillLineRecord {  // irsaliyeler
         sevk_tarihi, faturano, irsaliye_notu, ozelkod;
     Flag faturalandi;
     Text giris_cikis, urunkodu, ACIKLAMA, MIKTAR, Birimi;
+    // The invoice that billed it; Null: none, or marked before the invoice was kept.
+    Text faturalayan_serino;
+    Whole faturalayan_no;
 };
 
 struct WaybillDraftLineRecord {  // temp_irsaliye_cikis

@@ -113,6 +113,7 @@ QList<TableDef> makeTables() {
                    F::yesNo("ozelvergili"),
                    F::text("ozelvergi_oran", 10),
                    F::text("ozelvergi_tutar", 20),
+                   F::memo("irsaliyeleri"),  // the waybills the line holds (waybillRefsText)
                    // the money rules the invoice was issued with, as the settings held them
                    F::text("kurus", 10),
                    F::yesNo("yuvarla"),
@@ -130,7 +131,8 @@ QList<TableDef> makeTables() {
                    F::longInt("faturano"), F::text("musterikodu", 50), F::memo("adi_soyadi"), F::text("adresi1", 255),
                    F::text("adresi2", 255), F::text("vergidairesi", 100), F::text("vergino", 50),
                    F::integer("kdvdahil"), F::text("fatura_tarihi", 20), F::text("irsaliye_no", 255),
-                   F::text("irsaliye_tarihi", 20), F::memo("fatura_notu"), F::integer("sahibi")}};
+                   F::text("irsaliye_tarihi", 20), F::memo("fatura_notu"), F::integer("sahibi"),
+                   F::memo("irsaliyeleri")}};
     t << TableDef{QStringLiteral("FATURA_OZET"),
                   {F::longInt("faturano"), F::text("fatura_tarihi", 20), F::text("MUSTERI_KODU", 50),
                    F::memo("musteri_adi"), F::text("aratoplam", 50), F::text("iskonto", 50), F::text("kdv", 50),
@@ -142,7 +144,9 @@ QList<TableDef> makeTables() {
                    F::text("irsaliye_tarihi", 20), F::memo("irsaliye_notu"), F::yesNo("faturalandi"),
                    F::text("giris_cikis", 1), F::text("urunkodu", 50), F::text("ACIKLAMA", 255),
                    F::text("MIKTAR", 50), F::text("Birimi", 50), F::memo("ADI_SOYADI"), F::text("sevk_tarihi", 10),
-                   F::text("faturano", 10), F::text("Serino", 2), F::text("ozelkod", 50), F::autoLong("ID")}};
+                   F::text("faturano", 10), F::text("Serino", 2), F::text("ozelkod", 50),
+                   // the invoice that billed the waybill; Null: none, or billed before it was kept
+                   F::text("faturalayan_serino", 2), F::longInt("faturalayan_no"), F::autoLong("ID")}};
     t << TableDef{QStringLiteral("temp_irsaliye_cikis"),
                   {F::autoLong("ID"), F::text("Serino", 2), F::text("irsaliye_no", 50), F::text("urunkodu", 50),
                    F::text("aciklama", 255), F::text("miktar", 50), F::text("birimi", 50)}};
@@ -165,6 +169,13 @@ const TableDef& schemaTable(const QString& name) {
         if (t.name.compare(name, Qt::CaseInsensitive) == 0) return t;
     }
     throw DbError(DbError::NoSuchTable, QStringLiteral("'%1' tablosu şemada yok.").arg(name));
+}
+
+int textFieldSize(const QString& table, const QString& field) {
+    for (const FieldDef& f : schemaTable(table).fields) {
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0) return f.type == JetType::Text ? f.size : 0;
+    }
+    return 0;
 }
 
 void createSchema(Database& db) {
@@ -207,6 +218,7 @@ const QList<IndexDef>& schemaIndexes() {
         index("FATURA_OZET_tarih", tables::FATURA_OZET, {"fatura_tarihi2"}),
         index("irsaliyeler_seri_no", tables::irsaliyeler, {"Serino", "irsaliye_no"}),
         index("irsaliyeler_musteri", tables::irsaliyeler, {"musterikodu"}),
+        index("irsaliyeler_faturalayan", tables::irsaliyeler, {"faturalayan_no", "faturalayan_serino"}),
         IndexDef{QStringLiteral("irsaliyeler_numara"), tables::irsaliyeler,
                  {QStringLiteral("Serino"), QStringLiteral("irsaliye_no")},
                  {QStringLiteral("Serino"), QStringLiteral("length(%1)").arg(waybillNumberDigits()),
@@ -247,7 +259,13 @@ const QList<NeededField>& fieldsNeededAtStart() {
             }
             throw DbError(DbError::NoSuchField, QStringLiteral("'%1' alanı şemada yok.").arg(QLatin1String(name)));
         };
-        return QList<NeededField>{fieldOf(tables::FATURALAR, "kdv_oranda_yuvarla")};
+        return QList<NeededField>{
+            fieldOf(tables::FATURALAR, "kdv_oranda_yuvarla"),
+            fieldOf(tables::irsaliyeler, "faturalayan_serino"),
+            fieldOf(tables::irsaliyeler, "faturalayan_no"),
+            fieldOf(tables::FATURALAR, "irsaliyeleri"),
+            fieldOf(tables::temp, "irsaliyeleri"),
+        };
     }();
     return fields;
 }

@@ -17,6 +17,8 @@ struct TableDef {
 const QList<TableDef>& schemaTables();
 // The table of that name (matched without regard to case); throws when unknown.
 const TableDef& schemaTable(const QString& name);
+// The characters a text field of the schema takes (a box's typing limit); 0 for none.
+int textFieldSize(const QString& table, const QString& field);
 
 // Creates every table of the schema in an empty database.
 void createSchema(Database& db);

@@ -3,6 +3,7 @@
 // The invoice open in the sales invoice screen, as its boxes show it: the one
 // input of the save and the summary row, read later by the renderers.
 
+#include "db/waybill_refs.h"
 #include "document_screen/totals_boxes.h"
 
 #include <QList>
@@ -13,16 +14,8 @@
 
 namespace belgeon {
 
-// One waybill taken into the invoice (List0 / List1 entry).
-struct WaybillPair {
-    QString series;
-    QString number;
-    // The draft lines its lines went into while it is being taken in (added or
-    // merged into); empty for a waybill the stored invoice already holds.
-    QList<qint64> draftLines = {};
-    // One waybill: its series and number.
-    bool operator==(const WaybillPair& o) const { return series == o.series && number == o.number; }
-};
+// One waybill taken into the invoice (List0 / List1 entry): its series and number.
+using WaybillPair = WaybillRef;
 
 // Series and number of a stored invoice.
 struct InvoiceKey {
@@ -64,7 +57,7 @@ struct InvoiceScreen {
     QString expense;            // Text24 "Topl.Masraf:", as typed
     TotalsBoxes totals;
     QString notes;              // Text17; lines separated by "\n"
-    QList<WaybillPair> waybills;  // List0 / List1
+    QList<WaybillPair> waybills;  // List0 / List1: the waybills its draft lines hold
 
     // The key of the series and number boxes; nothing when the number does not read.
     std::optional<InvoiceKey> key() const;

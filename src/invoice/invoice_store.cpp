@@ -31,14 +31,22 @@ QString failure(const char* what, const std::exception& e) {
     return QString::fromUtf8(what) + QStringLiteral("\n") + why;
 }
 
-// The customer and the waybill numbers stored with the invoice before this change.
-std::pair<QString, QString> storedWaybillHolder(Database& db, const InvoiceKey& key) {
+// The customer and the waybill numbers stored with the invoice before this
+// change, and whether it was stored before its lines kept their waybills.
+struct WaybillHolder {
+    QString customerCode, waybillNumbers;
+    bool byNumbers = false;
+};
+WaybillHolder storedWaybillHolder(Database& db, const InvoiceKey& key) {
     QVariantList p;
     const RecordSet rs = db.query(
-        QStringLiteral("SELECT musterikodu, irsaliye_no FROM FATURALAR WHERE %1 ORDER BY ID LIMIT 1").arg(byKey(key, p)),
+        QStringLiteral("SELECT musterikodu, irsaliye_no, irsaliyeleri IS NULL AS by_numbers FROM FATURALAR WHERE %1 "
+                       "ORDER BY ID LIMIT 1")
+            .arg(byKey(key, p)),
         p);
     if (rs.isEmpty()) return {};
-    return {rs.text(0, QStringLiteral("musterikodu")), rs.text(0, QStringLiteral("irsaliye_no"))};
+    return {rs.text(0, QStringLiteral("musterikodu")), rs.text(0, QStringLiteral("irsaliye_no")),
+            rs.value(0, QStringLiteral("by_numbers")).toBool()};
 }
 
 bool storedIn(Database& db, const InvoiceKey& key) {
@@ -91,8 +99,9 @@ std::optional<StoredInvoice> InvoiceStore::readStored(Database& db, const QStrin
     s.withholding = rs.value(0, "tevkifatli").toBool();
     s.specialTax = rs.value(0, "ozelvergili").toBool();
     s.totals.specialTax = s.specialTax ? rs.text(0, "ozelvergi_tutar") : QString();
-    StoredWaybills waybills = storedWaybillPairs(db, s.customerCode, s.waybillNumbers);
+    StoredWaybills waybills = storedWaybills(db, {series, *number}, s.customerCode, s.waybillNumbers, rs);
     s.waybills = std::move(waybills.pairs);
+    out.lineWaybills = std::move(waybills.lines);
     out.invoice.waybillNotice = std::move(waybills.notice);
 
     QList<TotalsLine> lines;
@@ -213,18 +222,18 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
         QStringList draftFields;
         for (const auto& f : kLineFields) draftFields << f.first;
         std::vector<QVariantList> rows;
-        QSet<qint64> savedLines;
+        QList<QList<WaybillPair>> lineWaybills;  // the waybills each line holds
         {  // closed before the transaction: a rollback finalizes the statements
             QVariantList params;
             const QString where = drafts.scopeCondition(saveRules.lines.value_or(DraftScope::of(*key)), params);
             Cursor lines = db.cursor(
-                QStringLiteral("SELECT %1, ID FROM temp WHERE %2 ORDER BY ID").arg(draftFields.join(u','), where),
+                QStringLiteral("SELECT %1, irsaliyeleri FROM temp WHERE %2 ORDER BY ID").arg(draftFields.join(u','), where),
                 params);
             while (lines.next()) {
                 QVariantList row;
                 for (int i = 0; i < kLineFields.size(); ++i) row << lines.value(i);
                 rows.push_back(std::move(row));
-                savedLines.insert(lines.value(int(kLineFields.size())).toLongLong());
+                lineWaybills << readWaybillRefs(lines.value(int(kLineFields.size())));
             }
         }
         if (rows.empty()) return refuse(QStringLiteral("Fatura kaydı için bir satır eklemediniz!"));
@@ -241,13 +250,13 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
                               .arg(key->number));
         }
 
-        const HeldWaybills held = heldWaybills(s.waybills, s.waybillNumbers, savedLines);
-        if (const QString refusal = waybillOfAnotherCustomer(db, s.customerCode, held.pairs); !refusal.isEmpty())
+        const QList<WaybillPair> held = waybillsOfLines(lineWaybills);
+        const QString waybillNumbers = keptWaybillNumbers(s.waybillNumbers, s.waybills, held);
+        if (const QString refusal = waybillOfAnotherCustomer(db, s.customerCode, held); !refusal.isEmpty())
             return refuse(refusal);
 
         Database::Transaction tx(db);
-        const auto [previousCustomer, previousWaybills] =
-            stored ? storedWaybillHolder(db, *key) : std::pair<QString, QString>();
+        const WaybillHolder previous = stored ? storedWaybillHolder(db, *key) : WaybillHolder();
         {
             QVariantList p;
             const QString where = byKey(*key, p);
@@ -259,7 +268,7 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
                               {"vergino", s.taxNumber},
                               {"fatura_tarihi", s.invoiceDate},
                               {"irsaliye_tarihi", s.waybillDate},
-                              {"irsaliye_no", held.waybillNumbers},
+                              {"irsaliye_no", waybillNumbers},
                               {"kdvdahil", s.vatInclusiveIndex},
                               {"adresi1", storedMultiline(s.address1)},
                               {"adresi2", s.address2},
@@ -273,9 +282,11 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
         for (int i = 0; i < ruleFields.size(); ++i) {
             if (db.field(tables::FATURALAR, ruleFields[i])) header << qMakePair(ruleFields[i], ruleValues[i]);
         }
-        for (const QVariantList& row : rows) {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const QVariantList& row = rows[r];
             NamedValues values = header;
             for (int i = 0; i < kLineFields.size(); ++i) values << qMakePair(kLineFields[i].second, row[i]);
+            values << qMakePair(QStringLiteral("irsaliyeleri"), QVariant(waybillRefsText(lineWaybills[qsizetype(r)])));
             values << qMakePair(QStringLiteral("alis_satis"), QVariant(QStringLiteral("S")))
                    << qMakePair(QStringLiteral("tevkifatli"), QVariant(s.withholding))
                    << qMakePair(QStringLiteral("ozelvergili"), QVariant(s.specialTax))
@@ -290,9 +301,10 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
         if (summaryRowid.isNull()) db.insert(tables::FATURA_OZET, summary);
         else db.update(tables::FATURA_OZET, summary, QStringLiteral("rowid = ?"), {summaryRowid});
         if (hooks_.afterSave)
-            hooks_.afterSave({db, *key, s.customerCode, held.pairs, previousCustomer, previousWaybills});
+            hooks_.afterSave({db, *key, s.customerCode, held, previous.customerCode, previous.waybillNumbers,
+                              previous.byNumbers});
         tx.commit();
-        return {true, {}, held.pairs, held.waybillNumbers};
+        return {true, {}, held, waybillNumbers};
     } catch (const std::exception& e) {
         return refuse(failure("Fatura kaydedilemedi; kayıtlı fatura, özeti ve satırlar değişmedi.", e));
     }
@@ -320,6 +332,7 @@ std::optional<LoadedInvoice> InvoiceStore::load(const QString& series, const QSt
     for (int r = 0; r < rs.rowCount(); ++r) {
         NamedValues values = {{"sahibi", drafts.ownerValue()}};
         for (const auto& f : kLineFields) values << qMakePair(f.first, rs.value(r, f.second));
+        values << qMakePair(QStringLiteral("irsaliyeleri"), QVariant(waybillRefsText(stored->lineWaybills.value(r))));
         values << header;
         db.insert(tables::temp, values);
     }
@@ -332,14 +345,15 @@ StoreOutcome InvoiceStore::remove(const InvoiceKey& key) const {
     try {
         Database db = Database::open(path_);
         Database::Transaction tx(db);
-        const auto [previousCustomer, previousWaybills] = storedWaybillHolder(db, key);
+        const WaybillHolder previous = storedWaybillHolder(db, key);
         QVariantList p;
         const QString where = byKey(key, p);
         db.remove(tables::FATURALAR, where, p);
         db.remove(tables::temp, drafts.ownerCondition(), {drafts.ownerValue()});
         db.remove(tables::FATURA_OZET, where, p);
         if (hooks_.afterRemove)
-            hooks_.afterRemove({db, key, previousCustomer, {}, previousCustomer, previousWaybills});
+            hooks_.afterRemove({db, key, previous.customerCode, {}, previous.customerCode, previous.waybillNumbers,
+                                previous.byNumbers});
         tx.commit();
     } catch (const std::exception& e) {
         return {false, failure("Fatura silinemedi; fatura, özeti ve satırlar değişmedi.", e)};

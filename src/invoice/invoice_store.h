@@ -28,6 +28,7 @@ struct WaybillMarkContext {
     QList<WaybillPair> waybills;      // the waybills the saved invoice holds (none on a delete)
     QString previousCustomerCode;     // musterikodu stored before this save or delete
     QString previousWaybillNumbers;   // irsaliye_no stored before this save or delete ("" for a new invoice)
+    bool previousHeldByNumbers = false;  // stored before its lines kept their waybills
 };
 // Marks (`faturalandi_yap`) or releases (`faturalandi_kaldir`) the waybills;
 // throwing rolls the whole save or delete back.
@@ -73,6 +74,7 @@ struct LoadedInvoice {
 struct StoredInvoice {
     LoadedInvoice invoice;
     RecordSet rows;  // its FATURALAR rows, by ID
+    QList<QList<WaybillPair>> lineWaybills;  // the waybills each row holds (storedWaybills)
 };
 
 // The stored rows with the VAT of each line of the invoice's totals run in
@@ -96,8 +98,8 @@ public:
     // `kaydet`: stores the draft lines of the screen's series and number with
     // the screen's header, empties the owner's draft lines, writes the summary
     // row and runs the waybill marks, in one transaction. The invoice holds the
-    // waybills of the screen that its waybill numbers carry, less one taken in
-    // whose lines have all been removed (heldWaybills); a waybill of another
+    // waybills its lines hold (a waybill whose lines have all been removed has
+    // left it, and its number leaves the waybill numbers); a waybill of another
     // customer than the screen's is refused. `loaded` is the
     // invoice loaded into the screen, the only stored one it may replace.
     // `rules` are the money rules stored with the lines (in the fields the
@@ -113,8 +115,8 @@ public:
     // the invoice of this series and number as `faturabul` shows it, its
     // totals by storedInvoiceTotals on its stored lines (in ID order): its own
     // switches, expense and money rules. Reads only. Nothing when there is none or
-    // the number is no whole number. The waybill pairs are the customer's
-    // invoiced waybills of its waybill numbers (storedWaybillPairs).
+    // the number is no whole number. The waybill pairs are those its lines
+    // hold (storedWaybills).
     // Throws DbError when the database cannot be read.
     std::optional<LoadedInvoice> readAndTotal(const QString& series, const QString& numberText,
                                               const InvoiceSettings& settings) const;

@@ -1,6 +1,7 @@
 #include "invoice/waybill_intake.h"
 
 #include "invoice/line_entry.h"
+#include "invoice/waybill_marks.h"
 #include "platform/database/turkish_text.h"
 
 #include <map>
@@ -133,12 +134,6 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
                              WaybillIntakeState& state, const InvoiceSettings& settings,
                              const std::function<bool(const QString& question)>& askMerge) {
     WaybillIntake out;
-    for (const WaybillPair& p : state.waybills) {
-        if (p.series == series && p.number == waybillNumber) {
-            out.message = QStringLiteral("Bu irsaliye faturada zaten var!");
-            return out;
-        }
-    }
     if (state.number.isEmpty()) {
         out.message = QStringLiteral("Fatura No giriniz!");
         return out;
@@ -190,6 +185,13 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
 
         // The owner's draft lines, and the first line of each product code.
         const QList<InvoiceDraftLineRecord> drafts = store.lines(db, DraftScope::all());
+        const WaybillPair taken{str(rows.front().serino), str(rows.front().irsaliye_no)};
+        for (const InvoiceDraftLineRecord& r : drafts) {
+            if (holdsWaybill(readWaybillRefs(value(r.irsaliyeleri)), taken)) {
+                out.message = QStringLiteral("Bu irsaliye faturada zaten var!");
+                return out;
+            }
+        }
         std::vector<WorkLine> lines;
         lines.reserve(size_t(drafts.size() + rows.size()));
         std::map<QString, size_t, TurkishLess> firstOfCode;
@@ -227,6 +229,9 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
                     line.record.VERGI_ORANI = product->vatRate;
                     line.record.tutar = amountText(product->value * quantity);
                 }
+                QList<WaybillPair> holds = readWaybillRefs(value(line.record.irsaliyeleri));
+                addWaybillRef(holds, taken);
+                line.record.irsaliyeleri = waybillRefsText(holds);
                 line.changed = true;
                 ++out.merged;
                 continue;
@@ -243,34 +248,35 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
                 r.VERGI_ORANI = product->vatRate;
                 r.tutar = lineAmount(product->exact, row.MIKTAR);
             }
+            r.irsaliyeleri = waybillRefsText({taken});
             lines.push_back({r, true, true});
             if (!code.isEmpty()) firstOfCode.emplace(code, lines.size() - 1);
             ++out.added;
         }
 
-        // The draft lines that hold the waybill's lines, so that the save knows whether any is left.
-        QList<qint64> holding;
+        // Each line that holds some of the waybill's lines names it, so that the
+        // invoice holds it while one of them is left.
         Database::Transaction tx(db);
+        QList<QList<WaybillPair>> held;
         for (const WorkLine& line : lines) {
+            held << readWaybillRefs(value(line.record.irsaliyeleri));
             if (line.added) {
-                holding << store.add(db, line.record);
+                store.add(db, line.record);
             } else if (line.changed) {
-                holding << line.record.ID.value_or(0);
                 store.update(db, line.record.ID.value_or(0),
                              {{QStringLiteral("miktar"), value(line.record.miktar)},
                               {QStringLiteral("br_fiyat"), value(line.record.br_fiyat)},
                               {QStringLiteral("VERGI_ORANI"), value(line.record.VERGI_ORANI)},
-                              {QStringLiteral("tutar"), value(line.record.tutar)}});
+                              {QStringLiteral("tutar"), value(line.record.tutar)},
+                              {QStringLiteral("irsaliyeleri"), value(line.record.irsaliyeleri)}});
             }
         }
         tx.commit();
 
-        const WaybillLineRecord& first = rows.front();
-        const QString takenNumber = str(first.irsaliye_no);
-        state.waybillNumbers = state.waybillNumbers.isEmpty() ? takenNumber
-                                                              : state.waybillNumbers + u',' + takenNumber;
-        state.waybills << WaybillPair{str(first.serino), takenNumber, holding};
+        state.waybillNumbers = state.waybillNumbers.isEmpty() ? taken.number : state.waybillNumbers + u',' + taken.number;
+        state.waybills = waybillsOfLines(held);
         out.taken = true;
+        out.waybill = taken;
     } catch (const DbError& e) {
         out = WaybillIntake{};
         out.message = QStringLiteral("İrsaliye faturaya alınamadı; fatura satırları değişmedi.\n") + e.description();

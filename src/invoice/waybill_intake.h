@@ -26,26 +26,28 @@ struct WaybillIntakeState {
     QString series;                // Text19
     QString number;                // Text12
     QString waybillNumbers;        // Text4: "5,7"
-    QList<WaybillPair> waybills;   // List0 / List1
+    QList<WaybillPair> waybills;   // List0 / List1: after a take-in, those the draft lines hold
 };
 
 struct WaybillIntake {
     QString message;     // a refusal or a failure to show; "" when none
     bool taken = false;  // the waybill had lines: they are in the draft, its number and pair appended
+    WaybillPair waybill = {};  // the waybill taken in, as stored
     int added = 0;       // new draft lines
     int merged = 0;      // waybill lines merged into a draft line
 };
 
 // `irsaliye_yukle`: takes the waybill `series`/`waybillNumber` into the draft
-// of `store`. A waybill already among the pairs is refused ("Bu irsaliye
-// faturada zaten var!"). Its lines are read when it is an outgoing waybill of
-// the state's customer that is not invoiced; otherwise nothing happens (no
-// message). Each line with a product code that a draft line has already (one
+// of `store`. Its lines are read when it is an outgoing waybill of the state's
+// customer that is not invoiced; otherwise nothing happens (no message). A
+// waybill that a draft line holds already is refused ("Bu irsaliye faturada
+// zaten var!"). Each line with a product code that a draft line has already (one
 // added just before included) asks `askMerge`: yes adds its quantity to that
 // line, no adds a line. A line is priced from the first product whose code
-// matches its code as a pattern. The lines are written in one transaction;
-// then the number is appended to `waybillNumbers` and the pair, with the draft
-// lines that hold the waybill's lines, to `waybills`.
+// matches its code as a pattern. Every draft line that takes some of its lines
+// names the waybill (irsaliyeleri). The lines are written in one transaction;
+// then the number is appended to `waybillNumbers` and `waybills` holds the
+// waybills the draft lines hold.
 // The caller re-queries its grid and runs the totals when `taken`.
 WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& series, const QString& waybillNumber,
                              WaybillIntakeState& state, const InvoiceSettings& settings,

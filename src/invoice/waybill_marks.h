@@ -1,61 +1,75 @@
 #pragma once
 
-// The invoiced mark of the waybills an invoice holds: set when the invoice is
-// saved, cleared when it lets them go (a save without them, or its delete),
-// inside that save's or delete's transaction. A waybill is known by its series
-// and number among the outgoing waybills of the customer the invoice was
-// stored with, never of a customer typed since.
+// The invoiced mark of the waybills an invoice holds. A waybill billed records
+// the invoice that billed it (faturalayan_serino, faturalayan_no): a save sets
+// that record on the waybills its lines hold and clears it from those it no
+// longer holds, a delete clears it from every waybill that names the invoice,
+// inside that save's or delete's transaction. What the invoice holds is known
+// from its lines (the waybills their lines went into), never from its waybill
+// number text. Marks made before the record was kept (marked, no record) are
+// found as they were: by series and number among the stored customer's waybills.
 
 #include "invoice/invoice_screen.h"
 #include "invoice/invoice_store.h"
 #include "platform/database/database.h"
+#include "platform/database/record_set.h"
 
 #include <QList>
-#include <QSet>
 #include <QString>
+
+#include <optional>
 
 namespace belgeon {
 
-// `faturalandi_yap` / `faturalandi_kaldir`: sets / clears `faturalandi` on
-// every line of each waybill of `waybills` (by series and number) that is an
-// outgoing waybill of the customer. Nothing is read or written for no pairs.
-void faturalandi_yap(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills);
-void faturalandi_kaldir(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills);
+// `faturalandi_yap`: marks each waybill of `waybills` (its outgoing lines of
+// the customer) billed by the invoice `by`, unless another invoice billed it.
+void faturalandi_yap(Database& db, const InvoiceKey& by, const QString& customerCode,
+                     const QList<WaybillPair>& waybills);
+// `faturalandi_kaldir`: clears the mark and the record of every waybill that
+// names the invoice `by`, but those of `kept`.
+void faturalandi_kaldir(Database& db, const InvoiceKey& by, const QList<WaybillPair>& kept = {});
+
+// The waybills whose record names the invoice, in the order they were stored.
+QList<WaybillPair> waybillsBilledBy(Database& db, const InvoiceKey& key);
 
 // The invoice store's hooks: the save marks what the invoice now holds and
-// releases what it held before and no longer does; the delete releases what
-// it held. A waybill whose number another stored invoice of the customer
-// carries too is not released: which of them billed it is not known.
+// frees what it held before and no longer does; the delete frees what it held.
 InvoiceStoreHooks waybillMarkHooks();
 
-// The waybills of a stored invoice.
+// The waybills of a stored invoice, line by line, as a load takes them into the draft.
 struct StoredWaybills {
-    QList<WaybillPair> pairs;
-    // Numbers that more than one series of the customer's invoiced waybills
-    // carry, named for the user: they get no pair, so that neither a save nor
-    // a delete touches them. "" when there are none.
+    QList<QList<WaybillPair>> lines;  // of each stored row, in the order of `rows`
+    QList<WaybillPair> pairs;         // all of them, in the order the lines first name them
+    // Of an invoice saved before its lines kept their waybills: numbers that
+    // more than one series of the customer's marked waybills carry, named for
+    // the user; such a waybill is left as it is. "" when there are none.
     QString notice;
 };
+// What each stored line of the invoice holds: the waybills it names whose
+// record names the invoice (one remade under the number since was never
+// billed). An invoice saved before its lines kept them holds, on every line,
+// the waybills whose record names it and, for each number of its waybill
+// numbers, the customer's one marked waybill of that number without a record.
+StoredWaybills storedWaybills(Database& db, const InvoiceKey& key, const QString& customerCode,
+                              const QString& waybillNumbers, const RecordSet& rows);
 
-// From the stored waybill numbers ("12,15"): each number paired with the
-// series of the customer's invoiced outgoing waybill of that number. A number
-// with no such waybill gets no pair: the invoice holds no waybill by it.
-StoredWaybills storedWaybillPairs(Database& db, const QString& customerCode, const QString& waybillNumbers);
+// The waybills that draft lines hold, in the order the lines first name them.
+QList<WaybillPair> waybillsOfLines(const QList<QList<WaybillPair>>& lines);
 
-// What a save leaves the invoice holding.
-struct HeldWaybills {
-    QList<WaybillPair> pairs;
-    QString waybillNumbers;  // the waybill numbers stored with it
-};
-// The pairs whose number `waybillNumbers` still carries and, for a waybill
-// being taken in, one of whose draft lines is among `savedLines`. A waybill
-// taken in whose lines have all left the invoice leaves it, and its number
-// leaves the waybill numbers with it.
-HeldWaybills heldWaybills(const QList<WaybillPair>& pairs, const QString& waybillNumbers,
-                          const QSet<qint64>& savedLines);
+// The waybill numbers a save stores: the box's text, less one number for each
+// waybill of `before` (the pairs on screen) that the invoice no longer holds.
+QString keptWaybillNumbers(const QString& waybillNumbers, const QList<WaybillPair>& before,
+                           const QList<WaybillPair>& held);
 
 // The save's refusal of a waybill stored for another customer than the
 // invoice's (its customer changed after it was taken in); "" when none is.
 QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills);
+
+// The repair's fill of marks made before the record was kept: each marked
+// outgoing waybill without a record gets the invoice that holds it, where
+// exactly one stored sales invoice's waybill numbers carry its number (the
+// one of its customer, when any of its customer does). Gives how many waybills
+// got their record.
+int fillWaybillBillers(Database& db);
 
 }  // namespace belgeon

@@ -4,6 +4,7 @@
 #include "db/program_folder.h"
 #include "db/schema.h"
 #include "db/typed_number.h"
+#include "invoice/waybill_marks.h"
 #include "layout/layout_file.h"
 #include "platform/database/database.h"
 
@@ -479,6 +480,7 @@ QStringList Upgrade::run() {
                {F::yesNo("ozelvergili"), {}},
                {azl(F::text("ozelvergi_oran", 10)), {}},
                {azl(F::text("ozelvergi_tutar", 20)), {}},
+               {azl(F::memo("irsaliyeleri")), {}},
                {azl(F::text("kurus", 10)), {}},
                {F::yesNo("yuvarla"), {}},
                {azl(F::text("yuvarlama_hanesi", 1)), {}},
@@ -489,7 +491,8 @@ QStringList Upgrade::run() {
                {azl(F::text("ONDALIK_PARA_SEMBOLU", 20)), {}},
                {F::yesNo("kdv_oranda_yuvarla"), {}}});
     seriesOfLines(QStringLiteral("faturalar"));
-    addFields(tables::temp, {{azl(F::text("Serino", 2)), {}}, {F::integer("sahibi"), {}}});
+    addFields(tables::temp,
+              {{azl(F::text("Serino", 2)), {}}, {F::integer("sahibi"), {}}, {azl(F::memo("irsaliyeleri")), {}}});
     setColumnOrder(tables::temp, {{{"ID", "id"}, 0},
                                   {{"urunkodu"}, 1},
                                   {{"Ozelkod"}, 2},
@@ -514,7 +517,9 @@ QStringList Upgrade::run() {
               {{azlDv(F::text("sevk_tarihi", 10)), {}},
                {azlDv(F::text("faturano", 10)), {}},
                {azlDv(F::text("Serino", 2)), {}},
-               {azlDv(F::text("ozelkod", 50)), {}}},
+               {azlDv(F::text("ozelkod", 50)), {}},
+               {azl(F::text("faturalayan_serino", 2)), {}},
+               {F::longInt("faturalayan_no"), {}}},
               {"id", "ID"}, true, false);
     seriesOfLines(tables::irsaliyeler);
     addFields(tables::temp_irsaliye_cikis, {{azlDv(F::text("Serino", 2)), {}}},
@@ -545,6 +550,12 @@ QStringList Upgrade::run() {
     layoutRows(LayoutKind::Waybill, {{"SevkTarihi", 0}, {"FaturaNo", 0, 1, 2}, {"Ozelkod", 0}}, false);
     sink_.add(QStringLiteral("İrsaliye tablosuna güncel alanlar eklendi."));
     attempt(QStringLiteral("indeksler"), [&] { createSchemaIndexes(db()); });  // after every rebuild
+    // Waybills marked before the invoice that billed them was recorded get it where one invoice holds them.
+    attempt(QStringLiteral("faturalanan irsaliyeler"), [&] {
+        Database::Transaction tx(db());
+        fillWaybillBillers(db());
+        tx.commit();
+    });
     db_.reset();
     return problems_;
 }

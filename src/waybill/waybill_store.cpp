@@ -3,6 +3,7 @@
 #include "db/records.h"
 #include "db/schema.h"
 #include "db/text_limits.h"
+#include "db/waybill_refs.h"
 #include "platform/database/database.h"
 #include "platform/database/turkish_text.h"
 #include "waybill/waybill_lines.h"
@@ -146,13 +147,21 @@ bool WaybillStore::exists(const WaybillKey& key) const {
                 .isNull();
 }
 
-bool WaybillStore::invoiced(const WaybillKey& key) const {
+std::optional<QString> WaybillStore::billedNotice(const WaybillKey& key, const std::optional<QString>& newCustomer) const {
     Database db = Database::open(path_);
-    QVariantList p;
-    return !db.scalar(QStringLiteral("SELECT 1 FROM irsaliyeler WHERE %1 AND COALESCE(faturalandi, 0) <> 0 LIMIT 1")
-                          .arg(outgoingOfKey(key, p)),
-                      p)
-                .isNull();
+    const RecordSet rs = rows(db, key);
+    if (rs.isEmpty()) return std::nullopt;
+    if (newCustomer && turkishEquals(*newCustomer, rs.text(0, QStringLiteral("musterikodu")))) return std::nullopt;
+    if (const auto by = invoiceThatBilled(db, {key.series, key.number})) {
+        return QStringLiteral("Bu irsaliye %1 seri %2 numaralı faturayla faturalanmış")
+            .arg(by->series)
+            .arg(by->number);
+    }
+    for (int r = 0; r < rs.rowCount(); ++r) {
+        if (rs.value(r, QStringLiteral("faturalandi")).toBool())
+            return QStringLiteral("Bu irsaliye faturalanmış");
+    }
+    return std::nullopt;
 }
 
 std::optional<LoadedWaybill> WaybillStore::irsaliyebul(const WaybillKey& key) const {
@@ -198,6 +207,8 @@ WaybillOutcome WaybillStore::kaydet(const WaybillScreen& s) const {
         if (lines.isEmpty()) return {false, QStringLiteral("İrsaliye kaydı için bir satır eklemediniz!")};
         QVariantList p;
         const QString stored = outgoingOfKey({s.series, s.number}, p);
+        // The invoice that billed it stays its invoice.
+        const std::optional<BillingInvoice> billedBy = invoiceThatBilled(db, {s.series, s.number});
         db.remove(tables::irsaliyeler, stored, p);
         const QString address1 = storedLines(s.address1);
         const QString notes = storedLines(s.notes);
@@ -215,7 +226,11 @@ WaybillOutcome WaybillStore::kaydet(const WaybillScreen& s) const {
                                             {QStringLiteral("sevk_tarihi"), s.dispatchDate},
                                             {QStringLiteral("irsaliye_notu"), notes},
                                             {QStringLiteral("ozelkod"), s.specialCode},
-                                            {QStringLiteral("faturalandi"), s.invoiced},
+                                            {QStringLiteral("faturalandi"), s.invoiced || billedBy},
+                                            {QStringLiteral("faturalayan_serino"),
+                                             billedBy ? QVariant(billedBy->series) : QVariant()},
+                                            {QStringLiteral("faturalayan_no"),
+                                             billedBy ? QVariant(billedBy->number) : QVariant()},
                                             {QStringLiteral("urunkodu"), lines.value(r, QStringLiteral("urunkodu"))},
                                             {QStringLiteral("MIKTAR"), lines.value(r, QStringLiteral("miktar"))},
                                             {QStringLiteral("Birimi"), lines.value(r, QStringLiteral("birimi"))},
@@ -234,9 +249,12 @@ WaybillOutcome WaybillStore::kaydet(const WaybillScreen& s) const {
 WaybillOutcome WaybillStore::iptal(const WaybillKey& key) const {
     try {
         Database db = Database::open(path_);
+        Database::Transaction tx(db);
         QVariantList p;
         const QString stored = outgoingOfKey(key, p);
         db.remove(tables::irsaliyeler, stored, p);
+        forgetWaybillInDrafts(db, {key.series, key.number});
+        tx.commit();
     } catch (const DbError& e) {
         return {false, QStringLiteral("İrsaliye silinemedi.\n%1").arg(e.description())};
     }

@@ -42,8 +42,12 @@ public:
 
     // Whether an outgoing waybill of that key is stored. Throws DbError.
     bool exists(const WaybillKey& key) const;
-    // Whether the stored outgoing waybill of that key is marked invoiced. Throws DbError.
-    bool invoiced(const WaybillKey& key) const;
+    // What the user is told first of a billed waybill before a delete, or
+    // before a save that gives it another customer: "Bu irsaliye A seri 7
+    // numaralı faturayla faturalanmış" (the invoice its record names), or "Bu
+    // irsaliye faturalanmış" (marked without one); nothing when it is neither
+    // or `newCustomer` is its stored customer. Throws DbError.
+    std::optional<QString> billedNotice(const WaybillKey& key, const std::optional<QString>& newCustomer = {}) const;
     // `irsaliyebul`: the stored outgoing waybill of that key into the work
     // table (whose former lines all go) and the returned header, in one
     // transaction; nothing (and nothing changed) when there is none. Throws DbError.
@@ -57,10 +61,12 @@ public:
     // `kaydet`: replaces the stored outgoing waybill of the screen's key by the
     // screen's header and the work table's lines of that key, then empties the
     // work table, in one transaction. Refuses, before anything is written: no
-    // number, no customer title, a box longer than its column, no line.
+    // number, no customer title, a box longer than its column, no line. A
+    // waybill billed by an invoice stays billed by it, marked invoiced.
     WaybillOutcome kaydet(const WaybillScreen& screen) const;
 
-    // `iptal`: deletes the outgoing rows of the key (none stored: nothing to do).
+    // `iptal`: deletes the outgoing rows of the key (none stored: nothing to do),
+    // and takes the waybill out of the invoice being edited that took it in.
     WaybillOutcome iptal(const WaybillKey& key) const;
 
     // The waybill list: series, number, date and trimmed title, one row per

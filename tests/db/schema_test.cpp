@@ -108,7 +108,7 @@ TEST(Schema, AnOlderDatabaseGetsWhatItsSavesNeedAndNothingElse) {
         line.TUTAR = "100,05";
         db.insert(tables::FATURALAR, recordValues(line));
         for (const NeededField& n : fieldsNeededAtStart()) db.dropField(n.table, n.field.name);
-        db.execute(QStringLiteral("DROP INDEX FATURALAR_musteri"));
+        db.execute(QStringLiteral("DROP INDEX IF EXISTS FATURALAR_musteri"));  // a field dropped may have taken it
         db.execute(QStringLiteral("DROP TABLE temp_irsaliye_cikis"));  // an older file may lack a table
     }
     const QString fieldsBefore = [&] {
@@ -126,7 +126,10 @@ TEST(Schema, AnOlderDatabaseGetsWhatItsSavesNeedAndNothingElse) {
         EXPECT_TRUE(db.scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(n.field.name, n.table)).isNull());
     }
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT TUTAR FROM FATURALAR WHERE FATURANO = 7")).toString(), "100,05");
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'FATURALAR_musteri'")).toInt(), 1);
+    // The look-ups of a delete: the customer's invoices, the waybills an invoice billed.
+    for (const char* index : {"FATURALAR_musteri", "irsaliyeler_faturalayan"})
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"), {index}).toInt(), 1)
+            << index;
     EXPECT_TRUE(db.tableName(tables::temp_irsaliye_cikis).isEmpty());
     QStringList after;
     for (const FieldDef& f : db.fields(tables::MUSTERI)) after << f.name;

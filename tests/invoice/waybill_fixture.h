@@ -45,6 +45,23 @@ protected:
         }
         return out;
     }
+    // "series/number:customer@invoice series/number" of each marked waybill
+    // (@- for a mark without the invoice that billed it), in stored order.
+    QStringList billedWaybills() {
+        Database db = Database::open(path);
+        const RecordSet rs = db.query(
+            "SELECT Serino, irsaliye_no, musterikodu, faturalayan_serino, faturalayan_no FROM irsaliyeler "
+            "WHERE faturalandi <> 0 ORDER BY ID");
+        QStringList out;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            const QVariant by = rs.value(r, "faturalayan_no");
+            const QString line = rs.text(r, "Serino") + u'/' + rs.text(r, "irsaliye_no") + u':' +
+                                 rs.text(r, "musterikodu") + u'@' +
+                                 (by.isNull() ? QStringLiteral("-") : rs.text(r, "faturalayan_serino") + u'/' + by.toString());
+            if (!out.contains(line)) out << line;
+        }
+        return out;
+    }
 };
 
 }  // namespace belgeon::test

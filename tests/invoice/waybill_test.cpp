@@ -4,6 +4,8 @@
 #include "invoice/waybill_intake.h"
 #include "invoice/waybill_marks.h"
 
+#include <tuple>
+
 #include "waybill_fixture.h"
 
 using namespace belgeon;
@@ -318,29 +320,10 @@ TEST_F(Waybills, SaveMarksAndDeleteReleases) {
     ASSERT_TRUE(loaded);
     EXPECT_EQ(loaded->screen.waybills, (QList<WaybillPair>{{"A", "5"}, {"A", "6"}}));
     EXPECT_EQ(loaded->waybillNotice, "");
+    EXPECT_EQ(billedWaybills(), (QStringList{"A/5:M'1@A/7", "A/6:M'1@A/7"}));
     ASSERT_TRUE(store().remove({"A", 7}).done);
     EXPECT_TRUE(invoicedWaybills().isEmpty());
     EXPECT_EQ(openWaybills("M'1"), (QList<QString>{"A/5", "B/5", "A/6"}));
-}
-
-// The series of a stored waybill number: the customer's one invoiced outgoing
-// waybill of that number; with none or several, no pair (the several told).
-TEST_F(Waybills, StoredNumbersFindTheirSeries) {
-    addWaybills({{"B", "5", "M'1", "P1", "1", true},
-                 {"C", "6", "M'1", "P1", "1", true},
-                 {"D", "6", "M'1", "P1", "1", true},
-                 {"E", "7", "M2", "P1", "1", true},
-                 {"F", "7", "M'1", "P1", "1", true, "G"},
-                 {"G", "8", "M'1", "P1", "1", false}});
-    Database db = Database::open(path);
-    const StoredWaybills w = storedWaybillPairs(db, "M'1", "5,6,7,8,A1");
-    EXPECT_EQ(w.pairs, (QList<WaybillPair>{{"B", "5"}}));
-    EXPECT_TRUE(w.notice.contains("6 (C, D)"));
-    EXPECT_EQ(storedWaybillPairs(db, "M'1", "").pairs, QList<WaybillPair>{});
-
-    // Deleting such an invoice releases B/5 and leaves both sixes as they are.
-    faturalandi_kaldir(db, "M'1", w.pairs);
-    EXPECT_EQ(invoicedWaybills(), (QStringList{"C/6:M'1", "D/6:M'1", "E/7:M2", "F/7:M'1(G)"}));
 }
 
 // The marks are part of the save: when they fail, nothing of the save stays.
@@ -363,11 +346,11 @@ namespace {
 
 // One step of an invoice's life with a taken-in waybill, and what it leaves.
 struct MarkStep {
-    enum Op { Take, Customer, Numbers, DropLines, Save, Load, Delete, WaybillGone, WaybillAgain };
+    enum Op { Take, Customer, Numbers, DropLines, TypeLine, Save, Load, Delete, WaybillGone, WaybillAgain, Moved };
     Op op;
     QString arg = {};
     QString refusal = {};            // Save: a refusal containing this; "" when it is done
-    QStringList invoiced = {};       // "series/number:customer" marked afterwards
+    QStringList billed = {};         // billedWaybills() afterwards
     std::optional<QString> storedNumbers = std::nullopt;  // irsaliye_no of the invoice afterwards
 };
 
@@ -378,47 +361,74 @@ struct MarkCase {
 
 }  // namespace
 
-// A waybill is marked by the invoice that holds it and released exactly when
-// that invoice lets it go: whatever customer the screen shows at each point,
-// whatever became of the waybill, whichever lines stayed.
+// A waybill is marked by the invoice that holds it, which its record names,
+// and freed exactly when that invoice lets it go: whatever customer the screen
+// shows at each point, whatever became of the waybill, whichever lines stayed,
+// whatever the waybill number text says and however many series share a number.
 TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
     using S = MarkStep;
     const QString another = "Faturadaki A seri 6 numaralı irsaliye C1 kodlu müşterinin.";
     const QList<MarkCase> cases = {
         {"the customer unchanged",
-         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}, "6"}, {S::Load}, {S::Save, {}, {}, {"A/6:C1"}, "6"},
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}, "6"}, {S::Load}, {S::Save, {}, {}, {"A/6:C1@A/1"}, "6"},
           {S::Load}, {S::Delete, {}, {}, {}}}},
         {"the customer changed before the first save",
          {{S::Take, "A/6"}, {S::Customer, "C2"}, {S::Save, {}, another, {}},
-          {S::Customer, "C1"}, {S::Save, {}, {}, {"A/6:C1"}, "6"}}},
+          {S::Customer, "C1"}, {S::Save, {}, {}, {"A/6:C1@A/1"}, "6"}}},
         {"the customer changed before a save again",
-         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::Load}, {S::Customer, "C2"},
-          {S::Save, {}, another, {"A/6:C1"}, "6"},
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::Load}, {S::Customer, "C2"},
+          {S::Save, {}, another, {"A/6:C1@A/1"}, "6"},
           {S::Load}, {S::Delete, {}, {}, {}}}},
         {"the customer changed on screen before the delete",
-         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::Load}, {S::Customer, "C2"}, {S::Delete, {}, {}, {}}}},
-        {"the customer changed with the waybill's number taken off",
-         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::Load}, {S::Customer, "C2"}, {S::Numbers, ""},
-          {S::Save, {}, {}, {}, ""}, {S::Load}, {S::Delete, {}, {}, {}}}},
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::Load}, {S::Customer, "C2"}, {S::Delete, {}, {}, {}}}},
+        {"the customer changed once the waybill's lines are gone, its number left typed",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::Load}, {S::Customer, "C2"}, {S::Numbers, "6,12"},
+          {S::Save, {}, another, {"A/6:C1@A/1"}}, {S::DropLines, "A/6"}, {S::TypeLine},
+          {S::Save, {}, {}, {}, "12"}, {S::Load}, {S::Delete, {}, {}, {}}}},
         {"the waybill's lines removed before the save",
-         {{S::Take, "A/7"}, {S::Take, "A/6"}, {S::DropLines, "A/6"}, {S::Save, {}, {}, {"A/7:C1"}, "7"},
+         {{S::Take, "A/7"}, {S::Take, "A/6"}, {S::DropLines, "A/6"}, {S::Save, {}, {}, {"A/7:C1@A/1"}, "7"},
           {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"the waybill's lines removed after a reload",
+         {{S::Take, "A/6"}, {S::Take, "A/7"}, {S::Save, {}, {}, {"A/6:C1@A/1", "A/7:C1@A/1"}, "6,7"}, {S::Load},
+          {S::DropLines, "A/6"}, {S::Save, {}, {}, {"A/7:C1@A/1"}, "7"}, {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"the number box retyped",
+         {{S::Take, "A/6"}, {S::Take, "A/7"}, {S::Numbers, "6, 7"},
+          {S::Save, {}, {}, {"A/6:C1@A/1", "A/7:C1@A/1"}, "6, 7"}, {S::Load}, {S::Numbers, ""},
+          {S::Save, {}, {}, {"A/6:C1@A/1", "A/7:C1@A/1"}, ""}, {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"two series of one number in one invoice",
+         {{S::Take, "A/5"}, {S::Take, "B/5"}, {S::Save, {}, {}, {"A/5:C1@A/1", "B/5:C1@A/1"}, "5,5"}, {S::Load},
+          {S::Save, {}, {}, {"A/5:C1@A/1", "B/5:C1@A/1"}, "5,5"}, {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"two series of one number on two invoices",
+         {{S::Take, "A/5"}, {S::Save, {}, {}, {"A/5:C1@A/1"}, "5"}, {S::Load, "2"}, {S::Take, "B/5"},
+          {S::Save, {}, {}, {"A/5:C1@A/1", "B/5:C1@A/2"}, "5"}, {S::Load, "1"},
+          {S::Delete, {}, {}, {"B/5:C1@A/2"}}, {S::Load, "2"}, {S::Delete, {}, {}, {}}}},
         {"the waybill deleted and another made under its number",
-         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::WaybillGone, "A/6"}, {S::WaybillAgain, "A/6"},
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::WaybillGone, "A/6"}, {S::WaybillAgain, "A/6"},
           {S::Load}, {S::Save, {}, {}, {}, "6"}, {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"the waybill remade before the save",
+         {{S::Take, "A/6"}, {S::Take, "A/7"}, {S::WaybillGone, "A/6"}, {S::WaybillAgain, "A/6"},
+          {S::Save, {}, {}, {"A/7:C1@A/1"}, "7"}}},
         {"the new waybill billed by another invoice",
-         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::WaybillGone, "A/6"}, {S::WaybillAgain, "A/6"},
-          {S::Load, "2"}, {S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1"}},
-          {S::Load, "1"}, {S::Save, {}, {}, {"A/6:C1"}}, {S::Load, "1"}, {S::Delete, {}, {}, {"A/6:C1"}}}},
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::WaybillGone, "A/6"}, {S::WaybillAgain, "A/6"},
+          {S::Load, "2"}, {S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/2"}},
+          {S::Load, "1"}, {S::Save, {}, {}, {"A/6:C1@A/2"}}, {S::Load, "1"}, {S::Delete, {}, {}, {"A/6:C1@A/2"}}}},
+        {"the waybill moved to another customer once billed",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::Moved, "A/6"}, {S::Load},
+          {S::Delete, {}, {}, {}}}},
+        {"its number typed on another invoice",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::Load, "2"}, {S::Numbers, "6"}, {S::TypeLine},
+          {S::Save, {}, {}, {"A/6:C1@A/1"}, "6"}, {S::Load, "1"}, {S::Delete, {}, {}, {}}}},
     };
     for (const MarkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Database::open(path).execute("DELETE FROM irsaliyeler");
-        Database::open(path).execute("DELETE FROM FATURALAR");
-        Database::open(path).execute("DELETE FROM FATURA_OZET");
-        Database::open(path).execute("DELETE FROM temp");
+        for (const char* table : {"irsaliyeler", "FATURALAR", "FATURA_OZET", "temp", "STOK"})
+            Database::open(path).execute(QStringLiteral("DELETE FROM %1").arg(table));
         addProduct("P1", "Çay", "10");
-        addWaybills({{"A", "6", "C1", "P1", "1"}, {"A", "7", "C1", "P2", "2"}, {"B", "6", "C2", "P1", "1"}});
+        addWaybills({{"A", "6", "C1", "P1", "1"},
+                     {"A", "7", "C1", "P2", "2"},
+                     {"B", "6", "C2", "P1", "1"},
+                     {"A", "5", "C1", "P3", "1"},
+                     {"B", "5", "C1", "P4", "1"}});
         WaybillIntakeState s{"C1", "A", "1", "", {}};
         std::optional<InvoiceKey> loaded;
         auto show = [&](const InvoiceScreen& shown) {
@@ -433,12 +443,22 @@ TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
             case S::Customer: s.customerCode = step.arg; break;
             case S::Numbers: s.waybillNumbers = step.arg; break;
             case S::DropLines:
-                for (const WaybillPair& p : s.waybills) {
-                    if (p == WaybillPair{w[0], w[1]}) {
-                        for (qint64 id : p.draftLines) InvoiceDraftStore(path).remove(id);
-                    }
+                for (const InvoiceDraftLineRecord& l : draft()) {
+                    if (holdsWaybill(readWaybillRefs(l.irsaliyeleri ? QVariant(*l.irsaliyeleri) : QVariant()),
+                                     {w[0], w[1]}))
+                        InvoiceDraftStore(path).remove(*l.ID);
                 }
                 break;
+            case S::TypeLine: {
+                InvoiceDraftLineRecord typed;
+                typed.urunkodu = "X1";
+                typed.miktar = "1";
+                typed.tutar = "5";
+                typed.Serino = s.series;
+                typed.faturano = s.number.toLongLong();
+                InvoiceDraftStore(path).add(typed);
+                break;
+            }
             case S::Save: {
                 const StoreOutcome r = store().save(screenOf(s), loaded, rulesOf(settings));
                 if (step.refusal.isEmpty()) {
@@ -463,14 +483,21 @@ TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
                 break;
             }
             case S::Delete: ASSERT_TRUE(store().remove({"A", s.number.toLongLong()}).done); break;
-            case S::WaybillGone:
-                Database::open(path).execute("DELETE FROM irsaliyeler WHERE Serino = ? AND irsaliye_no = ?",
+            case S::WaybillGone: {
+                // As the waybill screen deletes it.
+                Database db = Database::open(path);
+                db.execute("DELETE FROM irsaliyeler WHERE Serino = ? AND irsaliye_no = ?", {w[0], w[1]});
+                forgetWaybillInDrafts(db, {w[0], w[1]});
+                break;
+            }
+            case S::WaybillAgain: addWaybill({w[0], w[1], "C1", "P1", "5"}); break;
+            case S::Moved:
+                Database::open(path).execute("UPDATE irsaliyeler SET musterikodu = 'C2' WHERE Serino = ? AND irsaliye_no = ?",
                                              {w[0], w[1]});
                 break;
-            case S::WaybillAgain: addWaybill({w[0], w[1], "C1", "P1", "5"}); break;
             }
             if (step.op == S::Save || step.op == S::Delete) {
-                EXPECT_EQ(invoicedWaybills(), step.invoiced);
+                EXPECT_EQ(billedWaybills(), step.billed);
                 if (step.storedNumbers) {
                     const auto lines = storedLines();
                     ASSERT_FALSE(lines.isEmpty());
@@ -478,5 +505,81 @@ TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
                 }
             }
         }
+    }
+}
+
+// A database marked before the invoice that billed a waybill was recorded:
+// its invoices are loaded with the waybills their numbers find (the
+// customer's one marked waybill of each number), freed as before by a delete,
+// recorded by a save; the repair records the invoice where one stored invoice
+// carries the number, whatever customer it was saved with.
+TEST_F(Waybills, MarksMadeBeforeTheRecord) {
+    addProduct("P1", "Çay", "10");
+    const auto build = [&] {
+        for (const char* table : {"irsaliyeler", "FATURALAR", "FATURA_OZET", "temp"})
+            Database::open(path).execute(QStringLiteral("DELETE FROM %1").arg(table));
+        addWaybills({{"A", "6", "C1", "P1", "1"}, {"A", "7", "C1", "P2", "1"}, {"C", "8", "C1", "P1", "1"},
+                     {"D", "8", "C1", "P1", "1"}});
+        // Invoice A/1 took A/6 and A/7 in, A/2 (of C2 since) carried "8" for C/8 and D/8.
+        for (const auto& [number, customer, waybills] :
+             {std::tuple{"1", "C1", QStringList{"A/6", "A/7"}}, std::tuple{"2", "C1", QStringList{"C/8", "D/8"}}}) {
+            WaybillIntakeState s{customer, "A", number, "", {}};
+            for (const QString& w : waybills) ASSERT_TRUE(take(s, w.section('/', 0, 0), w.section('/', 1)).taken);
+            ASSERT_TRUE(store().save(screenOf(s), std::nullopt, rulesOf(settings)).done);
+        }
+        Database db = Database::open(path);
+        db.execute("UPDATE FATURALAR SET irsaliyeleri = NULL");
+        db.execute("UPDATE FATURALAR SET irsaliye_no = '6, 7' WHERE FATURANO = 1");
+        db.execute("UPDATE FATURALAR SET irsaliye_no = '8', musterikodu = 'C2' WHERE FATURANO = 2");
+        db.execute("UPDATE irsaliyeler SET faturalayan_serino = NULL, faturalayan_no = NULL");
+        ASSERT_EQ(billedWaybills(), (QStringList{"A/6:C1@-", "A/7:C1@-", "C/8:C1@-", "D/8:C1@-"}));
+    };
+
+    {
+        SCOPED_TRACE("loaded, deleted");
+        build();
+        const auto l = store().load("A", "1", settings);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->screen.waybills, (QList<WaybillPair>{{"A", "6"}, {"A", "7"}}));
+        ASSERT_TRUE(store().remove({"A", 1}).done);
+        EXPECT_EQ(billedWaybills(), (QStringList{"C/8:C1@-", "D/8:C1@-"}));
+    }
+    {
+        SCOPED_TRACE("loaded and saved again: recorded");
+        build();
+        const auto l = store().load("A", "1", settings);
+        ASSERT_TRUE(l);
+        WaybillIntakeState s{"C1", "A", "1", l->screen.waybillNumbers, l->screen.waybills};
+        const QList<InvoiceDraftLineRecord> lines = draft();
+        ASSERT_EQ(lines.size(), 2);
+        InvoiceDraftStore(path).remove(*lines[0].ID);  // every line holds both: one is left
+        ASSERT_TRUE(store().save(screenOf(s), InvoiceKey{"A", 1}, rulesOf(settings)).done);
+        EXPECT_EQ(billedWaybills(), (QStringList{"A/6:C1@A/1", "A/7:C1@A/1", "C/8:C1@-", "D/8:C1@-"}));
+        ASSERT_TRUE(store().remove({"A", 1}).done);
+        EXPECT_EQ(billedWaybills(), (QStringList{"C/8:C1@-", "D/8:C1@-"}));
+    }
+    {
+        SCOPED_TRACE("saved with another customer since: left as it was until the repair");
+        build();
+        const auto l = store().load("A", "2", settings);
+        ASSERT_TRUE(l);
+        EXPECT_TRUE(l->screen.waybills.isEmpty());
+        ASSERT_TRUE(store().remove({"A", 2}).done);
+        EXPECT_EQ(billedWaybills(), (QStringList{"A/6:C1@-", "A/7:C1@-", "C/8:C1@-", "D/8:C1@-"}));
+    }
+    {
+        SCOPED_TRACE("the repair's fill, then deletes");
+        build();
+        Database db = Database::open(path);
+        EXPECT_EQ(fillWaybillBillers(db), 4);
+        EXPECT_EQ(billedWaybills(), (QStringList{"A/6:C1@A/1", "A/7:C1@A/1", "C/8:C1@A/2", "D/8:C1@A/2"}));
+        ASSERT_TRUE(store().remove({"A", 2}).done);
+        EXPECT_EQ(billedWaybills(), (QStringList{"A/6:C1@A/1", "A/7:C1@A/1"}));
+        // A number two invoices carry is left as it was.
+        db.execute("UPDATE irsaliyeler SET faturalayan_serino = NULL, faturalayan_no = NULL");
+        db.execute("INSERT INTO FATURALAR (Serino, FATURANO, musterikodu, irsaliye_no, alis_satis) "
+                   "VALUES ('A', 3, 'C1', '7', 'S')");
+        EXPECT_EQ(fillWaybillBillers(db), 1);
+        EXPECT_EQ(billedWaybills(), (QStringList{"A/6:C1@A/1", "A/7:C1@-"}));
     }
 }

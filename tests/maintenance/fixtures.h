@@ -49,16 +49,19 @@ inline void writeOldestDatabase(const QString& path) {
     db.createTable("MUSTERI", olderFields("MUSTERI", {"ID", "eposta", "faks_no"}, {F::text("ADI_SOYADI", 100)}));
     db.createTable("STOK", schemaTable("STOK").fields);
     db.createTable("FATURALAR", olderFields("FATURALAR",
-        {"tevkifatli", "Ozelkod", "Masraf", "Serino", "ozelvergili", "ozelvergi_oran", "ozelvergi_tutar", "kurus",
+        {"tevkifatli", "Ozelkod", "Masraf", "Serino", "ozelvergili", "ozelvergi_oran", "ozelvergi_tutar",
+         "irsaliyeleri", "kurus",
          "yuvarla", "yuvarlama_hanesi", "otvlikdv", "tevkifat_pay", "tevkifat_payda", "PARA_SEMBOLU",
          "ONDALIK_PARA_SEMBOLU", "kdv_oranda_yuvarla"},
         {F::text("ADI_SOYADI", 255)}));
-    QList<FieldDef> temp = olderFields("temp", {"Serino", "sahibi"});
+    QList<FieldDef> temp = olderFields("temp", {"Serino", "sahibi", "irsaliyeleri"});
     std::reverse(temp.begin(), temp.end());
     db.createTable("temp", temp);
     db.createTable("FATURA_OZET", olderFields("FATURA_OZET", {"fatura_tarihi2", "Serino", "ozelvergi"},
                                               {F::text("MUSTERI_KODU", 30)}));
-    QList<FieldDef> waybill = olderFields("irsaliyeler", {"sevk_tarihi", "faturano", "Serino", "ozelkod", "ID"},
+    QList<FieldDef> waybill = olderFields("irsaliyeler",
+                                          {"sevk_tarihi", "faturano", "Serino", "ozelkod", "faturalayan_serino",
+                                           "faturalayan_no", "ID"},
                                           {F::text("ADI_SOYADI", 255)});
     waybill.prepend(F::longInt("id"));
     db.createTable("irsaliyeler", waybill);

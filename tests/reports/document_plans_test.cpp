@@ -121,7 +121,7 @@ protected:
         EXPECT_TRUE(store.load("İ", "5", settings));
         {
             Database db = Database::open(path);
-            EXPECT_EQ(storedWaybillPairs(db, "M1", "7").pairs.size(), 1);
+            EXPECT_EQ(waybillsBilledBy(db, {"i", 5}).size(), 1);
         }
         InvoicePrintStore(path).read(invoice("İ", "5"), PrintSettings{}, SettingsValues{});
         InvoiceStore::listSource(path).fetch(0, -1);

@@ -4,6 +4,7 @@
 #include "catalog/catalog_stores.h"
 #include "catalog/picker_handover.h"
 #include "catalog/screens/picker_opener.h"
+#include "db/schema.h"
 #include "platform/forms/screen_kit.h"
 #include "invoice/draft_model.h"
 #include "document_screen/screens/close_rule.h"
@@ -167,7 +168,8 @@ void SalesInvoiceScreen::buildHeader() {
     invoiceDate_ = lineBox(h, "Text1", 10);
     invoiceTime_ = lineBox(h, "Text27", 10);
     waybillDate_ = lineBox(h, "Text13", 10);
-    waybillNumbers_ = lineBox(h, "Text4", 50);
+    // Typed up to what the stored field takes; the numbers of the waybills taken in are never cut.
+    waybillNumbers_ = lineBox(h, "Text4", textFieldSize(tables::FATURALAR, QStringLiteral("irsaliye_no")));
     vatChoice_ = new QComboBox(h);
     vatChoice_->setObjectName(QStringLiteral("Combo3"));
     withholding_ = new QCheckBox(h);
@@ -697,7 +699,7 @@ void SalesInvoiceScreen::takeHeader(const InvoiceScreen& h) {
 }
 
 void SalesInvoiceScreen::addWaybill(const WaybillPair& waybill) {
-    waybills_ << waybill;
+    addWaybillRef(waybills_, waybill);
     const QString numbers = waybillNumbers_->text();
     waybillNumbers_->setText(numbers.isEmpty() ? waybill.number : numbers + u',' + waybill.number);
 }

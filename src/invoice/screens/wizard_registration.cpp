@@ -32,7 +32,7 @@ void takeWaybill(SalesInvoiceScreen& screen, const QString& series, const QStrin
         return;
     }
     if (r.taken) {
-        screen.addWaybill(state.waybills.last());
+        screen.addWaybill(r.waybill);
         screen.reloadLines();
     }
     screen.clearLineStrip();

@@ -66,10 +66,10 @@ QString fittingPart(const QString& text, qsizetype from, qsizetype to, const QSt
     return QString(incoming).remove(cut.from - from, cut.to - cut.from);
 }
 
-// Cuts the text to the limit as the line box takes it in, from what came into
-// the text it held. A validator the box had before is asked first. A cut here
-// empties the box's undo history, so what a user puts in is cut before the box
-// takes it (InputLimit below); this one cuts what the program writes.
+// What the user puts in is cut before the box takes it (InputLimit below);
+// this one cuts what reaches the line box by another way of the user's. What
+// the program writes (the box's undo history then starts afresh) is taken
+// whole. A validator the box had before is asked first.
 class LimitValidator : public QValidator {
 public:
     LimitValidator(QLineEdit* box, int characters, const QValidator* before)
@@ -78,8 +78,9 @@ public:
     State validate(QString& input, int& pos) const override {
         const State state = before_ ? before_->validate(input, pos) : Acceptable;
         if (state == Invalid) return state;
-        const auto [from, to] = cameIn(held_, input, pos, !box_->isUndoAvailable());
-        const CharacterCut cut = cutToLimit(input, characters_, from, to);
+        const bool written = !box_->isUndoAvailable();
+        const auto [from, to] = cameIn(held_, input, pos, written);
+        const CharacterCut cut = written ? CharacterCut{} : cutToLimit(input, characters_, from, to);
         if (!cut.isEmpty()) {
             input.remove(cut.from, cut.to - cut.from);
             if (pos >= cut.to) pos -= int(cut.to - cut.from);
@@ -379,17 +380,18 @@ void limitText(QComboBox* box, int characters) {
 void limitText(QPlainTextEdit* box, int characters) {
     if (characters <= 0) return;
     new InputLimit(std::make_unique<LinesBox>(box), characters);
-    // Cuts what the program writes; what the user puts in is cut before the
-    // box takes it, and should any come in whole, its cut empties the undo
-    // history, which holds it uncut. `held`: the text after the last change;
+    // What the user puts in is cut before the box takes it; should any come
+    // in whole, it is cut here. What the program writes (the undo history then
+    // starts afresh) is taken whole. `held`: the text after the last change;
     // a change reports its whole block (an input method's commit does), so
     // what came in is found apart.
     auto held = std::make_shared<QString>(box->toPlainText());
     QObject::connect(box, &QPlainTextEdit::textChanged, box, [box, characters, held] {
         const QString text = box->toPlainText();
         QTextDocument* document = box->document();
-        const auto [from, to] = cameIn(*held, text, box->textCursor().position(), !document->isUndoAvailable());
-        const CharacterCut cut = cutToLimit(text, characters, from, to);
+        const bool written = !document->isUndoAvailable();
+        const auto [from, to] = cameIn(*held, text, box->textCursor().position(), written);
+        const CharacterCut cut = written ? CharacterCut{} : cutToLimit(text, characters, from, to);
         if (!cut.isEmpty()) {
             const bool undo = document->isUndoRedoEnabled();
             document->setUndoRedoEnabled(false);

@@ -1,11 +1,12 @@
 #pragma once
 
-// The longest text a box takes, counted in whole characters (see
-// platform/text/whole_characters.h), whether typed, pasted, dropped, committed
-// by an input method or written by the program: what goes over is cut from
-// what came in, never from the box's own text and never half a character. It is
-// cut before the box takes it, so undo and redo give back only texts the box
-// held. A box without a limit takes all that is pasted into it.
+// The longest text the user puts into a box, counted in whole characters (see
+// platform/text/whole_characters.h), whether typed, pasted, dropped or
+// committed by an input method: what goes over is cut from what came in, never
+// from the box's own text and never half a character. It is cut before the box
+// takes it, so undo and redo give back only texts the box held. What the
+// program writes into the box is taken whole. A box without a limit takes all
+// that is pasted into it.
 //
 //   forms::limitText(phone, 15);   // at most 15 characters
 //   forms::limitText(title);       // no limit

@@ -601,7 +601,17 @@ void WaybillEntryScreen::numberLeft() {
 
 void WaybillEntryScreen::kaydet() {
     const WaybillScreen s = snapshot();
-    const WaybillOutcome outcome = WaybillStore(useDatabase()).kaydet(s);
+    const WaybillStore store(useDatabase());
+    try {
+        // A billed waybill given another customer: the user is told first.
+        if (const auto notice = store.billedNotice(s.key(), s.customerCode);
+            notice && msgBox(*notice + QStringLiteral("; müşterisi değiştirilirse faturası olduğu gibi kalır.\n"
+                                                      "İrsaliye kaydedilsin mi?"),
+                             MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes)
+            return;
+    } catch (const DbError&) {
+    }
+    const WaybillOutcome outcome = store.kaydet(s);
     if (!outcome.done) {
         msgBox(outcome.message);
         return;
@@ -633,8 +643,8 @@ void WaybillEntryScreen::iptal() {
     QString question = QStringLiteral("İrsaliye kalıcı olarak silinecek, onaylıyor musunuz?");
     try {
         // An invoiced waybill goes too, but its invoice stays as it is: the user is told first.
-        if (store.invoiced(boxKey()))
-            question.prepend(QStringLiteral("Bu irsaliye faturalanmış; silinirse faturası olduğu gibi kalır.\n"));
+        if (const auto notice = store.billedNotice(boxKey()))
+            question.prepend(*notice + QStringLiteral("; silinirse faturası olduğu gibi kalır.\n"));
     } catch (const DbError&) {
     }
     if (msgBox(question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes) return;

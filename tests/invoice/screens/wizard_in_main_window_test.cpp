@@ -87,6 +87,26 @@ protected:
         key(Qt::Key_F2, box("Text12"));
         return dialogs.texts();
     }
+    // "series/number:customer=mark@invoice" of each stored waybill (@- without the invoice that billed it).
+    QStringList billedMarks() {
+        return column("SELECT DISTINCT Serino || '/' || irsaliye_no || ':' || musterikodu || '=' || "
+                      "COALESCE(faturalandi, 0) || '@' || COALESCE(faturalayan_serino || '/' || faturalayan_no, '-') "
+                      "FROM irsaliyeler ORDER BY 1");
+    }
+    // The waybill screen from the menu, with the stored waybill of that number loaded as the user loads it.
+    WaybillEntryScreen* openWaybill(const QString& number) {
+        window->menuItem(QStringLiteral("irsaliye"))->trigger();
+        settle();
+        auto* waybills = qobject_cast<WaybillEntryScreen*>(window->screen(QStringLiteral("Form27")));
+        if (!waybills) return nullptr;
+        auto* box = waybills->findChild<QLineEdit*>(QStringLiteral("Text12"));
+        box->setFocus(Qt::TabFocusReason);
+        box->selectAll();
+        keys(box, number);
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+        return waybills;
+    }
     void customersAndWaybills() {
         addCustomer("M1", "Müşteri Bir");
         addCustomer("M2", "Müşteri İki");
@@ -207,12 +227,13 @@ TEST_F(WizardInMainWindow, WaybillsBecomeAnInvoiceThatMarksThem) {
     EXPECT_TRUE(storedLines().isEmpty());
     EXPECT_EQ(invoicedWaybills(), QStringList{});
 
-    // A stored number that two series of the customer's invoiced waybills carry:
-    // the load says so, and the delete releases neither.
+    // An invoice stored before its lines kept their waybills, whose number two
+    // series of the customer's invoiced waybills carry: the load says so, and
+    // the delete releases neither.
     addWaybillLine("A", "9", "P1", "1", true);
     addWaybillLine("B", "9", "P1", "1", true);
     storeInvoice("A", 20);
-    sql("UPDATE FATURALAR SET irsaliye_no = '9', musterikodu = 'M1' WHERE FATURANO = 20");
+    sql("UPDATE FATURALAR SET irsaliye_no = '9', musterikodu = 'M1', irsaliyeleri = NULL WHERE FATURANO = 20");
     dialogs.clear();
     ASSERT_TRUE(screen->faturabul("A", "20"));
     ASSERT_EQ(dialogs.texts().size(), 1);
@@ -291,8 +312,8 @@ TEST_F(WizardInMainWindow, AnInvoiceSavedAgainMarksNoWaybillItDidNotTakeIn) {
     dialogs.answer(MsgResult::Yes);
     QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F3);
     settle();
-    EXPECT_EQ(dialogs.texts(), QStringList{"Bu irsaliye faturalanmış; silinirse faturası olduğu gibi kalır.\n"
-                                           "İrsaliye kalıcı olarak silinecek, onaylıyor musunuz?"});
+    EXPECT_EQ(dialogs.texts(), QStringList{"Bu irsaliye A seri 1 numaralı faturayla faturalanmış; silinirse faturası "
+                                           "olduğu gibi kalır.\nİrsaliye kalıcı olarak silinecek, onaylıyor musunuz?"});
     EXPECT_EQ(waybillMarks(), QStringList{"A/5:M1=0"});
 
     // A new waybill of the customer takes the free number 6 and is saved open.
@@ -350,4 +371,176 @@ TEST_F(WizardInMainWindow, AWaybillWhoseLinesAreDeletedLeavesTheInvoice) {
     EXPECT_EQ(waybillMarks(), (QStringList{"A/5:M1=0", "A/6:M1=0", "A/7:M1=1"}));
     chooseCustomer("M1");
     EXPECT_EQ(pickerRows(), (QStringList{"A/5", "A/6"}));
+}
+
+// Eleven waybills taken in with F6: the number box shows every number, the
+// invoice stores them whole and marks all eleven, none is offered again; loaded
+// and saved unchanged, it keeps them all.
+TEST_F(WizardInMainWindow, ElevenWaybillsAreAllBilled) {
+    addCustomer("M1", "Müşteri Bir");
+    QStringList numbers, billed;
+    for (int n = 1001; n <= 1011; ++n) {
+        addWaybillLine("A", QString::number(n), QStringLiteral("X%1").arg(n), "1");
+        numbers << QString::number(n);
+        billed << QStringLiteral("A/%1:M1=1@A/1").arg(n);
+    }
+    openFromMenu();
+    chooseCustomer("M1");
+    for (const QString& n : numbers) takeWaybill("A", n);
+    EXPECT_EQ(text("Text4"), numbers.join(u','));
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|" + numbers.join(u','), "özet A|1"}));
+    EXPECT_EQ(billedMarks(), billed);
+    chooseCustomer("M1");
+    EXPECT_EQ(pickerRows(), QStringList{});
+
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    EXPECT_EQ(text("Text4"), numbers.join(u','));
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|" + numbers.join(u','), "özet A|1"}));
+    EXPECT_EQ(billedMarks(), billed);
+}
+
+// Two series of one number, in one invoice and on two: each waybill is billed
+// by the invoice that took it in and freed by that invoice's delete.
+TEST_F(WizardInMainWindow, TwoSeriesOfOneNumberAreEachBilledAndFreed) {
+    addCustomer("M1", "Müşteri Bir");
+    addWaybillLine("A", "5", "XA", "1");
+    addWaybillLine("B", "5", "XB", "1");
+    openFromMenu();
+    chooseCustomer("M1");
+    takeWaybill("A", "5");
+    takeWaybill("B", "5");
+    EXPECT_EQ(text("Text4"), "5,5");
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "B/5:M1=1@A/1"}));
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    dialogs.answer(MsgResult::Yes);
+    key(Qt::Key_F3, box("Text19"));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "B/5:M1=0@-"}));
+    chooseCustomer("M1");
+    EXPECT_EQ(pickerRows(), (QStringList{"A/5", "B/5"}));
+
+    // A/5 on the first invoice, B/5 on the second.
+    chooseCustomer("M1");
+    takeWaybill("A", "5");
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    chooseCustomer("M1");
+    takeWaybill("B", "5");
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "B/5:M1=1@A/2"}));
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    dialogs.answer(MsgResult::Yes);
+    key(Qt::Key_F3, box("Text19"));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "B/5:M1=1@A/2"}));
+    ASSERT_TRUE(screen->faturabul("A", "2"));
+    dialogs.answer(MsgResult::Yes);
+    key(Qt::Key_F3, box("Text19"));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "B/5:M1=0@-"}));
+}
+
+// The number box retyped by the user ("5, 6") and a waybill's lines deleted
+// after a reload: the marks follow the lines, never the text.
+TEST_F(WizardInMainWindow, TheMarksFollowTheLinesNotTheNumberText) {
+    addCustomer("M1", "Müşteri Bir");
+    addWaybillLine("A", "5", "X5", "1");
+    addWaybillLine("A", "6", "X6", "1");
+    addWaybillLine("A", "7", "X7", "1");
+    openFromMenu();
+    chooseCustomer("M1");
+    takeWaybill("A", "5");
+    takeWaybill("A", "6");
+    takeWaybill("A", "7");
+    type("Text4", "5, 6");
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|5, 6", "özet A|1"}));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "A/6:M1=1@A/1", "A/7:M1=1@A/1"}));
+
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    ASSERT_EQ(gridRows(), 3);
+    grid()->setFocus();
+    grid()->setCurrentIndex(grid()->model()->index(1, 0));  // the line of waybill 6
+    key(Qt::Key_Delete, grid());
+    ASSERT_EQ(gridRows(), 2);
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|5", "özet A|1"}));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "A/6:M1=0@-", "A/7:M1=1@A/1"}));
+    chooseCustomer("M1");
+    EXPECT_EQ(pickerRows(), QStringList{"A/6"});
+}
+
+// A billed waybill given another customer on the waybill screen: the user is
+// told which invoice billed it; No changes nothing, Yes keeps it billed by that
+// invoice, whose delete frees it. Its number typed on another invoice holds nothing.
+TEST_F(WizardInMainWindow, ABilledWaybillMovedOrTypedElsewhereIsFreedByItsInvoice) {
+    customersAndWaybills();
+    openFromMenu();
+    chooseCustomer("M1");
+    takeWaybill("A", "7");
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    // Invoice A/2 of the customer with "7" typed in its number box.
+    chooseCustomer("M1");
+    type("Text4", "7");
+    addLine("Kalem", "K1", "1", "0", "18", localeForm("5,00"));
+    ASSERT_EQ(gridRows(), 1);
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M1=1@A/1"}));
+
+    WaybillEntryScreen* waybills = openWaybill("7");
+    ASSERT_TRUE(waybills);
+    auto* code = waybills->findChild<QComboBox*>(QStringLiteral("Combo1"));
+    ASSERT_EQ(code->currentText(), "M1");
+    code->setFocus(Qt::TabFocusReason);
+    code->lineEdit()->selectAll();
+    keys(code, "M2");
+    QTest::keyClick(code, Qt::Key_Tab);
+    settle();
+    const QString told = "Bu irsaliye A seri 1 numaralı faturayla faturalanmış; müşterisi değiştirilirse faturası "
+                         "olduğu gibi kalır.\nİrsaliye kaydedilsin mi?";
+    dialogs.clear();
+    dialogs.answer(MsgResult::No);
+    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
+    settle();
+    EXPECT_EQ(dialogs.texts(), QStringList{told});
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M1=1@A/1"}));
+    dialogs.clear();
+    dialogs.answer(MsgResult::Yes);
+    dialogs.answer(MsgResult::No);
+    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
+    settle();
+    EXPECT_EQ(dialogs.texts(), (QStringList{told, "İrsaliye Kaydedildi. Yazdırılsın mı?"}));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M2=1@A/1"}));
+
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    dialogs.answer(MsgResult::Yes);
+    key(Qt::Key_F3, box("Text19"));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M2=0@-"}));
+    chooseCustomer("M2");
+    EXPECT_EQ(pickerRows(), QStringList{"A/7"});
+}
+
+// A waybill deleted on the waybill screen and made again under its number
+// before the invoice that took it in is saved: that invoice does not bill the new one.
+TEST_F(WizardInMainWindow, AWaybillRemadeBeforeTheSaveIsNotBilled) {
+    customersAndWaybills();
+    openFromMenu();
+    chooseCustomer("M1");
+    takeWaybill("A", "7");
+    takeWaybill("A", "5");
+
+    WaybillEntryScreen* waybills = openWaybill("7");
+    ASSERT_TRUE(waybills);
+    dialogs.clear();
+    dialogs.answer(MsgResult::Yes);
+    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F3);
+    settle();
+    EXPECT_EQ(dialogs.texts(), QStringList{"İrsaliye kalıcı olarak silinecek, onaylıyor musunuz?"});
+    addWaybillLine("A", "7", "P1", "9");
+
+    window->openScreen(QStringLiteral("Form3"));
+    settle();
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "A/6:M1=0@-", "A/7:M1=0@-"}));
+    chooseCustomer("M1");
+    EXPECT_EQ(pickerRows(), (QStringList{"A/6", "A/7"}));
 }

@@ -1,5 +1,5 @@
-// A box's limit as the user meets it: whatever brings text in (a key, a
-// paste, an input method, a drop, the program) is cut from what came in, by
+// A box's limit as the user meets it: whatever the user brings in (a key, a
+// paste, an input method, a drop) is cut from what came in, by
 // whole characters, in a line box, a drop-down and a multi-line box alike; the
 // box's own text stays, and undo takes back what came in.
 #include "platform/forms/text_limit.h"
@@ -124,11 +124,12 @@ const InputCase kInputs[] = {
     {"a dropped text cut from its end", Way::Drop, "abcdefgh", 4, 4, "xyz", "abcdxyefgh"},
     {"a dropped flag in front of a flag at the limit", Way::Drop, "abcdefgh" + kFlag, 8, 8, kFlag,
      "abcdefgh" + kFlag},
+    // What the program writes is taken whole.
     {"a program text with stacked marks", Way::Program, "", 0, 0, "abcdefghi" + QStringLiteral("e") + kMarks,
-     "abcdefghi"},
+     "abcdefghi" + QStringLiteral("e") + kMarks},
     {"a program text with flags after an emoji", Way::Program, "", 0, 0,
-     "abcde" + kEmoji + kFlag + kOtherFlag + kOtherFlag, "abcde" + kEmoji + kFlag + kOtherFlag},
-    {"a program text with a line break", Way::Program, "", 0, 0, "abcd\nefghijk", kTwoLines, true},
+     "abcde" + kEmoji + kFlag + kOtherFlag + kOtherFlag, "abcde" + kEmoji + kFlag + kOtherFlag + kOtherFlag},
+    {"a program text with a line break", Way::Program, "", 0, 0, "abcd\nefghijk", "abcd\nefghijk", true},
 };
 
 // A line box, an editable drop-down or a multi-line box, driven as a user does.
@@ -296,9 +297,10 @@ TEST(TextLimit, APasteIsCutFromItsEndInWholeCharacters) {
     }
 }
 
-// Written by the program (a look-up, a stored record): the first characters
-// that fit whole.
-TEST(TextLimit, AWrittenTextKeepsItsFirstWholeCharacters) {
+// Written by the program (a look-up, a stored record, the numbers of the
+// waybills taken in): taken whole, and a key typed after it is still held to
+// the limit. leftCharacters gives what a key may keep of such a text.
+TEST(TextLimit, AWrittenTextIsTakenWhole) {
     widgetApp();
     QLineEdit line;
     QPlainTextEdit lines;
@@ -312,9 +314,9 @@ TEST(TextLimit, AWrittenTextKeepsItsFirstWholeCharacters) {
     };
     for (const auto& [written, kept] : cases) {
         line.setText(written);
-        EXPECT_EQ(line.text(), kept);
+        EXPECT_EQ(line.text(), written);
         lines.setPlainText(written);
-        EXPECT_EQ(lines.toPlainText(), kept);
+        EXPECT_EQ(lines.toPlainText(), written);
         EXPECT_EQ(leftCharacters(written, kLimit), kept);
     }
 }
@@ -344,8 +346,8 @@ TEST(TextLimit, WhatComesInIsCutNeverTheBoxsOwnText) {
             box.select(c.from, c.to);
             box.put(c.way, c.incoming);
             EXPECT_EQ(box.text(), c.after);
-            EXPECT_LE(characterCount(box.text()), kLimit);
             if (c.way == Way::Program) continue;
+            EXPECT_LE(characterCount(box.text()), kLimit);
             box.undo();
             EXPECT_EQ(box.text(), c.before) << "after undo";
             box.redo();
