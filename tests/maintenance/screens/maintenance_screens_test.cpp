@@ -528,6 +528,7 @@ TEST_F(Screens, TheBackupHoldsTheWholeProgramFolderOrNamesWhatItLeft) {
 
         ASSERT_EQ(dialogs.messages().size(), 1);
         const QString text = dialogs.messages()[0].text;
+        EXPECT_FALSE(text.contains(QStringLiteral("başarıyla")) && *c.leftOut) << text.toStdString();
         if (*c.leftOut) {
             EXPECT_EQ(text, QStringLiteral("Yedekleme yapıldı, ancak program klasöründeki şunlar yedeklenmedi:\n") +
                                 QString::fromUtf8(c.leftOut));
@@ -537,7 +538,10 @@ TEST_F(Screens, TheBackupHoldsTheWholeProgramFolderOrNamesWhatItLeft) {
         }
         const fs::path backup =
             QFile::encodeName(target.file(kBackupFolderPrefix + backupTimeStamp(when))).toStdString();
-        ASSERT_TRUE(fs::is_directory(backup)) << text.toStdString();
+        if (!fs::is_directory(backup)) {
+            ADD_FAILURE() << "no backup: " << text.toStdString();
+            continue;
+        }
         std::map<std::string, std::string> expected = entriesUnder(program, true);
         std::map<std::string, std::string> copied = entriesUnder(backup, false);
         std::erase_if(expected, [](const auto& e) { return e.second == "fifo"; });

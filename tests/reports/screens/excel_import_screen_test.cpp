@@ -403,8 +403,8 @@ TEST_F(ImportScreenTest, HeadingsAreKnownHoweverTheyAreSpelled) {
             }
             EXPECT_EQ(dialogs.texts()[0], sheet.screen->definition().successText + u'\n' + kRepairHint);
             const RecordSet stored = rows(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" ORDER BY rowid"));
-            ASSERT_EQ(stored.rowCount(), 3);
-            for (int c = 0; c < sheet.fields.size(); ++c) {
+            EXPECT_EQ(stored.rowCount(), 3);
+            for (int c = 0; c < sheet.fields.size() && stored.rowCount() > 0; ++c) {
                 if (sheet.fields[c].isEmpty()) continue;
                 const QString expected = c == 0 ? sheet.row[c] + u'3' : sheet.row[c];
                 EXPECT_EQ(stored.text(0, sheet.fields[c]), expected) << sheet.fields[c].toStdString();
