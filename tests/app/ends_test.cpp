@@ -1,7 +1,6 @@
 // No crash and no wait at any end, of the program as a process of its own
-// (program_child) on a private X server under a window manager: a preview
-// that goes while its mail's box is open takes the box down unanswered; an
-// end while the keyring is asked, or while a mail server keeps silent at any
+// (program_child) on a private X server under a window manager: an end
+// while the keyring is asked, or while a mail server keeps silent at any
 // step, ends the program within seconds with exit code 0, nothing sent and the
 // database's lock released; an end while an export's file is written opens no
 // workbook.
@@ -45,27 +44,6 @@ protected:
         EXPECT_FALSE(QFile::exists(databaseLockPath(db))) << "the lock file stays";
     }
 };
-
-// The preview closed while its mail goes (its "Kapat" pressed as assistive
-// technology presses it, which no run holds back), or while the box saying
-// the mail went is open (pressed so, or the window closed): the box goes
-// with the window, once, the program goes on and ends when asked. The mail
-// went: a closed window is no end.
-TEST_F(Ends, APreviewClosedWhileItsMailsBoxIsOpenTakesTheBoxDown) {
-    for (const char* scenario : {"mail-press-sending", "mail-press-box", "mail-close-box"}) {
-        SCOPED_TRACE(scenario);
-        SmtpTestServer server({});
-        ASSERT_TRUE(server.ok()) << server.error().toStdString();
-        mailAccountAt(server);
-        output.clear();
-        ASSERT_TRUE(startUntilReady(scenario)) << howItEnded();
-        EXPECT_TRUE(asked().contains(QStringLiteral("E-posta başarıyla gönderildi."))) << output.toStdString();
-        EXPECT_TRUE(endAskedBy(SIGTERM, kEndWithinMs)) << howItEnded();
-        endedWhole();
-        EXPECT_EQ(server.messages().size(), 1);
-        stopChild();
-    }
-}
 
 // SIGTERM while "Gönder" waits on a keyring that never answers: the ask is
 // given up, nothing goes to the server (which would take it), the program

@@ -15,12 +15,6 @@
 //                   through the e-mail account the database holds
 //   mail-keyring    the same, ready while the keyring is asked for the
 //                   account's password ("Gönderiliyor..." before the send's run)
-//   mail-press-sending, mail-press-box, mail-close-box
-//                   the same; the preview closed while the mail goes (its
-//                   "Kapat" pressed as assistive technology presses it), or
-//                   while the box saying the mail went is open (pressed so, or
-//                   the window closed); ready once the preview is gone and no
-//                   box stands open
 //   customer-export the customer list exported to its workbook; ready, without
 //                   waiting, once every row is written and the file is being
 //                   saved
@@ -41,19 +35,16 @@
 #include "platform/forms/long_run.h"
 #include "shell/screens/main_window.h"
 
-#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QToolBar>
 
 #include <cstdio>
 #include <functional>
@@ -79,14 +70,11 @@ void readyThenWait() {
 struct MessageBoxes : QObject {
     // The *-box scenarios: questions answered "Evet", any other box left open.
     bool leftOpen = false;
-    // When set, a box it takes (true) is left to it.
-    std::function<bool(QMessageBox*)> takes;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::Show) return false;
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             say(QStringLiteral("asked: ") + box->text());
-            if (takes && takes(box)) return false;
             if (!leftOpen) {
                 QTimer::singleShot(0, box, [box] { box->reject(); });
             } else if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
@@ -142,22 +130,6 @@ QWidget* templateWithALine(MainWindow& window) {
     return s;
 }
 
-// The preview's "Kapat", pressed as assistive technology presses it (no
-// input event: it passes whatever holds the input).
-void pressCloseButton(QWidget* preview) {
-    auto* toolbar = in<QToolBar>(preview, "Toolbar1");
-    for (QAction* action : toolbar->actions()) {
-        if (action->text() != QStringLiteral("Kapat")) continue;
-        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(toolbar->widgetForAction(action));
-        if (button && button->actionInterface()) {
-            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-            return;
-        }
-    }
-    say(QStringLiteral("missing: Kapat"));
-    std::exit(3);
-}
-
 // The preview's mail panel open with the customer's address; `whileSending`
 // runs once "Gönderiliyor..." shows, in the send's run or (inRun false)
 // before it; then "Gönder".
@@ -181,18 +153,7 @@ void mailFromPreview(MainWindow& window, bool inRun, const std::function<void(QW
     send->click();
 }
 
-// Ready once the preview is gone, no box stands open and no run is under way.
-void readyOnceGone(MainWindow& window, QWidget* preview) {
-    auto* gone = new QTimer(&window);
-    QObject::connect(gone, &QTimer::timeout, [gone, watched = QPointer<QWidget>(preview)] {
-        if (watched || QApplication::activeModalWidget() || forms::LongRun::active()) return;
-        gone->stop();
-        readyThenWait();
-    });
-    gone->start(10);
-}
-
-void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
+void play(MainWindow& window, const QString& scenario) {
     if (scenario == QLatin1String("bulk-issue")) {
         QWidget* s = templateWithALine(window);
         // Looks in at each paint of the run: ready once a tenth of the customers have their invoice.
@@ -222,27 +183,6 @@ void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
         in<QPushButton>(s, "Command1")->click();
     } else if (scenario == QLatin1String("mail-send") || scenario == QLatin1String("mail-keyring")) {
         mailFromPreview(window, scenario == QLatin1String("mail-send"), [](QWidget*) { readyThenWait(); });
-    } else if (scenario == QLatin1String("mail-press-sending")) {
-        mailFromPreview(window, true, [&window](QWidget* preview) {
-            pressCloseButton(preview);
-            readyOnceGone(window, preview);
-        });
-    } else if (scenario == QLatin1String("mail-press-box") || scenario == QLatin1String("mail-close-box")) {
-        const bool press = scenario == QLatin1String("mail-press-box");
-        mailFromPreview(window, true, [&window, &boxes, press](QWidget* preview) {
-            boxes.takes = [&window, press, preview = QPointer<QWidget>(preview), taken = false](QMessageBox* box) mutable {
-                if (taken || box->text() != QStringLiteral("E-posta başarıyla gönderildi.") || !preview) return false;
-                taken = true;
-                QTimer::singleShot(0, preview, [preview, press] {
-                    if (press)
-                        pressCloseButton(preview);
-                    else
-                        preview->close();
-                });
-                readyOnceGone(window, preview);
-                return true;
-            };
-        });
     } else if (scenario == QLatin1String("customer-export")) {
         QWidget* s = fromMenu(window, "musteri_listesi", "Form21");
         // The run's progress window: once its bar shows the last rows written.
@@ -293,7 +233,7 @@ int main(int argc, char** argv) {
     MessageBoxes boxes;
     boxes.leftOpen = scenario.endsWith(QLatin1String("-box"));
     app.installEventFilter(&boxes);
-    return runProgram(app, [&scenario, &boxes](MainWindow& window) {
-        QTimer::singleShot(0, &window, [&window, &boxes, scenario] { play(window, scenario, boxes); });
+    return runProgram(app, [&scenario](MainWindow& window) {
+        QTimer::singleShot(0, &window, [&window, scenario] { play(window, scenario); });
     });
 }

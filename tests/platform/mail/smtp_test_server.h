@@ -66,11 +66,12 @@ public:
     // With a stall: whether a connection got to the stage within `ms`.
     bool stalled(int ms = 30000) {
         QDeadlineTimer until(ms);
-        while (!process_.canReadLine()) {
-            if (until.hasExpired() || process_.state() != QProcess::Running) return false;
+        while (true) {
+            while (process_.canReadLine())
+                if (process_.readLine().trimmed() == "stalled") return true;
+            if (until.hasExpired()) return false;
             process_.waitForReadyRead(int(qMax<qint64>(1, until.remainingTime())));
         }
-        return process_.readLine().trimmed() == "stalled";
     }
     QString error() const { return error_; }
     int port() const { return port_; }
