@@ -247,7 +247,19 @@ const QList<NeededField>& fieldsNeededAtStart() {
             }
             throw DbError(DbError::NoSuchField, QStringLiteral("'%1' alanı şemada yok.").arg(QLatin1String(name)));
         };
-        return QList<NeededField>{fieldOf(tables::FATURALAR, "kdv_oranda_yuvarla")};
+        return QList<NeededField>{
+            // the money rules an invoice is saved with
+            fieldOf(tables::FATURALAR, "ozelvergi_oran"),
+            fieldOf(tables::FATURALAR, "kurus"),
+            fieldOf(tables::FATURALAR, "yuvarla"),
+            fieldOf(tables::FATURALAR, "yuvarlama_hanesi"),
+            fieldOf(tables::FATURALAR, "otvlikdv"),
+            fieldOf(tables::FATURALAR, "tevkifat_pay"),
+            fieldOf(tables::FATURALAR, "tevkifat_payda"),
+            fieldOf(tables::FATURALAR, "PARA_SEMBOLU"),
+            fieldOf(tables::FATURALAR, "ONDALIK_PARA_SEMBOLU"),
+            fieldOf(tables::FATURALAR, "kdv_oranda_yuvarla"),
+        };
     }();
     return fields;
 }

@@ -263,7 +263,7 @@ private:
     }
 
     // The value a column draws for a row; nothing when it draws none.
-    std::optional<QString> columnValue(const Column& c, int row, int price, int discount, int quantity) const {
+    std::optional<QString> columnValue(const Column& c, int row) const {
         std::optional<QString> value;
         switch (c.def->kind) {
         case LineColumn::Kind::Text:
@@ -274,10 +274,6 @@ private:
             if (stored && !stored->isEmpty()) value = formatted(readAmount(*stored));
             break;
         }
-        case LineColumn::Kind::NetPrice:
-        case LineColumn::Kind::NetAmount:
-            value = netColumn(c.def->kind, cell(row, price), cell(row, discount), cell(row, quantity));
-            break;
         }
         if (!value || value->isEmpty()) return std::nullopt;
         return value;
@@ -293,8 +289,6 @@ private:
     // width. The row takes a step for each line of its tallest column.
     void lineRows(const std::vector<Column>& columns, std::vector<PlacedText>* placed, LinesOnPaper& count) {
         count.lines = int(order_.size());
-        const int price = column(config_.net.price), discount = column(config_.net.discount),
-                  quantity = column(config_.net.quantity);
         struct Cell {
             const Column* column;
             QString value;
@@ -310,7 +304,7 @@ private:
             texts.clear();
             boxes.clear();
             for (const Column& c : columns) {
-                const std::optional<QString> value = columnValue(c, row, price, discount, quantity);
+                const std::optional<QString> value = columnValue(c, row);
                 if (!value) continue;
                 const bool amount = c.def->kind != LineColumn::Kind::Text && c.def->kind != LineColumn::Kind::Description;
                 cells.push_back({&c, *value, amount ? amountX(target_, c.position.xCm(), *value) : c.position.xCm(), amount});
@@ -353,22 +347,6 @@ private:
             ++count.onPaper;
             offset += step_ * double(lines);
         }
-    }
-
-    // The discounted unit price or line amount of a line with a discount.
-    std::optional<QString> netColumn(LineColumn::Kind kind, const Text& price, const Text& discount,
-                                     const Text& quantity) const {
-        if (!discount || discount->isEmpty() || !price) return std::nullopt;
-        const std::optional<Decimal> p = price->isEmpty() ? Decimal() : readAmount(*price);
-        if (!p) return std::nullopt;
-        // The discount is read as the totals read it: by the amount reader, none
-        // when it is no number or below 0.
-        const Decimal d = std::max(readAmount(*discount).value_or(Decimal()), Decimal());
-        const Decimal net = *p - *p * d / 100;
-        if (kind == LineColumn::Kind::NetPrice) return formatted(net);
-        const std::optional<Decimal> q = quantity ? readAmount(*quantity) : std::nullopt;
-        if (!q) return std::nullopt;
-        return formatted(net * *q);
     }
 
     // The amount a total's key prints, which its caption keeps clear of.

@@ -143,37 +143,58 @@ TEST_F(InvoiceRender, TheTwoFlagsStoredUnderEachOthersNamesGovernWhatTheirBoxesS
     }
 }
 
-TEST_F(InvoiceRender, NetColumnsTakePriceDiscountAndQuantityByTheAmountReader) {
+// The net columns print what the invoice's totals give each line: its price
+// less its discount, and its amount less its share of the discount total, on
+// every line (one without a discount prints its own figures).
+TEST_F(InvoiceRender, NetColumnsPrintEachLinesNetFiguresOfTheTotals) {
     setLayout({layoutRow(1, "UrunKodu", 1, 5), layoutRow(2, "Iskonto", 5, 5), layoutRow(3, "NetFiyat", 8, 5),
                layoutRow(4, "NetTutar", 12, 5)});
     struct Case {
         const char* price;
         std::optional<const char*> discount;
-        const char* quantity;
+        const char* amount;
         const char* netPrice;  // nullptr: not drawn
         const char* netAmount;
     } cases[] = {
-        {"100,00", "10", "3", "90,00", "270,00"},
-        {"100", "12,5", "1", "87,50", "87,50"},
-        {"1.250,50", "10", "1", "1.125,45", "1.125,45"},
-        {"80,00", "0", "2", "80,00", "160,00"},
-        {"", "10", "2", "0,00", "0,00"},
-        {"on lira", "10", "2", nullptr, nullptr},
-        {"20,00", "10", "iki", "18,00", nullptr},
-        {"100,00", std::nullopt, "3", nullptr, nullptr},
-        {"100,00", "", "3", nullptr, nullptr},
+        {"100,00", "10", "300,00", "90,00", "270,00"},
+        {"100", "12,5", "100", "87,50", "87,50"},
+        {"1.250,50", "10", "1.250,50", "1.125,45", "1.125,45"},
+        {"80,00", "0", "160,00", "80,00", "160,00"},
+        {"", "10", "0", nullptr, "0,00"},
+        {"on lira", "10", "20,00", nullptr, "18,00"},
+        {"100,00", std::nullopt, "300,00", "100,00", "300,00"},
+        {"100,00", "", "300,00", "100,00", "300,00"},
     };
     for (const Case& c : cases) {
         exec("DELETE FROM FATURALAR");
-        storeLine("A", 7, {"U1", "18", "X", c.quantity, "Adet", c.price, std::nullopt, "1", "1"});
+        storeLine("A", 7, {"U1", "18", "X", "3", "Adet", c.price, std::nullopt, c.amount, "1"});
         if (c.discount) exec("UPDATE FATURALAR SET iskonto = ?", {localeForm(*c.discount)});
         const RenderedPdf page = render(read());
         const std::string what = std::string(c.price) + " less " + (c.discount ? *c.discount : "none");
         if (c.netPrice) EXPECT_TRUE(page.has(localeForm(c.netPrice), 10, 5, true)) << what << page.texts().join(' ').toStdString();
-        if (c.netAmount) EXPECT_TRUE(page.has(localeForm(c.netAmount), 14, 5, true)) << what;
-        const int drawn = 1 + (c.discount && **c.discount ? 1 : 0) + (c.netPrice ? 1 : 0) + (c.netAmount ? 1 : 0);
+        EXPECT_TRUE(page.has(localeForm(c.netAmount), 14, 5, true)) << what << page.texts().join(' ').toStdString();
+        const int drawn = 1 + (c.discount && **c.discount ? 1 : 0) + (c.netPrice ? 1 : 0) + 1;
         EXPECT_EQ(page.words.size(), drawn) << what << ": " << page.texts().join(' ').toStdString();
     }
+}
+
+// Three lines less 10 % whose discounts round apart: the net amounts add up
+// to the subtotal the page prints beside them.
+TEST_F(InvoiceRender, TheNetAmountsAddUpToTheSubtotal) {
+    setLayout({layoutRow(1, "NetTutar", 12, 5), layoutRow(2, "AraToplam", 12, 15)});
+    exec("DELETE FROM FATURALAR");
+    for (const char* code : {"U1", "U2", "U3"}) storeLine("A", 7, {code, "0", "X", "1", "Adet", "3,33", "10", "3,33", "0"});
+    const std::optional<InvoicePrintData> data =
+        InvoicePrintStore(dbPath).readStored("A", 7, fixturePrint(), fixtureSettings());
+    ASSERT_TRUE(data);
+    const RenderedPdf page = render(*data);
+    ASSERT_TRUE(page.ok);
+    EXPECT_EQ(data->screen.totals.subtotal, localeForm("8,99"));
+    EXPECT_TRUE(page.has(localeForm("8,99"), 14, 15, true)) << page.texts().join(' ').toStdString();
+    QStringList nets;
+    for (const PlacedWord& w : page.words)
+        if (w.y < 14) nets << w.text;
+    EXPECT_EQ(nets, (QStringList{localeForm("3,00"), localeForm("2,99"), localeForm("3,00")}));
 }
 
 // A discount below 0 (kept from an older program or typed into the database),
