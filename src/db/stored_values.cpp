@@ -62,10 +62,11 @@ std::optional<QChar> decimalMarkOf(const QString& amountText) {
 }
 
 std::optional<QChar> storedDecimalMark(Database& db) {
-    // The amounts the program writes, the summary's first (a row per invoice).
-    static const std::pair<const char*, const char*> kAmounts[] = {
-        {"FATURA_OZET", "geneltoplam"}, {"FATURA_OZET", "kdv"}, {"FATURALAR", "kdv_tutari"},
-        {"FATURALAR", "TUTAR"},         {"FATURALAR", "BR_FIYAT"}, {"STOK", "FIYATI"}};
+    // The amounts the program itself writes (not a card's price, kept as typed), the summary's first.
+    static const std::pair<const char*, const char*> kAmounts[] = {{"FATURA_OZET", "geneltoplam"},
+                                                                   {"FATURA_OZET", "kdv"},
+                                                                   {"FATURALAR", "kdv_tutari"},
+                                                                   {"FATURALAR", "TUTAR"}};
     for (const auto& [tableName, fieldName] : kAmounts) {
         const QString table = db.tableName(QLatin1String(tableName));
         const QString field = QLatin1String(fieldName);
