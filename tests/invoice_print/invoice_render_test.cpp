@@ -71,19 +71,22 @@ TEST_F(InvoiceRender, EveryItemOfTheInvoiceStandsWhereItsLayoutPutsIt) {
                     {"U1", 0.5, 7, false},       {"OKU1", 1.2, 7, false},    {"18", 2.5, 7, false},
                     {"Kalem", 3.2, 7, false},    {"ikinci", 3.2, 7.5, false}, {"3", 8, 7, true},
                     {"Adet", 8.3, 7, false},     {"100,00", 11, 7, true},    {"10", 13, 7, true},
-                    {"90,00", 15, 7, true},      {"270,00", 17, 7, true},    {"270,00", 19, 7, true},
+                    {"90,00", 15, 7, true},      {"243,00", 17, 7, true},    {"270,00", 19, 7, true},
                     {"U2", 0.5, 8, false},       {"8", 2.5, 8, false},       {"Çay", 3.2, 8, false},
                     {"2", 8, 8, true},           {"Kg", 8.3, 8, false},      {"1.250,50", 11, 8, true},
+                    {"1.250,50", 15, 8, true},   {"2.501,00", 17, 8, true},
                     {"2.501,00", 19, 8, true},   {"U3", 0.5, 8.5, false},    {"0", 2.5, 8.5, false},
                     {"Kitap", 3.2, 8.5, false},  {"50,00", 11, 8.5, true},   {"0", 13, 8.5, true},
                     {"50,00", 15, 8.5, true},    {"50,00", 17, 8.5, true},   {"50,00", 19, 8.5, true},
                     {"U4", 0.5, 9, false},       {"Şeker", 3.2, 9, false},   {"10,00", 11, 9, true},
-                    {"12,5", 13, 9, true},       {"8,75", 15, 9, true},      {"35,00", 17, 9, true},
+                    {"12,5", 13, 9, true},       {"8,75", 15, 9, true},      {"30,63", 17, 9, true},
                     {"35,00", 19, 9, true},
                 },
                 "lines");
-    // A line without discount has no discount and no net columns; the other invoice is not drawn.
-    EXPECT_EQ(page.all(localeForm("1.250,50")).size(), 1);
+    // The net amounts are the totals' (each line amount less its share of the
+    // discounts, 270,00 less 10 % at the first); a line without a discount
+    // shows its own price and amount there; the other invoice is not drawn.
+    EXPECT_EQ(page.all(localeForm("1.250,50")).size(), 2);
     EXPECT_FALSE(page.word("Başka"));
     // Totals: rates ascending (0, 8, 18); rate 0 draws only its caption and takes no row. The VAT
     // of a rate is that of the invoice's totals run on its stored lines (at 18: 270,00 less 10 %
@@ -118,9 +121,10 @@ TEST_F(InvoiceRender, FlagsOffDrawNoCaptionAndSwitchesOffDrawNoWithholdingOrSpec
     const RenderedPdf page = render(read(screen, fixturePrint(false)));
     for (const auto& [field, caption] : fixtureCaptions()) EXPECT_FALSE(page.word(caption)) << caption.toStdString();
     EXPECT_FALSE(page.word("Yalnız,"));
-    expectItems(page, {{"ÜÇBİNYÜZYİRMİBEŞTL", 2, 25, false}, {"3.098,98", 19, 23, true}, {"8", 11, 19, false}},
-                "switches off");
-    for (const char* absent : {"227,98", "27,00", "ÖTV:", "15,00"}) EXPECT_FALSE(page.word(localeForm(absent))) << absent;
+    expectItems(page, {{"ÜÇBİNYÜZYİRMİBEŞTL", 2, 25, false}, {"8", 11, 19, false}}, "switches off");
+    // Without withholding there is no amount to collect either.
+    for (const char* absent : {"227,98", "27,00", "ÖTV:", "15,00", "3.098,98"})
+        EXPECT_FALSE(page.word(localeForm(absent))) << absent;
     EXPECT_FALSE(page.has("5", 11, 21));
 }
 
