@@ -9,7 +9,6 @@ RenderConfiguration makeBulkConfiguration() {
     const QStringList netKeys = {QStringLiteral("NetFiyat"), QStringLiteral("NetTutar")};
     c.keys.removeIf([&](const QString& key) { return netKeys.contains(key); });
     c.lineColumns.removeIf([&](const LineColumn& column) { return netKeys.contains(column.key); });
-    c.net = {};
     c.rowOrder.clear();
     for (HeaderField& f : c.header) {
         if (f.key == QLatin1String("Adres1")) f.placement = Placement::OneLine;

@@ -1,5 +1,7 @@
 #include "db/schema.h"
 
+#include <QHash>
+
 namespace belgeon {
 
 namespace {
@@ -260,7 +262,18 @@ const QList<NeededField>& fieldsNeededAtStart() {
             throw DbError(DbError::NoSuchField, QStringLiteral("'%1' alanı şemada yok.").arg(QLatin1String(name)));
         };
         return QList<NeededField>{
+            // the money rules an invoice is saved with
+            fieldOf(tables::FATURALAR, "ozelvergi_oran"),
+            fieldOf(tables::FATURALAR, "kurus"),
+            fieldOf(tables::FATURALAR, "yuvarla"),
+            fieldOf(tables::FATURALAR, "yuvarlama_hanesi"),
+            fieldOf(tables::FATURALAR, "otvlikdv"),
+            fieldOf(tables::FATURALAR, "tevkifat_pay"),
+            fieldOf(tables::FATURALAR, "tevkifat_payda"),
+            fieldOf(tables::FATURALAR, "PARA_SEMBOLU"),
+            fieldOf(tables::FATURALAR, "ONDALIK_PARA_SEMBOLU"),
             fieldOf(tables::FATURALAR, "kdv_oranda_yuvarla"),
+            // the invoice that billed a waybill, and the waybills an invoice holds
             fieldOf(tables::irsaliyeler, "faturalayan_serino"),
             fieldOf(tables::irsaliyeler, "faturalayan_no"),
             fieldOf(tables::FATURALAR, "irsaliyeleri"),
@@ -271,20 +284,24 @@ const QList<NeededField>& fieldsNeededAtStart() {
 }
 
 bool bringUpToDate(Database& db) {
-    int indexesBefore = db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toInt();
-    bool added = false;
-    Database::Transaction tx(db);
+    const int indexesBefore =
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toInt();
+    // Every field a table lacks in one rebuild of that table.
+    QStringList tablesInOrder;
+    QHash<QString, QList<FieldDef>> missing;
     for (const NeededField& n : fieldsNeededAtStart()) {
         const QString table = db.tableName(n.table);
         if (table.isEmpty() || db.field(table, n.field.name)) continue;
         FieldDef field = n.field;
         field.defaultValue = QVariant();  // stored rows keep Null: they were made without it
-        db.addField(table, field);
-        added = true;
+        if (!missing.contains(table)) tablesInOrder << table;
+        missing[table] << field;
     }
+    Database::Transaction tx(db);
+    for (const QString& table : tablesInOrder) db.rebuildTable(table, db.fields(table) + missing.value(table));
     createSchemaIndexes(db);
     tx.commit();
-    return added ||
+    return !tablesInOrder.isEmpty() ||
            db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toInt() != indexesBefore;
 }
 

@@ -3,6 +3,7 @@
 #include "db/amount_units.h"
 
 #include "platform/context/app_context.h"
+#include "platform/database/database.h"
 
 #include <QRegularExpression>
 #include <QVariant>
@@ -34,6 +35,49 @@ NumberFormat NumberFormat::current() {
 
 void initDecimalSeparator() {
     appContext().decimalSeparator = NumberFormat::fromLocale(QLocale::system()).decimal;
+}
+
+std::optional<QChar> decimalMarkOf(const QString& amountText) {
+    const QString t = amountText.trimmed();
+    qsizetype last = -1;
+    int dots = 0, commas = 0;
+    qsizetype end = 0;
+    for (; end < t.size(); ++end) {
+        const QChar c = t.at(end);
+        if (c == u'.' || c == u',') {
+            (c == u'.' ? dots : commas)++;
+            last = end;
+        } else if (!c.isDigit() && !((c == u'-' || c == u'+') && end == 0)) {
+            break;
+        }
+    }
+    if (last < 0) return std::nullopt;
+    const QChar mark = t.at(last), other = mark == u'.' ? QChar(u',') : QChar(u'.');
+    if (dots && commas) return mark;                 // the last of two marks
+    if ((mark == u'.' ? dots : commas) > 1) return other;  // a mark met twice groups
+    const qsizetype after = end - last - 1;
+    if (after == 0 || last == 0 || !t.at(last - 1).isDigit()) return std::nullopt;
+    if (after != 3) return mark;
+    return std::nullopt;  // "1,005": a group of three or three decimals
+}
+
+std::optional<QChar> storedDecimalMark(Database& db) {
+    // The amounts the program itself writes (not a card's price, kept as typed), the summary's first.
+    static const std::pair<const char*, const char*> kAmounts[] = {{"FATURA_OZET", "geneltoplam"},
+                                                                   {"FATURA_OZET", "kdv"},
+                                                                   {"FATURALAR", "kdv_tutari"},
+                                                                   {"FATURALAR", "TUTAR"}};
+    for (const auto& [tableName, fieldName] : kAmounts) {
+        const QString table = db.tableName(QLatin1String(tableName));
+        const QString field = QLatin1String(fieldName);
+        if (table.isEmpty() || !db.field(table, field)) continue;
+        Cursor c = db.cursor(QStringLiteral("SELECT \"%1\" FROM \"%2\" WHERE \"%1\" GLOB '*[0-9][.,][0-9]*' LIMIT 10000")
+                                 .arg(field, table));
+        while (c.next()) {
+            if (const std::optional<QChar> mark = decimalMarkOf(c.text(0))) return mark;
+        }
+    }
+    return std::nullopt;
 }
 
 namespace {

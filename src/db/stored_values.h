@@ -24,6 +24,14 @@ struct NumberFormat {
 // Takes the application context's `decimalSeparator` from the system locale (start-up).
 void initDecimalSeparator();
 
+class Database;
+// The decimal mark a database's amounts were written with, from the first
+// stored amount whose text tells ("1.234,50", "100,05" and "0,7236" tell ",";
+// "1,005" and "1.234" tell nothing); nothing when none tells (a new database).
+std::optional<QChar> storedDecimalMark(Database& db);
+// The decimal mark one amount text tells, as above.
+std::optional<QChar> decimalMarkOf(const QString& amountText);
+
 // ---- amounts and quantities stored as text
 
 // Reads an amount text: grouping marks are dropped and the decimal separator

@@ -49,6 +49,18 @@ WaybillHolder storedWaybillHolder(Database& db, const InvoiceKey& key) {
             rs.value(0, QStringLiteral("by_numbers")).toBool()};
 }
 
+// The figures of the invoice's summary row, as written at issue.
+std::optional<std::array<QString, 3>> issuedFigures(Database& db, const InvoiceKey& key) {
+    QVariantList p;
+    const RecordSet rs = db.query(
+        QStringLiteral("SELECT aratoplam, kdv, geneltoplam FROM FATURA_OZET WHERE %1 ORDER BY rowid LIMIT 1")
+            .arg(byKey(key, p)),
+        p);
+    if (rs.isEmpty()) return std::nullopt;
+    return std::array<QString, 3>{rs.text(0, QStringLiteral("aratoplam")), rs.text(0, QStringLiteral("kdv")),
+                                  rs.text(0, QStringLiteral("geneltoplam"))};
+}
+
 bool storedIn(Database& db, const InvoiceKey& key) {
     QVariantList p;
     return !db.scalar(QStringLiteral("SELECT 1 FROM FATURALAR WHERE %1 LIMIT 1").arg(byKey(key, p)), p).isNull();
@@ -58,16 +70,32 @@ bool storedIn(Database& db, const InvoiceKey& key) {
 
 RecordSet rowsWithLineVat(const StoredInvoice& stored) {
     const RecordSet& rows = stored.rows;
-    const QStringList& lineVat = stored.invoice.totals.lineVat;
+    const TotalsResult& totals = stored.invoice.totals;
+    const QStringList& lineVat = totals.lineVat;
     const int column = rows.columnIndex(QStringLiteral("kdv_tutari"));
-    if (column < 0 || lineVat.size() != rows.rowCount()) return rows;
+    const bool vat = column >= 0 && lineVat.size() == rows.rowCount();
+    const bool net = totals.lineNetAmount.size() == rows.rowCount() && totals.lineNetPrice.size() == rows.rowCount();
+    if (!vat && !net) return rows;
+    QStringList columns = rows.columns();
+    if (net) columns << netPriceColumn() << netAmountColumn();
     std::vector<QVariantList> values;
     values.reserve(size_t(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r) {
         values.push_back(rows.row(r));
-        values.back()[column] = lineVat[r];
+        if (vat) values.back()[column] = lineVat[r];
+        if (net) values.back() << totals.lineNetPrice[r] << totals.lineNetAmount[r];
     }
-    return RecordSet(rows.columns(), std::move(values));
+    return RecordSet(std::move(columns), std::move(values));
+}
+
+const QString& netPriceColumn() {
+    static const QString name = QStringLiteral("net_fiyat");
+    return name;
+}
+
+const QString& netAmountColumn() {
+    static const QString name = QStringLiteral("net_tutar");
+    return name;
 }
 
 std::optional<StoredInvoice> InvoiceStore::readStored(Database& db, const QString& series, const QString& numberText,
@@ -109,7 +137,8 @@ std::optional<StoredInvoice> InvoiceStore::readStored(Database& db, const QStrin
     for (int r = 0; r < rs.rowCount(); ++r) {
         const QVariant discount = rs.value(r, "iskonto");
         lines << TotalsLine{rs.text(r, "TUTAR"), rs.text(r, "vergi_orani"),
-                            discount.isNull() ? std::nullopt : std::optional<QString>(rs.text(r, "iskonto"))};
+                            discount.isNull() ? std::nullopt : std::optional<QString>(rs.text(r, "iskonto")),
+                            rs.text(r, "BR_FIYAT")};
     }
     StoredTotalsHeader header;
     header.withholding = s.withholding;
@@ -121,8 +150,12 @@ std::optional<StoredInvoice> InvoiceStore::readStored(Database& db, const QStrin
         const int column = rs.columnIndex(ruleFields[i]);
         return column < 0 ? QVariant() : rs.value(0, column);
     });
+    if (!header.rules.vatRoundedByRate) {
+        header.issuedFigures = issuedFigures(db, {s.series, *number});
+        header.rules = settledRules(header, lines, settings);
+    }
     out.invoice.issued = issuedSettings(header.rules, settings);
-    out.invoice.totals = storedInvoiceTotals(header, std::move(lines), settings);
+    out.invoice.totals = storedInvoiceTotals(header, std::move(lines), settings, false, true);
     s.totals = out.invoice.totals.boxes;
     out.invoice.lineCount = rs.rowCount();
     return out;
@@ -276,11 +309,15 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
                               {"FATURANO", key->number},
                               {"Serino", s.series},
                               {"masraf", s.expense}};
-        // The money rules, in the fields the table has (a database not yet repaired lacks the newer ones).
+        // The money rules, every one: a table without one of them (brought up to date at start) refuses the save.
         const QStringList& ruleFields = invoiceRuleFields();
         const QVariantList ruleValues = storedValues(rules);
         for (int i = 0; i < ruleFields.size(); ++i) {
-            if (db.field(tables::FATURALAR, ruleFields[i])) header << qMakePair(ruleFields[i], ruleValues[i]);
+            if (!db.field(tables::FATURALAR, ruleFields[i])) {
+                throw DbError(DbError::NoSuchField,
+                              QStringLiteral("'%1' tablosunda '%2' alanı yok.").arg(tables::FATURALAR, ruleFields[i]));
+            }
+            header << qMakePair(ruleFields[i], ruleValues[i]);
         }
         for (size_t r = 0; r < rows.size(); ++r) {
             const QVariantList& row = rows[r];

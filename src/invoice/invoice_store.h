@@ -79,7 +79,11 @@ struct StoredInvoice {
 
 // The stored rows with the VAT of each line of the invoice's totals run in
 // kdv_tutari; the stored texts stay when the run does not give one for each row.
+// With them, each line's net price and net amount of that run in two more
+// columns (netPriceColumn, netAmountColumn).
 RecordSet rowsWithLineVat(const StoredInvoice& stored);
+const QString& netPriceColumn();
+const QString& netAmountColumn();
 
 class InvoiceStore {
 public:

@@ -49,6 +49,17 @@ std::optional<TypedNumber> EntryReading::read(const QString& text, const NumberB
 
 Decimal vatDivisor(const Decimal& rate) { return Decimal(1) + rate / Decimal(100); }
 
+Decimal keptUnitPrice(const Decimal& typed, const Decimal& rate, bool vatInclusive, const InvoiceSettings& settings) {
+    if (!vatInclusive) return typed;
+    const Decimal net = typed / vatDivisor(rate);
+    const auto d = settings.displayDecimals();
+    return d ? net.roundedHalfAwayFromZero(*d) : net;
+}
+
+QString lineAmountText(const Decimal& value, const InvoiceSettings& settings) {
+    return formatted(value, settings).value_or(numberText(value, settings.format));
+}
+
 void quantityChanged(LineStrip& strip, const InvoiceSettings& settings) {
     const auto price = typing(strip.price, settings), quantity = typing(strip.quantity, settings);
     if (price && quantity) setIfFormatted(strip.amount, *price * *quantity, settings);
@@ -156,19 +167,12 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
     if (byAmount) {
         if (quantity.isZero()) return refuse("Miktar sıfırdan farklı bir sayı olmalıdır!", EntryBox::Quantity);
         price = typedAmount->value / quantity;
+        if (context.vatInclusive) price = price / vatDivisor(rate->value);
     } else {
-        price = typedPrice->value;
-    }
-    if (context.vatInclusive) {
-        price = price / vatDivisor(rate->value);
-        if (!byAmount) {
-            if (const auto d = settings.displayDecimals()) price = price.roundedHalfAwayFromZero(*d);
-        }
+        price = keptUnitPrice(typedPrice->value, rate->value, context.vatInclusive, settings);
     }
     // Priced by the unit price, price and amount are kept as the screen shows amounts.
-    auto keep = [&](const Decimal& v) {
-        return byAmount ? numberText(v, fmt) : formatted(v, settings).value_or(numberText(v, fmt));
-    };
+    auto keep = [&](const Decimal& v) { return byAmount ? numberText(v, fmt) : lineAmountText(v, settings); };
 
     if (byAmount && !strip.productCode.isEmpty()) {
         const auto existing = findLine(strip.productCode);

@@ -111,6 +111,12 @@ private:
 
 // The divisor that takes VAT out of a price at a rate in percent: 1 + rate / 100.
 Decimal vatDivisor(const Decimal& rate);
+// A typed unit price as a line keeps it: less its VAT at the display decimals
+// when prices include VAT, else as typed.
+Decimal keptUnitPrice(const Decimal& typed, const Decimal& rate, bool vatInclusive, const InvoiceSettings& settings);
+// An amount or price as a line stores it: at the display decimals, or as a
+// plain number text when they do not read.
+QString lineAmountText(const Decimal& value, const InvoiceSettings& settings);
 
 // A new draft line or a merge into an existing one.
 struct LinePlan {

@@ -54,7 +54,7 @@ class Run {
 public:
     Run(const TotalsInput& in, const InvoiceSettings& s)
         : in_(in), s_(s), fmt_(s.format), decimals_(displayDecimals(s)),
-          byRate_(s.vatRoundedByRate && decimals_) {
+          byRate_(s.vatRoundedByRate && decimals_), rateRows_(decimals_ && (byRate_ || !in.boxesOnly)) {
         out_.boxes = in.boxes;
         out_.withholdingShown = in.withholding;
         out_.specialTaxShown = in.specialTax;
@@ -82,9 +82,11 @@ public:
 
     TotalsResult result() {
         TotalsBoxes& b = out_.boxes;
+        if (!in_.withholding) b.toCollect.clear();
         if (in_.lines.isEmpty()) {
             const bool grandChanged = b.grandTotal != QLatin1String("0");
             b.subtotal = b.discount = b.vat = b.taxBase = b.grandTotal = QStringLiteral("0");
+            if (in_.withholding) b.toCollect = b.grandTotal;
             if (grandChanged && !in_.boxesOnly) b.words = amountWords(b.grandTotal, s_);
             return out_;
         }
@@ -113,26 +115,30 @@ public:
             const Decimal vat = (s_.vatOnSpecialTax ? net + special : net) * rate.value * kHundredth;
             if (!in_.boxesOnly) out_.lineVat << numberText(vat, fmt_);
             vatTotal += vat;
-            if (byRate_) rateOf(line.vatRate, rate).rest += vat;
+            if (rateRows_) rateOf(line.vatRate, rate).rest += vat;
         }
         subtotal += decimalFromUnits(sums.amount, kAmountPlaces);
         discountTotal += decimalFromUnits(sums.discount, kAmountPlaces + 4);
         specialTotal += decimalFromUnits(sums.special, kAmountPlaces + 8);
         vatTotal += decimalFromUnits(sums.vat, kAmountPlaces + 12);
-        if (byRate_) {
+        if (rateRows_) {
             // What the page prints adds up: the VAT of each rate rounded once and
             // summed, the discounts rounded once and taken off the rounded line amounts.
-            vatTotal = Decimal();
+            Decimal byRates;
             out_.vatRates.emplace();
             out_.vatRates->reserve(qsizetype(rates_.size()));
             for (const RateSum& r : rates_) {
                 const Decimal vat =
                     (decimalFromUnits(r.whole, kAmountPlaces + 12) + r.rest).roundedHalfAwayFromZero(*decimals_);
                 out_.vatRates->append(RateVat{r.rate, vat});
-                vatTotal += vat;
+                byRates += vat;
             }
-            discountTotal = discountTotal.roundedHalfAwayFromZero(*decimals_);
+            if (byRate_) {
+                vatTotal = byRates;
+                discountTotal = discountTotal.roundedHalfAwayFromZero(*decimals_);
+            }
         }
+        if (in_.netFigures && decimals_) netFigures();
         const Decimal net = subtotal - discountTotal;
         show(b.subtotal, net);
         show(b.discount, discountTotal);
@@ -160,6 +166,7 @@ public:
             show(b.grandTotal, rounded(grand));
             if (!in_.boxesOnly) b.words = amountWords(b.toCollect, s_);
         } else {
+            b.toCollect.clear();
             show(b.grandTotal, rounded(grand));
             if (!in_.boxesOnly) b.words = amountWords(b.grandTotal, s_);
         }
@@ -182,24 +189,57 @@ private:
     struct Percent {
         Decimal value;
         std::optional<qint64> hundredths;
-        bool number = false;  // the text reads as a number
+        QString key;  // its VAT row: one per value, a text that is no number by its text
     };
     // The VAT of the lines of one rate (a row of the printed page): whole units and the rest.
     struct RateSum {
         QString rate;        // as its first line writes it
+        QString key;         // Percent::key
         __int128 whole = 0;  // 10^-16
         Decimal rest;
     };
 
-    // The sum of a line's rate: one per value, a text that is no number by its text.
+    // The sum of a line's rate. Lines follow one another at few rates: the last one found is kept.
     RateSum& rateOf(const QString& text, const Percent& rate) {
-        const QString key = rate.number ? rate.value.toPlainShort() : QStringLiteral("\u0001") + text;
-        auto it = rateIndex_.constFind(key);
+        if (lastRate_ < rates_.size() && rates_[lastRate_].key == rate.key) return rates_[lastRate_];
+        auto it = rateIndex_.constFind(rate.key);
         if (it == rateIndex_.constEnd()) {
-            it = rateIndex_.insert(key, rates_.size());
-            rates_.push_back(RateSum{text, 0, Decimal()});
+            it = rateIndex_.insert(rate.key, rates_.size());
+            rates_.push_back(RateSum{text, rate.key, 0, Decimal()});
         }
+        lastRate_ = *it;
         return rates_[*it];
+    }
+
+    // Each line's net price, and its amount less its share of the discount
+    // total: the discounts summed line by line and rounded as the total is, so
+    // the lines add up to the subtotal shown.
+    void netFigures() {
+        const int d = *decimals_;
+        Decimal cuts, cutsShown, nets, netsShown;
+        out_.lineNetPrice.reserve(in_.lines.size());
+        out_.lineNetAmount.reserve(in_.lines.size());
+        for (const TotalsLine& line : in_.lines) {
+            const Decimal a = amountOf(line);
+            const Decimal p = line.discount ? percent(*line.discount).value : Decimal();
+            const bool discounted = p > Decimal(0);
+            Decimal net;
+            if (byRate_) {
+                if (discounted) cuts += a * p * kHundredth;
+                const Decimal shown = cuts.roundedHalfAwayFromZero(d);
+                net = a - (shown - cutsShown);
+                cutsShown = shown;
+            } else {
+                nets += discounted ? a - a * p * kHundredth : a;
+                const Decimal shown = nets.roundedHalfAwayFromZero(d);
+                net = shown - netsShown;
+                netsShown = shown;
+            }
+            out_.lineNetAmount << formatAmount(net, d, fmt_);
+            const std::optional<Decimal> price = line.price.isEmpty() ? std::nullopt : readLeadingAmount(line.price, fmt_);
+            out_.lineNetPrice << (price ? formatAmount(discounted ? *price - *price * p * kHundredth : *price, d, fmt_)
+                                        : QString());
+        }
     }
 
     // `units` rounded half away from zero to a multiple of 10^drop.
@@ -240,7 +280,7 @@ private:
         if (!in_.boxesOnly) out_.lineVat << unitsNumberText(vat, kAmountPlaces + 12, fmt_);
         sums.amount += *a;
         sums.vat += vat;
-        if (byRate_) rateOf(line.vatRate, rate).whole += vat;
+        if (rateRows_) rateOf(line.vatRate, rate).whole += vat;
         return true;
     }
 
@@ -284,7 +324,8 @@ private:
         if (const Percent* p = kept.find(text, fmt_)) return *p;
         const std::optional<Decimal> read = readAmount(text, fmt_);
         const Decimal v = read.value_or(Decimal());
-        return *kept.read.insert(text, Percent{v, boundedUnits(v, 2, kPercentBound), bool(read)});
+        return *kept.read.insert(
+            text, Percent{v, boundedUnits(v, 2, kPercentBound), read ? v.toPlainShort() : QStringLiteral("\u0001") + text});
     }
 
     const TotalsInput& in_;
@@ -292,7 +333,9 @@ private:
     NumberFormat fmt_;
     std::optional<int> decimals_;
     bool byRate_;  // the sums of an invoice issued now (InvoiceSettings::vatRoundedByRate)
+    bool rateRows_;  // the VAT of each rate is summed
     std::vector<RateSum> rates_;
+    size_t lastRate_ = 0;
     QHash<QString, size_t> rateIndex_;
     TotalsResult out_;
 };
@@ -399,15 +442,34 @@ InvoiceSettings issuedSettings(const InvoiceRules& rules, InvoiceSettings today)
 }
 
 TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsLine> lines,
-                                 const InvoiceSettings& settings, bool boxesOnly) {
+                                 const InvoiceSettings& settings, bool boxesOnly, bool netFigures) {
     TotalsInput in;
     in.boxesOnly = boxesOnly;
+    in.netFigures = netFigures;
     in.lines = std::move(lines);
     in.withholding = header.withholding;
     in.specialTax = header.specialTax;
     in.expense = header.expense;
     in.boxes.specialTax = header.specialTax ? header.specialTaxAmount : QString();
     return hesapla(in, issuedSettings(header.rules, settings));
+}
+
+InvoiceRules settledRules(const StoredTotalsHeader& header, const QList<TotalsLine>& lines,
+                          const InvoiceSettings& settings) {
+    InvoiceRules rules = header.rules;
+    if (rules.vatRoundedByRate) return rules;
+    rules.vatRoundedByRate = false;
+    if (!header.issuedFigures) return rules;
+    StoredTotalsHeader today = header;
+    today.rules.vatRoundedByRate = true;
+    const TotalsBoxes b = storedInvoiceTotals(today, lines, settings, true).boxes;
+    const NumberFormat& fmt = settings.format;
+    const QString shown[3] = {b.subtotal, b.vat, header.withholding ? b.toCollect : b.grandTotal};
+    for (int i = 0; i < 3; ++i) {
+        if (readLeadingAmount(shown[i], fmt) != readLeadingAmount((*header.issuedFigures)[size_t(i)], fmt)) return rules;
+    }
+    rules.vatRoundedByRate = true;
+    return rules;
 }
 
 TotalsResult withholdingSwitched(const TotalsInput& input, const InvoiceSettings& settings) {
@@ -420,6 +482,7 @@ TotalsResult withholdingSwitched(const TotalsInput& input, const InvoiceSettings
         b.words = amountWords(b.toCollect, settings);
     } else {
         run.show(b.grandTotal, vat + subtotal);
+        b.toCollect.clear();
         b.words = amountWords(b.grandTotal, settings);
     }
     return hesapla(in, settings);

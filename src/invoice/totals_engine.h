@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -23,6 +24,7 @@ struct TotalsLine {
     QString amount;                   // tutar
     QString vatRate;                  // vergi_orani
     std::optional<QString> discount;  // iskonto; nothing for Null
+    QString price = {};               // br_fiyat: its net price, when the net figures are asked for
 };
 
 struct TotalsInput {
@@ -32,6 +34,7 @@ struct TotalsInput {
     QString expense;           // Text24, as typed
     TotalsBoxes boxes;         // the boxes before the run: a step that cannot run leaves its box so
     bool boxesOnly = false;    // the totals boxes alone: no line VAT texts, no amount in words (the summary rebuild)
+    bool netFigures = false;   // each line's net price and net amount too (the printed columns)
 };
 
 // The VAT of the lines of one rate value, as the page prints it in a row.
@@ -48,10 +51,14 @@ struct TotalsResult {
     bool withholdingShown = false;      // Text8, Text23, Text25 and their labels
     bool specialTaxShown = false;       // Text26 and its label
     std::optional<int> gridDecimals;    // decimals of the grid's price and amount columns
-    // The VAT rows of the page, in the lines' order, with the sums of an invoice
-    // issued now (vatRoundedByRate); nothing under the sums of before, whose
-    // page adds up its lines' VAT texts.
+    // The VAT rows of the page, in the lines' order: each rate's VAT summed
+    // exactly and rounded once (nothing without display decimals, or for the
+    // boxes alone under the sums of before).
     std::optional<QList<RateVat>> vatRates;
+    // With TotalsInput::netFigures, in display form, one per line: the price
+    // less its discount ("" without a price), and the line amount less its
+    // share of the discount total, taken so that the lines add up to the subtotal.
+    QStringList lineNetPrice, lineNetAmount;
 };
 
 // Every total from the lines. Readings: a line's amount at all its decimals
@@ -68,7 +75,8 @@ struct TotalsResult {
 // and the collected VAT the rest; the grand total adds the figures as shown,
 // the expense at the display decimals; the amount to collect is the grand
 // total less the withheld VAT (with rounding on, both are rounded to R
-// digits from the unrounded sums). Display decimals that do not read
+// digits from the unrounded sums). Without withholding there is no amount to
+// collect: its box is empty. Display decimals that do not read
 // leave every amount box as it was; a withholding denominator of 0 leaves the
 // withheld and collected VAT as they were; rounding digits that do not read
 // leave the grand total and the amount to collect as they were.
@@ -129,14 +137,25 @@ struct StoredTotalsHeader {
     QString expense;           // masraf
     QString specialTaxAmount;  // ozelvergi_tutar: the box before the run
     InvoiceRules rules;        // the money rules it was issued with
+    // Its summary row as written at issue (aratoplam, kdv, geneltoplam), when it has one.
+    std::optional<std::array<QString, 3>> issuedFigures;
 };
+
+// The rules of a stored invoice with the marker of its sums settled. Lines
+// without one were saved by a program that did not keep it: the Windows
+// program and the copies before today's sums, or a copy that summed as today
+// into a file that lacked the field. Its summary row tells which: today's sums
+// when they give the subtotal, VAT total and grand total (or amount to
+// collect) it holds, else the sums of before.
+InvoiceRules settledRules(const StoredTotalsHeader& header, const QList<TotalsLine>& lines,
+                          const InvoiceSettings& settings);
 
 // The totals of a stored invoice, the one computation behind its load, its
 // printouts and its summary row: hesapla on its stored lines with its own
 // switches, expense and money rules (issuedSettings of `settings`); the
 // starting boxes are empty but the stored special-tax amount.
 TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsLine> lines,
-                                 const InvoiceSettings& settings, bool boxesOnly = false);
+                                 const InvoiceSettings& settings, bool boxesOnly = false, bool netFigures = false);
 
 // The amount in words of a totals box's text, with the settings' currency symbols.
 QString amountWords(const QString& boxText, const InvoiceSettings& settings);

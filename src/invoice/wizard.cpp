@@ -50,11 +50,11 @@ WizardLinePlan planWizardLine(const WizardLineBoxes& boxes, const WizardLineCont
         plan.refusal = in.refusal();
         return plan;
     }
+    // Price and amount as the sales screen keeps them, at the decimals setting.
     const Decimal quantity = typedQuantity->value;
-    Decimal price = typedPrice->value;
-    if (context.vatInclusive) price = (price / vatDivisor(rate->value)).roundedHalfEven(2);
+    const Decimal price = keptUnitPrice(typedPrice->value, rate->value, context.vatInclusive, settings);
     const auto decimals = settings.displayDecimals();
-    auto withDecimals = [&](const Decimal& v) { return decimals ? formatAmount(v, *decimals, fmt) : numberText(v, fmt); };
+    auto withDecimals = [&](const Decimal& v) { return lineAmountText(v, settings); };
 
     InvoiceDraftLineRecord& l = plan.line;
     l.faturano = *number;
@@ -70,7 +70,7 @@ WizardLinePlan planWizardLine(const WizardLineBoxes& boxes, const WizardLineCont
     // The VAT of the price the line keeps.
     const Decimal kept = decimals ? price.roundedHalfAwayFromZero(*decimals) : price;
     l.kdv_tutari = numberText(kept * rate->value / Decimal(100), fmt);
-    l.tutar = formatAmount(quantity * price, 2, fmt);
+    l.tutar = withDecimals(quantity * price);
     return plan;
 }
 

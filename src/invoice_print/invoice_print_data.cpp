@@ -65,11 +65,11 @@ RenderConfiguration makeInvoiceConfiguration() {
         {QStringLiteral("Birim"), K::Text, QStringLiteral("Birimi")},
         {QStringLiteral("BirimFiyat"), K::FormattedAmount, QStringLiteral("BR_FIYAT")},
         {QStringLiteral("Iskonto"), K::Amount, QStringLiteral("iskonto")},
-        {QStringLiteral("NetFiyat"), K::NetPrice, {}},
-        {QStringLiteral("NetTutar"), K::NetAmount, {}},
+        // Each line's net figures as the invoice's totals run gives them (rowsWithLineVat).
+        {QStringLiteral("NetFiyat"), K::Amount, netPriceColumn()},
+        {QStringLiteral("NetTutar"), K::Amount, netAmountColumn()},
         {QStringLiteral("Tutar"), K::FormattedAmount, QStringLiteral("TUTAR")},
     };
-    c.net = {QStringLiteral("BR_FIYAT"), QStringLiteral("iskonto"), QStringLiteral("MIKTAR")};
     const QStringList withheld = {name::withholding, name::tevkifatbas};
     c.captions = {
         {QStringLiteral("Tevkifat"), QStringLiteral("tevkifat_etiket"), withheld, {}},
@@ -120,7 +120,7 @@ RenderConfiguration makeInvoiceConfiguration() {
                 QList<ClosingField>{
                     amount("Tevkifat_Tahsil", name::collectedVat, name::withholding),
                     withheldVat,
-                    amount("TahsilEdilecekTutar", name::toCollect),
+                    amount("TahsilEdilecekTutar", name::toCollect, name::withholding),
                 };
     return c;
 }

@@ -412,7 +412,7 @@ private:
     }
 
     // The value a column draws for a row; nothing when it draws none.
-    std::optional<QString> columnValue(const Column& c, int row, int price, int discount, int quantity) const {
+    std::optional<QString> columnValue(const Column& c, int row) const {
         std::optional<QString> value;
         switch (c.def->kind) {
         case LineColumn::Kind::Text:
@@ -423,10 +423,6 @@ private:
             if (stored && !stored->isEmpty()) value = formatted(readAmount(*stored));
             break;
         }
-        case LineColumn::Kind::NetPrice:
-        case LineColumn::Kind::NetAmount:
-            value = netColumn(c.def->kind, cell(row, price), cell(row, discount), cell(row, quantity));
-            break;
         }
         if (!value || value->isEmpty()) return std::nullopt;
         return value;
@@ -443,8 +439,6 @@ private:
     // lowest column's last line, and the next row starts a step below that.
     void lineRows(const std::vector<Column>& columns, std::vector<Mark>* placed, LinesOnPaper& count) {
         count.lines = int(order_.size());
-        const int price = column(config_.net.price), discount = column(config_.net.discount),
-                  quantity = column(config_.net.quantity);
         struct Cell {
             const Column* column;
             QString value;
@@ -463,7 +457,7 @@ private:
             cells.clear();
             texts.clear();
             for (const Column& c : columns) {
-                const std::optional<QString> value = columnValue(c, row, price, discount, quantity);
+                const std::optional<QString> value = columnValue(c, row);
                 if (!value) continue;
                 const bool amount = c.def->kind != LineColumn::Kind::Text && c.def->kind != LineColumn::Kind::Description;
                 cells.push_back({&c, *value, amount ? amountX(target_, c.position.xCm(), *value) : c.position.xCm(), amount});
@@ -506,22 +500,6 @@ private:
             ++count.onPaper;
             offset = lowest - top + step_;
         }
-    }
-
-    // The discounted unit price or line amount of a line with a discount.
-    std::optional<QString> netColumn(LineColumn::Kind kind, const Text& price, const Text& discount,
-                                     const Text& quantity) const {
-        if (!discount || discount->isEmpty() || !price) return std::nullopt;
-        const std::optional<Decimal> p = price->isEmpty() ? Decimal() : readAmount(*price);
-        if (!p) return std::nullopt;
-        // The discount is read as the totals read it: by the amount reader, none
-        // when it is no number or below 0.
-        const Decimal d = std::max(readAmount(*discount).value_or(Decimal()), Decimal());
-        const Decimal net = *p - *p * d / 100;
-        if (kind == LineColumn::Kind::NetPrice) return formatted(net);
-        const std::optional<Decimal> q = quantity ? readAmount(*quantity) : std::nullopt;
-        if (!q) return std::nullopt;
-        return formatted(net * *q);
     }
 
     // The amount a total's key prints, which its caption keeps clear of.

@@ -69,19 +69,10 @@ struct LineColumn {
         Amount,           // the stored text as it stands, right end at X + 2
         FormattedAmount,  // the stored amount with the configured decimals, right end at X + 2
         Description,      // as Text, within its width too
-        NetPrice,         // the price less the discount, formatted (lines with a discount)
-        NetAmount,        // the net price times the quantity, formatted (lines with a discount)
     };
     QString key;
     Kind kind = Kind::Text;
-    QString column;  // the stored field (the net columns read NetColumns)
-};
-
-// The stored fields of the net columns.
-struct NetColumns {
-    QString price;     // read as an amount
-    QString discount;  // percent: its leading number, "," or "." as the decimal point
-    QString quantity;  // read as an amount
+    QString column;  // the stored field
 };
 
 // A total's caption, caption_offset left of the total's X on its Y; drawn when
@@ -129,7 +120,6 @@ struct RenderConfiguration {
     bool printTextAfterLastBreak = false;  // split_line_breaks prints what follows the last CR LF
     QList<HeaderField> header;  // in drawing order
     QList<LineColumn> lineColumns;
-    NetColumns net;
     QList<CaptionField> captions;
     std::optional<VatRows> vatRows;
     QList<ClosingField> closing;

@@ -141,6 +141,20 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
         for (const FieldDef& f : db.fields(summary)) summaryFields << f.name.toLower();
 
         Database::Transaction tx(db);
+        // The summary rows of invoices whose lines lack the marker of their sums
+        // tell the sums they were issued with: kept aside before they go.
+        const bool marked = db.field(lines, QStringLiteral("kdv_oranda_yuvarla")).has_value();
+        const bool issuedAside =
+            !db.scalar(QStringLiteral("SELECT 1 FROM \"%1\"%2 LIMIT 1")
+                           .arg(lines, marked ? QStringLiteral(" WHERE kdv_oranda_yuvarla IS NULL") : QString()))
+                 .isNull();
+        if (issuedAside) {
+            db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.ozet_once"));
+            db.execute(QStringLiteral("CREATE TEMP TABLE ozet_once AS SELECT serino, faturano, aratoplam, kdv, geneltoplam "
+                                      "FROM \"%1\" WHERE rowid IN (SELECT min(rowid) FROM \"%1\" GROUP BY serino, faturano)")
+                           .arg(summary));
+            db.execute(QStringLiteral("CREATE INDEX temp.ozet_once_no ON ozet_once (serino, faturano)"));
+        }
         db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(summary));
         sink.add(QStringLiteral("Fatura özet tablosu oluşturulmaya başladı..."));
 
@@ -188,6 +202,17 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             sink.add(QStringLiteral("İşlenen fatura no: ") + QString::number(inv.faturano));
             for (const QString& w : inv.warnings) sink.add(w);
             QVariant subtotal, discount, vat, specialTax, grand;
+            if (!inv.header.rules.vatRoundedByRate && issuedAside) {
+                const RecordSet once = db.query(
+                    QStringLiteral("SELECT aratoplam, kdv, geneltoplam FROM ozet_once WHERE serino = ? AND faturano = ? LIMIT 1"),
+                    {inv.serino, inv.faturano});
+                if (!once.isEmpty()) {
+                    inv.header.issuedFigures = std::array<QString, 3>{once.text(0, QStringLiteral("aratoplam")),
+                                                                      once.text(0, QStringLiteral("kdv")),
+                                                                      once.text(0, QStringLiteral("geneltoplam"))};
+                }
+                inv.header.rules = settledRules(inv.header, inv.lines, totalsSettings);
+            }
             if (!lastRules || !(*lastRules == inv.header.rules)) {
                 lastRules = inv.header.rules;
                 lastRulesShow = issuedSettings(inv.header.rules, totalsSettings).displayDecimals().has_value();
@@ -283,6 +308,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             }
             if (open) write(inv);
         }
+        if (issuedAside) db.execute(QStringLiteral("DROP TABLE temp.ozet_once"));
         tx.commit();
     } catch (const DbError& e) {
         ok = false;

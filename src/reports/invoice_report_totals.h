@@ -18,10 +18,10 @@ struct ReportSums {
     Decimal aratoplam, iskonto, kdv, ozelvergi, geneltoplam;
 };
 
-// `topla`: each stored amount read as the invoice reads amounts (its leading
-// number when it is no number as a whole), rounded once to `decimals` half
-// away from zero, and added up per field; a field without a value adds nothing.
-ReportSums topla(const InvoiceReportRows& rows, int decimals, const NumberFormat& fmt = NumberFormat::current());
+// `topla`: each stored amount read whole as the invoice reads amounts (its
+// leading number when it is no number as a whole) and added up per field; a
+// field without a value adds nothing.
+ReportSums topla(const InvoiceReportRows& rows, const NumberFormat& fmt = NumberFormat::current());
 
 // The texts of the totals boxes: Text2 "Ara Toplamlar", Text3 "İskontolar",
 // Text4 "Toplam KDV", Text6 "Özel Vergiler", Text5 "Toplam Tutar".
@@ -29,8 +29,8 @@ struct ReportTotals {
     QString aratoplam, iskonto, kdv, ozelvergi, geneltoplam;
 };
 
-// The totals of the rows at the amount decimals setting (as typed): each row
-// rounded once to those decimals, the sums shown with them, grouped; nothing
+// The totals of the rows, the sums of what the rows show, shown at the amount
+// decimals setting (as typed), grouped; nothing
 // when that setting is no whole number, and the boxes keep their texts.
 std::optional<ReportTotals> totalTexts(const InvoiceReportRows& rows, const QString& amountDecimals,
                                        const NumberFormat& fmt = NumberFormat::current());

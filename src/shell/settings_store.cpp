@@ -142,6 +142,14 @@ QString ProgramSettings::useWorkingDatabase() {
         try {
             Database db = Database::open(path);
             bringUpToDate(db);
+            QChar& mark = appContext().decimalSeparator;
+            if (const std::optional<QChar> stored = storedDecimalMark(db)) {
+                if (localeMark_.isNull()) localeMark_ = NumberFormat::current().decimal;
+                mark = *stored;
+            } else if (!localeMark_.isNull()) {
+                mark = localeMark_;
+                localeMark_ = QChar();
+            }
             broughtUpToDate_ = path;
         } catch (const DbError&) {
         }

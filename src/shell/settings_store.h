@@ -72,7 +72,10 @@ public:
     // resolvedDatabasePath(), copied into `databasePath`, and followed by the
     // program's lock (useWorkingDatabase() of the program folder). A database
     // used for the first time in this run is first brought up to date
-    // (bringUpToDate): an older one gets the fields its saves need.
+    // (bringUpToDate): an older one gets the fields its saves need. From then
+    // on numbers are read, shown and stored with the decimal mark its stored
+    // amounts were written with (storedDecimalMark), whatever the locale; a
+    // database whose amounts tell none keeps the locale's.
     QString useWorkingDatabase();
 
     // Why `v` cannot be stored, or nothing when it can: a value the program
@@ -93,6 +96,7 @@ private:
     bool loaded_ = false;
     std::function<void()> unloadHook_;
     QString broughtUpToDate_;  // the last working database brought up to date
+    QChar localeMark_;         // the decimal mark in force before a database's own took its place
 };
 
 // Stores `printer` as the invoice printer (`yazici` of the first settings row of

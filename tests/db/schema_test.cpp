@@ -108,7 +108,7 @@ TEST(Schema, AnOlderDatabaseGetsWhatItsSavesNeedAndNothingElse) {
         line.TUTAR = "100,05";
         db.insert(tables::FATURALAR, recordValues(line));
         for (const NeededField& n : fieldsNeededAtStart()) db.dropField(n.table, n.field.name);
-        db.execute(QStringLiteral("DROP INDEX IF EXISTS FATURALAR_musteri"));  // a field dropped may have taken it
+        db.execute(QStringLiteral("DROP INDEX IF EXISTS FATURALAR_musteri"));  // a field dropped may take it along
         db.execute(QStringLiteral("DROP TABLE temp_irsaliye_cikis"));  // an older file may lack a table
     }
     const QString fieldsBefore = [&] {

@@ -1,6 +1,8 @@
 // Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
 #include "db/stored_values.h"
+#include "db/schema.h"
 #include "platform/context/app_context.h"
+#include "platform/database/database.h"
 
 #include <QLocale>
 
@@ -184,4 +186,33 @@ TEST(StoredValues, TypedDates) {
         EXPECT_TRUE(summaryDateValue(bad).isNull()) << bad;
     }
     EXPECT_EQ(readTypedDate(todayText()), QDate::currentDate());
+}
+
+// Which decimal mark a database's amounts were written with, whatever the
+// locale: an amount whose text tells it (two marks, a mark met twice, or a
+// mark not followed by three digits) decides; "1,005" and "1.234" tell nothing.
+TEST(StoredValues, ADatabaseTellsTheDecimalMarkItsAmountsWereWrittenWith) {
+    const struct {
+        const char* text;
+        char mark;  // 0: nothing told
+    } texts[] = {{"100,05", ','},   {"100.05", '.'},     {"1.234,50", ','}, {"10,005.00", '.'}, {"0,7236", ','},
+                 {"1.234.567", ','}, {"1,234,567", '.'}, {"-3,5", ','},     {"1,005", 0},       {"1.234", 0},
+                 {"18", 0},         {"", 0},             {"abc", 0},        {",5", 0},          {"12 TL", 0}};
+    for (const auto& t : texts) {
+        const std::optional<QChar> mark = decimalMarkOf(QString::fromLatin1(t.text));
+        if (t.mark) EXPECT_EQ(mark, QChar(QLatin1Char(t.mark))) << t.text;
+        else EXPECT_FALSE(mark) << t.text;
+    }
+
+    test::TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("fatura.mdb"));
+    Database db = Database::create(path);
+    createSchema(db);
+    EXPECT_FALSE(storedDecimalMark(db)) << "a new database tells nothing";
+    // Amounts that tell nothing, then one that tells: a Turkish file whatever the locale says.
+    db.execute(QStringLiteral("INSERT INTO FATURALAR (TUTAR, kdv_tutari) VALUES ('1.005', '18'), ('2,000', '0,18')"));
+    EXPECT_EQ(storedDecimalMark(db), QChar(u','));
+    db.execute(QStringLiteral("DELETE FROM FATURALAR"));
+    db.execute(QStringLiteral("INSERT INTO FATURA_OZET (geneltoplam) VALUES ('1,180.50')"));
+    EXPECT_EQ(storedDecimalMark(db), QChar(u'.'));
 }

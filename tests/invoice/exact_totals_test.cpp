@@ -4,9 +4,13 @@
 // take, special tax with and without VAT on it, expenses of more decimals than
 // shown, rounding on and off), each figure the engine shows equal to the
 // model's and every figure adding up with the figures shown beside it. Then a
-// table of invoices that once parted from their own figures. Runs under
-// tr_TR.UTF-8 and en_US.UTF-8.
+// table of invoices that once parted from their own figures. Each line's net
+// price and net amount (the printed net columns) against the model, the net
+// amounts adding up to the subtotal; and the line amounts the wizard and the
+// sales screen store for the same boxes, against the model at every decimals
+// setting. Runs under tr_TR.UTF-8 and en_US.UTF-8.
 #include "invoice/totals_engine.h"
+#include "invoice/wizard.h"
 
 #include "invoice_fixture.h"
 
@@ -85,12 +89,16 @@ Q valueOf(const QString& storedText) {
 
 struct ModelLine {
     Q amount, discount, rate;  // discount in percent, none below 0
+    std::optional<Q> price;    // its unit price, when it has one
 };
 
 // What the model says of an invoice issued now.
 struct Model {
     Q subtotal, discount, specialTax, vat, taxBase, withheld, collected, grandTotal, toCollect;
     std::vector<std::pair<QString, Q>> rows;
+    // Each line's net price, and its amount less the discount total's growth at it.
+    std::vector<std::optional<Q>> netPrices;
+    std::vector<Q> netAmounts;
 };
 
 struct Invoice {
@@ -113,6 +121,8 @@ Model model(const Invoice& inv) {
         const Q a = rounded(l.amount, d);
         amounts += a;
         const Q cut = l.discount > 0 ? a * l.discount / 100 : Q(0);
+        m.netAmounts.push_back(a - (rounded(cuts + cut, d) - rounded(cuts, d)));
+        m.netPrices.push_back(l.price ? std::optional<Q>(rounded(*l.price - *l.price * l.discount / 100, d)) : std::nullopt);
         cuts += cut;
         const Q net = a - cut;
         const Q s = inv.input.specialTax ? rounded(net * inv.specialRate / 100, d) : Q(0);
@@ -182,6 +192,7 @@ Invoice randomInvoice(Dice& dice, int numerator, int denominator) {
         s.roundingDigits = QString::number(*inv.roundingDigits);
     }
     TotalsInput& in = inv.input;
+    in.netFigures = true;
     in.withholding = dice.chance(70);
     in.specialTax = dice.chance(50);
     if (dice.chance(70)) {
@@ -200,6 +211,11 @@ Invoice randomInvoice(Dice& dice, int numerator, int denominator) {
         TotalsLine t;
         t.amount = stored(units, places);
         l.amount = valueOf(t.amount);
+        if (dice.chance(80)) {
+            const int pricePlaces = dice.below(5);
+            t.price = stored(dice.digits(1 + dice.below(8 + pricePlaces)), pricePlaces);
+            l.price = valueOf(t.price);
+        }
         t.vatRate = localeForm(kRates[dice.below(10)]);
         l.rate = valueOf(t.vatRate);
         const int kind = dice.below(10);
@@ -251,6 +267,18 @@ void expectExact(const Invoice& inv, const TotalsResult& r) {
     Q lines;
     for (const TotalsLine& l : inv.input.lines) lines += shown(formatAmount(readAmountOrZero(l.amount), d), d);
     EXPECT_EQ(subtotal, lines - discount) << "the subtotal is the shown line amounts less the discount";
+    // The net columns: each line's figures as the model takes them, the net amounts adding up to the subtotal.
+    EXPECT_EQ(r.lineNetAmount.size(), qsizetype(m.netAmounts.size()));
+    EXPECT_EQ(r.lineNetPrice.size(), qsizetype(m.netPrices.size()));
+    Q nets;
+    for (qsizetype k = 0; k < r.lineNetAmount.size() && k < qsizetype(m.netAmounts.size()); ++k) {
+        EXPECT_EQ(shown(r.lineNetAmount[k], d), m.netAmounts[size_t(k)]) << r.lineNetAmount[k].toStdString();
+        nets += shown(r.lineNetAmount[k], d);
+        const std::optional<Q>& price = m.netPrices[size_t(k)];
+        if (price) EXPECT_EQ(shown(r.lineNetPrice[k], d), *price) << r.lineNetPrice[k].toStdString();
+        else EXPECT_EQ(r.lineNetPrice[k], QString());
+    }
+    EXPECT_EQ(nets, subtotal) << "the net amounts add up to the subtotal";
     if (inv.roundingDigits) return;  // the rounding of the grand totals is a figure of its own
     const Q expense = shown(formatAmount(readAmountOrZero(inv.input.expense), d), d);
     EXPECT_EQ(grand, subtotal + vat + expense + special) << "the grand total adds the shown figures";
@@ -333,5 +361,54 @@ TEST(ExactTotals, FiguresThatOnceDidNotAddUp) {
         QStringList wanted;
         for (const QString& row : c.rows) wanted << localeForm(row.toUtf8().constData());
         EXPECT_EQ(rows, wanted);
+    }
+}
+
+// The line amounts of the wizard and of the sales screen, typed with the same
+// boxes (prices with VAT or without, at every decimals setting): each the
+// model's quantity times price at the shown decimals, the price less its VAT
+// first at those decimals, and the invoice of those lines the same through
+// either door.
+TEST(ExactTotals, TheWizardsLinesAreTheSalesScreensAtEveryDecimals) {
+    Dice dice(20261215);
+    for (int round = 0; round < 300; ++round) {
+        const int d = dice.below(5);
+        InvoiceSettings s;
+        s.format = NumberFormat::current();
+        s.amountDecimals = QString::number(d);
+        const bool inclusive = dice.chance(40);
+        static const char* const kRates[] = {"0", "1", "8", "18", "20"};
+        const QString rate = QString::fromLatin1(kRates[dice.below(5)]);
+        const int quantityPlaces = dice.below(3), pricePlaces = dice.below(5);
+        const QString quantity = stored(1 + dice.digits(1 + dice.below(3)), quantityPlaces);
+        const QString price = stored(dice.digits(1 + dice.below(6 + pricePlaces)), pricePlaces);
+        SCOPED_TRACE(QStringLiteral("%1 x %2 at %3 %%, %4 decimals%5")
+                         .arg(quantity, price, rate)
+                         .arg(d)
+                         .arg(inclusive ? ", price with VAT" : "")
+                         .toStdString());
+        const WizardLinePlan wizard =
+            planWizardLine({"P1", "Ürün", quantity, "Adet", rate, price}, {"5", "Müşteri", "A", inclusive}, s);
+        ASSERT_FALSE(wizard.refusal) << wizard.refusal->message.toStdString();
+        LineStrip strip;
+        strip.productName = QStringLiteral("Ürün");
+        strip.quantity = quantity;
+        strip.vatRate = rate;
+        strip.price = price;
+        const LinePlan sales = planLine(strip, {"A", "5", "Müşteri", inclusive, PricedBy::UnitPrice}, s,
+                                        [](const QString&) { return std::nullopt; }, [](const QString&) { return false; });
+        ASSERT_FALSE(sales.refusal) << sales.refusal->message.toStdString();
+        ASSERT_TRUE(sales.newLine);
+        Q unit = valueOf(price);
+        if (inclusive) unit = rounded(unit / (1 + valueOf(rate) / 100), d);
+        const Q amount = rounded(valueOf(quantity) * unit, d);
+        EXPECT_EQ(shown(str(wizard.line.tutar), d), amount) << str(wizard.line.tutar).toStdString();
+        EXPECT_EQ(str(wizard.line.tutar), str(sales.newLine->tutar));
+        EXPECT_EQ(str(wizard.line.br_fiyat), str(sales.newLine->br_fiyat));
+        TotalsInput byWizard, bySales;
+        byWizard.lines << TotalsLine{str(wizard.line.tutar), str(wizard.line.VERGI_ORANI), str(wizard.line.iskonto)};
+        bySales.lines << TotalsLine{str(sales.newLine->tutar), str(sales.newLine->VERGI_ORANI), str(sales.newLine->iskonto)};
+        EXPECT_EQ(hesapla(byWizard, s).boxes, hesapla(bySales, s).boxes);
+        if (HasFailure()) return;
     }
 }

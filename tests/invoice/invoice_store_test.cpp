@@ -244,6 +244,14 @@ TEST_F(InvoiceStorage, AFailedSaveOrDeleteChangesNothing) {
     EXPECT_EQ(summaries().size(), 1);
     EXPECT_EQ(draft().size(), 2);
 
+    // A file without a field of the money rules refuses the save rather than drop the rule.
+    Database::open(path).dropField(tables::FATURALAR, QStringLiteral("kdv_oranda_yuvarla"));
+    r = save(changed, InvoiceKey{"A", 7});
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(r.message.contains("kdv_oranda_yuvarla")) << r.message.toStdString();
+    EXPECT_EQ(str(storedLines()[0].ADI_SOYADI), "O'Neil Ltd.");
+    EXPECT_EQ(draft().size(), 2);
+
     // The delete hands on what the invoice was stored with, whatever the screen shows now.
     QStringList released;
     InvoiceStoreHooks hooks;

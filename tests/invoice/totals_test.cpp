@@ -170,8 +170,12 @@ TEST(Totals, NoLineKeepsTheOtherBoxes) {
     EXPECT_EQ(r.boxes.discount, "0");
     EXPECT_EQ(r.boxes.vat, "0");
     EXPECT_EQ(r.boxes.grandTotal, "0");
-    for (const QString& kept : {r.boxes.withheldVat, r.boxes.collectedVat, r.boxes.toCollect, r.boxes.specialTax})
+    for (const QString& kept : {r.boxes.withheldVat, r.boxes.collectedVat, r.boxes.specialTax})
         EXPECT_EQ(kept, kUntouched);
+    // No lines, nothing to collect: "0" under withholding, no amount at all without it.
+    EXPECT_EQ(r.boxes.toCollect, in.withholding ? QStringLiteral("0") : QString());
+    in.withholding = !in.withholding;
+    EXPECT_EQ(hesapla(in, baseSettings()).boxes.toCollect, in.withholding ? QStringLiteral("0") : QString());
     EXPECT_EQ(r.boxes.words, "");  // follows the grand total, "0" in words
     EXPECT_TRUE(r.lineVat.isEmpty());
 }
@@ -237,16 +241,17 @@ TEST(Totals, SwitchHandlers) {
     };
     using B = TotalsBoxes;
     const std::vector<Case> cases = {
-        // Withholding off: the words follow the grand total, the amount to collect keeps its text,
-        // the withheld VAT is still computed while hidden.
+        // Withholding off: the words follow the grand total, there is no amount to collect (its
+        // box empties), the withheld VAT is still computed while hidden.
         {"withholding off", &withholdingSwitched, with(false, true), false, true,
-         {{&B::grandTotal, "179,20"}, {&B::toCollect, "1,00"}, {&B::withheldVat, "10,10"}}, &B::grandTotal},
+         {{&B::grandTotal, "179,20"}, {&B::toCollect, ""}, {&B::withheldVat, "10,10"}}, &B::grandTotal},
+        {"expense without withholding", &expenseChanged, with(false, true, "15"), false, true,
+         {{&B::grandTotal, "189,20"}, {&B::toCollect, ""}}, &B::grandTotal},
         {"withholding on", &withholdingSwitched, with(true, true), true, true,
          {{&B::grandTotal, "179,20"}, {&B::toCollect, "169,10"}, {&B::withheldVat, "10,10"}}, &B::toCollect},
-        // Ticked without lines: the amount to collect from the boxes (100 + 18 - 9); the
-        // grand total then shows "0" and the words follow it.
+        // Ticked without lines: the grand total shows "0", and so does the amount to collect.
         {"withholding on, no lines", &withholdingSwitched, with(true, true, "5", false), true, true,
-         {{&B::grandTotal, "0"}, {&B::toCollect, "109,00"}}, &B::grandTotal},
+         {{&B::grandTotal, "0"}, {&B::toCollect, "0"}}, &B::grandTotal},
         // Special tax off: its box empties and it leaves the grand total.
         {"special tax off", &specialTaxSwitched, with(false, false), false, false,
          {{&B::specialTax, ""}, {&B::grandTotal, "165,20"}}, &B::grandTotal},

@@ -71,19 +71,22 @@ TEST_F(InvoiceRender, EveryItemOfTheInvoiceStandsWhereItsLayoutPutsIt) {
                     {"U1", 0.5, 7, false},       {"OKU1", 1.2, 7, false},    {"18", 2.5, 7, false},
                     {"Kalem", 3.2, 7, false},    {"ikinci", 3.2, 7.5, false}, {"3", 8, 7, true},
                     {"Adet", 8.3, 7, false},     {"100,00", 11, 7, true},    {"10", 13, 7, true},
-                    {"90,00", 15, 7, true},      {"270,00", 17, 7, true},    {"270,00", 19, 7, true},
+                    {"90,00", 15, 7, true},      {"243,00", 17, 7, true},    {"270,00", 19, 7, true},
                     {"U2", 0.5, 8, false},       {"8", 2.5, 8, false},       {"Çay", 3.2, 8, false},
                     {"2", 8, 8, true},           {"Kg", 8.3, 8, false},      {"1.250,50", 11, 8, true},
+                    {"1.250,50", 15, 8, true},   {"2.501,00", 17, 8, true},
                     {"2.501,00", 19, 8, true},   {"U3", 0.5, 8.5, false},    {"0", 2.5, 8.5, false},
                     {"Kitap", 3.2, 8.5, false},  {"50,00", 11, 8.5, true},   {"0", 13, 8.5, true},
                     {"50,00", 15, 8.5, true},    {"50,00", 17, 8.5, true},   {"50,00", 19, 8.5, true},
                     {"U4", 0.5, 9, false},       {"Şeker", 3.2, 9, false},   {"10,00", 11, 9, true},
-                    {"12,5", 13, 9, true},       {"8,75", 15, 9, true},      {"35,00", 17, 9, true},
+                    {"12,5", 13, 9, true},       {"8,75", 15, 9, true},      {"30,63", 17, 9, true},
                     {"35,00", 19, 9, true},
                 },
                 "lines");
-    // A line without discount has no discount and no net columns; the other invoice is not drawn.
-    EXPECT_EQ(page.all(localeForm("1.250,50")).size(), 1);
+    // The net amounts are the totals' (each line amount less its share of the
+    // discounts, 270,00 less 10 % at the first); a line without a discount
+    // shows its own price and amount there; the other invoice is not drawn.
+    EXPECT_EQ(page.all(localeForm("1.250,50")).size(), 2);
     EXPECT_FALSE(page.word("Başka"));
     // Totals: rates ascending (0, 8, 18); rate 0 draws only its caption and takes no row. The VAT
     // of a rate is that of the invoice's totals run on its stored lines (at 18: 270,00 less 10 %
@@ -118,9 +121,10 @@ TEST_F(InvoiceRender, FlagsOffDrawNoCaptionAndSwitchesOffDrawNoWithholdingOrSpec
     const RenderedPdf page = render(read(screen, fixturePrint(false)));
     for (const auto& [field, caption] : fixtureCaptions()) EXPECT_FALSE(page.word(caption)) << caption.toStdString();
     EXPECT_FALSE(page.word("Yalnız,"));
-    expectItems(page, {{"ÜÇBİNYÜZYİRMİBEŞTL", 2, 25, false}, {"3.098,98", 19, 23, true}, {"8", 11, 19, false}},
-                "switches off");
-    for (const char* absent : {"227,98", "27,00", "ÖTV:", "15,00"}) EXPECT_FALSE(page.word(localeForm(absent))) << absent;
+    expectItems(page, {{"ÜÇBİNYÜZYİRMİBEŞTL", 2, 25, false}, {"8", 11, 19, false}}, "switches off");
+    // Without withholding there is no amount to collect either.
+    for (const char* absent : {"227,98", "27,00", "ÖTV:", "15,00", "3.098,98"})
+        EXPECT_FALSE(page.word(localeForm(absent))) << absent;
     EXPECT_FALSE(page.has("5", 11, 21));
 }
 
@@ -143,37 +147,58 @@ TEST_F(InvoiceRender, TheTwoFlagsStoredUnderEachOthersNamesGovernWhatTheirBoxesS
     }
 }
 
-TEST_F(InvoiceRender, NetColumnsTakePriceDiscountAndQuantityByTheAmountReader) {
+// The net columns print what the invoice's totals give each line: its price
+// less its discount, and its amount less its share of the discount total, on
+// every line (one without a discount prints its own figures).
+TEST_F(InvoiceRender, NetColumnsPrintEachLinesNetFiguresOfTheTotals) {
     setLayout({layoutRow(1, "UrunKodu", 1, 5), layoutRow(2, "Iskonto", 5, 5), layoutRow(3, "NetFiyat", 8, 5),
                layoutRow(4, "NetTutar", 12, 5)});
     struct Case {
         const char* price;
         std::optional<const char*> discount;
-        const char* quantity;
+        const char* amount;
         const char* netPrice;  // nullptr: not drawn
         const char* netAmount;
     } cases[] = {
-        {"100,00", "10", "3", "90,00", "270,00"},
-        {"100", "12,5", "1", "87,50", "87,50"},
-        {"1.250,50", "10", "1", "1.125,45", "1.125,45"},
-        {"80,00", "0", "2", "80,00", "160,00"},
-        {"", "10", "2", "0,00", "0,00"},
-        {"on lira", "10", "2", nullptr, nullptr},
-        {"20,00", "10", "iki", "18,00", nullptr},
-        {"100,00", std::nullopt, "3", nullptr, nullptr},
-        {"100,00", "", "3", nullptr, nullptr},
+        {"100,00", "10", "300,00", "90,00", "270,00"},
+        {"100", "12,5", "100", "87,50", "87,50"},
+        {"1.250,50", "10", "1.250,50", "1.125,45", "1.125,45"},
+        {"80,00", "0", "160,00", "80,00", "160,00"},
+        {"", "10", "0", nullptr, "0,00"},
+        {"on lira", "10", "20,00", nullptr, "18,00"},
+        {"100,00", std::nullopt, "300,00", "100,00", "300,00"},
+        {"100,00", "", "300,00", "100,00", "300,00"},
     };
     for (const Case& c : cases) {
         exec("DELETE FROM FATURALAR");
-        storeLine("A", 7, {"U1", "18", "X", c.quantity, "Adet", c.price, std::nullopt, "1", "1"});
+        storeLine("A", 7, {"U1", "18", "X", "3", "Adet", c.price, std::nullopt, c.amount, "1"});
         if (c.discount) exec("UPDATE FATURALAR SET iskonto = ?", {localeForm(*c.discount)});
         const RenderedPdf page = render(read());
         const std::string what = std::string(c.price) + " less " + (c.discount ? *c.discount : "none");
         if (c.netPrice) EXPECT_TRUE(page.has(localeForm(c.netPrice), 10, 5, true)) << what << page.texts().join(' ').toStdString();
-        if (c.netAmount) EXPECT_TRUE(page.has(localeForm(c.netAmount), 14, 5, true)) << what;
-        const int drawn = 1 + (c.discount && **c.discount ? 1 : 0) + (c.netPrice ? 1 : 0) + (c.netAmount ? 1 : 0);
+        EXPECT_TRUE(page.has(localeForm(c.netAmount), 14, 5, true)) << what << page.texts().join(' ').toStdString();
+        const int drawn = 1 + (c.discount && **c.discount ? 1 : 0) + (c.netPrice ? 1 : 0) + 1;
         EXPECT_EQ(page.words.size(), drawn) << what << ": " << page.texts().join(' ').toStdString();
     }
+}
+
+// Three lines less 10 % whose discounts round apart: the net amounts add up
+// to the subtotal the page prints beside them.
+TEST_F(InvoiceRender, TheNetAmountsAddUpToTheSubtotal) {
+    setLayout({layoutRow(1, "NetTutar", 12, 5), layoutRow(2, "AraToplam", 12, 15)});
+    exec("DELETE FROM FATURALAR");
+    for (const char* code : {"U1", "U2", "U3"}) storeLine("A", 7, {code, "0", "X", "1", "Adet", "3,33", "10", "3,33", "0"});
+    const std::optional<InvoicePrintData> data =
+        InvoicePrintStore(dbPath).readStored("A", 7, fixturePrint(), fixtureSettings());
+    ASSERT_TRUE(data);
+    const RenderedPdf page = render(*data);
+    ASSERT_TRUE(page.ok);
+    EXPECT_EQ(data->screen.totals.subtotal, localeForm("8,99"));
+    EXPECT_TRUE(page.has(localeForm("8,99"), 14, 15, true)) << page.texts().join(' ').toStdString();
+    QStringList nets;
+    for (const PlacedWord& w : page.words)
+        if (w.y < 14) nets << w.text;
+    EXPECT_EQ(nets, (QStringList{localeForm("3,00"), localeForm("2,99"), localeForm("3,00")}));
 }
 
 // A discount below 0 (kept from an older program or typed into the database),

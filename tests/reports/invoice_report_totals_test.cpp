@@ -19,11 +19,11 @@ Text stored(const char* turkishForm) { return localeForm(turkishForm); }
 
 }  // namespace
 
-// Amounts are stored with the separators of the locale; each is read whole,
-// rounded once to the amount decimals half away from zero, then added; the sum
-// is shown with those decimals, grouped: three rows of 1,005 at three decimals
-// make 3,015.
-TEST(ReportTotals, ToplaReadsRoundsAndAddsEveryAmountOfEveryRow) {
+// Amounts are stored with the separators of the locale; each is read whole
+// and added as its row shows it; the sum is shown at the amount decimals (half
+// away from zero), grouped: rows issued at two decimals add up to what they
+// show whatever the setting is now.
+TEST(ReportTotals, ToplaAddsEveryAmountOfEveryRowWholeAndShowsTheSum) {
     struct Case {
         std::vector<Text> amounts;
         const char* decimals;
@@ -32,13 +32,18 @@ TEST(ReportTotals, ToplaReadsRoundsAndAddsEveryAmountOfEveryRow) {
         {{stored("1.234,56"), stored("10,005"), stored("-5,00")}, "2", "1.239,57"},
         {{stored("1.234,56"), stored("10,005"), stored("-5,00")}, "3", "1.239,565"},
         {{stored("1,005"), stored("1,005"), stored("1,005")}, "3", "3,015"},
-        {{stored("1,005"), stored("1,005"), stored("1,005")}, "2", "3,03"},
+        {{stored("1,005"), stored("1,005"), stored("1,005")}, "2", "3,02"},
         {{stored("1,5"), stored("2,5"), stored("-0,5")}, "0", "4"},
+        {{stored("1,5"), stored("2,5"), stored("-1,5")}, "0", "3"},
+        // Invoices of 10,50 issued at two decimals, the setting at 0 since.
+        {{stored("10,50"), stored("10,50")}, "0", "21"},
+        {std::vector<Text>(100, stored("10,50")), "0", "1.050"},
+        {std::vector<Text>(3, stored("0,333")), "2", "1,00"},
         {{}, "2", "0,00"},
         {{std::nullopt, std::nullopt}, "2", "0,00"},
         {{stored("12 TL"), stored("abc"), QString()}, "2", "12,00"},
         {{stored("-0,005"), stored("-1.000.000,50")}, "2", "-1.000.000,51"},
-        {{stored("0,004"), stored("0,004"), stored("0,004")}, "2", "0,00"},
+        {{stored("0,004"), stored("0,004"), stored("0,004")}, "2", "0,01"},
         {{stored("999.999.999.999,99"), stored("0,01")}, "0", "1.000.000.000.000"},
         // Sums beyond the range of whole hundredths, and amounts too long for it.
         {std::vector<Text>(10, stored("9.999.999.999.999.999,99")), "2", "99.999.999.999.999.999,90"},

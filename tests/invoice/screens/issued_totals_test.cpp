@@ -102,6 +102,7 @@ struct Page {
     QString vatTotal;
     QString taxBase;
     QString withheld, collected, grandTotal;  // the withheld and collected VAT, the grand total
+    QString toCollect;                        // the amount to collect, whether the invoice has withholding or not
 };
 
 // What the VAT of an invoice issued by `r` was taken on: its subtotal, which
@@ -355,6 +356,7 @@ protected:
             if (w.y > kVatRowsY - 0.1 && w.x > kAmountsAt - kNear) rows << w;
         std::stable_sort(rows.begin(), rows.end(), [](const PlacedWord& a, const PlacedWord& b) { return a.y < b.y; });
         for (const PlacedWord& w : rows) p.vatRows << w.text;
+        p.toCollect = printedAt(page, kCollectY);
         return p;
     }
     // The invoice page of the invoice on the sales invoice screen (loaded above).
@@ -490,6 +492,7 @@ TEST_P(IssuedTotals, OneSetOfTotalsFromIssueToPrint) {
             EXPECT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?"));
             EXPECT_EQ(summaryRow(i), want) << "the summary row after saving the loaded invoice";
             if (!r.savedBefore) EXPECT_EQ(storedRules(i), i.rules) << "its money rules after saving it again";
+            if (r.sumsBefore) EXPECT_EQ(storedRules(i).last(), "1") << "the sums it was issued with, kept when saved again";
         }
         repair();
         for (const Issued& i : issued) {
@@ -617,10 +620,21 @@ const Row kRows[] = {
      {{"Çay", "3", "", "18", "0,335"}, {"Çay", "1", "", "18", "0,335"}}, {"1,340", "0,000", "0,241", "", "1,581"}},
     {"sales screen, one rate written two ways", Way::SalesScreen, "", 1, false, false, "",
      {{"Bir", "1", "", "18", "0,03"}, {"Iki", "1", "", "18,0", "0,03"}}, {"0,06", "0,00", "0,01", "", "0,07"}},
-    // Issued before the sums were kept: the sums of its issue, whose rows part by a kuruş.
-    {"sales screen, invoice 19 summed as before", Way::SalesScreen, "ozelvergi_oran = 10", 1, true, false, "",
+    // Saved by a copy that summed as today into a file without the marker of its
+    // sums: its summary row tells them, and it keeps them through repairs and saving.
+    {"sales screen, invoice 19 saved without the marker", Way::SalesScreen, "ozelvergi_oran = 10", 1, true, false, "",
      kInvoice19, {"1.774,12", "72,88", "289,00", "177,41", "2.240,53"}, {"kurus = 2"}, false, true,
-     {"1.774,13", "72,88", "288,99", "177,41", "2.240,53"}, true},
+     {"1.774,12", "72,88", "289,00", "177,41", "2.240,53"}, true},
+    {"sales screen, withholding 5/10 of 100,05 saved without the marker", Way::SalesScreen,
+     "tevkifat_pay = '5', tevkifat_payda = '10'", 1, false, true, "", {{"Kalem", "1", "", "18", "100,05"}},
+     {"100,05", "0,00", "18,01", "", "109,05"}, {"kurus = 2"}, false, true, {"100,05", "0,00", "18,01", "", "109,05"},
+     true},
+    // Line amounts at three decimals, typed on the wizard and on the sales screen.
+    {"wizard, three decimals", Way::Wizard, "kurus = 3", 1, false, false, "",
+     {{"Bir", "3", "", "18", "0,335"}, {"Iki", "3", "", "18", "1,005"}}, {"4,020", "0,000", "0,724", "", "4,744"}},
+    {"sales screen, three decimals, prices typed", Way::SalesScreen, "kurus = 3", 1, false, false, "",
+     {{"Bir", "3", "", "18", "0,335"}, {"Iki", "3", "", "18", "1,005"}}, {"4,020", "0,000", "0,724", "", "4,744"}, {},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, IssuedTotals, ::testing::ValuesIn(kRows),
@@ -698,6 +712,78 @@ TEST_F(WaybillIntoIssuedInvoice, ItsLineTakesTheInvoicesDecimals) {
     ASSERT_EQ(rs.rowCount(), 1);
     EXPECT_EQ(rs.value(0, 0).toString(), localeForm("37,50"));
     EXPECT_EQ(totalsOf(sales()->invoiceScreen())[0], localeForm("137,50"));
+}
+
+// Withholding ticked and unticked, then another line: the invoice has no
+// amount to collect, and neither its page nor the bulk page prints one.
+class NoWithholding : public IssuedTotals {};
+
+TEST_F(NoWithholding, PrintsNoAmountToCollect) {
+    Row r{"", Way::SalesScreen, "tevkifat_pay = '5', tevkifat_payda = '10'", 1, false, false, "",
+          {{"Kalem", "1", "", "18", "100,05"}, {"Defter", "1", "", "8", "50"}}, {}};
+    setting(QString::fromUtf8(r.settings));
+    const Issued issued = saveOnSalesScreen(r, [&] {
+        auto add = [&](const Line& l) {
+            combo("Combo4")->setEditText(QString::fromUtf8(l.name));
+            type("Text9", localeForm(l.quantity));
+            box("Text21")->setText(localeForm(l.vat));
+            type("Text28", localeForm(l.value));
+            find<QPushButton>("Command2")->click();
+            settle();
+        };
+        add(r.lines[0]);
+        tick("Check1", true);
+        EXPECT_EQ(text("Text25"), localeForm("109,05"));
+        tick("Check1", false);
+        add(r.lines[1]);
+    });
+    const Totals want = turkish({"150,05", "0,00", "22,01", "", "172,06"});
+    EXPECT_EQ(issued.boxes, want);
+    everyPlace(issued, r, want, issued.words, {});
+    for (const Page& page : {invoicePage(false), bulkPage(issued, false)}) {
+        EXPECT_EQ(page.toCollect, "") << "an amount to collect";
+        EXPECT_EQ(page.grandTotal, localeForm("172,06"));
+    }
+}
+
+// A shop's database written under Turkish, opened under any locale: its amounts
+// are read as written (100,05 is a hundred and five kuruş, 33,33 a third of a
+// hundred), so the invoice loads, prints, reports and is saved again and
+// repaired with the figures it was issued with.
+class TurkishDatabase : public IssuedTotals {};
+
+TEST_F(TurkishDatabase, IsReadAsWrittenUnderAnyLocale) {
+    const QChar before = appContext().decimalSeparator;
+    setting(QStringLiteral("tevkifat_pay = '5', tevkifat_payda = '10'"));
+    const QString line = QStringLiteral(
+        "INSERT INTO FATURALAR (Serino, FATURANO, alis_satis, musterikodu, adi_soyadi, fatura_tarihi, tevkifatli, "
+        "ozelvergili, masraf, ACIKLAMA, MIKTAR, BR_FIYAT, TUTAR, vergi_orani, iskonto, kdv_tutari, ozelvergi_oran, kurus, "
+        "yuvarla, yuvarlama_hanesi, otvlikdv, tevkifat_pay, tevkifat_payda, kdv_oranda_yuvarla) VALUES ('A', 7, 'S', "
+        "'M1', 'Müşteri Bir', '14.12.2026', 1, 0, '', ?, '1', ?, ?, ?, ?, ?, '0', '2', 0, '0', 0, '5', '10', 1)");
+    sql(line, {QStringLiteral("Kalem"), QStringLiteral("100,05"), QStringLiteral("100,05"), QStringLiteral("18"),
+               QStringLiteral("0"), QStringLiteral("18,009")});
+    sql(line, {QStringLiteral("Defter"), QStringLiteral("1.234,50"), QStringLiteral("1.234,50"), QStringLiteral("8"),
+               QStringLiteral("33,33"), QStringLiteral("65,843292")});
+    sql("INSERT INTO FATURA_OZET (serino, faturano, fatura_tarihi, fatura_tarihi2, MUSTERI_KODU, musteri_adi, aratoplam, "
+        "iskonto, kdv, geneltoplam, alis_satis) VALUES ('A', 7, '14.12.2026', '2026-12-14', 'M1', 'Müşteri Bir', "
+        "'923,09', '411,46', '83,85', '965,01', 'S')");
+    const Totals want = {"923,09", "411,46", "83,85", "", "965,01"};
+    const Issued invoice{"A", "7", want, {}, {}, {}, {}};
+    Row r{"", Way::SalesScreen, "", 1, false, true, "", {}, {}};
+    everyPlace(invoice, r, want, {}, {});
+    const InvoiceScreen shown = sales()->invoiceScreen();
+    EXPECT_EQ(shown.totals.withheldVat, "41,93");
+    EXPECT_EQ(shown.totals.grandTotal, "1.006,94");
+    // Saved again and repaired: the stored texts and the summary as they were.
+    dialogs.answer(MsgResult::No);
+    key(Qt::Key_F2, box("Text24"));
+    EXPECT_TRUE(dialogs.texts().contains("Fatura Kaydedildi. Yazdırılsın mı?"));
+    repair();
+    EXPECT_EQ(summaryRow(invoice), want);
+    QStringList amounts;
+    for (const InvoiceLineRecord& l : storedLines()) amounts << str(l.TUTAR) << str(l.iskonto);
+    EXPECT_EQ(amounts, (QStringList{"100,05", "0", "1.234,50", "33,33"}));
+    appContext().decimalSeparator = before;
 }
 
 }  // namespace
