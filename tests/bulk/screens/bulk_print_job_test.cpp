@@ -79,6 +79,10 @@ protected:
         exec("UPDATE DIZAYN SET yatay = 13 WHERE alan_adi = 'Dipnot1'");
         exec("UPDATE DIZAYN SET dikey = 8, yatay = 13 WHERE alan_adi = 'Dipnot2'");
         exec("UPDATE DIZAYN SET yatay = 13.5 WHERE alan_adi = 'GenelNot'");
+        // The other totals, below it, are taken off the layout: the page would leave them off and ask.
+        exec("UPDATE DIZAYN SET dikey = 0 WHERE yatay >= 14");
+        // Its printable area is 19,9 cm wide: the expense's amount ends inside it.
+        exec("UPDATE DIZAYN SET dikey = 17.5 WHERE alan_adi = 'Masraf'");
         exec("UPDATE AYARLAR SET yazici = 'Diger', form_adi = 'Fatura', yazitipi = 'Arial', yaziboyutu = '10', "
              "satirarasi = '0,50', kopya_adeti = 1, dizaynadi = 'DIZAYN.TXT' WHERE id = 1");
         // The current layout file holds the same layout (the live print settings apply it).

@@ -33,11 +33,16 @@ protected:
                                                       {"Dipnot1", {2, 13}},  {"Dipnot2", {8, 13}},
                                                       {"GenelNot", {2, 13.5}}};
         QList<LayoutFieldRecord> layout = Document::fixtureLayout();
+        // The rest below it (the totals) is taken off the layout: the page
+        // would leave it off and ask before printing.
         for (LayoutFieldRecord& r : layout) {
-            if (!onSmallPaper.contains(*r.alan_adi) || r.yatay.value_or(0) < 14) continue;
+            if (r.yatay.value_or(0) < 14) continue;
             r.dikey = onSmallPaper.value(*r.alan_adi).x();
             r.yatay = onSmallPaper.value(*r.alan_adi).y();
         }
+        // Its printable area is 19,9 cm wide: the expense's amount ends inside it.
+        for (LayoutFieldRecord& r : layout)
+            if (r.alan_adi == QLatin1String("Masraf")) r.dikey = 17.5;
         this->setLayout(layout);
     }
 };
