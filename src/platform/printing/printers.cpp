@@ -32,15 +32,21 @@ int keepWaiting(http_t*, void* data) {
 // How often a wait on the server looks at the clock and at the cancel.
 constexpr double kLookEverySeconds = 0.2;
 
-PrinterList askServer(const QByteArray& server, std::chrono::milliseconds wait, const std::atomic_bool* cancel) {
+// The server the print library of the asking thread uses, and its port.
+struct PrintServer {
+    QByteArray name = cupsServer();
+    int port = ippPort();
+};
+
+PrinterList askServer(const PrintServer& server, std::chrono::milliseconds wait, const std::atomic_bool* cancel) {
     PrinterList list;
     Patience patience{{}, qint64(wait.count()), cancel};
     patience.clock.start();
-    // The same server the print library of the asking thread uses.
-    cupsSetServer(server.constData());
+    cupsSetServer(server.name.constData());
+    ippSetPort(server.port);
     int cancelConnect = 0;
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, int(wait.count()),
-                                &cancelConnect);
+    http_t* http = httpConnect2(server.name.constData(), server.port, nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                                int(wait.count()), &cancelConnect);
     if (!http) return list;  // no server to reach: no printers
     httpSetTimeout(http, kLookEverySeconds, keepWaiting, &patience);
     cups_dest_t* dests = nullptr;
@@ -82,7 +88,7 @@ void noteAnswer(const PrinterList& list) {
 PrinterList readPrinters(std::chrono::milliseconds wait, const std::atomic_bool* cancel) {
     // Asked on a thread of its own: the print library keeps the last error of
     // each thread, which a printout reads after Qt ends its job.
-    const QByteArray server = cupsServer();
+    const PrintServer server;
     PrinterList list;
     std::thread([&] { list = askServer(server, wait, cancel); }).join();
     return list;
@@ -101,7 +107,7 @@ PrinterList currentPrinterList() {
 }
 
 PrinterReading::PrinterReading(QObject* parent, std::function<void(const PrinterList&)> read) : QObject(parent) {
-    thread_ = std::thread([this, server = QByteArray(cupsServer()), read = std::move(read)] {
+    thread_ = std::thread([this, server = PrintServer(), read = std::move(read)] {
         const PrinterList list = askServer(server, kPrintServerWait, &cancel_);
         if (cancel_) return;
         QMetaObject::invokeMethod(
