@@ -12,7 +12,9 @@
 #include "catalog/catalog_stores.h"
 #include "invoice/screens/invoice_wizard.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QProcess>
 #include <QToolButton>
 
@@ -430,3 +432,103 @@ TEST_F(KeysWherePressed, AltIOpensTheMenuWhoseAccessLetterIsDottedCapitalI) {
 }
 
 }  // namespace
+
+namespace {
+
+// The boxes of `screen` a user can type into: line boxes, drop-down boxes and
+// multi-line boxes that are shown, enabled and take the focus.
+QList<QWidget*> boxesOf(QWidget* screen) {
+    QList<QWidget*> boxes;
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        const bool lineBox = qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w->parentWidget()) &&
+                             !qobject_cast<QAbstractSpinBox*>(w->parentWidget());
+        if (!lineBox && !qobject_cast<QComboBox*>(w) && !qobject_cast<QPlainTextEdit*>(w)) continue;
+        if (w->isVisible() && w->isEnabled() && w->focusPolicy() != Qt::NoFocus && !w->objectName().isEmpty())
+            boxes << w;
+    }
+    return boxes;
+}
+
+struct DocumentScreen {
+    const char* menuItem;
+    const char* form;
+};
+const DocumentScreen kDocumentScreens[] = {{"satfat", "Form3"}, {"irsaliye", "Form27"}};
+
+}  // namespace
+
+// F4 from each box of the sales invoice and the waybill, drop-downs included:
+// the screen starts anew (the tax office and number it showed are gone) and no
+// list opens. With a drop-down's list open, F4 is the list's: it closes, and
+// the screen keeps what it shows.
+TEST_F(KeysWherePressed, F4StartsAnewFromEveryBoxAndClosesAnOpenList) {
+    for (const DocumentScreen& s : kDocumentScreens) {
+        QWidget* screen = openFromMenuItem(s.menuItem, s.form);
+        ASSERT_TRUE(screen);
+        auto* taxOffice = control<QLineEdit>(screen, "Text2");
+        auto* taxNumber = control<QLineEdit>(screen, "Text18");
+        const QList<QWidget*> boxes = boxesOf(screen);
+        EXPECT_GE(boxes.size(), 15) << s.form;
+        for (QWidget* box : boxes) {
+            auto* dropDown = qobject_cast<QComboBox*>(box);
+            if (!box->isVisible() || !box->isEnabled()) continue;
+            for (const bool listOpen : {false, true}) {
+                if (listOpen && !dropDown) continue;
+                SCOPED_TRACE(std::string(s.form) + " " + qPrintable(box->objectName()) + (listOpen ? " list open" : ""));
+                taxOffice->setText(QStringLiteral("Konak"));
+                taxNumber->setText(QStringLiteral("1234567890"));
+                box->setFocus(Qt::MouseFocusReason);
+                ASSERT_TRUE(waitFor([&] { return focused() == box || box->isAncestorOf(focused()); }))
+                    << qPrintable(nameOf(focused()));
+                if (listOpen) {
+                    strikeKey(Qt::Key_Down, Qt::AltModifier);
+                    ASSERT_TRUE(waitFor([&] { return dropDown->view()->isVisible(); }));
+                }
+                strikeKey(Qt::Key_F4);
+                if (dropDown) EXPECT_TRUE(waitFor([&] { return !dropDown->view()->isVisible(); }));
+                EXPECT_TRUE(screen->isVisible());
+                EXPECT_EQ(taxOffice->text(), listOpen ? QStringLiteral("Konak") : QString());
+                EXPECT_EQ(taxNumber->text(), listOpen ? QStringLiteral("1234567890") : QString());
+            }
+        }
+        closeEverything();
+    }
+}
+
+// The screen's other keys from a drop-down, its list closed, act as from any
+// box: F5 opens the document list, Esc closes the screen, and on the invoice F6
+// without a customer says so.
+TEST_F(KeysWherePressed, TheScreensKeysActFromADropDown) {
+    struct Case {
+        const char* menuItem;
+        const char* form;
+        Qt::Key key;
+        std::function<bool(QWidget* screen)> acted;
+    };
+    auto opened = [this](const char* form) { return [this, form](QWidget*) { return shownWindow(form) != nullptr; }; };
+    auto closed = [](QWidget* screen) { return !screen->isVisible(); };
+    const Case cases[] = {
+        {"satfat", "Form3", Qt::Key_F5, opened("Form10")},
+        {"satfat", "Form3", Qt::Key_Escape, closed},
+        {"satfat", "Form3", Qt::Key_F6,
+         [this](QWidget*) { return dialogs.texts().contains(QStringLiteral("Önce müşteri seçmelisiniz!")); }},
+        {"irsaliye", "Form27", Qt::Key_F5, opened("Form28")},
+        {"irsaliye", "Form27", Qt::Key_Escape, closed},
+    };
+    for (const Case& c : cases) {
+        for (const char* name : {"Combo1", "Combo2", "Combo4"}) {
+            SCOPED_TRACE(std::string(c.form) + " " + name + " " + QKeySequence(c.key).toString().toStdString());
+            QPointer<QWidget> screen = openFromMenuItem(c.menuItem, c.form);
+            ASSERT_TRUE(screen);
+            auto* dropDown = control<QComboBox>(screen, name);
+            ASSERT_TRUE(dropDown);
+            dropDown->setFocus(Qt::MouseFocusReason);
+            ASSERT_TRUE(waitFor([&] { return dropDown->isAncestorOf(focused()) || focused() == dropDown; }));
+            dialogs.clear();
+            strikeKey(c.key);
+            EXPECT_TRUE(waitFor([&] { return !screen || c.acted(screen); }));
+            EXPECT_FALSE(screen && dropDown->view()->isVisible());
+            closeEverything();
+        }
+    }
+}

@@ -67,6 +67,12 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
         outcome.end = End::Stopped;
         return outcome;
     }
+    // Qt's print dialog would wait on a print server that does not answer.
+    if (!currentPrinterList().answered) {
+        messages_.tell(printServerSilentText(), MsgIcon::Exclamation, kTitle);
+        outcome.end = End::Stopped;
+        return outcome;
+    }
     PrintChoice choice{currentPrinterName(), 1};
     if (!dialogs().choosePrinter(choice)) {
         outcome.end = End::Cancelled;

@@ -84,8 +84,10 @@ LayoutDesigner::LayoutDesigner(LivePrintSettings& live, LayoutDesignerKind kind,
 
     // The live settings: loaded now unless a printout loaded them already.
     updating_ = true;
-    printerName_->addItems(installedPrinterNames());
+    const PrinterList printers = currentPrinterList();
+    printerName_->addItems(printers.names);
     updating_ = false;
+    if (!printers.answered) messages_.tell(printServerSilentText(), MsgIcon::Exclamation, windowTitle());
     live_.ensureLoaded(printers_, messages_);
     listener_ = live_.subscribe([this](LivePrintSettings::Change c) { onLiveChange(c); });
     showValues();

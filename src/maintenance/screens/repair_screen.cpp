@@ -7,8 +7,8 @@
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
 #include "platform/forms/progress_list.h"
+#include "platform/printing/printers.h"
 
-#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace belgeon {
@@ -36,8 +36,8 @@ RepairScreen::RepairScreen(QWidget* parent) : QWidget(parent) {
                     forms::KeyModifiers::Ignored);
 
     settingsSource = [] { return readProgramSettings(); };
-    currentPrinter = [] { return QPrinterInfo::defaultPrinterName(); };
-    installedPrinters = [] { return QPrinterInfo::availablePrinterNames(); };
+    currentPrinter = [] { return systemDefaultPrinterName(); };
+    installedPrinters = [] { return installedPrinterNames(); };
 }
 
 bool RepairScreen::startRepair() {

@@ -165,11 +165,13 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type want = phase_ == KeyPhase::Press ? QEvent::KeyPress : QEvent::KeyRelease;
-        if (event->type() != want && event->type() != QEvent::ShortcutOverride) return false;
+        const bool press = phase_ == KeyPhase::Release && event->type() == QEvent::KeyPress;
+        if (event->type() != want && event->type() != QEvent::ShortcutOverride && !press) return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || !w->isWidgetType() || (w != screen_ && !screen_->isAncestorOf(w))) return false;
         if (event->type() == QEvent::ShortcutOverride && phase_ == KeyPhase::Release) return false;
         auto* k = static_cast<QKeyEvent*>(event);
+        if (press) return keepFromDropDown(w, k);
         if (k->isAutoRepeat() && phase_ == KeyPhase::Release) return false;
         if (modifiers_ == KeyModifiers::Refused && (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
             return false;
@@ -200,6 +202,28 @@ public:
     }
 
 private:
+    bool binds(const QKeyEvent* k) const {
+        if (modifiers_ == KeyModifiers::Refused && (k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        for (const KeyAction& a : keys_)
+            if (a.first == k->key() && a.second) return true;
+        return false;
+    }
+
+    // A drop-down box takes some of the screen's keys for itself when they are
+    // pressed (F4 opens its list): the press of a key the screen acts on when
+    // it is let go does not reach the box. An open list is a window of its
+    // own and keeps its keys.
+    bool keepFromDropDown(QWidget* w, const QKeyEvent* k) const {
+        if (!binds(k)) return false;
+        bool inDropDown = false;
+        for (QWidget* at = w; at && at != screen_; at = at->parentWidget())
+            if (qobject_cast<QComboBox*>(at)) inDropDown = true;
+        if (!inDropDown) return false;
+        if (!repeatsHeldKey(k)) notePress(w, k);
+        return true;
+    }
+
     QWidget* screen_;
     QList<KeyAction> keys_;
     KeyPhase phase_;

@@ -10,14 +10,15 @@
 
 namespace belgeon {
 
-PrinterTarget::PrinterTarget(const QString& deviceName, const QPageSize& paper)
-    : printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)), printerName_(deviceName) {
-    printer_->setFullPage(false);
+PrinterTarget::PrinterTarget(const QString& deviceName, const QPageSize& paper) : printerName_(deviceName) {
+    // A printer of Qt's asks the print server as it is made, with no end to its
+    // patience: made only for a printer the server listed just now.
     if (!isPrinterInstalled(printerName_)) {
-        setError(printerName_.isEmpty() ? QStringLiteral("Yüklü bir yazıcı yok.")
-                                        : QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName_));
+        setError(missingPrinterText());
         return;
     }
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer_->setFullPage(false);
     printer_->setPrinterName(printerName_);
     if (!printer_->isValid()) {
         setError(QStringLiteral("Yazıcı açılamadı: %1").arg(printerName_));
@@ -43,11 +44,20 @@ std::unique_ptr<PageTarget> PrinterTarget::forPrinter(const QString& deviceName,
     return std::unique_ptr<PageTarget>(new PrinterTarget(deviceName, paper));
 }
 
-QRectF PrinterTarget::printableAreaPoints() const { return printer_->pageLayout().paintRect(QPageLayout::Point); }
+QString PrinterTarget::missingPrinterText() const {
+    if (!printServerAnswered()) return printServerSilentText();
+    return printerName_.isEmpty() ? QStringLiteral("Yüklü bir yazıcı yok.")
+                                  : QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName_);
+}
+
+QRectF PrinterTarget::printableAreaPoints() const {
+    return printer_ ? printer_->pageLayout().paintRect(QPageLayout::Point) : QRectF();
+}
 
 QPaintDevice* PrinterTarget::device() const { return printer_.get(); }
 
 QSizeF PrinterTarget::pixelsPerCm() const {
+    if (!printer_) return {1, 1};
     const double perCm = printer_->resolution() / 2.54;
     return {perCm, perCm};
 }
@@ -55,6 +65,7 @@ QSizeF PrinterTarget::pixelsPerCm() const {
 QSizeF PrinterTarget::printableAreaCm() const {
     // As far as the printer reaches in its own units: the points of its page, no
     // further than its pixels. The nominal paper in millimetres may pass that edge.
+    if (!printer_) return {};
     const QSizeF points = printableAreaPoints().size() / kPointsPerCm;
     const QSizeF perCm = pixelsPerCm();
     const QSizeF pixels(printer_->width() / perCm.width(), printer_->height() / perCm.height());
@@ -62,16 +73,18 @@ QSizeF PrinterTarget::printableAreaCm() const {
 }
 
 bool PrinterTarget::readyToBegin() {
-    if (isPrinterInstalled(printerName_)) return true;
-    setError(QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName_));
+    if (printer_ && isPrinterInstalled(printerName_)) return true;
+    setError(missingPrinterText());
     return false;
 }
 
 QString PrinterTarget::beginError() const { return QStringLiteral("Yazdırma başlatılamadı: %1").arg(printerName_); }
 
-bool PrinterTarget::startNextPage() { return printer_->newPage(); }
+bool PrinterTarget::startNextPage() { return printer_ && printer_->newPage(); }
 
-void PrinterTarget::abandonDocument() { printer_->abort(); }
+void PrinterTarget::abandonDocument() {
+    if (printer_) printer_->abort();
+}
 
 QString PrinterTarget::refusalOfEndedDocument() const {
     // Qt hands the ended document to the print system (its last request in this

@@ -35,8 +35,10 @@ protected:
 
 private:
     PrinterTarget(const QString& deviceName, const QPageSize& paper);
+    // Why the printer is not there to print on.
+    QString missingPrinterText() const;
 
-    std::unique_ptr<QPrinter> printer_;
+    std::unique_ptr<QPrinter> printer_;  // none when the printer is not there
     QString printerName_;
 };
 

@@ -1,12 +1,56 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QPageSize>
 #include <QString>
 #include <QStringList>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
 #include <optional>
+#include <thread>
 
 namespace belgeon {
+
+// What the print system says of its printers.
+struct PrinterList {
+    QStringList names;    // device names, in the print system's order
+    QString defaultName;  // the system's default printer; empty when there is none
+    bool answered = true;  // false: the print server took the question and gave no answer in time
+};
+
+// How long a question to the print server is waited for.
+inline constexpr std::chrono::milliseconds kPrintServerWait{3000};
+
+// Asks the print system for its printers on a connection of its own, waiting
+// at most about `wait`, and giving up at once when `cancel` turns true. A server
+// that cannot be reached has no printers; one that does not answer in time has
+// none either, and the list says so. Safe from any thread.
+PrinterList readPrinters(std::chrono::milliseconds wait = kPrintServerWait, const std::atomic_bool* cancel = nullptr);
+
+// The printers read on a thread of its own, so that nothing waits on the print
+// server: `read` gets the list on the thread that made the reading, from its
+// event loop. Destroying the reading gives the question up and waits for its
+// thread (a moment); `read` is then never called.
+class PrinterReading : public QObject {
+public:
+    PrinterReading(QObject* parent, std::function<void(const PrinterList&)> read);
+    ~PrinterReading() override;
+
+private:
+    std::atomic_bool cancel_{false};
+    std::thread thread_;
+};
+
+// Said where a printer is needed and the print server did not answer.
+QString printServerSilentText();
+
+// The printers as the print system lists them now (readPrinters). A server
+// that did not answer is not asked again for a little while: what follows at
+// once sees no printers without a wait of its own.
+PrinterList currentPrinterList();
 
 // Device names of the installed printers, in the print system's order.
 QStringList installedPrinterNames();
@@ -14,6 +58,8 @@ QStringList installedPrinterNames();
 bool isPrinterInstalled(const QString& deviceName);
 // The system's default printer; empty when there is none.
 QString systemDefaultPrinterName();
+// Whether the print server answered the last question put to it.
+bool printServerAnswered();
 
 // The program's current printer (`currentPrinter` of the application context):
 // the system default until a printout chooses another, which then stays current.

@@ -6,6 +6,7 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
+#include "platform/printing/printers.h"
 #include "shell/screens/about_window.h"
 #include "shell/screens/captions_screen.h"
 #include "shell/screens/layout_intro_window.h"
@@ -25,7 +26,6 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPrinterInfo>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QTimer>
@@ -431,8 +431,20 @@ QString veritabani_onar(const QString& defaultPrinter, const QStringList& instal
     return path;
 }
 
+namespace {
+// The default printer stored once the print server has listed the printers;
+// nothing waits on it meanwhile.
+void storeDefaultPrinterOnceRead(const QString& path) {
+    new PrinterReading(QCoreApplication::instance(), [path](const PrinterList& printers) {
+        if (printers.names.contains(printers.defaultName)) storeDefaultPrinterWhenEmpty(path, printers.defaultName);
+    });
+}
+}  // namespace
+
 QString veritabani_onar() {
-    return veritabani_onar(QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames());
+    const QString path = veritabani_onar(QString(), {});
+    storeDefaultPrinterOnceRead(path);
+    return path;
 }
 
 bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QStringList& installedPrinters) {
@@ -452,7 +464,9 @@ bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QSt
 }
 
 bool startUp(WorkingDatabaseLock& lock) {
-    return startUp(lock, QPrinterInfo::defaultPrinterName(), QPrinterInfo::availablePrinterNames());
+    if (!startUp(lock, QString(), {})) return false;
+    storeDefaultPrinterOnceRead(ProgramSettings::instance().useWorkingDatabase());
+    return true;
 }
 
 }  // namespace belgeon

@@ -133,7 +133,8 @@ private:
 // printer (`yazici` Null or empty), stores `defaultPrinter` there when it names
 // one of `installedPrinters`. Errors end it silently. Returns the path.
 QString veritabani_onar(const QString& defaultPrinter, const QStringList& installedPrinters);
-// The same with the system's default printer and printer list.
+// The same with the system's default printer and printer list, which are read
+// aside and stored when the print server has answered; nothing waits on it.
 QString veritabani_onar();
 
 // The start-up around veritabani_onar: takes the lock of the working database
@@ -143,7 +144,8 @@ QString veritabani_onar();
 // said so, nothing was written, and the program ends. Otherwise the program
 // opens, with the problem named, and veritabani_onar runs when the database opens.
 bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QStringList& installedPrinters);
-// The same with the system's default printer and printer list.
+// The same with the system's default printer and printer list, read aside as
+// veritabani_onar() reads them: the window never waits on the print server.
 bool startUp(WorkingDatabaseLock& lock);
 
 }  // namespace belgeon
