@@ -26,7 +26,8 @@ protected:
         s.expense = "5";
         s.notes = "Not";
         s.vatInclusiveIndex = 1;
-        s.waybills = {{"İ", "12"}, {"İ", "15"}};
+        // Typed numbers: no line holds a waybill of them.
+        s.waybills = {};
         return s;
     }
     void addLines(const InvoiceScreen& s, const QList<std::pair<const char*, const char*>>& amountAndRate) {
@@ -75,7 +76,7 @@ TEST_F(InvoiceStorage, SaveStoresLinesSummaryAndEmptiesOnlyTheOwnersDraft) {
     };
     const StoreOutcome r = save(s, std::nullopt, hooks);
     ASSERT_TRUE(r.done) << r.message.toStdString();
-    EXPECT_EQ(pairs, s.waybills);
+    EXPECT_EQ(pairs, QList<WaybillPair>{});  // the waybills its lines hold: none
 
     const auto lines = storedLines();
     ASSERT_EQ(lines.size(), 2);

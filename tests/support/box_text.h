@@ -32,18 +32,20 @@ inline void paste(QWidget* box, const QString& text) {
     QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
 }
 
-// The characters a box keeps of a long text the program writes into it: its
+// The characters a box keeps of a long text pasted into it (Ctrl+V): its
 // limit, or all 100,000 when it has none. The box's text is put back.
 inline qsizetype charactersKept(QWidget* box) {
     const QString before = textOf(box);
-    const QString written(100000, u'ş');
+    QGuiApplication::clipboard()->setText(QString(100000, u'ş'));
     QString kept;
     if (auto* t = qobject_cast<QPlainTextEdit*>(box)) {
-        t->setPlainText(written);
+        t->clear();
+        QTest::keyClick(t, Qt::Key_V, Qt::ControlModifier);
         kept = t->toPlainText();
         t->setPlainText(before);
     } else if (QLineEdit* e = lineOf(box)) {
-        e->setText(written);
+        e->clear();
+        QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
         kept = e->text();
         e->setText(before);
     }

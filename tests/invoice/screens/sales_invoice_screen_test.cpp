@@ -45,12 +45,13 @@ TEST_F(SalesInvoiceScreenTest, ControlsCarryTheirNamesCaptionsAndLimits) {
         {"Text25", "Tahsil Ed. Tutar:"}, {"Text26", "ÖTV:"}};
     for (const auto& [name, caption] : named) EXPECT_EQ(find<QWidget>(name)->accessibleName(), QString::fromUtf8(caption)) << name;
     const std::pair<const char*, int> limits[] = {{"Text19", 2},  {"Text16", 100}, {"Text2", 100}, {"Text18", 50},
-                                                  {"Text1", 10},  {"Text27", 10},  {"Text13", 10}, {"Text4", 50},
+                                                  {"Text1", 10},  {"Text27", 10},  {"Text13", 10}, {"Text4", 255},
                                                   {"Text20", 50}, {"Text22", 50},  {"Text3", 10}};
     for (const auto& [name, limit] : limits) EXPECT_EQ(test::charactersKept(box(name)), limit) << name;
-    // The address keeps 100 characters, typed or pasted.
+    // The address keeps 100 characters, typed or pasted; what the program writes stays whole.
+    EXPECT_EQ(test::charactersKept(find<QPlainTextEdit>("Text11")), 100);
     find<QPlainTextEdit>("Text11")->setPlainText(QString(150, u'x'));
-    EXPECT_EQ(text("Text11").size(), 100);
+    EXPECT_EQ(text("Text11").size(), 150);
     for (const auto& [name, caption] : {std::pair{"Command1", "Seç"}, {"Command3", "Seç"}, {"Command4", "..."},
                                         {"Command2", "Satır Kaydet"}, {"Command5", "Fatura Notları"}})
         EXPECT_EQ(find<QPushButton>(name)->text(), QString::fromUtf8(caption));
