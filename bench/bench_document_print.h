@@ -114,6 +114,21 @@ inline void previewRedraw(benchmark::State& state, const PrintBenchDocument& d) 
     }
 }
 
+// Where a redraw's time goes: the printout's count alone, and the drawing alone.
+inline void printoutCount(benchmark::State& state, const PrintBenchDocument& d) {
+    const auto printout = pdfPage(outputFile(QStringLiteral("printout.pdf")));
+    const DocumentSnapshot snapshot = d.snapshot();
+    for (auto _ : state) benchmark::DoNotOptimize(linesOnPaper(*printout, snapshot, d.printing->configuration()));
+}
+inline void previewDrawing(benchmark::State& state, const PrintBenchDocument& d) {
+    const DocumentSnapshot snapshot = d.snapshot();
+    for (auto _ : state) {
+        QImage canvas = previewCanvas(d);
+        drawPreview(canvas, kPage, snapshot, d.printing->configuration());
+        benchmark::DoNotOptimize(canvas);
+    }
+}
+
 // The same redraw bare: the same rows read raw, the same picture and texts drawn.
 inline void barePainterOnCanvas(benchmark::State& state, const PrintBenchDocument& d) {
     const auto& designCanvas = d.printing->hooks().designCanvas;
@@ -174,6 +189,8 @@ inline int runPrintBenches(int argc, char** argv, const std::function<PrintBench
         {"BM_RawQueries", print_bench::rawQueries, benchmark::kMicrosecond},
         {"BM_PreviewRedraw", print_bench::previewRedraw, benchmark::kMillisecond},
         {"BM_BarePainterOnCanvas", print_bench::barePainterOnCanvas, benchmark::kMillisecond},
+        {"BM_PrintoutCount", print_bench::printoutCount, benchmark::kMillisecond},
+        {"BM_PreviewDrawing", print_bench::previewDrawing, benchmark::kMillisecond},
     };
     for (const auto& b : benches)
         benchmark::RegisterBenchmark(b.name.c_str(), [step = b.step](benchmark::State& s) { step(s, d); })

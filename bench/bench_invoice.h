@@ -42,7 +42,7 @@ inline QString benchDescription(int i) {
 inline QList<LayoutFieldRecord> benchLayout(double lineTop) {
     return {
         layoutPlace(1, "MusteriKodu", 2, 1),          layoutPlace(2, "Unvan", 2, 2, 12),
-        layoutPlace(3, "Adres1", 8, 1),               layoutPlace(4, "VergiDairesi", 14, 1),
+        layoutPlace(3, "Adres1", 6.5, 1),             layoutPlace(4, "VergiDairesi", 14, 1),
         layoutPlace(5, "VergiNo", 14, 1.5),           layoutPlace(6, "FaturaNo", 18, 1),
         layoutPlace(7, "FaturaTarihi", 18, 1.5),      layoutPlace(8, "FaturaSaati", 18, 3),
         layoutPlace(9, "FaturaNotlari", 2, 3.6, 17),

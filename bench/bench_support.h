@@ -122,12 +122,13 @@ public:
             std::string name = r.run_name.function_name;
             if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
             times_[name].push_back(r.real_accumulated_time / double(r.iterations));
+            cpuTimes_[name].push_back(r.cpu_accumulated_time / double(r.iterations));
         }
         ConsoleReporter::ReportRuns(runs);
     }
     void printComparisons(const std::vector<Comparison>& comparisons) const {
         for (const Comparison& c : comparisons) {
-            const std::optional<double> a = median(c.ours), b = median(c.baseline);
+            const std::optional<double> a = median(times_, c.ours), b = median(times_, c.baseline);
             if (c.baseline.empty()) {  // a time alone
                 if (a) printTime(c, *a);
                 continue;
@@ -141,6 +142,9 @@ public:
             const size_t n = std::min(times_.at(c.ours).size(), times_.at(c.baseline).size());
             std::printf("ratio %s / %s = %.2f", c.ours.c_str(), c.baseline.c_str(), ratio);
             if (n > 1) std::printf(" (medians of %zu repetitions)", n);
+            // On a busy machine the real times wait for the processor; their CPU times do not.
+            const std::optional<double> ac = median(cpuTimes_, c.ours), bc = median(cpuTimes_, c.baseline);
+            if (ac && bc && *bc > 0) std::printf(" [CPU times %.2f]", *ac / *bc);
             if (c.aim > 0) std::printf(", aim <= %.2f: %s", c.aim, ratio <= c.aim ? "met" : "NOT MET");
             std::printf("\n");
             printTime(c, *a);
@@ -149,20 +153,24 @@ public:
 
 private:
     static void printTime(const Comparison& c, double seconds) {
-        if (!(c.limitMs > 0)) return;
         const double ms = seconds * 1000;
+        if (!(c.limitMs > 0)) {
+            if (c.baseline.empty()) std::printf("time %s = %.3f ms\n", c.ours.c_str(), ms);
+            return;
+        }
         std::printf("time %s = %.3f ms, aim under %.1f ms: %s\n", c.ours.c_str(), ms, c.limitMs,
                     ms < c.limitMs ? "met" : "NOT MET");
     }
-    std::optional<double> median(const std::string& name) const {
-        auto it = times_.find(name);
-        if (it == times_.end() || it->second.empty()) return std::nullopt;
+    static std::optional<double> median(const std::map<std::string, std::vector<double>>& times,
+                                        const std::string& name) {
+        auto it = times.find(name);
+        if (it == times.end() || it->second.empty()) return std::nullopt;
         std::vector<double> t = it->second;
         std::sort(t.begin(), t.end());
         const size_t n = t.size();
         return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
     }
-    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, std::vector<double>> times_, cpuTimes_;
 };
 
 inline int runWithRatios(int argc, char** argv, const std::vector<Comparison>& comparisons) {

@@ -140,6 +140,7 @@ void PageTarget::applyDrawingScale() {
 
 void PageTarget::fontChanged() {
     metrics_.reset();
+    widths_.clear();
     painterHasFont_ = false;
 }
 
@@ -148,17 +149,30 @@ const QFontMetricsF& PageTarget::metrics() const {
     if (!metrics_ || metricsDevice_ != d) {
         metrics_.emplace(font_, d);
         metricsDevice_ = d;
+        widths_.clear();
     }
     return *metrics_;
 }
 
+double PageTarget::lineWidth(const QString& line) const {
+    const QFontMetricsF& fm = metrics();
+    if (const auto known = widths_.constFind(line); known != widths_.constEnd()) return *known;
+    // A page measures the same few texts again and again; what it keeps stays small.
+    constexpr qsizetype kWidthsKept = 4096;
+    if (widths_.size() >= kWidthsKept) widths_.clear();
+    const double width = fm.horizontalAdvance(line);
+    widths_.insert(line, width);
+    return width;
+}
+
 void PageTarget::setFontName(const QString& name) {
+    if (font_.family() == name) return;
     font_.setFamily(name);
     fontChanged();
 }
 
 void PageTarget::setFontSize(double points) {
-    if (points <= 0) return;
+    if (points <= 0 || points == font_.pointSizeF()) return;
     font_.setPointSizeF(points);
     fontChanged();
 }
@@ -169,6 +183,7 @@ void PageTarget::setFont(const QString& name, double points) {
 }
 
 void PageTarget::setFontBold(bool bold) {
+    if (font_.bold() == bold) return;
     font_.setBold(bold);
     fontChanged();
 }
@@ -180,9 +195,8 @@ double PageTarget::textHeight() const {
 
 double PageTarget::textWidth(const QString& text) const {
     if (!device()) return 0;
-    const QFontMetricsF& fm = metrics();
     double widest = 0;
-    for (const QString& line : textLines(text)) widest = std::max(widest, fm.horizontalAdvance(line));
+    for (const QString& line : textLines(text)) widest = std::max(widest, lineWidth(line));
     return widest / pixelsPerCm().width();
 }
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QPageSize>
@@ -135,6 +136,8 @@ private:
     bool ensureBegun();
     // The metrics of the current font on the device, kept until the font or the device changes.
     const QFontMetricsF& metrics() const;
+    // The width of one line in device pixels, each text measured once in each font.
+    double lineWidth(const QString& line) const;
     void fontChanged();
     void applyDrawingScale();
 
@@ -142,6 +145,7 @@ private:
     QFont font_;
     mutable std::optional<QFontMetricsF> metrics_;
     mutable const QPaintDevice* metricsDevice_ = nullptr;
+    mutable QHash<QString, double> widths_;
     bool painterHasFont_ = false;
     double x_ = 0;
     double y_ = 0;
