@@ -150,10 +150,12 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                  .isNull();
         if (issuedAside) {
             db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.ozet_once"));
-            db.execute(QStringLiteral("CREATE TEMP TABLE ozet_once AS SELECT serino, faturano, aratoplam, kdv, geneltoplam "
-                                      "FROM \"%1\" WHERE rowid IN (SELECT min(rowid) FROM \"%1\" GROUP BY serino, faturano)")
+            // The first stored row of each invoice, read once in stored order.
+            db.execute(QStringLiteral("CREATE TEMP TABLE ozet_once (serino TEXT, faturano INTEGER, aratoplam TEXT, kdv TEXT, "
+                                      "geneltoplam TEXT, UNIQUE (serino, faturano))"));
+            db.execute(QStringLiteral("INSERT OR IGNORE INTO ozet_once SELECT serino, faturano, aratoplam, kdv, "
+                                      "geneltoplam FROM \"%1\" ORDER BY rowid")
                            .arg(summary));
-            db.execute(QStringLiteral("CREATE INDEX temp.ozet_once_no ON ozet_once (serino, faturano)"));
         }
         db.execute(QStringLiteral("DELETE FROM \"%1\"").arg(summary));
         sink.add(QStringLiteral("Fatura özet tablosu oluşturulmaya başladı..."));

@@ -57,7 +57,7 @@ TEST_F(BulkPage, DrawsTheInvoicePageWithoutNetColumnsWithTheAddressOnOneLineAndT
     };
     int netWords = 0;
     for (const PlacedWord& w : invoice.words) netWords += netColumn(w) ? 1 : 0;
-    EXPECT_EQ(netWords, 6) << "the invoice page draws both net columns of its three discounted lines";
+    EXPECT_EQ(netWords, 8) << "the invoice page draws both net columns of its four lines, discounted or not";
     for (const PlacedWord& w : bulk.words) EXPECT_FALSE(netColumn(w)) << placed(w).toStdString();
 
     // Everything else stands where the invoice page puts it.

@@ -33,9 +33,15 @@ inline void paste(QWidget* box, const QString& text) {
 }
 
 // The characters a box keeps of a long text pasted into it (Ctrl+V): its
-// limit, or all 100,000 when it has none. The box's text is put back.
+// limit, or all 100,000 when it has none. A box the screen holds disabled or
+// read-only takes the paste for the measure. The box's text and state are put back.
 inline qsizetype charactersKept(QWidget* box) {
     const QString before = textOf(box);
+    const bool enabled = box->isEnabled();
+    QLineEdit* line = lineOf(box);
+    const bool readOnly = line && line->isReadOnly();
+    box->setEnabled(true);
+    if (line) line->setReadOnly(false);
     QGuiApplication::clipboard()->setText(QString(100000, u'ş'));
     QString kept;
     if (auto* t = qobject_cast<QPlainTextEdit*>(box)) {
@@ -49,6 +55,8 @@ inline qsizetype charactersKept(QWidget* box) {
         kept = e->text();
         e->setText(before);
     }
+    if (line) line->setReadOnly(readOnly);
+    box->setEnabled(enabled);
     return characterCount(kept);
 }
 
