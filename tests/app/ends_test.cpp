@@ -3,11 +3,14 @@
 // while the keyring is asked, or while a mail server keeps silent at any
 // step, ends the program within seconds with exit code 0, nothing sent and the
 // database's lock released; an end while an export's file is written opens no
-// workbook.
+// workbook. A close of the main window during a mail send gives the send up
+// and closes the program; the preview closed while its mail's box is open
+// does not crash it.
 #include "invoice/screens/screen_fixture.h"
 #include "platform/database/database_lock.h"
 #include "platform/mail/smtp_test_server.h"
 #include "program_child_fixture.h"
+#include "private_session_bus.h"
 #include "silent_keyring.h"
 
 #include <QDeadlineTimer>
@@ -17,6 +20,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,6 +41,27 @@ protected:
         sql(QStringLiteral("INSERT INTO eposta_ayarlar (smtp_server, smtp_port, use_ssl, timeout, smtp_auth, kimden) "
                            "VALUES (?, ?, 0, 99, 0, ?)"),
             {QStringLiteral("127.0.0.1"), QString::number(server.port()), QStringLiteral("satis@ornek.com.tr")});
+    }
+    // For each step of a send a mail server may keep silent at (no greeting;
+    // DATA answered and the message no longer read; the whole message read and
+    // its final dot never answered), its time-out far off: the program started
+    // on `scenario` sends to such a server and, once the server keeps silent,
+    // `end` ends it; the server received nothing.
+    void atEverySilentStep(const char* scenario, const std::function<void()>& end) {
+        for (const char* stage : {"greeting", "after-354", "after-data"}) {
+            SCOPED_TRACE(stage);
+            SmtpTestServer server({.stall = QLatin1String(stage)});
+            ASSERT_TRUE(server.ok()) << server.error().toStdString();
+            mailAccountAt(server);
+            output.clear();
+            ASSERT_TRUE(startUntilReady(scenario)) << howItEnded();
+            ASSERT_TRUE(server.stalled()) << server.stderrText().toStdString();
+            end();
+            endedWhole();
+            EXPECT_TRUE(server.messages().isEmpty());
+            stopChild();
+            if (HasFatalFailure()) return;
+        }
     }
     // The program ended by itself, exit code 0, its lock file gone.
     void endedWhole() {
@@ -62,25 +87,129 @@ TEST_F(Ends, AnEndWhileTheKeyringIsAskedSendsNothing) {
     EXPECT_TRUE(server.messages().isEmpty()) << "the mail went after the end";
 }
 
+// The program's windows, as the window manager knows them, run through xdotool.
+QByteArray xdotool(const QStringList& args) {
+    QProcess run;
+    run.start(QStringLiteral("xdotool"), args);
+    if (!run.waitForFinished(10000) || run.exitCode() != 0) return "failed";
+    return run.readAllStandardOutput().trimmed();
+}
+
+// A click on the close button of the window manager's frame around `window`
+// (the rightmost button of its title bar).
+QByteArray clickFramesCloseButton(const QByteArray& window) {
+    const QByteArray shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)});
+    int x = 0, y = 0, width = 0;
+    for (const QByteArray& line : shell.split('\n')) {
+        if (line.startsWith("X=")) x = line.mid(2).toInt();
+        if (line.startsWith("Y=")) y = line.mid(2).toInt();
+        if (line.startsWith("WIDTH=")) width = line.mid(6).toInt();
+    }
+    if (width == 0) return "failed";
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x + width - 10),
+                    QString::number(y - 10), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// The main window's close button (through the window manager) while the mail
+// server keeps silent at each step of a send: the send is given up at once,
+// nothing is received, and the close then goes on as a close does: its
+// question, answered by a key, and the program ends with exit code 0, its lock
+// released. The box saying the mail was not sent does not hold the close.
+TEST_F(Ends, TheMainWindowsCloseGivesAMailSendUpAtEveryStep) {
+    atEverySilentStep("mail-close", [this] {
+        // Minimised by the preview: not visible.
+        const QByteArray mainWindow = xdotool({QStringLiteral("search"), QStringLiteral("--all"),
+                                               QStringLiteral("--pid"), QString::number(child.processId()),
+                                               QStringLiteral("--name"), QStringLiteral("^Belgeon$")});
+        ASSERT_FALSE(mainWindow.isEmpty() || mainWindow.contains('\n') || mainWindow == "failed") << mainWindow.data();
+        // The send goes on (the program takes the window manager's focus), and the main window is closed.
+        child.write("\n");
+        ASSERT_NE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(mainWindow),
+                           QStringLiteral("key"), QStringLiteral("alt+F4")}),
+                  "failed");
+        ASSERT_TRUE(says(QStringLiteral("asked: Programdan çıkmak istediğinizden emin misiniz?"), kEndWithinMs))
+            << howItEnded();
+        EXPECT_NE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), "failed");
+        EXPECT_TRUE(goesOnAndEnds(kEndWithinMs)) << howItEnded();
+    });
+}
+
+// The preview's mail sent (the invoice saved with F2 and printed, "Önizleme",
+// "E-Posta", "Gönder"), and the preview closed while the box saying so is
+// open. "Kapat" pressed as an assistive technology presses it (through the
+// accessibility bus) closes the preview, and the box with it. The close button
+// of the window manager's frame closes nothing while the box is open (the box
+// holds every window of the program). Either way the program goes on without
+// a crash and ends with exit code 0, and the mail went once.
+TEST_F(Ends, ThePreviewClosedWhileItsMailsBoxIsOpen) {
+    const QString title = QStringLiteral("Fatura Baskı Önizleme");
+    const QString sent = QStringLiteral("E-posta başarıyla gönderildi.");
+    struct Way {
+        const char* name;
+        std::function<void(const PrivateSessionBus&)> close;
+        bool closes;
+    };
+    const Way ways[] = {
+        {"accessible press",
+         [&](const PrivateSessionBus& bus) {
+             QProcess press;
+             press.start(QStringLiteral("/usr/bin/python3"),
+                         {qEnvironmentVariable("BELGEON_SOURCE_DIR") + QStringLiteral("/tests/support/accessible_press.py"),
+                          bus.address(), QString::number(child.processId()), title, QStringLiteral("Kapat")});
+             const bool ended = press.waitForFinished(30000);
+             if (!ended) press.kill();
+             EXPECT_TRUE(ended && press.readAllStandardOutput().trimmed() == "pressed")
+                 << press.readAllStandardError().toStdString() << howItEnded();
+         },
+         true},
+        {"frame's close button",
+         [&](const PrivateSessionBus&) {
+             const QByteArray preview = xdotool({QStringLiteral("search"), QStringLiteral("--all"),
+                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                                 QString::number(child.processId()), QStringLiteral("--name"),
+                                                 QStringLiteral("^%1$").arg(title)});
+             ASSERT_FALSE(preview.isEmpty() || preview.contains('\n') || preview == "failed") << preview.data();
+             EXPECT_NE(clickFramesCloseButton(preview), "failed");
+         },
+         false},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        SmtpTestServer server({});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        mailAccountAt(server);
+        TempFolder busFolder;
+        // The session bus starts the accessibility bus when the program asks for it.
+        PrivateSessionBus bus(busFolder.path(), {QStringLiteral("/usr/share/dbus-1/services")});
+        ASSERT_FALSE(bus.address().isEmpty()) << bus.errors().toStdString();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+        output.clear();
+        ASSERT_TRUE(startUntilReady("preview-mail-box", environment)) << howItEnded();
+        ASSERT_TRUE(asked().contains(sent)) << howItEnded();
+        way.close(bus);
+        if (way.closes) {
+            EXPECT_TRUE(says(QStringLiteral("closed: Form7"), kEndWithinMs)) << howItEnded();
+            EXPECT_TRUE(says(QStringLiteral("gone: ") + sent, kEndWithinMs)) << howItEnded();
+        }
+        EXPECT_TRUE(endAskedBy(SIGTERM, kEndWithinMs)) << howItEnded();
+        const std::string stderrText = errors();
+        EXPECT_EQ(child.exitCode(), 0) << stderrText;
+        EXPECT_EQ(stderrText.find("double free"), std::string::npos) << stderrText;
+        EXPECT_EQ(stderrText.find("AddressSanitizer"), std::string::npos) << stderrText;
+        EXPECT_EQ(server.messages().size(), 1);
+        stopChild();
+    }
+}
+
 // SIGTERM while the mail server keeps silent at each step of a send (no
 // greeting; DATA answered and the message no longer read; the whole message
 // read and its final dot never answered), its time-out far off: the send is
 // given up, its connection cut without waiting for the server's farewell,
 // and the program ends within seconds; nothing was received.
 TEST_F(Ends, AnEndGivesAMailSendUpAtEveryStep) {
-    for (const char* stage : {"greeting", "after-354", "after-data"}) {
-        SCOPED_TRACE(stage);
-        SmtpTestServer server({.stall = QLatin1String(stage)});
-        ASSERT_TRUE(server.ok()) << server.error().toStdString();
-        mailAccountAt(server);
-        output.clear();
-        ASSERT_TRUE(startUntilReady("mail-send")) << howItEnded();
-        ASSERT_TRUE(server.stalled()) << server.stderrText().toStdString();
-        EXPECT_TRUE(endAskedBy(SIGTERM, kEndWithinMs)) << howItEnded();
-        endedWhole();
-        EXPECT_TRUE(server.messages().isEmpty());
-        stopChild();
-    }
+    atEverySilentStep("mail-send", [this] { EXPECT_TRUE(endAskedBy(SIGTERM, kEndWithinMs)) << howItEnded(); });
 }
 
 // A desktop opener on the program's path that notes what it was asked to open.

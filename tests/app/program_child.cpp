@@ -13,8 +13,16 @@
 //                   opens stays open
 //   mail-send       the invoice preview's picture mailed to musteri@ornek.com.tr
 //                   through the e-mail account the database holds
+//   mail-close      the same; each box after "ready" is written and left open
+//                   for the test to answer
 //   mail-keyring    the same, ready while the keyring is asked for the
 //                   account's password ("Gönderiliyor..." before the send's run)
+//   preview-mail-box a line on the sales invoice saved with F2 and printed
+//                   ("Evet"), "Önizleme" in the print dialog, the preview's
+//                   picture mailed to musteri@ornek.com.tr; ready, going on,
+//                   once the box after the send shows (it stays open);
+//                   each screen closed is written ("closed: " and its form),
+//                   and each box that closes ("gone: " and its text)
 //   customer-export the customer list exported to its workbook; ready, without
 //                   waiting, once every row is written and the file is being
 //                   saved
@@ -60,8 +68,15 @@ void say(const QString& line) {
     std::fflush(stdout);
 }
 
+// Whether "ready" was written.
+bool& readySaid() {
+    static bool said = false;
+    return said;
+}
+
 // "ready", then the test's line.
 void readyThenWait() {
+    readySaid() = true;
     say(QStringLiteral("ready"));
     std::string line;
     std::getline(std::cin, line);
@@ -70,15 +85,26 @@ void readyThenWait() {
 struct MessageBoxes : QObject {
     // The *-box scenarios: questions answered "Evet", any other box left open.
     bool leftOpen = false;
+    // Each box after "ready" left for the test to answer.
+    bool forTheTest = false;
+    // Boxes before the mail goes are closed; the box left open after it says
+    // "ready" and the program goes on.
+    bool goesOn = false;
+    bool mailGoes = false;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && goesOn && event->type() == QEvent::Hide)
+            say(QStringLiteral("gone: ") + box->text());
         if (event->type() != QEvent::Show) return false;
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             say(QStringLiteral("asked: ") + box->text());
-            if (!leftOpen) {
+            if (forTheTest && readySaid()) return false;
+            if (!leftOpen || (goesOn && !mailGoes && !box->button(QMessageBox::Yes))) {
                 QTimer::singleShot(0, box, [box] { box->reject(); });
             } else if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
                 QTimer::singleShot(0, yes, [yes] { yes->click(); });
+            } else if (goesOn) {
+                say(QStringLiteral("ready"));
             } else {
                 QTimer::singleShot(0, box, [] { readyThenWait(); });
             }
@@ -109,15 +135,19 @@ void typeInto(QWidget* screen, const char* name, const QString& text) {
     QCoreApplication::processEvents();
 }
 
-QWidget* fromMenu(MainWindow& window, const char* item, const char* form) {
-    window.menuItem(QLatin1String(item))->trigger();
-    QCoreApplication::processEvents();
-    QWidget* screen = window.screen(QLatin1String(form));
+// `screen`, the screen `form` as opened; the scenario stops where it is not.
+QWidget* opened(QWidget* screen, const char* form) {
     if (!screen) {
         say(QStringLiteral("not opened: ") + QLatin1String(form));
         std::exit(3);
     }
     return screen;
+}
+
+QWidget* fromMenu(MainWindow& window, const char* item, const char* form) {
+    window.menuItem(QLatin1String(item))->trigger();
+    QCoreApplication::processEvents();
+    return opened(window.screen(QLatin1String(form)), form);
 }
 
 // The template's boxes: the customers from the first to the last, a line of product P1.
@@ -130,15 +160,25 @@ QWidget* templateWithALine(MainWindow& window) {
     return s;
 }
 
+// The sales invoice screen with a line added, nothing saved.
+QWidget* invoiceWithALine(MainWindow& window) {
+    QWidget* s = fromMenu(window, "satfat", "Form3");
+    in<QComboBox>(s, "Combo2")->setEditText(QStringLiteral("Müşteri"));
+    in<QComboBox>(s, "Combo4")->setEditText(QStringLiteral("Kalem"));
+    in<QLineEdit>(s, "Text20")->setText(QStringLiteral("P1"));
+    typeInto(s, "Text9", QStringLiteral("1"));
+    in<QLineEdit>(s, "Text21")->setText(QStringLiteral("18"));
+    typeInto(s, "Text28", QStringLiteral("10"));
+    in<QPushButton>(s, "Command2")->click();
+    QCoreApplication::processEvents();
+    return s;
+}
+
 // The preview's mail panel open with the customer's address; `whileSending`
 // runs once "Gönderiliyor..." shows, in the send's run or (inRun false)
 // before it; then "Gönder".
 void mailFromPreview(MainWindow& window, bool inRun, const std::function<void(QWidget*)>& whileSending) {
-    QWidget* preview = window.openScreen(QStringLiteral("Form7"));
-    if (!preview) {
-        say(QStringLiteral("not opened: Form7"));
-        std::exit(3);
-    }
+    QWidget* preview = opened(window.openScreen(QStringLiteral("Form7")), "Form7");
     QCoreApplication::processEvents();
     in<QAction>(preview, "Button3")->trigger();
     in<QLineEdit>(preview, "txtemail")->setText(QStringLiteral("musteri@ornek.com.tr"));
@@ -153,7 +193,7 @@ void mailFromPreview(MainWindow& window, bool inRun, const std::function<void(QW
     send->click();
 }
 
-void play(MainWindow& window, const QString& scenario) {
+void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
     if (scenario == QLatin1String("bulk-issue")) {
         QWidget* s = templateWithALine(window);
         // Looks in at each paint of the run: ready once a tenth of the customers have their invoice.
@@ -181,8 +221,9 @@ void play(MainWindow& window, const QString& scenario) {
         typeInto(s, "Text2", QStringLiteral("1"));
         typeInto(s, "Text3", QStringLiteral("3"));
         in<QPushButton>(s, "Command1")->click();
-    } else if (scenario == QLatin1String("mail-send") || scenario == QLatin1String("mail-keyring")) {
-        mailFromPreview(window, scenario == QLatin1String("mail-send"), [](QWidget*) { readyThenWait(); });
+    } else if (scenario == QLatin1String("mail-send") || scenario == QLatin1String("mail-keyring") ||
+               scenario == QLatin1String("mail-close")) {
+        mailFromPreview(window, scenario != QLatin1String("mail-keyring"), [](QWidget*) { readyThenWait(); });
     } else if (scenario == QLatin1String("customer-export")) {
         QWidget* s = fromMenu(window, "musteri_listesi", "Form21");
         // The run's progress window: once its bar shows the last rows written.
@@ -201,16 +242,21 @@ void play(MainWindow& window, const QString& scenario) {
         watch->start(10);
         in<QAction>(s, "Toolbar1_1")->trigger();
     } else if (scenario == QLatin1String("invoice-lines")) {
-        QWidget* s = fromMenu(window, "satfat", "Form3");
-        in<QComboBox>(s, "Combo2")->setEditText(QStringLiteral("Müşteri"));
-        in<QComboBox>(s, "Combo4")->setEditText(QStringLiteral("Kalem"));
-        in<QLineEdit>(s, "Text20")->setText(QStringLiteral("P1"));
-        typeInto(s, "Text9", QStringLiteral("1"));
-        in<QLineEdit>(s, "Text21")->setText(QStringLiteral("18"));
-        typeInto(s, "Text28", QStringLiteral("10"));
-        in<QPushButton>(s, "Command2")->click();
-        QCoreApplication::processEvents();
+        invoiceWithALine(window);
         readyThenWait();
+    } else if (scenario == QLatin1String("preview-mail-box")) {
+        QObject::connect(&window, &MainWindow::screenClosed, [](const QString& form) { say(QStringLiteral("closed: ") + form); });
+        QWidget* s = invoiceWithALine(window);
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && s->isAncestorOf(focus) ? focus : s, Qt::Key_F2);
+        QCoreApplication::processEvents();
+        in<QPushButton>(opened(window.screen(QStringLiteral("Form43")), "Form43"), "Command1")->click();
+        QCoreApplication::processEvents();
+        QWidget* preview = opened(window.screen(QStringLiteral("Form7")), "Form7");
+        in<QAction>(preview, "Button3")->trigger();
+        in<QLineEdit>(preview, "txtemail")->setText(QStringLiteral("musteri@ornek.com.tr"));
+        boxes.mailGoes = true;
+        in<QPushButton>(preview, "Command7")->click();
     } else if (scenario == QLatin1String("template-lines")) {
         templateWithALine(window);
         readyThenWait();
@@ -232,8 +278,10 @@ int main(int argc, char** argv) {
     const QString scenario = QString::fromLocal8Bit(argv[2]);
     MessageBoxes boxes;
     boxes.leftOpen = scenario.endsWith(QLatin1String("-box"));
+    boxes.forTheTest = scenario == QLatin1String("mail-close");
+    boxes.goesOn = scenario == QLatin1String("preview-mail-box");
     app.installEventFilter(&boxes);
-    return runProgram(app, [&scenario](MainWindow& window) {
-        QTimer::singleShot(0, &window, [&window, scenario] { play(window, scenario); });
+    return runProgram(app, [&scenario, &boxes](MainWindow& window) {
+        QTimer::singleShot(0, &window, [&window, scenario, &boxes] { play(window, scenario, boxes); });
     });
 }

@@ -58,6 +58,16 @@ protected:
         output += child.readAllStandardOutput();
         return ended && child.exitStatus() == QProcess::NormalExit;
     }
+    // Reads the program's output until it wrote `line` (true), ended, or `waitMs` passed.
+    bool says(const QString& line, int waitMs) {
+        QDeadlineTimer until(waitMs);
+        while (!QString::fromUtf8(output).split(u'\n').contains(line)) {
+            if (child.state() == QProcess::NotRunning || until.hasExpired()) return false;
+            child.waitForReadyRead(100);
+            output += child.readAllStandardOutput();
+        }
+        return true;
+    }
     // The message boxes the program showed.
     QStringList asked() const {
         QStringList boxes;

@@ -230,6 +230,8 @@ bool DialogMessageSink::askYesNo(const QString& text, const QString& title, bool
 
 void DialogMessageSink::aside(const std::function<void()>& step) {
     forms::LongRun run;
+    // A close of the main window gives the step up (a mail send's wait on its server).
+    run.yieldToClose();
     run.aside(step);
 }
 

@@ -77,6 +77,22 @@ bool escapeCancels(QObject* receiver, QEvent* event) {
     return true;
 }
 
+int& depth() {
+    static int d = 0;
+    return d;
+}
+
+// The runs under way that yield to a close of the program's window.
+int& yieldingDepth() {
+    static int d = 0;
+    return d;
+}
+
+QPointer<QWidget>& programWindow() {
+    static QPointer<QWidget> w;
+    return w;
+}
+
 // Drops the input the window system delivers, and what Qt makes of it;
 // events a program sends itself (not spontaneous) pass, and so does input to
 // a modal window that opened after the hold began. A quit asked meanwhile
@@ -94,12 +110,27 @@ public:
             quitAsked_ = true;
             return true;
         }
+        if (closesProgramWindow(watched, event)) {
+            if (!closeAsked_ && yieldingDepth() == depth()) {
+                closeAsked_ = true;
+                LongRun::whenOver([window = programWindow()] {
+                    if (window) window->close();
+                });
+            }
+            return true;
+        }
         if (fromInput(event) && !toModalOpenedSince(watched)) return true;
         if (escapeCancels(watched, event)) return true;
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The window system asks to close the program's window (its close button).
+    static bool closesProgramWindow(QObject* receiver, const QEvent* event) {
+        if (event->type() != QEvent::Close || !event->spontaneous() || !programWindow()) return false;
+        return receiver == programWindow().data() || receiver == programWindow()->windowHandle();
+    }
+
     bool toModalOpenedSince(QObject* receiver) const {
         const QWindow* window = qobject_cast<QWindow*>(receiver);
         if (!window) {
@@ -113,12 +144,8 @@ private:
 
     QList<QPointer<QWindow>> modalBefore_;
     bool quitAsked_ = false;
+    bool closeAsked_ = false;
 };
-
-int& depth() {
-    static int d = 0;
-    return d;
-}
 
 InputHold*& hold() {
     static InputHold* h = nullptr;
@@ -181,6 +208,7 @@ LongRun::~LongRun() {
     // What the window system delivered during the run is dropped now, before
     // the hold ends; the run lasts until then, so an end read there waits too.
     if (depth() == 1 && hold()) drainWindowSystem();
+    if (yields_) --yieldingDepth();
     if (--depth() == 0 && hold()) {
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
         delete hold();
@@ -213,6 +241,13 @@ void LongRun::whenOver(std::function<void()> end) {
     }
     endsAsked().push_back(std::move(end));
     ++endsWaiting();
+}
+
+void LongRun::setProgramWindow(QWidget* window) { programWindow() = window; }
+
+void LongRun::yieldToClose() {
+    if (!yields_) ++yieldingDepth();
+    yields_ = true;
 }
 
 bool LongRun::endWaiting() { return endsWaiting() > 0 || programEnds(); }

@@ -16,8 +16,10 @@
 // window with a cancel button) takes input; menus and their access keys
 // take none. A wait cursor shows. A quit asked during a run (a logout) ends
 // the program once the run is over, and so does any end asked through
-// whenOver(). Nobody answers a box at an end: a box open when an end is
-// asked closes (WhenEndAsked), one opening while it waits is not shown
+// whenOver(). A run that yields to a close (a mail send) hears the close of
+// the program's window: the run gives up, and the window closes once it is
+// over. Nobody answers a box at an end: a box open when an end is asked
+// closes (WhenEndAsked), one opening while it waits is not shown
 // (endWaiting()), and the run goes on to its end. Runs may nest: the
 // outermost one ends the hold, and drops what the window system still holds
 // of the input made during it.
@@ -53,6 +55,13 @@ public:
     // so that nothing new starts however late in a step the end was read:
     // no box shows, no window opens, a wait on the outside is given up.
     static void endProgram(std::function<void()> end);
+    // The window whose close ends the program (the main window).
+    static void setProgramWindow(QWidget* window);
+    // A close of the program's window asked by the window system during this
+    // run, every run of the nest yielding too, is an end asked through
+    // whenOver(): endWaiting() reads true until the run is over, and the
+    // window then closes through its own handling.
+    void yieldToClose();
 
     // Paints what changed, at most every few hundredths of a second.
     void keepPainted();
@@ -78,6 +87,7 @@ private:
     void showQueued();
 
     QElapsedTimer sincePaint_;
+    bool yields_ = false;
 };
 
 // While it lives, `answer` runs when an end is asked (a box that asks a person

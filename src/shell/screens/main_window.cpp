@@ -111,6 +111,7 @@ MainWindow* MainWindow::instance() { return currentMainWindow(); }
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), mdiArea_(new BackgroundArea(this)) {
     currentMainWindow() = this;
+    forms::LongRun::setProgramWindow(this);
     setObjectName(QStringLiteral("MDIForm1"));
     setWindowTitle(QStringLiteral("Belgeon"));
     mdiArea_->setObjectName(QStringLiteral("MDIClient"));
