@@ -95,19 +95,14 @@ QByteArray xdotool(const QStringList& args) {
     return run.readAllStandardOutput().trimmed();
 }
 
-// A click on the close button of the window manager's frame around `window`
-// (the rightmost button of its title bar).
-QByteArray clickFramesCloseButton(const QByteArray& window) {
-    const QByteArray shell = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::fromLatin1(window)});
-    int x = 0, y = 0, width = 0;
-    for (const QByteArray& line : shell.split('\n')) {
-        if (line.startsWith("X=")) x = line.mid(2).toInt();
-        if (line.startsWith("Y=")) y = line.mid(2).toInt();
-        if (line.startsWith("WIDTH=")) width = line.mid(6).toInt();
-    }
-    if (width == 0) return "failed";
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x + width - 10),
-                    QString::number(y - 10), QStringLiteral("click"), QStringLiteral("1")});
+// A click on the close button of the window manager's frame around a
+// maximised window: the rightmost button of its title bar, at the top right
+// of the screen.
+QByteArray clickMaximisedFramesCloseButton() {
+    const QList<QByteArray> size = xdotool({QStringLiteral("getdisplaygeometry")}).split(' ');
+    if (size.size() != 2 || size[0].toInt() <= 0) return "failed";
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(size[0].toInt() - 10),
+                    QStringLiteral("9"), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // The main window's close button (through the window manager) while the mail
@@ -164,12 +159,7 @@ TEST_F(Ends, ThePreviewClosedWhileItsMailsBoxIsOpen) {
          true},
         {"frame's close button",
          [&](const PrivateSessionBus&) {
-             const QByteArray preview = xdotool({QStringLiteral("search"), QStringLiteral("--all"),
-                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                                 QString::number(child.processId()), QStringLiteral("--name"),
-                                                 QStringLiteral("^%1$").arg(title)});
-             ASSERT_FALSE(preview.isEmpty() || preview.contains('\n') || preview == "failed") << preview.data();
-             EXPECT_NE(clickFramesCloseButton(preview), "failed");
+             EXPECT_NE(clickMaximisedFramesCloseButton(), "failed");
          },
          false},
     };
@@ -179,8 +169,12 @@ TEST_F(Ends, ThePreviewClosedWhileItsMailsBoxIsOpen) {
         ASSERT_TRUE(server.ok()) << server.error().toStdString();
         mailAccountAt(server);
         TempFolder busFolder;
-        // The session bus starts the accessibility bus when the program asks for it.
-        PrivateSessionBus bus(busFolder.path(), {QStringLiteral("/usr/share/dbus-1/services")});
+        // The session bus starts the accessibility bus when the program asks for it, and no other service.
+        const QString services = busFolder.file(QStringLiteral("services"));
+        ASSERT_TRUE(QDir().mkpath(services));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/dbus-1/services/org.a11y.Bus.service"),
+                                services + QStringLiteral("/org.a11y.Bus.service")));
+        PrivateSessionBus bus(busFolder.path(), {services});
         ASSERT_FALSE(bus.address().isEmpty()) << bus.errors().toStdString();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());

@@ -47,6 +47,8 @@ protected:
     // Sends `signal`, lets the program go on, and waits for its end; true when
     // it ended by itself (not by the signal or a crash) within `waitMs`.
     bool endAskedBy(int signal, int waitMs = 120000) {
+        // Not running: no process to send it to (a pid of 0 is the test's own group).
+        if (child.state() == QProcess::NotRunning) return false;
         if (::kill(pid_t(child.processId()), signal) != 0) return false;
         return goesOnAndEnds(waitMs);
     }
