@@ -17,7 +17,7 @@ PACKAGES=(
   xvfb xauth openbox xdotool imagemagick poppler-utils qpdf
   python3 python3-aiosmtpd python3-openpyxl python3-xlwt python3-dbus openssl gnumeric
   cups cups-client cups-bsd printer-driver-cups-pdf
-  gnome-keyring dbus dbus-x11 libsecret-tools
+  gnome-keyring dbus dbus-x11 libsecret-tools at-spi2-core
 )
 
 missing=()
