@@ -59,12 +59,16 @@ QLabel* hint(QWidget* parent, const QString& text, const char* name) {
     return l;
 }
 
-// A hint label shown only while its box has the focus.
+// A hint label shown only while its box has the focus, and never without its
+// box (hidden while another window was in front, it had no focus to lose; a
+// minimised window hides it spontaneously and keeps it).
 void showWhileFocused(QWidget* box, QLabel* label) {
     new Watch(box, [label](QEvent* e) {
         if (e->type() == QEvent::FocusIn) {
             label->show();
             label->raise();
+        } else if (e->type() == QEvent::Hide && !e->spontaneous()) {
+            label->hide();
         } else if (e->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(e)->reason();
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) label->hide();

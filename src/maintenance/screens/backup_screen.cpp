@@ -9,18 +9,47 @@
 #include "platform/forms/field_entry.h"
 #include "platform/forms/long_run.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 
+#include <algorithm>
 #include <atomic>
 
 namespace belgeon {
 
 namespace {
 const QString kTitle = QStringLiteral("Yedekleme");
+
+// The entries left out, one a line, as many as a message box over `over` shows
+// within half its screen's height (a box wraps a long path over several lines);
+// the rest counted.
+QString leftOutLines(const QStringList& leftOut, const QWidget* over) {
+    constexpr qsizetype kShownAtMost = 20;
+    const QScreen* screen = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // A message box wraps its text at half the screen's width, at most 500 pixels, beside its icon.
+    const int wrapWidth = std::max(100, std::min(area.width() / 2, 500) - 80);
+    const QFontMetrics metrics(QApplication::font("QMessageBox"));
+    int height = 0;
+    QString text;
+    qsizetype shown = 0;
+    for (; shown < leftOut.size() && shown < kShownAtMost; ++shown) {
+        height += metrics
+                      .boundingRect(QRect(0, 0, wrapWidth, area.height()), Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                    leftOut[shown])
+                      .height();
+        if (shown > 0 && height > area.height() / 2) break;
+        text += u'\n' + leftOut[shown];
+    }
+    if (shown < leftOut.size()) text += QStringLiteral("\n... ve %1 tane daha.").arg(leftOut.size() - shown);
+    return text;
+}
 }  // namespace
 
 BackupScreen::BackupScreen(QWidget* parent) : QWidget(parent) {
@@ -135,14 +164,11 @@ void BackupScreen::startBackup() {
         break;
     case BackupResult::Done: {
         // What the backup holds not is named, never passed over under a success.
-        constexpr int kShown = 20;
         QString text = QStringLiteral("Yedekleme başarıyla yapıldı.");
         MsgIcon icon = MsgIcon::Information;
         if (!result.leftOut.isEmpty()) {
-            text = QStringLiteral("Yedekleme yapıldı, ancak program klasöründeki şunlar yedeklenmedi:");
-            for (qsizetype i = 0; i < result.leftOut.size() && i < kShown; ++i) text += u'\n' + result.leftOut[i];
-            if (result.leftOut.size() > kShown)
-                text += QStringLiteral("\n... ve %1 tane daha.").arg(result.leftOut.size() - kShown);
+            text = QStringLiteral("Yedekleme yapıldı, ancak program klasöründeki şunlar yedeklenmedi:") +
+                   leftOutLines(result.leftOut, this);
             icon = MsgIcon::Exclamation;
         }
         if (!result.externalDatabaseCopy.isEmpty()) {

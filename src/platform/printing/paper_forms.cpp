@@ -15,6 +15,11 @@ PaperFormSelection kagit_formu_sec(const QString& formName) {
 }
 
 void showPaperFormFailure(MessageSink& messages) {
+    // No printer could be read at all: the form is not what is wrong.
+    if (!printServerAnswered()) {
+        messages.tell(printServerSilentText(), MsgIcon::Exclamation, QStringLiteral("Belgeon"));
+        return;
+    }
     messages.tell(QStringLiteral("Unable to retrieve From name"), MsgIcon::Exclamation,
                   QStringLiteral("Operation halted!"));
 }

@@ -12,6 +12,8 @@ std::optional<QSizeF> SystemPrinters::paperFormSizeCm(const QString& formName) {
     return belgeon::paperFormSizeCm(formName);
 }
 
+bool SystemPrinters::answered() { return printServerAnswered(); }
+
 namespace {
 LivePrintSettings& loaded(LivePrintSettings& live) {
     SystemPrinters printers;

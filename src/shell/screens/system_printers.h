@@ -10,6 +10,7 @@ class SystemPrinters : public PrinterAccess {
 public:
     bool selectPrinter(const QString& deviceName) override;
     std::optional<QSizeF> paperFormSizeCm(const QString& formName) override;
+    bool answered() override;
 };
 
 // The live print settings for a printout: loaded when no designer holds them

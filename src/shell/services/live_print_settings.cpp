@@ -173,7 +173,8 @@ void LivePrintSettings::lookupPaper(PrinterAccess& printers, MessageSink& messag
             values_.paperWidth = sizeText(size->width());
             values_.paperHeight = sizeText(size->height());
             lastLookupFound_ = true;
-        } else if (rules_.paperNotFoundTold) {
+        } else if (rules_.paperNotFoundTold && printers.answered()) {
+            // Only where the print server answered: its silence is said where a printer is needed.
             messages.tell(QStringLiteral("\"%1\" adlı özel form tanımı bulunamadı.\nLütfen bu ad ile yeni bir özel "
                                          "form oluşturun.")
                               .arg(values_.form_adi),

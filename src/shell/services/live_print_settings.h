@@ -43,6 +43,9 @@ public:
     // The size in cm of the current printer's paper form of exactly that name;
     // nothing when the printer has none (or there is no printer).
     virtual std::optional<QSizeF> paperFormSizeCm(const QString& formName) = 0;
+    // False when the print server took the last question and gave no answer:
+    // then no printer has any paper form, and that is no fault of the form.
+    virtual bool answered() { return true; }
 };
 
 class NoPrinters : public PrinterAccess {

@@ -393,6 +393,22 @@ TEST_F(SalesInvoiceScreenTest, EnterMovesAlongTheFocusChain) {
     EXPECT_FALSE(shown("Label36"));
     find<QPushButton>("Command5")->click();
     EXPECT_FALSE(shown("Text17"));
+    // The hint stays while another window is in front (a box, the preview), but
+    // not once its box is hidden meanwhile (the screen reset behind the preview).
+    find<QPushButton>("Command5")->click();
+    focus("Text17");
+    EXPECT_TRUE(shown("Label36"));
+    {
+        QWidget inFront;
+        inFront.show();
+        QApplication::setActiveWindow(&inFront);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&inFront));
+        EXPECT_TRUE(shown("Label36"));
+        toolbar(7);  // "Yeni Fatura [F4]"
+        EXPECT_FALSE(shown("Text17"));
+        EXPECT_FALSE(shown("Label36"));
+    }
+    QApplication::setActiveWindow(screen);
 
     // Enter on "Satır Kaydet" adds the line in the strip.
     combo("Combo2")->setEditText("Müşteri");

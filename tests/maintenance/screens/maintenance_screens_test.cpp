@@ -18,8 +18,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMutex>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -553,6 +555,44 @@ TEST_F(Screens, TheBackupHoldsTheWholeProgramFolderOrNamesWhatItLeft) {
         EXPECT_EQ(copied, expected);
         EXPECT_EQ(dump(target.file(kBackupFolderPrefix + backupTimeStamp(when) + "/FATURA.MDB")), database);
     }
+}
+
+// Thirty entries left out, deep in the program folder: the message box naming
+// them fits the screen, its button within reach, the rest counted.
+TEST_F(Screens, AlongListOfWhatWasLeftOutFitsTheScreen) {
+    TempFolder folder, target;
+    setProgramFolder(folder.path());
+    writeFactoryDatabase(folder.file("FATURA.MDB"));
+    const fs::path deep = fs::path(QFile::encodeName(folder.path()).toStdString()) / "eski_aktarimlar" /
+                          "2025_yili_musteri_aktarim_dosyalari" / "ikinci_yari_yil_kasim_aralik" /
+                          "subeler_arasi_aktarim_kanallari";
+    fs::create_directories(deep);
+    constexpr int kLeftOut = 30;
+    for (int i = 1; i <= kLeftOut; ++i)
+        ASSERT_EQ(::mkfifo((deep / ("musteri_aktarim_kanali_" + std::to_string(i) + ".fifo")).c_str(), 0600), 0);
+
+    dialogs.clear();
+    BackupScreen screen;
+    screen.show();
+    screen.findChild<QLineEdit*>("Text1")->setText(target.path());
+    QTest::mouseClick(screen.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString text = dialogs.messages()[0].text;
+
+    const QStringList lines = text.split(u'\n');
+    ASSERT_GE(lines.size(), 3) << text.toStdString();
+    EXPECT_EQ(lines.first(), "Yedekleme yapıldı, ancak program klasöründeki şunlar yedeklenmedi:");
+    const qsizetype named = lines.size() - 2;
+    EXPECT_EQ(lines.last(), QStringLiteral("... ve %1 tane daha.").arg(kLeftOut - named)) << text.toStdString();
+    for (qsizetype i = 1; i <= named; ++i) EXPECT_TRUE(lines[i].endsWith("(FIFO); okunmadı")) << lines[i].toStdString();
+
+    // The box as the program shows it, on the screen the backup ran on.
+    QMessageBox box(QMessageBox::Warning, "Yedekleme", text, QMessageBox::Ok, &screen);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    const QRect room = screen.screen()->availableGeometry();
+    EXPECT_LE(box.frameGeometry().height(), room.height()) << text.toStdString();
+    EXPECT_TRUE(room.contains(box.button(QMessageBox::Ok)->mapToGlobal(QPoint(0, 0)))) << text.toStdString();
 }
 
 TEST_F(Screens, FolderChooserReturnsOnlyFolders) {

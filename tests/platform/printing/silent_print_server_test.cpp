@@ -8,8 +8,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include "platform/printing/paper_forms.h"
 #include "platform/printing/printer_target.h"
 #include "platform/printing/qt_app.h"
+#include "shell/screens/system_printers.h"
 #include "silent_server.h"
 
 using namespace belgeon;
@@ -60,6 +62,22 @@ TEST_F(SilentPrintServer, APrintoutIsToldAtOnceAfterTheServerWasSilent) {
     EXPECT_FALSE(selectPrinter(QStringLiteral("Fatura")));
     EXPECT_EQ(server->connectionsTaken(), asked);
     EXPECT_LT(clock.elapsed(), kSeconds);
+}
+
+// What a printout and the designer's paper form say: the server's silence, not
+// a paper form to be made or a form name that could not be read.
+TEST_F(SilentPrintServer, NoPaperFormIsBlamedForTheSilence) {
+    ASSERT_FALSE(currentPrinterList().answered);
+    CollectedMessages printout;
+    showPaperFormFailure(printout);
+    ASSERT_EQ(printout.messages.size(), 1);
+    EXPECT_EQ(printout.messages[0].text.toStdString(), printServerSilentText().toStdString());
+    EXPECT_EQ(printout.messages[0].icon, MsgIcon::Exclamation);
+
+    SystemPrinters printers;
+    CollectedMessages designer;
+    LivePrintSettings::invoice().setPaperForm(QStringLiteral("A4"), printers, designer);
+    for (const CollectedMessages::Message& m : designer.messages) ADD_FAILURE() << m.text.toStdString();
 }
 
 TEST_F(SilentPrintServer, AReadingAsideIsGivenUpWhenItGoes) {
