@@ -359,11 +359,7 @@ void WaybillEntryScreen::runKey(int key) {
     case Qt::Key_Escape: forms::closeWindow(this); break;
     case Qt::Key_F2: kaydet(); break;
     case Qt::Key_F3: iptal(); break;
-    case Qt::Key_F4:
-        // A new waybill is billed by nothing, whatever the one before it was.
-        invoiced_->setChecked(false);
-        formLoad();
-        break;
+    case Qt::Key_F4: formLoad(); break;
     case Qt::Key_F5: openList(); break;
     default: break;
     }

@@ -220,9 +220,8 @@ TEST_F(WaybillScreenTest, DeletingAnInvoicedWaybillSaysSoFirst) {
     }
 }
 
-// F4 runs the load sequence and clears the invoiced mark; the toolbar's "Yeni
-// İrsaliye [F4]" also empties the work table and the line boxes and enables the
-// key boxes.
+// F4 runs the load sequence only; the toolbar's "Yeni İrsaliye [F4]" also
+// empties the work table and the line boxes and enables the key boxes.
 TEST_F(WaybillScreenTest, F4ResetsTheBoxesToolbarSevenStartsANewWaybill) {
     storeSeven();
     storeSimple(QStringLiteral("A"), QStringLiteral("9"));
@@ -241,8 +240,7 @@ TEST_F(WaybillScreenTest, F4ResetsTheBoxesToolbarSevenStartsANewWaybill) {
     EXPECT_TRUE(gridCodes().isEmpty());
     EXPECT_EQ(box("Text20")->text(), QStringLiteral("KOD"));
     EXPECT_EQ(box("Text9")->text(), QStringLiteral("5"));
-    // The next waybill is not billed because the loaded one was.
-    EXPECT_FALSE(invoiced()->isChecked());
+    EXPECT_TRUE(invoiced()->isChecked());
 
     toolbarItem(7)->trigger();
     EXPECT_TRUE(workLines().isEmpty());
