@@ -144,17 +144,18 @@ void PageTarget::fontChanged() {
     painterHasFont_ = false;
 }
 
-// Measures in device pixels, each text measured once; what is kept stays small.
+// Measures in device pixels, each text measured once; what is kept stays small
+// (a few megabytes a font).
 struct PageTarget::Measures {
-    static constexpr qsizetype kKept = 16384;
     QHash<QString, double> widths;
     QHash<QString, QRectF> inks;
-    QHash<QString, QList<QRectF>> letters;
+    QHash<QString, QList<QRectF>> letters;  // a box per letter: fewer lines kept
+    static constexpr qsizetype kLinesKept = 16384, kLettersKept = 2048, kFontsKept = 16;
 
     template <typename T, typename Measure>
-    static const T& kept(QHash<QString, T>& known, const QString& text, Measure measure) {
+    static const T& kept(QHash<QString, T>& known, const QString& text, Measure measure, qsizetype most = kLinesKept) {
         if (const auto it = known.constFind(text); it != known.constEnd()) return *it;
-        if (known.size() >= kKept) known.clear();
+        if (known.size() >= most) known.clear();
         return *known.insert(text, measure());
     }
     // Each font's measures on one kind of device at one resolution, for this thread.
@@ -187,8 +188,7 @@ PageTarget::Measures& PageTarget::measures() const {
                             .arg(d ? d->logicalDpiY() : 0);
     std::shared_ptr<Measures>& known = byFont[key];
     if (!known) {
-        constexpr qsizetype kFontsKept = 64;
-        if (byFont.size() > kFontsKept) {
+        if (byFont.size() > Measures::kFontsKept) {
             byFont.clear();
             return measures();
         }
@@ -278,7 +278,7 @@ QList<QRectF> PageTarget::eachLetterBox(const QString& line) const {
             }
         }
         return found;
-    });
+    }, Measures::kLettersKept);
     const QSizeF perCm = pixelsPerCm();
     boxes.reserve(inDevice.size());
     for (const QRectF& b : inDevice)
