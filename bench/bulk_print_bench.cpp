@@ -29,8 +29,8 @@ constexpr int kLines = 10;
 constexpr double kLineTop = 8;
 // The count's aim is 1,3 times its time with the renderer as it stood at
 // 87b0a6a, run alternately beside it: measured at 87b0a6a on this 8-core
-// machine: 2062 ms (median of three runs' medians of 5 repetitions).
-constexpr double kCountBeforeMs = 2062;
+// machine: 2039 ms (median of five runs' medians of 5 repetitions, 1792-2149 ms).
+constexpr double kCountBeforeMs = 2039;
 constexpr double kCountAimMs = 1.3 * kCountBeforeMs;
 
 QTemporaryDir& folder() {
