@@ -4,8 +4,8 @@
 // bulk page on a PDF page of its own (a job per invoice), beside a bare
 // QPdfWriter and QPainter drawing the texts that page shows at the same
 // places, one file per invoice; and what of each reaches the paper counted on
-// one page, as the run asks before it prints. Prints the ratio and the count's
-// time.
+// one page, as the run asks before it prints. Prints the ratio, and the count's
+// time beside its aim.
 #include "bench_invoice.h"
 
 #include "bulk/bulk_print_page.h"
@@ -28,7 +28,10 @@ constexpr int kInvoices = 1000;
 constexpr int kLines = 10;
 constexpr double kLineTop = 8;
 // The count's aim is 1,3 times its time with the renderer as it stood at
-// 87b0a6a, measured beside it on the same machine; the time is printed.
+// 87b0a6a, run alternately beside it: measured at 87b0a6a on this 8-core
+// machine: 2039 ms (median of five runs' medians of 5 repetitions, 1792-2149 ms).
+constexpr double kCountBeforeMs = 2039;
+constexpr double kCountAimMs = 1.3 * kCountBeforeMs;
 
 QTemporaryDir& folder() {
     static QTemporaryDir dir;
@@ -132,5 +135,5 @@ int main(int argc, char** argv) {
     if (!everyPageWhole()) return 1;  // stored and read before any timing
     return bench::runWithRatios(argc, argv,
                                 {{"BM_BulkPagesToPdf", "BM_BarePainterPagesToPdf", 1.5},
-                                 {"BM_BulkCount", ""}});
+                                 {"BM_BulkCount", "", 0, kCountAimMs}});
 }

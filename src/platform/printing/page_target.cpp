@@ -140,29 +140,68 @@ void PageTarget::applyDrawingScale() {
 
 void PageTarget::fontChanged() {
     metrics_.reset();
-    widths_.clear();
+    measures_.reset();
     painterHasFont_ = false;
 }
+
+// Measures in device pixels, each text measured once; what is kept stays small
+// (a few megabytes a font).
+struct PageTarget::Measures {
+    QHash<QString, double> widths;
+    QHash<QString, QRectF> inks;
+    QHash<QString, QList<QRectF>> letters;  // a box per letter: fewer lines kept
+    static constexpr qsizetype kLinesKept = 16384, kLettersKept = 2048, kFontsKept = 16;
+
+    template <typename T, typename Measure>
+    static const T& kept(QHash<QString, T>& known, const QString& text, Measure measure, qsizetype most = kLinesKept) {
+        if (const auto it = known.constFind(text); it != known.constEnd()) return *it;
+        if (known.size() >= most) known.clear();
+        return *known.insert(text, measure());
+    }
+    // Each font's measures on one kind of device at one resolution, for this thread.
+    using ByFont = QHash<QString, std::shared_ptr<Measures>>;
+    static ByFont& ofThisThread() {
+        thread_local ByFont byFont;
+        return byFont;
+    }
+};
 
 const QFontMetricsF& PageTarget::metrics() const {
     const QPaintDevice* d = device();
     if (!metrics_ || metricsDevice_ != d) {
         metrics_.emplace(font_, d);
         metricsDevice_ = d;
-        widths_.clear();
+        measures_.reset();
     }
     return *metrics_;
 }
 
+PageTarget::Measures& PageTarget::measures() const {
+    metrics();
+    Measures::ByFont& byFont = Measures::ofThisThread();
+    if (measures_ && measuresThread_ == &byFont) return *measures_;
+    const QPaintDevice* d = device();
+    const QString key = QStringLiteral("%1|%2|%3|%4")
+                            .arg(font_.key())
+                            .arg(d ? d->devType() : 0)
+                            .arg(d ? d->logicalDpiX() : 0)
+                            .arg(d ? d->logicalDpiY() : 0);
+    std::shared_ptr<Measures>& known = byFont[key];
+    if (!known) {
+        if (byFont.size() > Measures::kFontsKept) {
+            byFont.clear();
+            return measures();
+        }
+        known = std::make_shared<Measures>();
+    }
+    measures_ = known;
+    measuresThread_ = &byFont;
+    return *measures_;
+}
+
 double PageTarget::lineWidth(const QString& line) const {
     const QFontMetricsF& fm = metrics();
-    if (const auto known = widths_.constFind(line); known != widths_.constEnd()) return *known;
-    // A page measures the same few texts again and again; what it keeps stays small.
-    constexpr qsizetype kWidthsKept = 4096;
-    if (widths_.size() >= kWidthsKept) widths_.clear();
-    const double width = fm.horizontalAdvance(line);
-    widths_.insert(line, width);
-    return width;
+    return Measures::kept(measures().widths, line, [&] { return fm.horizontalAdvance(line); });
 }
 
 void PageTarget::setFontName(const QString& name) {
@@ -208,7 +247,7 @@ double PageTarget::letterHeight() const {
 QRectF PageTarget::letterBox(const QString& line) const {
     if (!device() || line.isEmpty()) return {};
     const QFontMetricsF& fm = metrics();
-    const QRectF ink = fm.tightBoundingRect(line);
+    const QRectF ink = Measures::kept(measures().inks, line, [&] { return fm.tightBoundingRect(line); });
     if (ink.isEmpty()) return {};
     const QSizeF perCm = pixelsPerCm();
     return {ink.left() / perCm.width(), (fm.ascent() + ink.top()) / perCm.height(), ink.width() / perCm.width(),
@@ -218,26 +257,33 @@ QRectF PageTarget::letterBox(const QString& line) const {
 QList<QRectF> PageTarget::eachLetterBox(const QString& line) const {
     QList<QRectF> boxes;
     if (!device() || line.isEmpty()) return boxes;
-    QTextLayout layout(line, QFont(font_, device()), device());
-    layout.beginLayout();
-    QTextLine l = layout.createLine();
-    if (!l.isValid()) return boxes;
-    l.setLineWidth(1e9);
-    layout.endLayout();
-    const QSizeF perCm = pixelsPerCm();
-    const double ascent = metrics().ascent();
-    for (const QGlyphRun& run : layout.glyphRuns()) {
-        const QRawFont font = run.rawFont();
-        const QList<quint32> glyphs = run.glyphIndexes();
-        const QList<QPointF> at = run.positions();
-        for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
-            const QRectF ink = font.boundingRect(glyphs[i]);
-            if (ink.isEmpty()) continue;
-            // Each glyph's origin is on the baseline, which printText puts at the font's ascent.
-            boxes.append(QRectF((at[i].x() + ink.left()) / perCm.width(), (ascent + ink.top()) / perCm.height(),
-                                ink.width() / perCm.width(), ink.height() / perCm.height()));
+    const QList<QRectF>& inDevice = Measures::kept(measures().letters, line, [&] {
+        QList<QRectF> found;
+        QTextLayout layout(line, QFont(font_, device()), device());
+        layout.beginLayout();
+        QTextLine l = layout.createLine();
+        if (!l.isValid()) return found;
+        l.setLineWidth(1e9);
+        layout.endLayout();
+        const double ascent = metrics().ascent();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> at = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < at.size(); ++i) {
+                const QRectF ink = font.boundingRect(glyphs[i]);
+                if (ink.isEmpty()) continue;
+                // Each glyph's origin is on the baseline, which printText puts at the font's ascent.
+                found.append(QRectF(at[i].x() + ink.left(), ascent + ink.top(), ink.width(), ink.height()));
+            }
         }
-    }
+        return found;
+    }, Measures::kLettersKept);
+    const QSizeF perCm = pixelsPerCm();
+    boxes.reserve(inDevice.size());
+    for (const QRectF& b : inDevice)
+        boxes.append(QRectF(b.left() / perCm.width(), b.top() / perCm.height(), b.width() / perCm.width(),
+                            b.height() / perCm.height()));
     return boxes;
 }
 

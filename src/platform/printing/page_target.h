@@ -134,8 +134,12 @@ protected:
 
 private:
     bool ensureBegun();
+    struct Measures;
     // The metrics of the current font on the device, kept until the font or the device changes.
     const QFontMetricsF& metrics() const;
+    // What the current font has measured on a device like this one, shared by
+    // every target of this thread (a preview redraws on a new target each time).
+    Measures& measures() const;
     // The width of one line in device pixels, each text measured once in each font.
     double lineWidth(const QString& line) const;
     void fontChanged();
@@ -145,7 +149,8 @@ private:
     QFont font_;
     mutable std::optional<QFontMetricsF> metrics_;
     mutable const QPaintDevice* metricsDevice_ = nullptr;
-    mutable QHash<QString, double> widths_;
+    mutable std::shared_ptr<Measures> measures_;
+    mutable const void* measuresThread_ = nullptr;
     bool painterHasFont_ = false;
     double x_ = 0;
     double y_ = 0;

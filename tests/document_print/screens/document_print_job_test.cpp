@@ -344,7 +344,7 @@ TYPED_TEST(PrintJobTest, ThePrintFontReachesThePageAndASizeThatIsNoNumberKeepsTh
         const char* size;
         double points;
     } cases[] = {{"9", 9}, {"14", 14}, {"büyük", 8}};
-    // Yes: at 14 pt the fixture's fields, 0,5 cm apart, land on each other and are cut.
+    // Yes: at 14 pt the fixture's dates at X 18 cm would pass the paper's right edge, and are left off whole.
     ScriptedDialogs dialogs;
     DialogMessageSink boxes;
     for (const Case& c : cases) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QImage>
+#include <QPdfWriter>
 
 #include "platform/printing/pdf_words.h"
 #include "platform/printing/qt_app.h"
@@ -180,4 +182,56 @@ TEST_F(PageTargetTest, CanvasUnitsArePaperCentimetresAndFontsKeepTheirPoints) {
     }
     // 8 points stay 8 points on both canvases
     EXPECT_EQ(textPixelHeight[0], textPixelHeight[1]);
+}
+
+// Each target measures in its own font on its own device, whatever other
+// targets measured the same text in before it: two PDF files and canvases of
+// two resolutions, each font asked in turn, the sequence gone through twice.
+TEST_F(PageTargetTest, MeasuresFollowTheFontAndTheDeviceOfEachTarget) {
+    const QString text = QStringLiteral("Işıklar Ticaret 1.234,56");
+    const QSizeF paper(21, 15);
+    struct Device {
+        const char* name;
+        int dpi;  // 0: a PDF file
+    };
+    const Device devices[] = {{"pdf", 0}, {"canvas 72 dpi", 72}, {"canvas 300 dpi", 300}, {"second pdf", 0}};
+    struct Font {
+        const char* family;
+        double points;
+        bool bold;
+    };
+    const Font fonts[] = {{"Arial", 10, false}, {"Arial", 10, true}, {"Arial", 14, false}, {"Liberation Serif", 10, false}};
+    for (int round = 0; round < 2; ++round) {
+        for (const Device& d : devices) {
+            QPdfWriter writer(tmp.file(QStringLiteral("measure.pdf")));
+            writer.setResolution(1200);
+            QImage canvas(qRound(paper.width() / 2.54 * d.dpi), qRound(paper.height() / 2.54 * d.dpi), QImage::Format_RGB32);
+            canvas.setDotsPerMeterX(qRound(d.dpi / 0.0254));
+            canvas.setDotsPerMeterY(qRound(d.dpi / 0.0254));
+            const QPaintDevice* device = d.dpi ? static_cast<QPaintDevice*>(&canvas) : &writer;
+            auto page = d.dpi ? PageTarget::forCanvas(&canvas, paper)
+                              : PageTarget::forPdf(tmp.file(QStringLiteral("%1.pdf").arg(round)), QPageSize(QPageSize::A4));
+            const double perCm = d.dpi ? canvas.width() / paper.width() : 1200 / 2.54;
+            for (const Font& f : fonts) {
+                const std::string where = std::string(d.name) + ", " + f.family + (f.bold ? " bold " : " ") +
+                                          QString::number(f.points).toStdString() + " pt, round " + std::to_string(round);
+                page->setFont(QString::fromLatin1(f.family), f.points);
+                page->setFontBold(f.bold);
+                QFont font(QString::fromLatin1(f.family));
+                font.setStyleHint(QFont::SansSerif);
+                font.setPointSizeF(f.points);
+                font.setBold(f.bold);
+                const QFontMetricsF fm(font, device);
+                EXPECT_DOUBLE_EQ(page->textWidth(text), fm.horizontalAdvance(text) / perCm) << where;
+                const QRectF ink = fm.tightBoundingRect(text);
+                const QRectF box = page->letterBox(text);
+                EXPECT_DOUBLE_EQ(box.left(), ink.left() / perCm) << where;
+                EXPECT_DOUBLE_EQ(box.width(), ink.width() / perCm) << where;
+                // the last letter ends where the letters of the whole line end
+                const QList<QRectF> letters = page->eachLetterBox(text);
+                ASSERT_FALSE(letters.isEmpty()) << where;
+                EXPECT_NEAR(letters.last().right(), box.right(), 2 / perCm) << where;
+            }
+        }
+    }
 }
