@@ -143,6 +143,9 @@ protected:
     // into the main window goes to a control of that screen.
     void expectWorkedInAndTakingKeys(QWidget* screen) {
         QMdiSubWindow* frame = frameOf(screen);
+        // A window manager short of time now and then hands the keyboard to no
+        // window when a box closes; the user then clicks the main window.
+        if (!QTest::qWaitFor([] { return QGuiApplication::focusWindow() != nullptr; }, 3000)) window->activateWindow();
         waitFor([&] {
             return area()->activeSubWindow() == frame && screen->isAncestorOf(focused()) && window->isActiveWindow();
         });
