@@ -472,8 +472,13 @@ TEST_F(KeysWherePressed, F4StartsAnewFromEveryBoxAndClosesAnOpenList) {
         for (QWidget* box : boxes) {
             auto* dropDown = qobject_cast<QComboBox*>(box);
             if (!box->isVisible() || !box->isEnabled()) continue;
-            for (const bool listOpen : {false, true}) {
-                if (listOpen && !dropDown) continue;
+            // A list the window system closes under load just as F4 comes
+            // leaves the key to the box: that round is F4 from a closed list,
+            // and the open list is tried again.
+            QList<bool> rounds = {false};
+            if (dropDown) rounds << true;
+            for (qsizetype round = 0; round < rounds.size(); ++round) {
+                const bool listOpen = rounds[round];
                 SCOPED_TRACE(std::string(s.form) + " " + qPrintable(box->objectName()) + (listOpen ? " list open" : ""));
                 taxOffice->setText(QStringLiteral("Konak"));
                 taxNumber->setText(QStringLiteral("1234567890"));
@@ -484,11 +489,18 @@ TEST_F(KeysWherePressed, F4StartsAnewFromEveryBoxAndClosesAnOpenList) {
                     strikeKey(Qt::Key_Down, Qt::AltModifier);
                     ASSERT_TRUE(waitFor([&] { return dropDown->view()->isVisible(); }));
                 }
-                strikeKey(Qt::Key_F4);
+                QWidget* reached = firstReached([] { pressKey(Qt::Key_F4); });
+                releaseKey(Qt::Key_F4);
+                const bool toList = listOpen && reached && reached->window() == dropDown->view()->window();
                 if (dropDown) EXPECT_TRUE(waitFor([&] { return !dropDown->view()->isVisible(); }));
                 EXPECT_TRUE(screen->isVisible());
-                EXPECT_EQ(taxOffice->text(), listOpen ? QStringLiteral("Konak") : QString());
-                EXPECT_EQ(taxNumber->text(), listOpen ? QStringLiteral("1234567890") : QString());
+                EXPECT_EQ(taxOffice->text(), toList ? QStringLiteral("Konak") : QString());
+                EXPECT_EQ(taxNumber->text(), toList ? QStringLiteral("1234567890") : QString());
+                if (listOpen && !toList) {
+                    ASSERT_TRUE(reached && screen->isAncestorOf(reached)) << "F4 reached " << qPrintable(nameOf(reached));
+                    ASSERT_LT(rounds.size(), 6) << "the list never took F4";
+                    rounds << true;
+                }
             }
         }
         closeEverything();
