@@ -71,8 +71,8 @@ bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
     if (forms::LongRun::active()) return false;  // one run at a time
     const std::optional<ListPage> page = target ? target->page() : std::nullopt;
     if (!page) {
-        msgBox(printServerAnswered() ? QStringLiteral("Yazdırmak için bir yazıcı bulunamadı.") : printServerSilentText(),
-               MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(noPrinterText(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı.")), MsgButtons::Ok,
+               MsgIcon::Exclamation);
         return false;
     }
     const ListPrintout printout = layoutToFit(*page, layout);

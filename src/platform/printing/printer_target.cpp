@@ -45,9 +45,8 @@ std::unique_ptr<PageTarget> PrinterTarget::forPrinter(const QString& deviceName,
 }
 
 QString PrinterTarget::missingPrinterText() const {
-    if (!printServerAnswered()) return printServerSilentText();
-    return printerName_.isEmpty() ? QStringLiteral("Yüklü bir yazıcı yok.")
-                                  : QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName_);
+    return noPrinterText(printerName_.isEmpty() ? QStringLiteral("Yüklü bir yazıcı yok.")
+                                                : QStringLiteral("Yazıcı bulunamadı: %1").arg(printerName_));
 }
 
 QRectF PrinterTarget::printableAreaPoints() const {

@@ -98,6 +98,10 @@ QString printServerSilentText() {
     return QStringLiteral("Yazıcı sunucusu yanıt vermiyor; yazıcılar okunamadı.");
 }
 
+QString noPrinterText(const QString& otherwise) {
+    return printServerAnswered() ? otherwise : printServerSilentText();
+}
+
 PrinterList currentPrinterList() {
     LastSilence& silence = lastSilence();
     if (silence.since.isValid() && silence.since.elapsed() < kSilenceHeldMs) return PrinterList{{}, {}, false};

@@ -46,6 +46,9 @@ private:
 
 // Said where a printer is needed and the print server did not answer.
 QString printServerSilentText();
+// Why there is no printer to print on: the print server's silence when it
+// gave no answer to the last question, else `otherwise`.
+QString noPrinterText(const QString& otherwise);
 
 // The printers as the print system lists them now (readPrinters). A server
 // that did not answer is not asked again for a little while: what follows at
