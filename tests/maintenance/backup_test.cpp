@@ -10,11 +10,9 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -455,8 +453,10 @@ TEST_F(Backup, ADiskThatFillsDuringTheCopyIsNamedAndLeftEmpty) {
 }
 
 // Backups killed at moments spread over the copy of a database large enough
-// that the copy takes a while: a folder with a final name opens whole, with
-// every row and nothing beside its database; every other says it is unfinished.
+// that the copy goes in many steps: a folder with a final name opens whole,
+// with every row and nothing beside its database; every other says it is
+// unfinished. The child waits at each progress report, so each kill lands
+// inside the copy whatever the machine's speed.
 TEST(BackupKilled, AFolderNamedFinishedIsWholeAndAnyOtherSaysItIsNot) {
     TempFolder program, target;
     const QString database = program.file("FATURA.MDB");
@@ -471,31 +471,43 @@ TEST(BackupKilled, AFolderNamedFinishedIsWholeAndAnyOtherSaysItIsNot) {
     writeFile(program.file("DIZAYNLAR/DIZAYN.TXT"), "\"Arial\"\r\n");
 
     const qint64 firstSecond = QDateTime(QDate(2026, 12, 13), QTime(11, 20, 0)).toSecsSinceEpoch();
-    auto start = [&](QProcess& child, int n) {
-        child.start(QStringLiteral(BACKUP_CHILD),
-                    {program.path(), target.path(), QString::number(firstSecond + n)});
-        return child.waitForStarted(10000);
-    };
-    // One whole run, for how long a copy takes.
-    QElapsedTimer clock;
-    clock.start();
-    {
+    // Runs a backup stamped N seconds on, answering its progress reports; at
+    // report number stopAt (counted from 0) it is killed while it waits.
+    // Returns how many reports it made.
+    auto run = [&](int n, int stopAt) {
         QProcess child;
-        ASSERT_TRUE(start(child, 0));
-        ASSERT_TRUE(child.waitForFinished(60000));
-        ASSERT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    }
-    const qint64 whole = clock.elapsed();
+        child.start(QStringLiteral(BACKUP_CHILD),
+                    {program.path(), target.path(), QString::number(firstSecond + n), "--step"});
+        EXPECT_TRUE(child.waitForStarted(10000));
+        int reports = 0;
+        while (child.state() != QProcess::NotRunning) {
+            if (!child.canReadLine() && !child.waitForReadyRead(60000)) break;
+            while (child.canReadLine()) {
+                child.readLine();
+                if (reports++ == stopAt) {
+                    child.kill();  // SIGKILL
+                    EXPECT_TRUE(child.waitForFinished(10000));
+                    return reports;
+                }
+                child.write("\n");
+            }
+        }
+        child.waitForFinished(60000);
+        EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
+        return reports;
+    };
+    // One whole run, for how many steps a copy takes.
+    const int reports = run(0, -1);
+    ASSERT_GT(reports, 20) << "the copy should go in many steps";
 
     constexpr int kKills = 6;
+    QList<int> killedAt;
     for (int n = 1; n <= kKills; ++n) {
-        QProcess child;
-        ASSERT_TRUE(start(child, n));
         // Spread over the run, each a little off its place.
-        const double at = (n - 0.5 + QRandomGenerator::global()->bounded(0.5)) / kKills;
-        QThread::msleep(qint64(at * whole));
-        child.kill();  // SIGKILL
-        ASSERT_TRUE(child.waitForFinished(10000));
+        const double at = (n - 1 + QRandomGenerator::global()->bounded(1.0)) / kKills;
+        killedAt << qMin(reports - 1, int(at * reports));
+        run(n, killedAt.last());
     }
 
     int finished = 0, unfinished = 0;
@@ -518,10 +530,11 @@ TEST(BackupKilled, AFolderNamedFinishedIsWholeAndAnyOtherSaysItIsNot) {
         EXPECT_EQ(copy.integrityCheck(), QString()) << name.toStdString();
         EXPECT_EQ(copy.scalar("SELECT COUNT(*) FROM MUSTERI").toInt(), kRows) << name.toStdString();
     }
-    std::printf("whole copy %lld ms; %d finished, %d unfinished after %d kills\n", whole, finished, unfinished,
-                kKills);
-    EXPECT_GE(finished, 1);  // the whole run, at least
-    EXPECT_GE(unfinished, 1) << "no kill came during a copy";
+    QStringList at;
+    for (int k : killedAt) at << QString::number(k);
+    std::printf("%d progress reports in a whole copy; killed at %s\n", reports, qPrintable(at.join(", ")));
+    EXPECT_EQ(finished, 1);  // the whole run
+    EXPECT_EQ(unfinished, kKills);
 }
 
 TEST_F(Backup, RecordIsStoredInTheSettingsRow) {
