@@ -192,7 +192,11 @@ TYPED_TEST(PrintJobTest, TheDocumentLandsAtItsLayoutFromTheCornerOfThePrintableA
         this->print.yazici = c.queue;
         this->print.form_adi = c.paper;
         const QTime before = QTime::currentTime();
-        ASSERT_EQ(this->runJob().copiesPrinted, 1);
+        this->messages.messages.clear();
+        const PrintOutcome outcome = this->runJob();
+        QStringList told;
+        for (const auto& m : this->messages.messages) told << m.text;
+        ASSERT_EQ(outcome.copiesPrinted, 1) << told.join(" | ").toStdString();
         ASSERT_TRUE(this->cups->waitUntilIdle(c.queue));
         const QString pdf = this->cups->pdfOutputPath(c.queue);
         const QString info = runTool("pdfinfo", {pdf});
