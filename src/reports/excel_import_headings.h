@@ -28,9 +28,9 @@ struct HeadingConflict {
     int readFrom = 0;  // the column is not read: the column the field it names is read from
 };
 
-// The columns whose headings are compared: a field's heading may stand
-// anywhere among them.
-constexpr int kHeadingColumns = 64;
+// The columns whose headings are compared: every column a sheet has (up to
+// XFD); a field's heading may stand anywhere among them.
+constexpr int kHeadingColumns = 16384;
 
 struct HeadingRow {
     int row = 0;

@@ -660,6 +660,11 @@ TEST_F(ExcelImport, HeadingsThatNameOtherFieldsStoreNothing) {
          {"Sütun C (3): başlığı \"Birimi\", oysa bu sütundan Fiyatı okunur.",
           "Sütun D (4): başlığı \"Satış Fiyatı\", oysa bu sütundan Birimi okunur.",
           "Sütun H (8): başlığı \"Vergi Oranı\", oysa bu sütun okunmaz; Vergi Oranı E sütunundan okunur."}},
+        {"ürün dökümü, vergi oranı 70. sütunda", productImport(),
+         rowOf(1, QStringList{"Stok Kodu", "Stok Adı"} + QStringList(67) + QStringList{"Vergi Oranı"}) +
+             rowOf(2, {"Ü01", "Vida", "12", "Adet"}),
+         2, 2, -1, 1,
+         {"Sütun BR (70): başlığı \"Vergi Oranı\", oysa bu sütun okunmaz; Vergi Oranı E sütunundan okunur."}},
         {"müşteri dökümü ürün olarak", productImport(), rowOf(1, customerExport) + rowOf(2, customerData), 2, 2,
          -1, 1,
          {"Sütun A (1): başlığı \"Müşteri Kodu\", oysa bu sütundan Ürün Kodu okunur.",
