@@ -17,7 +17,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +35,16 @@ namespace belgeon {
 std::function<void(const QString&)>& backupStepHook() {
     static std::function<void(const QString&)> hook;
     return hook;
+}
+
+std::function<int(const QByteArray&, const QByteArray&)>& backupLinkMaker() {
+    static std::function<int(const QByteArray&, const QByteArray&)> make;
+    return make;
+}
+
+int& backupEntryLimit() {
+    static int limit = kBackupEntryLimit;
+    return limit;
 }
 
 QString backupTimeStamp(const QDateTime& when) {
@@ -210,28 +222,103 @@ struct Entry {
     int database = -1;    // Snapshot: which
 };
 
+// The folder and every folder above it, by what each is.
+std::vector<Identity> folderAndAbove(const QString& folder) {
+    std::vector<Identity> out;
+    QString at = folder;
+    for (;;) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(at).constData(), &info) == 0) out.push_back(identityOf(info));
+        if (at.size() <= 1) return out;
+        at = QFileInfo(at).path();
+    }
+}
+
+bool among(const std::vector<Identity>& folders, Identity id) {
+    return std::find(folders.begin(), folders.end(), id) != folders.end();
+}
+
+// A file system the system makes up as it is read (/proc, /sys and their
+// kind): endless or changing, never copied.
+bool systemFileSystem(const QByteArray& folder) {
+    struct statfs fs {};
+    if (::statfs(folder.constData(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC: case SYSFS_MAGIC: case DEVPTS_SUPER_MAGIC: case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC: case DEBUGFS_MAGIC: case TRACEFS_MAGIC: case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC: case PSTOREFS_MAGIC: case EFIVARFS_MAGIC: case BINFMTFS_MAGIC:
+    case 0x62656570 /* configfs */: case 0x65735543 /* fusectl */: case 0x19800202 /* mqueue */:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The program folder walked by its names as the system spells them. A link to
 // a folder is followed, unless it leads back into a folder on the way to it,
-// which, like a link that leads nowhere, is kept as the link it is. Anything
+// or to the backup's target, into it, or to a folder that holds the program
+// folder or the target: such a link, like one that leads nowhere, is kept as
+// the link it is, so no backup ever holds itself or another backup. Anything
 // that is neither file, folder nor link (a FIFO, a socket, a device) is never
-// opened, and is named in `leftOut`; so is a folder that contains itself (a
-// bind mount). The backup being made is passed over.
+// opened, and is named in `leftOut`; so is a folder that contains itself or
+// the target (a bind mount), and a system folder (/proc, /sys). The walk
+// asks `goOn` at every folder and every few hundred entries, and stops,
+// naming where, once it holds backupEntryLimit() entries.
 class ProgramWalk {
 public:
-    ProgramWalk(std::vector<DatabaseFile>& databases, Identity work) : databases_(databases), work_(work) {}
+    struct Bounds {
+        Identity work;                  // the backup being made
+        Identity target;                // the folder it is made in
+        std::vector<Identity> holders;  // the program folder, the target and every folder above either
+    };
+    ProgramWalk(std::vector<DatabaseFile>& databases, Bounds bounds, std::function<bool()> goOn)
+        : databases_(databases), bounds_(std::move(bounds)), goOn_(std::move(goOn)) {}
 
     void walk(const QByteArray& root) {
         struct stat info {};
         if (::stat(root.constData(), &info) != 0)
             throw Failure(fileErrorMessage(shown(root), QStringLiteral("okunamadı"), errno, FileUse::Read));
         way_ = {identityOf(info)};
-        folder(root, {}, identityOf(info));
+        try {
+            folder(root, {}, identityOf(info));
+        } catch (const Full& full) {
+            leftOut << QStringLiteral("%1: yedeklenecek girdi sayısı %2 sınırına ulaştı; bu klasörün geri kalanı "
+                                      "ve ondan sonra gelenler yedeklenmedi")
+                           .arg(full.where.isEmpty() ? QStringLiteral(".") : shown(full.where))
+                           .arg(backupEntryLimit());
+        }
     }
 
     std::vector<Entry> entries;
     QStringList leftOut;
 
 private:
+    struct Full {
+        QByteArray where;
+    };
+
+    void ask() {
+        if (goOn_ && !goOn_()) throw Cancelled{};
+    }
+
+    void add(Entry e, const QByteArray& folder) {
+        if (entries.size() >= size_t(std::max(backupEntryLimit(), 0))) throw Full{folder};
+        entries.push_back(std::move(e));
+        if (entries.size() % 256 == 0) ask();
+    }
+
+    // Whether the folder a link leads to is the target, lies in it, or holds
+    // the program folder or the target.
+    bool outOfBounds(const QByteArray& link, Identity led) const {
+        if (led == bounds_.work || among(bounds_.holders, led)) return true;
+        char* real = ::realpath(link.constData(), nullptr);
+        if (!real) return false;
+        const QString path = QFile::decodeName(real);
+        ::free(real);
+        const std::vector<Identity> above = folderAndAbove(path);
+        return among(above, bounds_.target) || among(above, bounds_.work);
+    }
+
     bool sideFile(Identity folder, const QByteArray& name) const {
         for (const DatabaseFile& d : databases_) {
             if (d.folder == folder && d.sideNames.contains(name)) return true;
@@ -250,6 +337,8 @@ private:
     }
 
     void folder(const QByteArray& path, const QByteArray& relative, Identity self) {
+        step(QStringLiteral("list"));
+        ask();
         for (const QByteArray& name : namesIn(path)) {
             const QByteArray from = path + '/' + name, rel = joined(relative, name);
             struct stat info {};
@@ -260,24 +349,36 @@ private:
             if (sideFile(self, name)) continue;
             const bool link = S_ISLNK(info.st_mode);
             if (link && ::stat(from.constData(), &info) != 0) {
-                entries.push_back({Entry::Link, from, rel, linkTarget(from)});  // it leads nowhere
+                add({Entry::Link, from, rel, linkTarget(from)}, relative);  // it leads nowhere
                 continue;
             }
             if (S_ISDIR(info.st_mode)) {
                 const Identity id = identityOf(info);
-                if (id == work_) continue;
-                if (std::find(way_.begin(), way_.end(), id) != way_.end()) {
-                    if (link) entries.push_back({Entry::Link, from, rel, linkTarget(from)});
-                    else leftOut << QStringLiteral("%1: kendi içinde yer alan klasör").arg(shown(rel));
+                if (id == bounds_.work) continue;
+                if (link && (among(way_, id) || outOfBounds(from, id))) {
+                    add({Entry::Link, from, rel, linkTarget(from)}, relative);
                     continue;
                 }
-                entries.push_back({Entry::Folder, from, rel});
+                if (among(way_, id)) {
+                    leftOut << QStringLiteral("%1: kendi içinde yer alan klasör").arg(shown(rel));
+                    continue;
+                }
+                if (among(bounds_.holders, id)) {
+                    leftOut << QStringLiteral("%1: yedekleme yerini ya da program klasörünü içeren klasör; okunmadı")
+                                   .arg(shown(rel));
+                    continue;
+                }
+                if (id.dev != self.dev && systemFileSystem(from)) {
+                    leftOut << QStringLiteral("%1: sistem klasörü; okunmadı").arg(shown(rel));
+                    continue;
+                }
+                add({Entry::Folder, from, rel}, relative);
                 way_.push_back(id);
                 folder(from, rel, id);
                 way_.pop_back();
             } else if (S_ISREG(info.st_mode)) {
                 const int database = databaseOf(identityOf(info));
-                entries.push_back({database >= 0 ? Entry::Snapshot : Entry::File, from, rel, {}, database});
+                add({database >= 0 ? Entry::Snapshot : Entry::File, from, rel, {}, database}, relative);
             } else {
                 leftOut << QStringLiteral("%1: %2").arg(shown(rel), notCopied(info.st_mode));
             }
@@ -285,7 +386,8 @@ private:
     }
 
     std::vector<DatabaseFile>& databases_;
-    Identity work_;
+    Bounds bounds_;
+    std::function<bool()> goOn_;
     std::vector<Identity> way_;  // the folders from the program folder down to the one walked
 };
 
@@ -489,10 +591,15 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         std::vector<DatabaseFile> databases{databaseFile(canonical(programDatabasePath()))};
         if (!configured.isEmpty() && !sameFile(configured, databases.front().path))
             databases.push_back(databaseFile(configured));
-        struct stat workInfo {};
+        struct stat workInfo {}, targetInfo {};
         if (::stat(into.constData(), &workInfo) != 0)
             throw Failure(fileErrorMessage(work, QStringLiteral("açılamadı"), errno, FileUse::Read));
-        ProgramWalk walk(databases, identityOf(workInfo));
+        if (::stat(QFile::encodeName(target.folder).constData(), &targetInfo) != 0)
+            throw Failure(fileErrorMessage(target.folder, QStringLiteral("açılamadı"), errno, FileUse::Read));
+        ProgramWalk::Bounds bounds{identityOf(workInfo), identityOf(targetInfo), folderAndAbove(program)};
+        for (const Identity& id : folderAndAbove(target.folder)) bounds.holders.push_back(id);
+        // While the folder is listed, how far the copy has come is not known yet.
+        ProgramWalk walk(databases, std::move(bounds), [&] { return !progress || progress(0, 0); });
         walk.walk(QFile::encodeName(program));
         // A database the walk did not reach (outside the program folder) goes in under its own name.
         const bool external = !configured.isEmpty() && !databases.back().met;
@@ -519,8 +626,16 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
             if (e.kind == Entry::Snapshot) {
                 snapshot(databases[size_t(e.database)].path, copy, goOn);
             } else if (e.kind == Entry::Link) {
-                if (::symlink(e.target.constData(), copy.constData()) != 0)
-                    throw Failure(fileErrorMessage(shown(copy), QStringLiteral("yazılamadı"), errno, FileUse::Write));
+                const int error = backupLinkMaker() ? backupLinkMaker()(e.target, copy)
+                                  : ::symlink(e.target.constData(), copy.constData()) == 0 ? 0
+                                                                                           : errno;
+                if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
+                    // A target that holds no links (FAT, exFAT): the link is named, the rest goes on.
+                    walk.leftOut << QStringLiteral("%1: bağlantı (%2); yedekleme yerinde bağlantı oluşturulamadı: %3")
+                                        .arg(shown(e.relative), shown(e.target), fileErrorCause(error, FileUse::Write));
+                } else if (error) {
+                    throw Failure(fileErrorMessage(shown(copy), QStringLiteral("yazılamadı"), error, FileUse::Write));
+                }
             } else if (!copyFile(e.from, copy, goOn)) {
                 struct stat info {};
                 walk.leftOut << QStringLiteral("%1: %2").arg(

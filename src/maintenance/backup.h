@@ -45,8 +45,11 @@ struct BackupResult {
 // Copies the program folder into targetFolder/"Duvaze Raviz Yedek -"+stamp:
 // every entry under its own name, byte for byte whatever bytes the name holds;
 // folders, empty ones too; a link to a folder followed (one that leads back
-// into a folder on the way to it is kept as the link it is, as is a link that
-// leads nowhere); a FIFO, socket or device never opened, and named in leftOut.
+// into a folder on the way to it, to the target or into it, or to a folder
+// holding the program folder or the target, is kept as the link it is, as is
+// a link that leads nowhere; a target that holds no links names each in
+// leftOut); a FIFO, socket, device or system folder never opened, and named
+// in leftOut.
 // The target is resolved once (links, "..", a relative path from the current
 // folder) and everything is made where that answer lies; a target that is
 // the program folder or under it, by any name or mount, is refused. The
@@ -56,14 +59,23 @@ struct BackupResult {
 // folder (kUnfinishedBackupMark) and renamed to the final name once every
 // file is whole on the disk; an existing final folder is never added to. Once
 // renamed the backup is done: a later failure is only a warning. `progress(done,
-// total)` returns false to cancel; it is asked after each file and within a
-// large one or a database's snapshot, a megabyte at a time. A cancelled or failed run removes everything it made (the
+// total)` returns false to cancel; while the folder is listed it is asked as
+// (0, 0) at every folder and every few hundred entries, then after each file
+// and within a large one or a database's snapshot, a megabyte at a time. A cancelled or failed run removes everything it made (the
 // unfinished copy, the target's folders it made); what it could not remove
 // is in leftBehind.
 BackupResult runBackup(const BackupRequest& request, const std::function<bool(int done, int total)>& progress = {});
 
-// Test seam: called before each file is copied ("copy").
+// Test seam: called before each file is copied ("copy") and as each folder is listed ("list").
 std::function<void(const QString& step)>& backupStepHook();
+// Test seam: makes the link `at` holding `target` in the backup, giving 0 or
+// the error (a file system without links answers EPERM). Unset: symlink().
+std::function<int(const QByteArray& target, const QByteArray& at)>& backupLinkMaker();
+
+// At most this many entries are listed for one backup; the walk stops there
+// and names where (backupEntryLimit() may lower it for a test).
+inline constexpr int kBackupEntryLimit = 200000;
+int& backupEntryLimit();
 
 // The last backup as the settings row keeps it.
 struct BackupRecord {

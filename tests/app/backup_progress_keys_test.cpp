@@ -20,6 +20,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -198,7 +200,8 @@ TEST_F(BackupInMainWindow, EscInTheProgressWindowCancelsTheBackup) {
     ASSERT_TRUE(start);
 
     std::atomic<bool> goOn{false};
-    backupStepHook() = [&](const QString&) {
+    backupStepHook() = [&](const QString& step) {
+        if (step != QLatin1String("copy")) return;
         for (int i = 0; i < 600 && !goOn; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     };
     bool shown = false, sent = false;
@@ -220,6 +223,61 @@ TEST_F(BackupInMainWindow, EscInTheProgressWindowCancelsTheBackup) {
     EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     ASSERT_TRUE(backupScreen);
     EXPECT_TRUE(backupScreen->isVisible());
+    EXPECT_TRUE(start->isEnabled());
+}
+
+// Esc while the program folder is listed, through a link to a lattice of
+// folders whose links lead on twice each (tens of thousands of ways through):
+// the listing hears the key at its next folder, no copy is begun, nothing is
+// left, and the message says the backup was cancelled.
+TEST_F(BackupInMainWindow, EscWhileTheFolderIsListedStopsTheListing) {
+    TempFolder lattice;
+    constexpr int kDepth = 16;
+    for (int level = 0; level < kDepth; ++level) {
+        const QString here = lattice.file(QStringLiteral("kat%1").arg(level));
+        ASSERT_TRUE(QDir().mkpath(here));
+        const QByteArray next = QFile::encodeName(lattice.file(QStringLiteral("kat%1").arg(level + 1)));
+        if (level + 1 < kDepth) {
+            for (const char* name : {"/sol", "/sag"})
+                ASSERT_EQ(::symlink(next.constData(), QFile::encodeName(here + QLatin1String(name)).constData()), 0);
+        }
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(lattice.file(QStringLiteral("kat0"))).constData(),
+                        QFile::encodeName(QDir(programFolder()).filePath(QStringLiteral("ARSIV"))).constData()),
+              0);
+    TempFolder target;
+    auto* start = backupScreenTo(target.path());
+    ASSERT_TRUE(start);
+
+    // The listing waits at its 40th folder until the key has been struck.
+    std::atomic<bool> struck{false};
+    std::atomic<int> listed{0}, listedWhenStruck{-1};
+    backupStepHook() = [&](const QString& step) {
+        if (step != QLatin1String("list") || ++listed != 40) return;
+        for (int i = 0; i < 600 && !struck; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    };
+    bool shown = false, sent = false;
+    QTimer::singleShot(0, [&] {
+        shown = QTest::qWaitFor([&] {
+            QProgressDialog* p = progressWindow();
+            return listed >= 40 && p && QGuiApplication::focusWindow() == p->windowHandle();
+        }, 30000);
+        if (shown) sent = QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"}) == 0;
+        QTest::qWait(500);  // the key taken in, and the run's next look at its window
+        listedWhenStruck = listed.load();
+        struck = true;
+    });
+    QTest::mouseClick(start, Qt::LeftButton);
+    settle();
+    QFile::remove(QDir(programFolder()).filePath(QStringLiteral("ARSIV")));
+
+    EXPECT_TRUE(shown) << "the progress window did not take the keyboard while the folder was listed";
+    EXPECT_TRUE(sent) << "xdotool";
+    EXPECT_EQ(listedWhenStruck, 40);
+    EXPECT_LE(listed - listedWhenStruck, 1) << "the listing went on after the cancel";
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Yedekleme iptal edildi.\nYarım kalan kopya silindi.")});
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    ASSERT_TRUE(backupScreen);
     EXPECT_TRUE(start->isEnabled());
 }
 

@@ -346,7 +346,8 @@ TEST_F(Backup, ARunThatDoesNotFinishLeavesNothingBehind) {
         BackupRequest req = request(c.database);
         req.targetFolder = missing;
         int lastDone = -1, asked = 0;
-        const BackupResult r = runBackup(req, [&](int done, int) {
+        const BackupResult r = runBackup(req, [&](int done, int total) {
+            if (total == 0) return c.goOn(0, 1);  // the folder being listed
             asked = done == lastDone ? asked + 1 : 1;
             lastDone = done;
             return c.goOn(done, asked);
@@ -354,6 +355,57 @@ TEST_F(Backup, ARunThatDoesNotFinishLeavesNothingBehind) {
         EXPECT_EQ(r.status, c.status) << r.error.toStdString();
         EXPECT_EQ(r.leftBehind, QString());
         EXPECT_EQ(everythingUnder(target.path()), before);
+    }
+}
+
+// A walk that would never end or would list too much: a link to a system
+// folder is named and not entered; past the entry limit the walk stops,
+// names the folder it stopped in, and the backup holds what came before.
+TEST_F(Backup, AWalkIntoASystemFolderOrAHugeTreeIsStoppedAndNamed) {
+    struct Limit {
+        explicit Limit(int n) : saved(backupEntryLimit()) { backupEntryLimit() = n; }
+        ~Limit() { backupEntryLimit() = saved; }
+        int saved;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        int limit;
+        QString leftOut;
+        int copiedAtMost;  // entries in the backup, folders included
+    } cases[] = {
+        {"a link to /proc", [&] { ASSERT_EQ(::symlink("/proc", QFile::encodeName(program.file("SURECLER")).constData()), 0); },
+         kBackupEntryLimit, "SURECLER: sistem klasörü; okunmadı", 10},
+        {"a link to /sys", [&] { ASSERT_EQ(::symlink("/sys", QFile::encodeName(program.file("AYGITLAR")).constData()), 0); },
+         kBackupEntryLimit, "AYGITLAR: sistem klasörü; okunmadı", 10},
+        {"a tree past the limit",
+         [&] {
+             for (int i = 0; i < 300; ++i) writeFile(program.file(QStringLiteral("YIGIN/%1.txt").arg(i, 3, 10, QChar(u'0'))), "a");
+         },
+         40, "YIGIN: yedeklenecek girdi sayısı 40 sınırına ulaştı; bu klasörün geri kalanı ve ondan sonra gelenler yedeklenmedi",
+         40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(program.path()).removeRecursively();
+        QDir().mkpath(program.path());
+        writeFactoryDatabase(program.file("FATURA.MDB"));
+        writeFile(program.file("DIZAYNLAR/DIZAYN.TXT"), "\"Arial\"\r\n");
+        c.make();
+        const Limit limit(c.limit);
+        TempFolder into;
+        BackupRequest req = request(program.file("FATURA.MDB"));
+        req.targetFolder = into.path();
+        const BackupResult r = runBackup(req);
+        ASSERT_EQ(r.status, BackupResult::Done) << r.error.toStdString();
+        EXPECT_EQ(r.leftOut, QStringList{c.leftOut});
+        int copied = 0;
+        for (QDirIterator it(r.backupFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden,
+                             QDirIterator::Subdirectories);
+             it.hasNext(); it.next())
+            ++copied;
+        EXPECT_LE(copied, c.copiedAtMost);
+        EXPECT_EQ(readFile(r.backupFolder + "/DIZAYNLAR/DIZAYN.TXT"), "\"Arial\"\r\n");
     }
 }
 

@@ -6,6 +6,7 @@
 #include "maintenance/repair.h"
 #include "db/program_folder.h"
 #include "db/stored_values.h"
+#include "platform/files/file_error.h"
 
 #include "file_faults.h"
 #include "maintenance/fixtures.h"
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 using namespace belgeon;
@@ -461,6 +463,27 @@ void writeBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
+// "Yedeklemeyi Başlat" clicked on the backup screen with `target` typed in,
+// the clock at 30 May 2012 14:25:36; that time.
+QDateTime backUpThroughTheScreen(const QString& target) {
+    BackupScreen screen;
+    screen.show();
+    screen.findChild<QLineEdit*>("Text1")->setText(target);
+    const QDateTime when(QDate(2012, 5, 30), QTime(14, 25, 36));
+    screen.now = [&] { return when; };
+    QTest::mouseClick(screen.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+    return when;
+}
+
+// The entries of a program folder and of its backup, less the database (a
+// snapshot, compared by what it holds) and its lock and journal (never copied).
+void leaveOutTheDatabase(std::map<std::string, std::string>& a, std::map<std::string, std::string>& b) {
+    for (const char* name : {"FATURA.MDB", "FATURA.MDB.lock", "FATURA.MDB-journal"}) {
+        a.erase(name);
+        b.erase(name);
+    }
+}
+
 }  // namespace
 
 // A program folder as a shop's may be: its layouts through a link to a folder
@@ -521,12 +544,7 @@ TEST_F(Screens, TheBackupHoldsTheWholeProgramFolderOrNamesWhatItLeft) {
 
         const QStringList database = dump(folder.file("FATURA.MDB"));  // before the record of this backup
         dialogs.clear();
-        BackupScreen screen;
-        screen.show();
-        screen.findChild<QLineEdit*>("Text1")->setText(target.path());
-        const QDateTime when(QDate(2012, 5, 30), QTime(14, 25, 36));
-        screen.now = [&] { return when; };
-        QTest::mouseClick(screen.findChild<QPushButton*>("Command2"), Qt::LeftButton);
+        const QDateTime when = backUpThroughTheScreen(target.path());
 
         ASSERT_EQ(dialogs.messages().size(), 1);
         const QString text = dialogs.messages()[0].text;
@@ -547,14 +565,120 @@ TEST_F(Screens, TheBackupHoldsTheWholeProgramFolderOrNamesWhatItLeft) {
         std::map<std::string, std::string> expected = entriesUnder(program, true);
         std::map<std::string, std::string> copied = entriesUnder(backup, false);
         std::erase_if(expected, [](const auto& e) { return e.second == "fifo"; });
-        // The database is a snapshot, compared by what it holds; its lock and journal are never copied.
-        for (const char* name : {"FATURA.MDB", "FATURA.MDB.lock", "FATURA.MDB-journal"}) {
-            expected.erase(name);
-            copied.erase(name);
-        }
+        leaveOutTheDatabase(expected, copied);
         EXPECT_EQ(copied, expected);
         EXPECT_EQ(dump(target.file(kBackupFolderPrefix + backupTimeStamp(when) + "/FATURA.MDB")), database);
     }
+}
+
+// A program folder with an earlier backup beside it, and links that lead to
+// the backup's target, into it, above the program folder, or round through a
+// folder elsewhere back up to it: each such link is kept as the link it is,
+// never followed; the backup holds no backup and reads back byte for byte as
+// the program folder reads, its links as links, but the link to a folder
+// elsewhere, which is followed.
+TEST_F(Screens, ABackupNeverFollowsALinkToItsTargetOrToWhatHoldsTheProgramFolder) {
+    const std::string earlier = QFile::encodeName(kBackupFolderPrefix + "01.01.2012 10;00;00").toStdString();
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& base, const fs::path& program, const fs::path& target)> make;
+        std::map<std::string, std::string> followed;  // what a followed link reads as in the backup
+    } cases[] = {
+        {"a link to the target",
+         [](const fs::path&, const fs::path& p, const fs::path& t) { fs::create_directory_symlink(t, p / "YEDEKLER"); },
+         {}},
+        {"a link to an earlier backup",
+         [&](const fs::path&, const fs::path& p, const fs::path& t) {
+             fs::create_directory_symlink(t / earlier, p / "DIZAYNLAR" / "ESKI");
+         },
+         {}},
+        {"a link to the folder above the program folder",
+         [](const fs::path&, const fs::path& p, const fs::path&) { fs::create_directory_symlink(p.parent_path(), p / "UST"); },
+         {}},
+        {"a link to the folder holding the program folder and the target",
+         [](const fs::path& b, const fs::path& p, const fs::path&) { fs::create_directory_symlink(b, p / "KOK"); }, {}},
+        {"a loop through the parent",
+         [](const fs::path& b, const fs::path& p, const fs::path&) {
+             writeBytes(b / "ortak" / "not.txt", "ortak\xfe");
+             fs::create_directory_symlink(p.parent_path(), b / "ortak" / "geri");
+             fs::create_directory_symlink(b / "ortak", p / "ORTAK");
+         },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const fs::path base = fs::canonical(QFile::encodeName(folder.path()).toStdString());
+        const fs::path program = base / "dukkan" / "program", target = base / "yedek";
+        fs::create_directories(program);
+        writeBytes(target / earlier / "eski.txt", "eski yedek");
+        setProgramFolder(QFile::decodeName(program.c_str()));
+        writeFactoryDatabase(QFile::decodeName((program / "FATURA.MDB").c_str()));
+        writeBytes(program / "DIZAYNLAR" / "DIZAYN.TXT", "\"Arial\"\r\n\xfe\xfd");
+        c.make(base, program, target);
+        std::map<std::string, std::string> expected = entriesUnder(program, false);
+        if (fs::exists(program / "ORTAK")) {  // the link to a folder elsewhere is followed, the one back up in it kept
+            expected["ORTAK"] = "folder";
+            expected["ORTAK/not.txt"] = "file ortak\xfe";
+            expected["ORTAK/geri"] = "link -> " + program.parent_path().string();
+        }
+
+        dialogs.clear();
+        const QDateTime when = backUpThroughTheScreen(QFile::decodeName(target.c_str()));
+
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.messages()[0].text, "Yedekleme başarıyla yapıldı.");
+        const std::string made = QFile::encodeName(kBackupFolderPrefix + backupTimeStamp(when)).toStdString();
+        std::set<std::string> inTarget;
+        for (const fs::directory_entry& e : fs::directory_iterator(target)) inTarget.insert(e.path().filename().string());
+        EXPECT_EQ(inTarget, (std::set<std::string>{earlier, made}));
+        if (!fs::is_directory(target / made)) continue;
+        std::map<std::string, std::string> copied = entriesUnder(target / made, false);
+        leaveOutTheDatabase(expected, copied);
+        EXPECT_EQ(copied, expected);
+        for (const auto& [name, what] : copied)
+            EXPECT_EQ(name.find(QFile::encodeName(kBackupFolderPrefix).toStdString()), std::string::npos) << name;
+    }
+}
+
+// A target that holds no links (a FAT or exFAT stick refuses each with EPERM):
+// a link that leads nowhere and one back up are named as left out, and
+// everything else is in the backup, byte for byte.
+TEST_F(Screens, ATargetThatHoldsNoLinksTakesEverythingElse) {
+    struct NoLinks {
+        NoLinks() { backupLinkMaker() = [](const QByteArray&, const QByteArray&) { return EPERM; }; }
+        ~NoLinks() { backupLinkMaker() = nullptr; }
+    } noLinks;
+    TempFolder folder, target;
+    setProgramFolder(folder.path());
+    writeFactoryDatabase(folder.file("FATURA.MDB"));
+    const fs::path program = QFile::encodeName(folder.path()).toStdString();
+    writeBytes(program / "DIZAYNLAR" / "DIZAYN.TXT", "\"Arial\"\r\n\xfe\xfd");
+    writeBytes(program / "resim" / "logo.jpg", std::string(3000, '\xff'));
+    fs::create_symlink("/media/takili-olmayan-bellek/ESKI.TXT", program / "DIZAYNLAR" / "ESKI.TXT");
+    fs::create_directory_symlink("..", program / "DIZAYNLAR" / "geri");
+    std::map<std::string, std::string> expected = entriesUnder(program, false);
+    expected.erase("DIZAYNLAR/ESKI.TXT");
+    expected.erase("DIZAYNLAR/geri");
+
+    const QDateTime when = backUpThroughTheScreen(target.path());
+
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString cause = fileErrorCause(EPERM, FileUse::Write);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Yedekleme yapıldı, ancak program klasöründeki şunlar yedeklenmedi:\n"
+                             "DIZAYNLAR/ESKI.TXT: bağlantı (/media/takili-olmayan-bellek/ESKI.TXT); yedekleme yerinde "
+                             "bağlantı oluşturulamadı: %1\n"
+                             "DIZAYNLAR/geri: bağlantı (..); yedekleme yerinde bağlantı oluşturulamadı: %1")
+                  .arg(cause));
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
+    const fs::path backup = QFile::encodeName(target.file(kBackupFolderPrefix + backupTimeStamp(when))).toStdString();
+    ASSERT_TRUE(fs::is_directory(backup));
+    std::map<std::string, std::string> copied = entriesUnder(backup, false);
+    leaveOutTheDatabase(expected, copied);
+    EXPECT_EQ(copied, expected);
+    // The record of a backup that was made, as of any other.
+    EXPECT_EQ(readBackupRecord(folder.file("FATURA.MDB")).stamp, backupTimeStamp(when));
 }
 
 // Thirty entries left out, deep in the program folder: the message box naming
