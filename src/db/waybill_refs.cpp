@@ -15,6 +15,12 @@ QString waybillRefsText(const QList<WaybillRef>& refs) {
     return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
 }
 
+QVariant storedWaybillRefs(const QList<WaybillRef>& refs) {
+    return refs.isEmpty() ? QVariant() : QVariant(waybillRefsText(refs));
+}
+
+bool holdsNoWaybillList(const QVariant& stored) { return stored.isNull() || stored.toString().isEmpty(); }
+
 QList<WaybillRef> readWaybillRefs(const QVariant& stored) {
     QList<WaybillRef> out;
     if (stored.isNull()) return out;
@@ -59,7 +65,7 @@ void forgetWaybillInDrafts(Database& db, const WaybillRef& waybill) {
         QList<WaybillRef> refs = readWaybillRefs(rs.value(r, QStringLiteral("irsaliyeleri")));
         if (!holdsWaybill(refs, waybill)) continue;
         refs.removeIf([&](const WaybillRef& w) { return holdsWaybill({w}, waybill); });
-        db.update(tables::temp, {{QStringLiteral("irsaliyeleri"), waybillRefsText(refs)}}, QStringLiteral("ID = ?"),
+        db.update(tables::temp, {{QStringLiteral("irsaliyeleri"), storedWaybillRefs(refs)}}, QStringLiteral("ID = ?"),
                   {rs.value(r, QStringLiteral("ID"))});
     }
 }

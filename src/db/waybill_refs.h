@@ -23,8 +23,13 @@ struct WaybillRef {
 
 // The field's text: "" for none.
 QString waybillRefsText(const QList<WaybillRef>& refs);
+// The field's value as it is stored: Null for none, never an empty text.
+QVariant storedWaybillRefs(const QList<WaybillRef>& refs);
 // The field read back; Null, "" and a text the program did not write give none.
 QList<WaybillRef> readWaybillRefs(const QVariant& stored);
+// Whether the field holds no list: Null, or "" as an earlier build stored a
+// line it did not know the waybills of.
+bool holdsNoWaybillList(const QVariant& stored);
 // Whether `refs` holds the waybill, series and number compared as the stored keys are.
 bool holdsWaybill(const QList<WaybillRef>& refs, const WaybillRef& waybill);
 // `ref` appended to `refs` unless they hold it.

@@ -32,7 +32,8 @@ QString failure(const char* what, const std::exception& e) {
 }
 
 // The customer and the waybill numbers stored with the invoice before this
-// change, and whether it was stored before its lines kept their waybills.
+// change, and whether it holds its waybills by those numbers (none of its
+// lines holds a list: saved before its lines kept their waybills).
 struct WaybillHolder {
     QString customerCode, waybillNumbers;
     bool byNumbers = false;
@@ -40,13 +41,13 @@ struct WaybillHolder {
 WaybillHolder storedWaybillHolder(Database& db, const InvoiceKey& key) {
     QVariantList p;
     const RecordSet rs = db.query(
-        QStringLiteral("SELECT musterikodu, irsaliye_no, irsaliyeleri IS NULL AS by_numbers FROM FATURALAR WHERE %1 "
-                       "ORDER BY ID LIMIT 1")
-            .arg(byKey(key, p)),
+        QStringLiteral("SELECT musterikodu, irsaliye_no, irsaliyeleri FROM FATURALAR WHERE %1 ORDER BY ID").arg(byKey(key, p)),
         p);
     if (rs.isEmpty()) return {};
-    return {rs.text(0, QStringLiteral("musterikodu")), rs.text(0, QStringLiteral("irsaliye_no")),
-            rs.value(0, QStringLiteral("by_numbers")).toBool()};
+    WaybillHolder h{rs.text(0, QStringLiteral("musterikodu")), rs.text(0, QStringLiteral("irsaliye_no")), true};
+    for (int r = 0; h.byNumbers && r < rs.rowCount(); ++r)
+        h.byNumbers = holdsNoWaybillList(rs.value(r, QStringLiteral("irsaliyeleri")));
+    return h;
 }
 
 // The figures of the invoice's summary row, as written at issue.
@@ -127,7 +128,7 @@ std::optional<StoredInvoice> InvoiceStore::readStored(Database& db, const QStrin
     s.withholding = rs.value(0, "tevkifatli").toBool();
     s.specialTax = rs.value(0, "ozelvergili").toBool();
     s.totals.specialTax = s.specialTax ? rs.text(0, "ozelvergi_tutar") : QString();
-    StoredWaybills waybills = storedWaybills(db, {series, *number}, s.customerCode, s.waybillNumbers, rs);
+    StoredWaybills waybills = storedWaybills(db, {series, *number}, s.waybillNumbers, rs);
     s.waybills = std::move(waybills.pairs);
     out.lineWaybills = std::move(waybills.lines);
     out.invoice.waybillNotice = std::move(waybills.notice);
@@ -285,11 +286,16 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
 
         const QList<WaybillPair> held = waybillsOfLines(lineWaybills);
         const QString waybillNumbers = keptWaybillNumbers(s.waybillNumbers, s.waybills, held);
-        if (const QString refusal = waybillOfAnotherCustomer(db, s.customerCode, held); !refusal.isEmpty())
-            return refuse(refusal);
 
         Database::Transaction tx(db);
         const WaybillHolder previous = stored ? storedWaybillHolder(db, *key) : WaybillHolder();
+        // What the stored invoice held stays its own while its customer does (a waybill moved since included).
+        const QList<WaybillPair> heldAlready =
+            stored && turkishEquals(previous.customerCode, s.customerCode)
+                ? waybillsHeldWhenStored(db, *key, previous.waybillNumbers, previous.byNumbers)
+                : QList<WaybillPair>();
+        if (const QString refusal = waybillOfAnotherCustomer(db, s.customerCode, held, heldAlready); !refusal.isEmpty())
+            return refuse(refusal);
         {
             QVariantList p;
             const QString where = byKey(*key, p);
@@ -323,7 +329,7 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
             const QVariantList& row = rows[r];
             NamedValues values = header;
             for (int i = 0; i < kLineFields.size(); ++i) values << qMakePair(kLineFields[i].second, row[i]);
-            values << qMakePair(QStringLiteral("irsaliyeleri"), QVariant(waybillRefsText(lineWaybills[qsizetype(r)])));
+            values << qMakePair(QStringLiteral("irsaliyeleri"), storedWaybillRefs(lineWaybills[qsizetype(r)]));
             values << qMakePair(QStringLiteral("alis_satis"), QVariant(QStringLiteral("S")))
                    << qMakePair(QStringLiteral("tevkifatli"), QVariant(s.withholding))
                    << qMakePair(QStringLiteral("ozelvergili"), QVariant(s.specialTax))
@@ -369,7 +375,7 @@ std::optional<LoadedInvoice> InvoiceStore::load(const QString& series, const QSt
     for (int r = 0; r < rs.rowCount(); ++r) {
         NamedValues values = {{"sahibi", drafts.ownerValue()}};
         for (const auto& f : kLineFields) values << qMakePair(f.first, rs.value(r, f.second));
-        values << qMakePair(QStringLiteral("irsaliyeleri"), QVariant(waybillRefsText(stored->lineWaybills.value(r))));
+        values << qMakePair(QStringLiteral("irsaliyeleri"), storedWaybillRefs(stored->lineWaybills.value(r)));
         values << header;
         db.insert(tables::temp, values);
     }

@@ -273,7 +273,7 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
         }
         tx.commit();
 
-        state.waybillNumbers = state.waybillNumbers.isEmpty() ? taken.number : state.waybillNumbers + u',' + taken.number;
+        state.waybillNumbers = waybillNumbersWith(state.waybillNumbers, taken.number);
         state.waybills = waybillsOfLines(held);
         out.taken = true;
         out.waybill = taken;

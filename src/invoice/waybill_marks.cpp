@@ -4,17 +4,14 @@
 #include "platform/database/turkish_text.h"
 
 #include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 
 namespace belgeon {
 
 namespace {
 
 const QString kOutgoing = QStringLiteral("giris_cikis = 'C' COLLATE NOCASE");
-
-// The customer's outgoing waybill rows. Appends the values to `params`.
-QString outgoingOfCustomer(const QString& customerCode, QVariantList& params) {
-    return turkishEquality(QStringLiteral("musterikodu"), customerCode, params) + QStringLiteral(" AND ") + kOutgoing;
-}
 
 // The outgoing rows of one waybill, whoever its customer. Appends the values to `params`.
 QString outgoingOfWaybill(const WaybillPair& w, QVariantList& params) {
@@ -36,77 +33,181 @@ const NamedValues kFree = {{QStringLiteral("faturalandi"), false},
                            {QStringLiteral("faturalayan_serino"), QVariant()},
                            {QStringLiteral("faturalayan_no"), QVariant()}};
 
+// The tail a number text that does not fit its field ends with.
+const QString kMoreTaken = QStringLiteral(" ve %1 irsaliye daha");
+
+const QRegularExpression& tailPattern() {
+    static const QRegularExpression tail(QStringLiteral("\\s*ve (\\d+) irsaliye daha\\s*$"));
+    return tail;
+}
+
+// A number text without the tail that says how many more were taken in.
+QString withoutTail(const QString& waybillNumbers) {
+    QString out = waybillNumbers;
+    out.remove(tailPattern());
+    return out;
+}
+
+// How many more waybills than it shows a number text says were taken in.
+int moreTaken(const QString& waybillNumbers) {
+    const QRegularExpressionMatch m = tailPattern().match(waybillNumbers);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
 // The numbers of a waybill number text as a user may have typed them ("5, 6").
 QStringList numbersOf(const QString& waybillNumbers) {
     QStringList out;
-    for (const QString& piece : waybillNumbers.split(u',')) {
+    for (const QString& piece : withoutTail(waybillNumbers).split(u',')) {
         if (!piece.trimmed().isEmpty()) out << piece.trimmed();
     }
     return out;
 }
 
-// Of marks made before the record was kept: for each number, the series of
-// the customer's one marked waybill of that number without a record.
-StoredWaybills pairsByNumbers(Database& db, const QString& customerCode, const QString& waybillNumbers) {
-    StoredWaybills out;
-    QStringList unclear;
-    for (const QString& number : numbersOf(waybillNumbers)) {
-        QStringList series;
-        QVariantList p;
-        const QString ofNumber = turkishEquality(QStringLiteral("irsaliye_no"), number, p);
-        const QString where = ofNumber + QStringLiteral(" AND ") + kMarkedWithoutRecord + QStringLiteral(" AND ") +
-                              outgoingOfCustomer(customerCode, p);
-        Cursor c = db.cursor(
-            QStringLiteral("SELECT DISTINCT Serino FROM irsaliyeler WHERE %1 ORDER BY Serino COLLATE TURKCE").arg(where), p);
-        while (c.next()) {
-            const QString s = c.text(0);
-            if (series.isEmpty() || !turkishEquals(series.last(), s)) series << s;
-        }
-        if (series.size() > 1) {
-            unclear << QStringLiteral("%1 (%2)").arg(number, series.join(QStringLiteral(", ")));
-            continue;
-        }
-        if (!series.isEmpty()) addWaybillRef(out.pairs, {series.first(), number});
-    }
-    if (!unclear.isEmpty()) {
-        out.notice = QStringLiteral("Bu faturanın şu irsaliye numaraları müşterinin birden fazla serideki "
-                                    "faturalanmış irsaliyelerinde var: %1.\nHangisinin bu faturaya ait olduğu "
-                                    "bilinmediğinden, fatura kaydedilince ya da silinince bu irsaliyelerin "
-                                    "faturalandı işareti değiştirilmeyecek.")
-                         .arg(unclear.join(QStringLiteral(", ")));
+// Each number once, in the order first given, compared as the stored keys are.
+QStringList eachOnce(const QStringList& numbers) {
+    QStringList out;
+    QSet<QString> seen;
+    for (const QString& n : numbers) {
+        if (!seen.contains(turkishKey(n))) out << n;
+        seen.insert(turkishKey(n));
     }
     return out;
 }
 
-// Whether another stored invoice of the customer than `key`, saved before its
-// lines kept their waybills, carries the number.
-bool carriedElsewhere(Database& db, const InvoiceKey& key, const QString& customerCode, const QString& number) {
-    QVariantList p;
-    const QString ofCustomer = turkishEquality(QStringLiteral("musterikodu"), customerCode, p);
-    Cursor c = db.cursor(QStringLiteral("SELECT DISTINCT Serino, FATURANO, irsaliye_no FROM FATURALAR "
-                                        "WHERE %1 AND COALESCE(irsaliye_no, '') <> '' AND irsaliyeleri IS NULL")
-                             .arg(ofCustomer),
-                         p);
-    while (c.next()) {
-        if (c.value(1).toLongLong() == key.number && turkishEquals(c.text(0), key.series)) continue;
-        for (const QString& n : numbersOf(c.text(2))) {
-            if (turkishEquals(n, number)) return true;
-        }
+// What the stored number text takes.
+int numbersRoom() { return textFieldSize(tables::FATURALAR, QStringLiteral("irsaliye_no")); }
+
+bool fits(const QString& text) { return numbersRoom() <= 0 || text.size() <= numbersRoom(); }
+
+// The numbers joined as the box shows them, whole numbers only, as many as
+// fit the stored field; the tail says how many more there are (`more` of them
+// beyond `numbers`).
+QString fitted(const QStringList& numbers, int more = 0) {
+    const QString all = numbers.join(u',');
+    if (more == 0 && fits(all)) return all;
+    for (qsizetype kept = more == 0 ? numbers.size() - 1 : numbers.size(); kept >= 0; --kept) {
+        const QString text = numbers.mid(0, kept).join(u',') + kMoreTaken.arg(numbers.size() - kept + more);
+        if (fits(text)) return text;
     }
-    return false;
+    return {};
+}
+
+// A stored sales invoice saved before its lines kept their waybills, which
+// holds its waybills by the numbers of its number text.
+struct NumberHolder {
+    InvoiceKey key;
+    QString customer;
+};
+using HoldersByNumber = QHash<QString, QList<NumberHolder>>;
+
+// Every stored sales invoice none of whose lines holds a list, by each number
+// its number text carries.
+HoldersByNumber holdersByNumber(Database& db) {
+    struct Invoice {
+        NumberHolder holder;
+        QString numbers;
+        bool listed = false;
+    };
+    QList<Invoice> invoices;
+    QHash<QString, qsizetype> at;
+    Cursor c = db.cursor(QStringLiteral(
+        "SELECT Serino, FATURANO, musterikodu, irsaliye_no, irsaliyeleri FROM FATURALAR WHERE alis_satis = 'S' "
+        "AND COALESCE(irsaliye_no, '') <> '' AND FATURANO IS NOT NULL ORDER BY ID"));
+    while (c.next()) {
+        const QString id = turkishKey(c.text(0)) + u'\x1f' + QString::number(c.value(1).toLongLong());
+        auto found = at.constFind(id);
+        if (found == at.cend()) {
+            found = at.insert(id, invoices.size());
+            invoices << Invoice{{{c.text(0), c.value(1).toLongLong()}, c.text(2)}, c.text(3)};
+        }
+        if (!holdsNoWaybillList(c.value(4))) invoices[*found].listed = true;
+    }
+    HoldersByNumber out;
+    for (const Invoice& i : invoices) {
+        if (i.listed) continue;
+        for (const QString& n : eachOnce(numbersOf(i.numbers))) out[turkishKey(n)] << i.holder;
+    }
+    return out;
+}
+
+// The invoices that may hold a marked waybill without a record of the
+// customer: those of its customer that carry its number, when any does, else
+// all that carry it.
+QList<NumberHolder> candidatesFor(const HoldersByNumber& holders, const QString& number, const QString& customer) {
+    const QList<NumberHolder> all = holders.value(turkishKey(number.trimmed()));
+    QList<NumberHolder> ofCustomer;
+    for (const NumberHolder& h : all) {
+        if (turkishEquals(h.customer, customer)) ofCustomer << h;
+    }
+    return ofCustomer.isEmpty() ? all : ofCustomer;
+}
+
+// The marked outgoing waybills without a record of one number, whatever
+// their customer: series, number and customer as stored.
+RecordSet markedWithoutRecord(Database& db, const QString& number) {
+    QVariantList p;
+    const QString where = turkishEquality(QStringLiteral("irsaliye_no"), number, p) + QStringLiteral(" AND ") +
+                          kMarkedWithoutRecord + QStringLiteral(" AND ") + kOutgoing;
+    return db.query(QStringLiteral("SELECT DISTINCT Serino, irsaliye_no, musterikodu FROM irsaliyeler WHERE %1 "
+                                   "ORDER BY Serino COLLATE TURKCE")
+                        .arg(where),
+                    p);
+}
+
+// Of marks made before the record was kept: the waybills the invoice holds by
+// its waybill numbers, as the repair's fill gives them their record (each
+// marked waybill without a record of one of its numbers whose one candidate
+// invoice it is, whatever the waybill's customer).
+StoredWaybills pairsByNumbers(Database& db, const InvoiceKey& key, const QString& waybillNumbers) {
+    StoredWaybills out;
+    const QStringList numbers = eachOnce(numbersOf(waybillNumbers));
+    if (numbers.isEmpty()) return out;
+    const HoldersByNumber holders = holdersByNumber(db);
+    QStringList several;
+    for (const QString& number : numbers) {
+        const RecordSet marked = markedWithoutRecord(db, number);
+        QStringList series;
+        for (int r = 0; r < marked.rowCount(); ++r) {
+            const QList<NumberHolder> candidates = candidatesFor(holders, number, marked.text(r, "musterikodu"));
+            if (candidates.size() != 1 || candidates.first().key.number != key.number ||
+                !turkishEquals(candidates.first().key.series, key.series))
+                continue;
+            const WaybillPair w{marked.text(r, "Serino"), marked.text(r, "irsaliye_no")};
+            if (holdsWaybill(out.pairs, w)) continue;
+            out.pairs << w;
+            if (series.isEmpty() || !turkishEquals(series.last(), w.series)) series << w.series;
+        }
+        if (series.size() > 1) several << QStringLiteral("%1 (%2)").arg(number, series.join(QStringLiteral(", ")));
+    }
+    if (!several.isEmpty()) {
+        out.notice = QStringLiteral("Bu faturanın şu irsaliye numaraları birden fazla serideki faturalanmış "
+                                    "irsaliyelerde var: %1.\nBu numaraları taşıyan başka fatura olmadığından "
+                                    "hepsi bu faturanın irsaliyeleri olarak alındı.")
+                         .arg(several.join(QStringLiteral(", ")));
+    }
+    return out;
 }
 
 // Frees the marks without a record that the invoice held by its waybill
-// numbers, as it was stored before its lines kept their waybills, but `held`.
+// numbers, as it was stored before its lines kept their waybills, but `held`:
+// each marked waybill of one of those numbers, of any customer, that no
+// stored invoice holding its waybills by number carries any more (whichever
+// customer's, as the repair's fill finds them).
 void releaseByNumbers(const WaybillMarkContext& c, const QList<WaybillPair>& held) {
     if (!c.previousHeldByNumbers || c.previousWaybillNumbers.isEmpty()) return;
-    for (const WaybillPair& w : pairsByNumbers(c.db, c.previousCustomerCode, c.previousWaybillNumbers).pairs) {
-        if (holdsWaybill(held, w) || carriedElsewhere(c.db, c.key, c.previousCustomerCode, w.number)) continue;
-        QVariantList p;
-        const QString ofWaybill = outgoingOfWaybill(w, p);
-        const QString ofCustomer = turkishEquality(QStringLiteral("musterikodu"), c.previousCustomerCode, p);
-        c.db.update(tables::irsaliyeler, kFree,
-                    ofWaybill + QStringLiteral(" AND ") + kMarkedWithoutRecord + QStringLiteral(" AND ") + ofCustomer, p);
+    const HoldersByNumber holders = holdersByNumber(c.db);  // as the invoice now stands
+    for (const QString& number : eachOnce(numbersOf(c.previousWaybillNumbers))) {
+        const RecordSet marked = markedWithoutRecord(c.db, number);
+        for (int r = 0; r < marked.rowCount(); ++r) {
+            const WaybillPair w{marked.text(r, "Serino"), marked.text(r, "irsaliye_no")};
+            if (holdsWaybill(held, w) || !candidatesFor(holders, number, marked.text(r, "musterikodu")).isEmpty()) continue;
+            QVariantList q;
+            const QString ofWaybill = outgoingOfWaybill(w, q);
+            q << marked.value(r, "musterikodu");
+            c.db.update(tables::irsaliyeler, kFree,
+                        ofWaybill + QStringLiteral(" AND ") + kMarkedWithoutRecord + QStringLiteral(" AND musterikodu IS ?"),
+                        q);
+        }
     }
 }
 
@@ -121,11 +222,15 @@ void faturalandi_yap(Database& db, const InvoiceKey& by, const QString& customer
         QVariantList mine;
         const QString ours = billedBy(by, mine);
         p << mine;
+        // A waybill of another customer is recorded only when it was marked before
+        // the record was kept (the invoice held it by its number).
         db.update(tables::irsaliyeler,
                   {{QStringLiteral("faturalandi"), true},
                    {QStringLiteral("faturalayan_serino"), by.series},
                    {QStringLiteral("faturalayan_no"), by.number}},
-                  QStringLiteral("%1 AND %2 AND (faturalayan_no IS NULL OR (%3))").arg(ofWaybill, ofCustomer, ours), p);
+                  QStringLiteral("%1 AND (%2 OR (%3)) AND (faturalayan_no IS NULL OR (%4))")
+                      .arg(ofWaybill, ofCustomer, kMarkedWithoutRecord, ours),
+                  p);
     }
 }
 
@@ -164,17 +269,18 @@ InvoiceStoreHooks waybillMarkHooks() {
     return hooks;
 }
 
-StoredWaybills storedWaybills(Database& db, const InvoiceKey& key, const QString& customerCode,
-                              const QString& waybillNumbers, const RecordSet& rows) {
+StoredWaybills storedWaybills(Database& db, const InvoiceKey& key, const QString& waybillNumbers,
+                              const RecordSet& rows) {
     StoredWaybills out;
     const QList<WaybillPair> billed = waybillsBilledBy(db, key);
     const int column = rows.columnIndex(QStringLiteral("irsaliyeleri"));
     bool byNumbers = true;
-    for (int r = 0; byNumbers && column >= 0 && r < rows.rowCount(); ++r) byNumbers = rows.value(r, column).isNull();
+    for (int r = 0; byNumbers && column >= 0 && r < rows.rowCount(); ++r)
+        byNumbers = holdsNoWaybillList(rows.value(r, column));
     QList<WaybillPair> whole;
     if (byNumbers) {
         whole = billed;
-        StoredWaybills old = pairsByNumbers(db, customerCode, waybillNumbers);
+        StoredWaybills old = pairsByNumbers(db, key, waybillNumbers);
         for (const WaybillPair& w : old.pairs) addWaybillRef(whole, w);
         out.notice = std::move(old.notice);
     }
@@ -193,6 +299,15 @@ StoredWaybills storedWaybills(Database& db, const InvoiceKey& key, const QString
     return out;
 }
 
+QList<WaybillPair> waybillsHeldWhenStored(Database& db, const InvoiceKey& key, const QString& waybillNumbers,
+                                          bool byNumbers) {
+    QList<WaybillPair> out = waybillsBilledBy(db, key);
+    if (byNumbers) {
+        for (const WaybillPair& w : pairsByNumbers(db, key, waybillNumbers).pairs) addWaybillRef(out, w);
+    }
+    return out;
+}
+
 QList<WaybillPair> waybillsOfLines(const QList<QList<WaybillPair>>& lines) {
     QList<WaybillPair> out;
     for (const QList<WaybillPair>& line : lines) {
@@ -203,24 +318,48 @@ QList<WaybillPair> waybillsOfLines(const QList<QList<WaybillPair>>& lines) {
 
 QString keptWaybillNumbers(const QString& waybillNumbers, const QList<WaybillPair>& before,
                            const QList<WaybillPair>& held) {
-    if (waybillNumbers.isEmpty()) return waybillNumbers;
-    QStringList pieces = waybillNumbers.split(u',');
+    QStringList pieces = numbersOf(waybillNumbers);
+    auto count = [](const QStringList& in, const QString& number) {
+        return std::count_if(in.begin(), in.end(), [&](const QString& n) { return turkishEquals(n, number); });
+    };
+    QStringList heldNumbers;
+    for (const WaybillPair& w : held) heldNumbers << w.number.trimmed();
+    // A text that did not fit says what the invoice holds, in the order taken in.
+    if (moreTaken(waybillNumbers) > 0) return fitted(heldNumbers);
     bool changed = false;
+    // A number of a waybill no longer held goes, as many times as it stands
+    // beyond the waybills of that number still held.
     for (const WaybillPair& w : before) {
         if (holdsWaybill(held, w)) continue;
-        for (qsizetype i = 0; i < pieces.size(); ++i) {
-            if (pieces[i].trimmed() == w.number) {
+        const QString number = w.number.trimmed();
+        for (qsizetype i = pieces.size() - 1; i >= 0 && count(pieces, number) > count(heldNumbers, number); --i) {
+            if (turkishEquals(pieces[i], number)) {
                 pieces.removeAt(i);
                 changed = true;
-                break;
             }
         }
     }
-    return changed ? pieces.join(u',') : waybillNumbers;
+    // Each waybill held has its number in the text.
+    for (const QString& number : heldNumbers) {
+        if (count(pieces, number) < count(heldNumbers, number)) {
+            pieces << number;
+            changed = true;
+        }
+    }
+    return changed ? fitted(pieces) : waybillNumbers;
 }
 
-QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills) {
+QString waybillNumbersWith(const QString& waybillNumbers, const QString& number) {
+    if (const int more = moreTaken(waybillNumbers)) return fitted(numbersOf(waybillNumbers), more + 1);
+    const QString appended = waybillNumbers.isEmpty() ? number : waybillNumbers + u',' + number;
+    if (fits(appended)) return appended;
+    return fitted(numbersOf(waybillNumbers) << number);
+}
+
+QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills,
+                                 const QList<WaybillPair>& heldAlready) {
     for (const WaybillPair& w : waybills) {
+        if (holdsWaybill(heldAlready, w)) continue;
         QVariantList p;
         const QString where = outgoingOfWaybill(w, p);
         const RecordSet customers =
@@ -236,27 +375,8 @@ QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, cons
 }
 
 int fillWaybillBillers(Database& db) {
-    struct Holder {
-        InvoiceKey key;
-        QString customer;
-    };
     // The stored sales invoices saved before their lines kept their waybills, by each number they carry.
-    QHash<QString, QList<Holder>> byNumber;
-    {
-        Cursor c = db.cursor(QStringLiteral(
-            "SELECT DISTINCT Serino, FATURANO, musterikodu, irsaliye_no FROM FATURALAR WHERE alis_satis = 'S' "
-            "AND COALESCE(irsaliye_no, '') <> '' AND irsaliyeleri IS NULL AND FATURANO IS NOT NULL"));
-        while (c.next()) {
-            const Holder h{{c.text(0), c.value(1).toLongLong()}, c.text(2)};
-            for (const QString& n : numbersOf(c.text(3))) {
-                QList<Holder>& holders = byNumber[turkishKey(n)];
-                const bool known = std::any_of(holders.begin(), holders.end(), [&](const Holder& o) {
-                    return o.key.number == h.key.number && turkishEquals(o.key.series, h.key.series);
-                });
-                if (!known) holders << h;
-            }
-        }
-    }
+    const HoldersByNumber byNumber = holdersByNumber(db);
     struct Marked {
         WaybillPair waybill;
         QString customer;
@@ -270,12 +390,7 @@ int fillWaybillBillers(Database& db) {
     }
     int filled = 0;
     for (const Marked& m : marked) {
-        const QList<Holder> holders = byNumber.value(turkishKey(m.waybill.number.trimmed()));
-        QList<Holder> ofCustomer;
-        for (const Holder& h : holders) {
-            if (turkishEquals(h.customer, m.customer)) ofCustomer << h;
-        }
-        const QList<Holder>& candidates = ofCustomer.isEmpty() ? holders : ofCustomer;
+        const QList<NumberHolder> candidates = candidatesFor(byNumber, m.waybill.number, m.customer);
         if (candidates.size() != 1) continue;
         const InvoiceKey& by = candidates.first().key;
         QVariantList p;

@@ -40,36 +40,50 @@ InvoiceStoreHooks waybillMarkHooks();
 struct StoredWaybills {
     QList<QList<WaybillPair>> lines;  // of each stored row, in the order of `rows`
     QList<WaybillPair> pairs;         // all of them, in the order the lines first name them
-    // Of an invoice saved before its lines kept their waybills: numbers that
-    // more than one series of the customer's marked waybills carry, named for
-    // the user; such a waybill is left as it is. "" when there are none.
+    // Of an invoice saved before its lines kept their waybills: numbers whose
+    // waybills it holds in more than one series, each named once with its
+    // series, for the user. "" when there are none.
     QString notice;
 };
 // What each stored line of the invoice holds: the waybills it names whose
 // record names the invoice (one remade under the number since was never
-// billed). An invoice saved before its lines kept them holds, on every line,
-// the waybills whose record names it and, for each number of its waybill
-// numbers, the customer's one marked waybill of that number without a record.
-StoredWaybills storedWaybills(Database& db, const InvoiceKey& key, const QString& customerCode,
-                              const QString& waybillNumbers, const RecordSet& rows);
+// billed). An invoice none of whose lines holds a list (saved before its
+// lines kept them) holds, on every line, the waybills whose record names it
+// and those marked without a record that it holds by its waybill numbers, as
+// the repair's fill would record them (whatever their customer).
+StoredWaybills storedWaybills(Database& db, const InvoiceKey& key, const QString& waybillNumbers,
+                              const RecordSet& rows);
+// The waybills a stored invoice holds: those whose record names it and, when
+// it holds them by its numbers, those it holds so.
+QList<WaybillPair> waybillsHeldWhenStored(Database& db, const InvoiceKey& key, const QString& waybillNumbers,
+                                          bool byNumbers);
 
 // The waybills that draft lines hold, in the order the lines first name them.
 QList<WaybillPair> waybillsOfLines(const QList<QList<WaybillPair>>& lines);
 
-// The waybill numbers a save stores: the box's text, less one number for each
-// waybill of `before` (the pairs on screen) that the invoice no longer holds.
+// The waybill numbers a save stores: the box's text, less the number of each
+// waybill of `before` (the pairs on screen) that the invoice no longer holds
+// (as often as it stands beyond the waybills of that number still held), with
+// the number of each waybill held that the text lacks; whole numbers, as many
+// as the stored field takes, then " ve N irsaliye daha" for the rest. The text
+// as typed when nothing in it changes.
 QString keptWaybillNumbers(const QString& waybillNumbers, const QList<WaybillPair>& before,
                            const QList<WaybillPair>& held);
+// The number text with `number` taken in after its numbers, fitted as above.
+QString waybillNumbersWith(const QString& waybillNumbers, const QString& number);
 
 // The save's refusal of a waybill stored for another customer than the
 // invoice's (its customer changed after it was taken in); "" when none is.
-QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills);
+// The waybills of `heldAlready` (those the stored invoice billed, when its
+// customer is unchanged: a waybill moved since) are not refused.
+QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills,
+                                 const QList<WaybillPair>& heldAlready = {});
 
 // The repair's fill of marks made before the record was kept: each marked
 // outgoing waybill without a record gets the invoice that holds it, where
-// exactly one stored sales invoice's waybill numbers carry its number (the
-// one of its customer, when any of its customer does). Gives how many waybills
-// got their record.
+// exactly one stored sales invoice none of whose lines holds a list carries
+// its number (the one of its customer, when any of its customer does). Gives
+// how many waybills got their record.
 int fillWaybillBillers(Database& db);
 
 }  // namespace belgeon

@@ -47,6 +47,7 @@ protected:
         auto t = [](const Text& v) { return v ? *v : QStringLiteral("∅"); };
         return t(l.urunkodu) + " " + t(l.miktar) + " " + t(l.br_fiyat) + " " + t(l.VERGI_ORANI) + " " + t(l.tutar);
     }
+    int count(const QString& sql) { return Database::open(path).scalar(sql).toInt(); }
     QStringList draftLines() {
         QStringList out;
         for (const auto& l : draft()) out << lineText(l);
@@ -346,7 +347,8 @@ namespace {
 
 // One step of an invoice's life with a taken-in waybill, and what it leaves.
 struct MarkStep {
-    enum Op { Take, Customer, Numbers, DropLines, TypeLine, Save, Load, Delete, WaybillGone, WaybillAgain, Moved };
+    // Reset: F4, the header emptied and the pairs forgotten, the draft's lines kept.
+    enum Op { Take, Customer, Numbers, DropLines, TypeLine, Save, Load, Delete, WaybillGone, WaybillAgain, Moved, Reset };
     Op op;
     QString arg = {};
     QString refusal = {};            // Save: a refusal containing this; "" when it is done
@@ -365,6 +367,7 @@ struct MarkCase {
 // and freed exactly when that invoice lets it go: whatever customer the screen
 // shows at each point, whatever became of the waybill, whichever lines stayed,
 // whatever the waybill number text says and however many series share a number.
+// The number text stored follows the waybills the invoice holds.
 TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
     using S = MarkStep;
     const QString another = "Faturadaki A seri 6 numaralı irsaliye C1 kodlu müşterinin.";
@@ -394,7 +397,16 @@ TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
         {"the number box retyped",
          {{S::Take, "A/6"}, {S::Take, "A/7"}, {S::Numbers, "6, 7"},
           {S::Save, {}, {}, {"A/6:C1@A/1", "A/7:C1@A/1"}, "6, 7"}, {S::Load}, {S::Numbers, ""},
-          {S::Save, {}, {}, {"A/6:C1@A/1", "A/7:C1@A/1"}, ""}, {S::Load}, {S::Delete, {}, {}, {}}}},
+          {S::Save, {}, {}, {"A/6:C1@A/1", "A/7:C1@A/1"}, "6,7"}, {S::Load}, {S::Delete, {}, {}, {}}}},
+        {"taken in twice and removed twice",
+         {{S::Take, "A/5"}, {S::Take, "A/6"}, {S::DropLines, "A/6"}, {S::Take, "A/6"}, {S::DropLines, "A/6"},
+          {S::Save, {}, {}, {"A/5:C1@A/1"}, "5"}, {S::Load}, {S::Save, {}, {}, {"A/5:C1@A/1"}, "5"}}},
+        {"one of two series of a number removed",
+         {{S::Take, "A/5"}, {S::Take, "B/5"}, {S::Take, "A/6"}, {S::DropLines, "B/5"},
+          {S::Save, {}, {}, {"A/6:C1@A/1", "A/5:C1@A/1"}, "5,6"}}},
+        {"F4 over a draft holding a waybill",
+         {{S::Take, "A/6"}, {S::Reset}, {S::Save, {}, {}, {"A/6:C1@A/1"}, "6"}, {S::Load},
+          {S::Save, {}, {}, {"A/6:C1@A/1"}, "6"}}},
         {"two series of one number in one invoice",
          {{S::Take, "A/5"}, {S::Take, "B/5"}, {S::Save, {}, {}, {"A/5:C1@A/1", "B/5:C1@A/1"}, "5,5"}, {S::Load},
           {S::Save, {}, {}, {"A/5:C1@A/1", "B/5:C1@A/1"}, "5,5"}, {S::Load}, {S::Delete, {}, {}, {}}}},
@@ -415,6 +427,12 @@ TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
         {"the waybill moved to another customer once billed",
          {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::Moved, "A/6"}, {S::Load},
           {S::Delete, {}, {}, {}}}},
+        {"the invoice of a waybill moved since saved again unchanged",
+         {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::Moved, "A/6"}, {S::Load},
+          {S::Save, {}, {}, {"A/6:C2@A/1"}, "6"}, {S::Load}, {S::Save, {}, {}, {"A/6:C2@A/1"}, "6"},
+          {S::Load}, {S::Customer, "C3"},
+          {S::Save, {}, "Faturadaki A seri 6 numaralı irsaliye C2 kodlu müşterinin.", {"A/6:C2@A/1"}},
+          {S::Load}, {S::Delete, {}, {}, {}}}},
         {"its number typed on another invoice",
          {{S::Take, "A/6"}, {S::Save, {}, {}, {"A/6:C1@A/1"}}, {S::Load, "2"}, {S::Numbers, "6"}, {S::TypeLine},
           {S::Save, {}, {}, {"A/6:C1@A/1"}, "6"}, {S::Load, "1"}, {S::Delete, {}, {}, {}}}},
@@ -491,6 +509,10 @@ TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
                 break;
             }
             case S::WaybillAgain: addWaybill({w[0], w[1], "C1", "P1", "5"}); break;
+            case S::Reset:
+                s.waybillNumbers.clear();
+                s.waybills.clear();
+                break;
             case S::Moved:
                 Database::open(path).execute("UPDATE irsaliyeler SET musterikodu = 'C2' WHERE Serino = ? AND irsaliye_no = ?",
                                              {w[0], w[1]});
@@ -498,6 +520,7 @@ TEST_F(Waybills, AWaybillIsBilledOnceAsATable) {
             }
             if (step.op == S::Save || step.op == S::Delete) {
                 EXPECT_EQ(billedWaybills(), step.billed);
+                EXPECT_EQ(count("SELECT COUNT(*) FROM FATURALAR WHERE irsaliyeleri = ''"), 0) << "an empty list stored";
                 if (step.storedNumbers) {
                     const auto lines = storedLines();
                     ASSERT_FALSE(lines.isEmpty());
@@ -559,13 +582,16 @@ TEST_F(Waybills, MarksMadeBeforeTheRecord) {
         EXPECT_EQ(billedWaybills(), (QStringList{"C/8:C1@-", "D/8:C1@-"}));
     }
     {
-        SCOPED_TRACE("saved with another customer since: left as it was until the repair");
+        SCOPED_TRACE("saved with another customer since: held by the one invoice that carries the number");
         build();
         const auto l = store().load("A", "2", settings);
         ASSERT_TRUE(l);
-        EXPECT_TRUE(l->screen.waybills.isEmpty());
+        EXPECT_EQ(l->screen.waybills, (QList<WaybillPair>{{"C", "8"}, {"D", "8"}}));
+        EXPECT_EQ(l->waybillNotice,
+                  "Bu faturanın şu irsaliye numaraları birden fazla serideki faturalanmış irsaliyelerde var: 8 (C, D)."
+                  "\nBu numaraları taşıyan başka fatura olmadığından hepsi bu faturanın irsaliyeleri olarak alındı.");
         ASSERT_TRUE(store().remove({"A", 2}).done);
-        EXPECT_EQ(billedWaybills(), (QStringList{"A/6:C1@-", "A/7:C1@-", "C/8:C1@-", "D/8:C1@-"}));
+        EXPECT_EQ(billedWaybills(), (QStringList{"A/6:C1@-", "A/7:C1@-"}));
     }
     {
         SCOPED_TRACE("the repair's fill, then deletes");
@@ -581,5 +607,150 @@ TEST_F(Waybills, MarksMadeBeforeTheRecord) {
                    "VALUES ('A', 3, 'C1', '7', 'S')");
         EXPECT_EQ(fillWaybillBillers(db), 1);
         EXPECT_EQ(billedWaybills(), (QStringList{"A/6:C1@A/1", "A/7:C1@-"}));
+    }
+}
+
+// A database marked before this build: invoice A/3 of C1, whose number text
+// "8" billed C2's A/8, and A/2 of C1, whose "5,5" billed A/5 and B/5, their
+// lines holding no list as such a database has them (Null, or "" as the build
+// before this one saved them). Loaded and saved unchanged, deleted, and the
+// repair's fill, in any order: no list is ever stored as an empty one, the
+// fill records each waybill, and once both invoices are deleted no waybill is
+// marked.
+TEST_F(Waybills, AnOlderDatabasesWaybillsAreFreedWhateverTheOrder) {
+    addProduct("P1", "Çay", "10");
+    enum Step { LoadAndSave, Repair, Delete };
+    const struct {
+        const char* name;
+        QList<Step> steps;
+    } orders[] = {
+        {"deleted", {Delete}},
+        {"loaded and saved, deleted", {LoadAndSave, Delete}},
+        {"loaded and saved, repaired, deleted", {LoadAndSave, Repair, Delete}},
+        {"repaired, loaded and saved, deleted", {Repair, LoadAndSave, Delete}},
+        {"loaded and saved, repaired, loaded and saved, deleted", {LoadAndSave, Repair, LoadAndSave, Delete}},
+        {"repaired, deleted", {Repair, Delete}},
+    };
+    for (const char* noList : {"NULL", "''"}) {
+        for (const auto& order : orders) {
+            SCOPED_TRACE(std::string(order.name) + ", lines marked " + noList);
+            for (const char* table : {"irsaliyeler", "FATURALAR", "FATURA_OZET", "temp"})
+                Database::open(path).execute(QStringLiteral("DELETE FROM %1").arg(table));
+            addWaybills({{"A", "8", "C2", "P1", "1"}, {"A", "5", "C1", "P1", "1"}, {"B", "5", "C1", "P1", "1"},
+                         {"A", "9", "C1", "P1", "1"}});
+            // As this build saves them, then made over as an older one left them.
+            for (const auto& [number, customer, waybills] :
+                 {std::tuple{"3", "C2", QStringList{"A/8"}}, std::tuple{"2", "C1", QStringList{"A/5", "B/5"}}}) {
+                WaybillIntakeState s{customer, "A", number, "", {}};
+                for (const QString& w : waybills) ASSERT_TRUE(take(s, w.section('/', 0, 0), w.section('/', 1)).taken);
+                ASSERT_TRUE(store().save(screenOf(s), std::nullopt, rulesOf(settings)).done);
+            }
+            {
+                Database db = Database::open(path);
+                db.execute(QStringLiteral("UPDATE FATURALAR SET irsaliyeleri = %1").arg(noList));
+                db.execute("UPDATE FATURALAR SET musterikodu = 'C1' WHERE FATURANO = 3");
+                db.execute("UPDATE FATURALAR SET irsaliye_no = '5,5' WHERE FATURANO = 2");
+                db.execute("UPDATE irsaliyeler SET faturalayan_serino = NULL, faturalayan_no = NULL");
+            }
+            ASSERT_EQ(billedWaybills(), (QStringList{"A/8:C2@-", "A/5:C1@-", "B/5:C1@-"}));
+            const QStringList recorded{"A/8:C2@A/3", "A/5:C1@A/2", "B/5:C1@A/2"};
+            for (const Step step : order.steps) {
+                switch (step) {
+                case LoadAndSave:
+                    for (const char* number : {"3", "2"}) {
+                        const auto l = store().load("A", number, settings);
+                        ASSERT_TRUE(l);
+                        EXPECT_EQ(l->screen.waybillNumbers, number == QLatin1String("3") ? "8" : "5,5");
+                        const WaybillIntakeState s{l->screen.customerCode, "A", number, l->screen.waybillNumbers,
+                                                   l->screen.waybills};
+                        const StoreOutcome r = store().save(screenOf(s), InvoiceKey{"A", QString(number).toLongLong()},
+                                                            rulesOf(settings));
+                        ASSERT_TRUE(r.done) << r.message.toStdString();
+                        EXPECT_EQ(r.waybillNumbers, l->screen.waybillNumbers);
+                    }
+                    EXPECT_EQ(billedWaybills(), recorded);
+                    EXPECT_EQ(count("SELECT COUNT(*) FROM FATURALAR WHERE irsaliyeleri = ''"), 0)
+                        << "an empty list stored";
+                    break;
+                case Repair: {
+                    Database db = Database::open(path);
+                    fillWaybillBillers(db);
+                    EXPECT_EQ(billedWaybills(), recorded);
+                    break;
+                }
+                case Delete:
+                    ASSERT_TRUE(store().remove({"A", 3}).done);
+                    EXPECT_EQ(billedWaybills().filter("A/8"), QStringList{});
+                    ASSERT_TRUE(store().remove({"A", 2}).done);
+                    EXPECT_EQ(billedWaybills(), QStringList{});
+                    break;
+                }
+            }
+            EXPECT_EQ(openWaybills("C2"), QStringList{"A/8"});
+            QStringList open = openWaybills("C1");
+            open.sort();
+            EXPECT_EQ(open, (QStringList{"A/5", "A/9", "B/5"}));
+        }
+    }
+}
+
+// Forty waybills of six-digit numbers, and sixteen e-waybill numbers of
+// sixteen characters, in one invoice: all recorded and marked; the number text
+// holds whole numbers only, as many as its field takes, and says how many
+// more were taken in; saved again unchanged it stays so, and the delete frees all.
+TEST_F(Waybills, AnyNumberOfWaybillsInOneInvoice) {
+    addProduct("P1", "Çay", "10");
+    const struct {
+        const char* name;
+        QStringList numbers;
+    } cases[] = {
+        {"forty of six digits",
+         [] {
+             QStringList n;
+             for (int i = 0; i < 40; ++i) n << QString::number(250100 + i);
+             return n;
+         }()},
+        {"sixteen e-waybill numbers",
+         [] {
+             QStringList n;
+             for (int i = 0; i < 16; ++i) n << QStringLiteral("ABC2026%1").arg(i + 1, 9, 10, QChar(u'0'));
+             return n;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"irsaliyeler", "FATURALAR", "FATURA_OZET", "temp"})
+            Database::open(path).execute(QStringLiteral("DELETE FROM %1").arg(table));
+        QStringList billed;
+        for (const QString& n : c.numbers) {
+            addWaybill({"A", n, "C1", "P1", "1"});
+            billed << "A/" + n + ":C1@A/1";
+        }
+        WaybillIntakeState s{"C1", "A", "1", "", {}};
+        for (const QString& n : c.numbers) ASSERT_TRUE(take(s, "A", n).taken);
+        EXPECT_LE(s.waybillNumbers.size(), 255);
+        const QStringList shown = s.waybillNumbers.section(u' ', 0, 0).split(u',');
+        ASSERT_LT(shown.size(), c.numbers.size());
+        EXPECT_EQ(shown, c.numbers.mid(0, shown.size())) << "whole numbers, in the order taken in";
+        EXPECT_EQ(s.waybillNumbers, shown.join(u',') + QStringLiteral(" ve %1 irsaliye daha").arg(c.numbers.size() - shown.size()));
+        // None more would fit.
+        EXPECT_GT((c.numbers.mid(0, shown.size() + 1).join(u',') +
+                   QStringLiteral(" ve %1 irsaliye daha").arg(c.numbers.size() - shown.size() - 1)).size(),
+                  255);
+
+        const StoreOutcome r = store().save(screenOf(s), std::nullopt, rulesOf(settings));
+        ASSERT_TRUE(r.done) << r.message.toStdString();
+        EXPECT_EQ(r.waybillNumbers, s.waybillNumbers);
+        EXPECT_EQ(billedWaybills(), billed);
+        const auto l = store().load("A", "1", settings);
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->screen.waybills.size(), c.numbers.size());
+        const WaybillIntakeState again{"C1", "A", "1", l->screen.waybillNumbers, l->screen.waybills};
+        ASSERT_TRUE(store().save(screenOf(again), InvoiceKey{"A", 1}, rulesOf(settings)).done);
+        EXPECT_EQ(str(storedLines()[0].irsaliye_no), s.waybillNumbers);
+        EXPECT_EQ(billedWaybills(), billed);
+        EXPECT_EQ(openWaybills("C1"), QStringList{});
+        ASSERT_TRUE(store().remove({"A", 1}).done);
+        EXPECT_EQ(billedWaybills(), QStringList{});
     }
 }

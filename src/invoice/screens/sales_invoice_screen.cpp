@@ -7,6 +7,7 @@
 #include "db/schema.h"
 #include "platform/forms/screen_kit.h"
 #include "invoice/draft_model.h"
+#include "invoice/waybill_marks.h"
 #include "document_screen/screens/close_rule.h"
 #include "document_screen/screens/line_grid.h"
 #include "platform/database/turkish_text.h"
@@ -704,8 +705,7 @@ void SalesInvoiceScreen::takeHeader(const InvoiceScreen& h) {
 
 void SalesInvoiceScreen::addWaybill(const WaybillPair& waybill) {
     addWaybillRef(waybills_, waybill);
-    const QString numbers = waybillNumbers_->text();
-    waybillNumbers_->setText(numbers.isEmpty() ? waybill.number : numbers + u',' + waybill.number);
+    waybillNumbers_->setText(waybillNumbersWith(waybillNumbers_->text(), waybill.number));
 }
 
 // ---------------------------------------------------------------- totals

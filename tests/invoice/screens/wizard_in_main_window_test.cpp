@@ -5,6 +5,7 @@
 #include "catalog/record_table_model.h"
 #include "invoice/screens/invoice_wizard.h"
 #include "invoice/screens/waybill_picker.h"
+#include "invoice/waybill_marks.h"
 #include "waybill/screens/waybill_entry_screen.h"
 #include "waybill_picking.h"
 
@@ -79,6 +80,12 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(window));
         type("Combo1", code);
         key(Qt::Key_Tab);
+    }
+    // The grid line at `row` deleted with the Delete key, as the user deletes it.
+    void deleteGridLine(int row) {
+        grid()->setFocus();
+        grid()->setCurrentIndex(grid()->model()->index(row, 0));
+        key(Qt::Key_Delete, grid());
     }
     // F2 on the invoice, the print question answered No; the messages shown.
     QStringList saveWithF2() {
@@ -228,8 +235,8 @@ TEST_F(WizardInMainWindow, WaybillsBecomeAnInvoiceThatMarksThem) {
     EXPECT_EQ(invoicedWaybills(), QStringList{});
 
     // An invoice stored before its lines kept their waybills, whose number two
-    // series of the customer's invoiced waybills carry: the load says so, and
-    // the delete releases neither.
+    // series of the customer's invoiced waybills carry, and no other invoice:
+    // the load says it holds both, and the delete releases both.
     addWaybillLine("A", "9", "P1", "1", true);
     addWaybillLine("B", "9", "P1", "1", true);
     storeInvoice("A", 20);
@@ -238,9 +245,10 @@ TEST_F(WizardInMainWindow, WaybillsBecomeAnInvoiceThatMarksThem) {
     ASSERT_TRUE(screen->faturabul("A", "20"));
     ASSERT_EQ(dialogs.texts().size(), 1);
     EXPECT_TRUE(dialogs.texts()[0].contains("9 (A, B)"));
+    EXPECT_EQ(screen->invoiceScreen().waybills, (QList<WaybillPair>{{"A", "9"}, {"B", "9"}}));
     dialogs.answer(MsgResult::Yes);
     key(Qt::Key_F3, box("Text19"));
-    EXPECT_EQ(invoicedWaybills(), (QStringList{"A/9", "B/9"}));
+    EXPECT_EQ(invoicedWaybills(), QStringList{});
 }
 
 // A waybill taken in and the customer then changed: the save is refused while
@@ -440,7 +448,8 @@ TEST_F(WizardInMainWindow, TwoSeriesOfOneNumberAreEachBilledAndFreed) {
 }
 
 // The number box retyped by the user ("5, 6") and a waybill's lines deleted
-// after a reload: the marks follow the lines, never the text.
+// after a reload: the marks follow the lines, never the text, and the text
+// stored names every waybill the lines hold, and no other.
 TEST_F(WizardInMainWindow, TheMarksFollowTheLinesNotTheNumberText) {
     addCustomer("M1", "Müşteri Bir");
     addWaybillLine("A", "5", "X5", "1");
@@ -453,17 +462,15 @@ TEST_F(WizardInMainWindow, TheMarksFollowTheLinesNotTheNumberText) {
     takeWaybill("A", "7");
     type("Text4", "5, 6");
     EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
-    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|5, 6", "özet A|1"}));
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|5,6,7", "özet A|1"}));
     EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "A/6:M1=1@A/1", "A/7:M1=1@A/1"}));
 
     ASSERT_TRUE(screen->faturabul("A", "1"));
     ASSERT_EQ(gridRows(), 3);
-    grid()->setFocus();
-    grid()->setCurrentIndex(grid()->model()->index(1, 0));  // the line of waybill 6
-    key(Qt::Key_Delete, grid());
+    deleteGridLine(1);  // the line of waybill 6
     ASSERT_EQ(gridRows(), 2);
     EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
-    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|5", "özet A|1"}));
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|5,7", "özet A|1"}));
     EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "A/6:M1=0@-", "A/7:M1=1@A/1"}));
     chooseCustomer("M1");
     EXPECT_EQ(pickerRows(), QStringList{"A/6"});
@@ -511,12 +518,160 @@ TEST_F(WizardInMainWindow, ABilledWaybillMovedOrTypedElsewhereIsFreedByItsInvoic
     EXPECT_EQ(dialogs.texts(), (QStringList{told, "İrsaliye Kaydedildi. Yazdırılsın mı?"}));
     EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M2=1@A/1"}));
 
+    // The invoice that billed it, loaded and saved unchanged, keeps it.
+    ASSERT_TRUE(screen->faturabul("A", "1"));
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|7", "A|2|M1|7", "özet A|1", "özet A|2"}));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M2=1@A/1"}));
+
     ASSERT_TRUE(screen->faturabul("A", "1"));
     dialogs.answer(MsgResult::Yes);
     key(Qt::Key_F3, box("Text19"));
     EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M2=0@-"}));
     chooseCustomer("M2");
     EXPECT_EQ(pickerRows(), QStringList{"A/7"});
+}
+
+// A waybill taken in twice and its lines deleted from the grid each time, and
+// F4 over a draft that holds a waybill (the header emptied, the lines kept):
+// the number text stored names what the invoice holds, and only that.
+TEST_F(WizardInMainWindow, TheNumberTextFollowsWhatTheInvoiceHolds) {
+    customersAndWaybills();
+    openFromMenu();
+    chooseCustomer("M1");
+    takeWaybill("A", "5");
+    for (int round = 0; round < 2; ++round) {
+        takeWaybill("A", "7");
+        ASSERT_EQ(gridRows(), 2);
+        deleteGridLine(1);  // the line of waybill 7
+        ASSERT_EQ(gridRows(), 1);
+    }
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|5", "özet A|1"}));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "A/6:M1=0@-", "A/7:M1=0@-"}));
+    chooseCustomer("M1");
+    EXPECT_EQ(pickerRows(), (QStringList{"A/6", "A/7"}));
+
+    // F4 with waybill 6 taken in: the number box is emptied, the line stays.
+    chooseCustomer("M1");
+    takeWaybill("A", "6");
+    EXPECT_EQ(text("Text4"), "6");
+    key(Qt::Key_F4, box("Text12"));
+    settle();
+    EXPECT_EQ(text("Text4"), "");
+    chooseCustomer("M1");
+    ASSERT_EQ(gridRows(), 1);
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|5", "A|2|M1|6", "özet A|1", "özet A|2"}));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "A/6:M1=1@A/2", "A/7:M1=0@-"}));
+}
+
+// A month of waybills in one invoice with F6: forty of six digits, sixteen
+// e-waybill numbers of sixteen characters. The number box holds whole numbers
+// only, as many as its field takes, and says how many more were taken in; F2
+// stores the invoice with every waybill billed; saved again unchanged it
+// stays so; F3 frees them all.
+TEST_F(WizardInMainWindow, AnyNumberOfWaybillsAreAllBilled) {
+    addCustomer("M1", "Müşteri Bir");
+    QStringList sixDigits, eWaybills;
+    for (int i = 0; i < 40; ++i) sixDigits << QString::number(250100 + i);
+    for (int i = 0; i < 16; ++i) eWaybills << QStringLiteral("ABC2026%1").arg(i + 1, 9, 10, QChar(u'0'));
+    openFromMenu();
+    for (const QStringList& numbers : {sixDigits, eWaybills}) {
+        SCOPED_TRACE(numbers.first().toStdString());
+        QStringList billed, freed;
+        for (const QString& n : numbers) {
+            addWaybillLine("A", n, QStringLiteral("X") + n, "1");
+            billed << QStringLiteral("A/%1:M1=1@A/1").arg(n);
+            freed << QStringLiteral("A/%1:M1=0@-").arg(n);
+        }
+        billed.sort();
+        freed.sort();
+        chooseCustomer("M1");
+        for (const QString& n : numbers) takeWaybill("A", n);
+        const QString shown = text("Text4");
+        EXPECT_LE(shown.size(), 255);
+        const QStringList whole = shown.section(u' ', 0, 0).split(u',');
+        ASSERT_LT(whole.size(), numbers.size());
+        EXPECT_EQ(whole, numbers.mid(0, whole.size()));
+        EXPECT_EQ(shown, whole.join(u',') + QStringLiteral(" ve %1 irsaliye daha").arg(numbers.size() - whole.size()));
+        EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+        EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|" + shown, "özet A|1"}));
+        QStringList marks = billedMarks();
+        marks.sort();
+        EXPECT_EQ(marks, billed);
+
+        ASSERT_TRUE(screen->faturabul("A", "1"));
+        EXPECT_EQ(text("Text4"), shown);
+        EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+        EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|" + shown, "özet A|1"}));
+        marks = billedMarks();
+        marks.sort();
+        EXPECT_EQ(marks, billed);
+
+        ASSERT_TRUE(screen->faturabul("A", "1"));
+        dialogs.answer(MsgResult::Yes);
+        key(Qt::Key_F3, box("Text19"));
+        marks = billedMarks();
+        marks.sort();
+        EXPECT_EQ(marks, freed);
+        sql("DELETE FROM irsaliyeler");
+    }
+}
+
+// A database marked before this build: invoice A/1 of M1 whose number text "8"
+// billed M2's A/8, A/2 of M1 whose "5,5" billed A/5 and B/5, their lines
+// holding no list (Null, or "" as the build before this one saved them). Each
+// loaded and saved unchanged with F2, then deleted with F3, with and without
+// the repair's fill between: no empty list is stored, each waybill is
+// recorded, and the deletes leave none marked.
+TEST_F(WizardInMainWindow, AnOlderDatabasesInvoicesSavedUnchangedThenDeletedFreeTheirWaybills) {
+    addCustomer("M1", "Müşteri Bir");
+    addCustomer("M2", "Müşteri İki");
+    openFromMenu();
+    for (const bool repair : {false, true}) {
+        for (const char* noList : {"NULL", "''"}) {
+            SCOPED_TRACE(std::string(repair ? "repaired between, " : "") + "lines marked " + noList);
+            sql("DELETE FROM irsaliyeler");
+            sql("DELETE FROM FATURALAR");
+            sql("DELETE FROM FATURA_OZET");
+            addWaybillLine("A", "5", "X5", "1");
+            addWaybillLine("B", "5", "Y5", "1");
+            sql("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, adi_soyadi, giris_cikis, faturalandi, "
+                "urunkodu, MIKTAR) VALUES ('A', '8', 'M2', 'Müşteri İki', 'C', 0, 'X8', '1')");
+            // Saved as this build saves them, then made over as an older one left them.
+            chooseCustomer("M2");
+            takeWaybill("A", "8");
+            ASSERT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+            chooseCustomer("M1");
+            takeWaybill("A", "5");
+            takeWaybill("B", "5");
+            ASSERT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+            sql(QStringLiteral("UPDATE FATURALAR SET irsaliyeleri = %1").arg(QLatin1String(noList)));
+            sql("UPDATE FATURALAR SET musterikodu = 'M1' WHERE FATURANO = 1");
+            sql("UPDATE irsaliyeler SET faturalayan_serino = NULL, faturalayan_no = NULL");
+            ASSERT_EQ(billedMarks(), (QStringList{"A/5:M1=1@-", "A/8:M2=1@-", "B/5:M1=1@-"}));
+
+            for (const char* number : {"1", "2"}) {
+                ASSERT_TRUE(screen->faturabul("A", number));
+                EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+            }
+            EXPECT_EQ(column("SELECT COUNT(*) FROM FATURALAR WHERE irsaliyeleri = ''"), QStringList{"0"});
+            EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|8", "A|2|M1|5,5", "özet A|1", "özet A|2"}));
+            if (repair) {
+                Database base = Database::open(db);
+                fillWaybillBillers(base);
+            }
+            EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/2", "A/8:M2=1@A/1", "B/5:M1=1@A/2"}));
+            for (const char* number : {"1", "2"}) {
+                ASSERT_TRUE(screen->faturabul("A", number));
+                dialogs.answer(MsgResult::Yes);
+                key(Qt::Key_F3, box("Text19"));
+            }
+            EXPECT_EQ(storedInvoices(), QStringList{});
+            EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/8:M2=0@-", "B/5:M1=0@-"}));
+        }
+    }
 }
 
 // A waybill deleted on the waybill screen and made again under its number
