@@ -73,12 +73,12 @@ bool isFigure(const QString& word) {
     bool digit = false;
     for (const QChar c : word) {
         if (c.isDigit()) digit = true;
-        else if (!QStringView(u".,:/-+%").contains(c)) return false;
+        else if (!c.isLetter() && !QStringView(u".,:/-+%").contains(c)) return false;
     }
     return digit;
 }
 
-LineFill fill_line(const PageTarget& target, const QString& text, double width) {
+LineFill fill_line(const PageTarget& target, const QString& text, double width, WideWords wide) {
     if (text.isEmpty() || target.textWidth(text) <= width) return {text, text.size()};
     // The longest beginning that fits.
     qsizetype fit = 0;
@@ -97,12 +97,12 @@ LineFill fill_line(const PageTarget& target, const QString& text, double width) 
     const qsizetype wordStart = blank >= 0 ? blank + 1 : 0;
     const qsizetype wordEnd = text.indexOf(u' ', wordStart);
     const QString word = text.mid(wordStart, wordEnd < 0 ? -1 : wordEnd - wordStart);
-    if (target.textWidth(word) > width && !isFigure(word)) return {text.left(std::max<qsizetype>(fit, 1)), std::max<qsizetype>(fit, 1)};
+    if (target.textWidth(word) > width && (wide == WideWords::Break || !isFigure(word))) return {text.left(std::max<qsizetype>(fit, 1)), std::max<qsizetype>(fit, 1)};
     if (blank > 0) return {text.left(blank), blank + 1};
     return {};
 }
 
-QStringList fit_to_width(const PageTarget& target, const QString& text, double width) {
+QStringList fit_to_width(const PageTarget& target, const QString& text, double width, WideWords wide) {
     QStringList lines;
     for (const QString& own : textLines(text)) {
         if (!(width > 0)) {
@@ -111,7 +111,7 @@ QStringList fit_to_width(const PageTarget& target, const QString& text, double w
         }
         QString rest = own;
         do {
-            LineFill f = fill_line(target, rest, width);
+            LineFill f = fill_line(target, rest, width, wide);
             if (f.line.isEmpty() && !rest.isEmpty()) {
                 // A figure wider than the width stands whole on its own line.
                 const qsizetype end = rest.indexOf(u' ');

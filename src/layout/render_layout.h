@@ -138,8 +138,16 @@ struct LinesOnPaper {
     RowsStop stop = RowsStop::Foot;  // what the first row left off would pass or land on
     QString field;                   // with RowsStop::Field: the name of that field (fieldName)
     QStringList textsCut;            // the names (fieldName) of the fields whose text is cut, in drawing order
+    QStringList leftOffWhole;        // of those, the fields of which nothing reaches the paper
+    // A cell of a row that reaches the paper, left off alone: its column's name and in how many rows.
+    struct Cells {
+        QString column;
+        int rows = 0;
+        bool operator==(const Cells&) const = default;
+    };
+    QList<Cells> cellsLeftOff;  // in the columns' order
     int left() const { return lines - onPaper; }
-    bool leavesOff() const { return left() > 0 || !textsCut.isEmpty(); }
+    bool leavesOff() const { return left() > 0 || !textsCut.isEmpty() || !cellsLeftOff.isEmpty(); }
 };
 
 // Draws the document in its target's current font: the header fields, the
@@ -168,10 +176,14 @@ LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, cons
 // What is left off: "N satırından K tanesi kağıda sığıyor; kalan M satır
 // yazdırılmayacak.", with what stops the rows before "yazdırılmayacak" when it
 // is not the paper's foot (kalan M satır "Fatura Notları" alanının üzerine
-// geleceği için yazdırılmayacak); then, for the texts cut, "\"Dipnot 1\"
-// alanının metni yerine sığmıyor; sığmayan kısmı yazdırılmayacak." (several
-// fields: "\"Dipnot 1\", \"Genel Not\" alanlarının metni ..."). Empty when
-// nothing is left off.
+// geleceği için yazdırılmayacak); then, for the cells left off, "\"Miktar\"
+// sütununun 2 satırdaki değeri sütununa sığmıyor; yazdırılmayacak."; then, for
+// the texts cut in part, "\"Dipnot 1\" alanının metni yerine sığmıyor;
+// sığmayan kısmı yazdırılmayacak." (several fields: "\"Dipnot 1\", \"Genel
+// Not\" alanlarının metni ..."); then, for the fields left off whole,
+// "\"Ara Toplam\" alanı yerine sığmıyor; hiç yazdırılmayacak." (several:
+// "\"Ara Toplam\", \"Genel Toplam\" alanları yerine sığmıyor; hiçbiri
+// yazdırılmayacak."). Empty when nothing is left off.
 QString linesLeftOffText(const LinesOnPaper& lines);
 // Asked before paper when anything is left off: "Bu belgenin " + linesLeftOffText
 // + " Yine de yazdırılsın mı?"

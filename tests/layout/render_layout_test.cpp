@@ -405,9 +405,9 @@ TEST(LineRows, ARowThatWouldPrintOverAnotherFieldIsLeftOffWithEveryRowAfterIt) {
          {{"not", std::nullopt}}, -1, 2, RowsStop::Field, "Baslik"},
         {"a note under the second line of a wrapped description", {layoutRow(3, "Not", 5, 21)},
          {{"not", QStringLiteral("Not")}}, 1, 1, RowsStop::Field, "Not"},
-        // Four text lines from 19: the fourth stands on the first row.
+        // Four text lines from 19: the fourth would stand on the first row, and is left off instead.
         {"an address placed above the rows, reaching into them", {layoutRow(3, "Adres", 5, 19)},
-         {{"not", std::nullopt}}, -1, 0, RowsStop::Field, "Adres"},
+         {{"not", std::nullopt}}, -1, 19, RowsStop::Foot},
         {"an address placed above the rows, ending above them", {layoutRow(3, "Adres", 5, 18)},
          {{"not", std::nullopt}}, -1, 19, RowsStop::Foot},
         {"a total at the first row's height, its amount over the descriptions", {layoutRow(3, "Toplam", 3.5, 20)},
@@ -635,8 +635,9 @@ TEST(FieldTexts, ATextStaysOnThePaperAndOffOtherTextsOrItsFieldIsNamed) {
 // Every text column of a row goes on below inside its room, the row takes
 // the height of its tallest column, and rows stand a text line apart or more;
 // an amount wider than its column is printed whole, the text column left of
-// it making room, and a row whose amount would land on another column's text
-// is left off with the column named.
+// it making room; an amount ends at the next column, and one wider than its
+// room from the column before is left off alone, its column named, the row
+// printed without it.
 TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
     const QString code = QStringLiteral("KOD-ABCDEFGHIJKLMNOPQRSTUVWXY12");
     const QString wide = localeForm("79.488.888.888,88");
@@ -648,6 +649,7 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
         const char* spacing;
         int onPaper;  // of 3 rows
         const char* stop = "";
+        const char* cellOff = "";  // the column whose cell is left off in every row
     } cases[] = {
         {"a code of 31 characters before the description", {layoutRow(1, "Kod", 1, 10), layoutRow(2, "Aciklama", 3.2, 10, 4)},
          code, "Kalem", nullptr, "0,50", 3},
@@ -659,7 +661,7 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
          {layoutRow(1, "Aciklama", 3.2, 10, 8), layoutRow(2, "Fiyat", 9, 10)},
          {}, "Kesilmiş ve kenarları taşlanmış paslanmaz çelik levha", "79488888888,88", "0,50", 3},
         {"an amount wider than its column reaching over another amount",
-         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 4, 10)}, {}, {}, "79488888888,88", "0,50", 0, "Fiyat"},
+         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 4, 10)}, {}, {}, "79488888888,88", "0,50", 3, "", "Fiyat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -674,7 +676,12 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
         const LinesOnPaper counted = countedOnA4(s);
         EXPECT_EQ(counted.onPaper, c.onPaper);
         EXPECT_EQ(counted.field.toStdString(), c.stop);
-        EXPECT_EQ(counted.leavesOff(), c.onPaper < 3);
+        EXPECT_EQ(counted.leavesOff(), c.onPaper < 3 || *c.cellOff);
+        if (*c.cellOff) {
+            EXPECT_EQ(counted.cellsLeftOff, (QList<LinesOnPaper::Cells>{{QString::fromUtf8(c.cellOff), 3}}));
+            EXPECT_EQ(page.texts(), QStringList({"1", "1", "1"}));
+            continue;
+        }
         if (c.onPaper == 0) {
             EXPECT_TRUE(page.words.isEmpty()) << page.texts().join(' ').toStdString();
             continue;
