@@ -1,5 +1,6 @@
 // The renderer's reading of the layout and its placement rules, drawn on a PDF
 // page and read back. Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8.
+#include "layout/layout_records.h"
 #include "layout/render_layout.h"
 
 #include <QRegularExpression>
@@ -562,6 +563,41 @@ TEST(LineRows, TheRowsQuestionNamesWhatStopsTheRows) {
     }
 }
 
+// The question tells a field left off whole from one cut in part, and names
+// each column whose cells are left off with the rows they are left off in.
+TEST(LineRows, TheQuestionSaysWhatIsLeftOffWholeInPartAndWhichCells) {
+    const struct {
+        const char* name;
+        QStringList cut, whole;
+        QList<LinesOnPaper::Cells> cells;
+        const char* text;
+    } cases[] = {
+        {"a note cut in part", {"Fatura Notları"}, {}, {},
+         "\"Fatura Notları\" alanının metni yerine sığmıyor; sığmayan kısmı yazdırılmayacak."},
+        {"a total left off whole", {"Ara Toplam"}, {"Ara Toplam"}, {}, "\"Ara Toplam\" alanı yerine sığmıyor; hiç yazdırılmayacak."},
+        {"two totals left off whole and a note in part", {"Fatura Notları", "Ara Toplam", "KDV Tutarı"},
+         {"Ara Toplam", "KDV Tutarı"}, {},
+         "\"Fatura Notları\" alanının metni yerine sığmıyor; sığmayan kısmı yazdırılmayacak. \"Ara Toplam\", "
+         "\"KDV Tutarı\" alanları yerine sığmıyor; hiçbiri yazdırılmayacak."},
+        {"the cells of two columns", {}, {}, {{"Miktar", 1}, {"Birim Fiyat", 3}},
+         "\"Miktar\" sütununun 1 satırdaki değeri sütununa sığmıyor; yazdırılmayacak. \"Birim Fiyat\" sütununun 3 "
+         "satırdaki değerleri sütununa sığmıyor; yazdırılmayacak."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinesOnPaper lines;
+        lines.lines = lines.onPaper = 3;
+        lines.textsCut = c.cut;
+        lines.leftOffWhole = c.whole;
+        lines.cellsLeftOff = c.cells;
+        EXPECT_TRUE(lines.leavesOff());
+        EXPECT_EQ(linesLeftOffText(lines).toStdString(), c.text);
+    }
+    // The discount total is not named as the rows' discount column.
+    EXPECT_EQ(fieldName(QStringLiteral("IskontoToplam")).toStdString(), "Toplam İskonto");
+    EXPECT_NE(fieldName(QStringLiteral("IskontoToplam")), fieldName(QStringLiteral("Iskonto")));
+}
+
 namespace {
 
 LinesOnPaper countedOnA4(const DocumentSnapshot& s, const RenderConfiguration& config = testConfiguration()) {
@@ -729,6 +765,8 @@ TEST(FieldTexts, EveryTextIsPlannedByItsLettersFiguresWholeAndWhatIsLeftOffNamed
          {"Baslik"}, {}, {"14.12.2026", "14.12.", "14", "2026"}},
         {"an amount past the paper's edge", {layoutRow(1, "Tutar", 19.5, 1)}, {{"tutar", "1.074,03"}},
          {"Tutar"}, {}, {"1.074,03"}},
+        {"a document number of letters and digits 1,5 cm from the paper's edge", {layoutRow(1, "Baslik", 18.5, 1)},
+         {{"baslik", "GIB2026000000123"}}, {"Baslik"}, {}, {"GIB2026000000123", "GIB2026000000", "GIB2026", "123"}},
         {"an amount on a text", {layoutRow(1, "Baslik", 3, 1), layoutRow(2, "Tutar", 2, 1)},
          {{"baslik", "SATICI FİRMA"}, {"tutar", "1.074,03"}}, {"Tutar"}, {"SATICI FİRMA"}, {"1.074,03"}},
         {"a text left of another wraps up to it",
@@ -749,6 +787,11 @@ TEST(FieldTexts, EveryTextIsPlannedByItsLettersFiguresWholeAndWhatIsLeftOffNamed
         const LinesOnPaper counted = linesOnPaper(*measure, s, testConfiguration());
         EXPECT_EQ(counted.textsCut, c.cut);
         EXPECT_EQ(counted.left(), 0);
+        // A field of which nothing prints is said to be left off whole.
+        EXPECT_EQ(counted.leftOffWhole, c.absent.isEmpty() ? QStringList() : c.cut);
+        if (!c.absent.isEmpty())
+            EXPECT_EQ(linesLeftOffText(counted).toStdString(),
+                      QStringLiteral("\"%1\" alanı yerine sığmıyor; hiç yazdırılmayacak.").arg(c.cut.join(QString())).toStdString());
         for (const QString& text : c.whole) EXPECT_EQ(unprinted(page, text).join(u' ').toStdString(), "") << text.toStdString();
         for (const QString& text : c.absent)
             for (const QString& word : text.split(u' ')) EXPECT_FALSE(page.word(word)) << word.toStdString();
