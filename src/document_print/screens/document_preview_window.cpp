@@ -9,6 +9,7 @@
 #include "platform/forms/field_entry.h"
 #include "platform/printing/paper_forms.h"
 #include "platform/printing/printer_target.h"
+#include "platform/printing/printers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -174,7 +175,8 @@ void DocumentPreviewWindow::onizleme_yazdir() {
         paintDesignCanvas(printing_, canvas_->image(), pageCm_);
         if (appContext().previewDocumentKind == printing_.kind) {
             const PrintSettings print = currentPrintSettings(printing_);
-            if (kagit_formu_sec(print.form_adi).result == 0) {
+            const PrinterAnswer& answer = printerAnswer(print.form_adi);
+            if (!answer.formSelected) {
                 // Told once: every later sizing would only say it again.
                 if (!paperFailureTold_) {
                     paperFailureTold_ = true;
@@ -185,7 +187,7 @@ void DocumentPreviewWindow::onizleme_yazdir() {
                 const DocumentDrawing drawing = printing_.drawing();
                 canvasLines_ = drawPreview(canvas_->image(), pageCm_, drawing.snapshot, printing_.configuration());
                 // What the printout would leave off, counted as the print job counts it.
-                printout = linesOnPrintout(drawing, printing_.configuration(), printout_.page());
+                printout = linesOnPrintout(drawing, printing_.configuration(), *answer.printout);
             }
         }
     } catch (const DbError&) {
@@ -202,6 +204,19 @@ void DocumentPreviewWindow::onizleme_yazdir() {
     leftOffNotice_->setGeometry(left, 0, noticeWidth,
                                 std::max(toolbar_->height(), leftOffNotice_->heightForWidth(noticeWidth)));
     leftOffNotice_->raise();
+}
+
+const DocumentPreviewWindow::PrinterAnswer& DocumentPreviewWindow::printerAnswer(const QString& form) {
+    const QString chosen = appContext().currentPrinter;
+    if (printerAnswer_ && printerAnswer_->chosenPrinter == chosen && printerAnswer_->form == form) return *printerAnswer_;
+    PrinterAnswer answer;
+    answer.chosenPrinter = chosen;
+    answer.form = form;
+    answer.formSelected = kagit_formu_sec(form).result != 0;
+    if (answer.formSelected)
+        answer.printout = PrinterTarget::forPrinter(currentPrinterName(), currentPaper().value_or(QPageSize()));
+    printerAnswer_ = std::move(answer);
+    return *printerAnswer_;
 }
 
 void DocumentPreviewWindow::yazdir() {

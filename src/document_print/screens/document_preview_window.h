@@ -16,6 +16,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
+
 class QAction;
 class QLabel;
 class QToolBar;
@@ -75,8 +78,16 @@ private:
     PageCanvas* canvas_ = nullptr;
     // Beside the toolbar, while the printout would leave rows off: what it leaves off.
     QLabel* leftOffNotice_ = nullptr;
-    // The page the notice counts the printout's rows on.
-    CurrentPrinterPage printout_;
+    // What the print server said for the printer and paper form of the last
+    // drawing: asked when either changes, never for a drawing alone.
+    struct PrinterAnswer {
+        QString chosenPrinter;  // the program's current printer when asked (empty: the system's default)
+        QString form;           // the paper form asked for
+        bool formSelected = false;
+        std::unique_ptr<PageTarget> printout;  // the page the notice counts the printout's rows on
+    };
+    const PrinterAnswer& printerAnswer(const QString& form);
+    std::optional<PrinterAnswer> printerAnswer_;
     LinesOnPaper canvasLines_;
     QRectF canvasRectCm_;
     QSizeF pageCm_;  // the paper the canvas shows (its extent)

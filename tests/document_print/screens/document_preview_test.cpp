@@ -394,6 +394,46 @@ TYPED_TEST(PreviewTest, TheNoticeFollowsEveryChangeOfThePrinterOrItsPaper) {
     EXPECT_TRUE(this->dialogs.messages().isEmpty());
 }
 
+// Beside a print server listing twelve queues, sizing the window draws the
+// page without a question to the server; choosing another paper form or
+// printer asks it again, once.
+TYPED_TEST(PreviewTest, ItsDrawsAskThePrintServerNothingUntilThePrinterOrItsPaperChanges) {
+    QStringList queues;
+    for (int k = 1; k <= 11; ++k) {
+        queues << QStringLiteral("Kuyruk%1").arg(k);
+        ASSERT_TRUE(this->cups->addFilePrinter(queues.last()));
+    }
+    const auto removed = qScopeGuard([&] {
+        for (const QString& q : queues) this->cups->removePrinter(q);
+    });
+    ASSERT_EQ(installedPrinterNames().size(), 12);
+    ASSERT_TRUE(selectPrinter(QStringLiteral("Fatura")));
+    this->showDeliveredRows(QStringLiteral("F"), 3);
+    DocumentPreviewWindow* preview = this->open(QSize(800, 700));
+    ASSERT_FALSE(ink(preview->canvasImage()).isEmpty());
+    auto drawnAt = [&](int width) {
+        preview->resize(width, 700);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ink(preview->canvasImage()).isEmpty()) << width;
+    };
+    const qsizetype before = this->cups->requests().size();
+    for (int width = 801; width <= 812; ++width) drawnAt(width);
+    EXPECT_EQ(this->cups->requests().size(), before) << this->cups->requests().mid(before, 6).join(u'\n').toStdString();
+
+    this->print.form_adi = QStringLiteral("Fatura");
+    drawnAt(820);
+    const qsizetype afterPaper = this->cups->requests().size();
+    EXPECT_GT(afterPaper, before) << "a new paper form is asked for";
+    drawnAt(821);
+    EXPECT_EQ(this->cups->requests().size(), afterPaper);
+
+    ASSERT_TRUE(selectPrinter(QStringLiteral("Kuyruk1")));
+    const qsizetype chosen = this->cups->requests().size();
+    drawnAt(830);
+    EXPECT_GT(this->cups->requests().size(), chosen) << "another printer is asked about";
+    EXPECT_TRUE(this->dialogs.messages().isEmpty());
+}
+
 namespace {
 
 // The invoice's preview as the program wires it, with no designer's canvas

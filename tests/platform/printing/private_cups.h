@@ -61,7 +61,7 @@ public:
             QDir(root_).mkpath(sub);
         writeFile(root_ + "/root/cupsd.conf",
                   "Listen " + socket().toUtf8() +
-                      "\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                      "\nLogLevel warn\nAccessLogLevel all\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                       "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
                       "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
@@ -148,6 +148,13 @@ public:
             QThread::msleep(50);
         }
         return false;
+    }
+
+    // The requests the scheduler has answered so far, one a line of its access log.
+    QStringList requests() const {
+        QFile f(root_ + "/log/access_log");
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     QString log() const {
