@@ -8,8 +8,6 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/paper_forms.h"
-#include "platform/printing/printer_target.h"
-#include "platform/printing/printers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -175,8 +173,8 @@ void DocumentPreviewWindow::onizleme_yazdir() {
         paintDesignCanvas(printing_, canvas_->image(), pageCm_);
         if (appContext().previewDocumentKind == printing_.kind) {
             const PrintSettings print = currentPrintSettings(printing_);
-            const PrinterAnswer& answer = printerAnswer(print.form_adi);
-            if (!answer.formSelected) {
+            const PaperFormAnswer::Answer& answer = printerAnswer_.forForm(print.form_adi);
+            if (!answer.selected) {
                 // Told once: every later sizing would only say it again.
                 if (!paperFailureTold_) {
                     paperFailureTold_ = true;
@@ -204,19 +202,6 @@ void DocumentPreviewWindow::onizleme_yazdir() {
     leftOffNotice_->setGeometry(left, 0, noticeWidth,
                                 std::max(toolbar_->height(), leftOffNotice_->heightForWidth(noticeWidth)));
     leftOffNotice_->raise();
-}
-
-const DocumentPreviewWindow::PrinterAnswer& DocumentPreviewWindow::printerAnswer(const QString& form) {
-    const QString chosen = appContext().currentPrinter;
-    if (printerAnswer_ && printerAnswer_->chosenPrinter == chosen && printerAnswer_->form == form) return *printerAnswer_;
-    PrinterAnswer answer;
-    answer.chosenPrinter = chosen;
-    answer.form = form;
-    answer.formSelected = kagit_formu_sec(form).result != 0;
-    if (answer.formSelected)
-        answer.printout = PrinterTarget::forPrinter(currentPrinterName(), currentPaper().value_or(QPageSize()));
-    printerAnswer_ = std::move(answer);
-    return *printerAnswer_;
 }
 
 void DocumentPreviewWindow::yazdir() {

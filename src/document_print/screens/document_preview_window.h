@@ -6,7 +6,7 @@
 // documents is their DocumentPrinting.
 
 #include "document_print/document_print.h"
-#include "platform/printing/printer_target.h"
+#include "platform/printing/paper_forms.h"
 
 #include <QImage>
 #include <QPointer>
@@ -15,9 +15,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
-
-#include <memory>
-#include <optional>
 
 class QAction;
 class QLabel;
@@ -78,16 +75,10 @@ private:
     PageCanvas* canvas_ = nullptr;
     // Beside the toolbar, while the printout would leave rows off: what it leaves off.
     QLabel* leftOffNotice_ = nullptr;
-    // What the print server said for the printer and paper form of the last
-    // drawing: asked when either changes, never for a drawing alone.
-    struct PrinterAnswer {
-        QString chosenPrinter;  // the program's current printer when asked (empty: the system's default)
-        QString form;           // the paper form asked for
-        bool formSelected = false;
-        std::unique_ptr<PageTarget> printout;  // the page the notice counts the printout's rows on
-    };
-    const PrinterAnswer& printerAnswer(const QString& form);
-    std::optional<PrinterAnswer> printerAnswer_;
+    // The print server's answer for the printer and paper form of the drawings
+    // (and the page the notice counts the printout's rows on): asked when
+    // either changes, never for a drawing alone.
+    PaperFormAnswer printerAnswer_;
     LinesOnPaper canvasLines_;
     QRectF canvasRectCm_;
     QSizeF pageCm_;  // the paper the canvas shows (its extent)
