@@ -20,7 +20,7 @@ namespace {
 
 // A text ending this close beyond the printable area, or reaching this far into another, still counts as clear of it.
 constexpr double kEdgeTolerance = 0.001;
-// A description's lines end at least this far left of its row's next column.
+// A description's lines, and an amount held back by the next cell, end at least this far left of it.
 constexpr double kColumnGap = 0.2;
 
 bool overlap(const QRectF& a, const QRectF& b) {
@@ -463,9 +463,9 @@ private:
                m.x + m.width > rowsRoom_->left() + kEdgeTolerance;
     }
 
-    // The columns beside each column on its line (their letters share a height): the nearest X to its right and to its left.
+    // The column before each column on its line (their letters share a height): the nearest X to its left.
     struct Neighbours {
-        std::optional<double> next, previous;
+        std::optional<double> previous;
     };
     std::vector<Neighbours> neighbours(const std::vector<Column>& columns) const {
         std::vector<Neighbours> beside(columns.size());
@@ -474,7 +474,6 @@ private:
             for (size_t j = 0; j < columns.size(); ++j) {
                 const double other = columns[j].position.xCm();
                 if (j == i || std::abs(columns[j].position.yCm() - columns[i].position.yCm()) >= letterHeight_) continue;
-                if (other > x + kEdgeTolerance && (!beside[i].next || other < *beside[i].next)) beside[i].next = other;
                 if (other < x - kEdgeTolerance && (!beside[i].previous || other > *beside[i].previous)) beside[i].previous = other;
             }
         }
@@ -485,7 +484,8 @@ private:
     // first whose texts would land on another field's text or pass an edge
     // of the printable area; the texts of the rows that reach the paper go to
     // `placed`. Each cell keeps to its column: an amount ends at the nearer of
-    // X + amount_box_width and the next column's X, and is left off alone
+    // X + amount_box_width and kColumnGap before where the row's next cell on
+    // its line starts (its text's left edge), and is left off alone
     // when it is wider than its room from the column before; a text cell goes
     // on below within its room (up to the nearest cell of the row on its line
     // right of its X, the description kColumnGap before it, the paper's edge,
@@ -521,15 +521,30 @@ private:
                 if (!value) continue;
                 const bool amount = c.def->kind != LineColumn::Kind::Text && c.def->kind != LineColumn::Kind::Description;
                 Cell cell{k, *value, amount};
-                const double x = c.position.xCm();
-                if (amount) {
-                    cell.right = std::min(x + kAmountBoxWidth, beside[k].next.value_or(x + kAmountBoxWidth));
-                    cell.left = cell.right - target_.textWidth(cell.value);
-                    cell.off = beside[k].previous && cell.left < *beside[k].previous - kEdgeTolerance;
-                } else {
-                    cell.left = x;
-                }
+                cell.left = c.position.xCm();
                 cells.push_back(std::move(cell));
+            }
+            // The amounts from the right: each ends at its box's end or where the next cell on its line starts.
+            std::vector<Cell*> byX;
+            for (Cell& cell : cells) byX.push_back(&cell);
+            std::stable_sort(byX.begin(), byX.end(), [&](const Cell* a, const Cell* b) {
+                return columns[a->column].position.xCm() > columns[b->column].position.xCm();
+            });
+            for (Cell* cell : byX) {
+                if (!cell->amount) continue;
+                const Column& c = columns[cell->column];
+                const double x = c.position.xCm();
+                cell->right = x + kAmountBoxWidth;
+                for (const Cell* other : byX) {
+                    const Column& o = columns[other->column];
+                    if (other->off || o.position.xCm() <= x + kEdgeTolerance ||
+                        std::abs(o.position.yCm() - c.position.yCm()) >= letterHeight_)
+                        continue;
+                    cell->right = std::min(cell->right, other->left - kColumnGap);
+                }
+                cell->left = cell->right - target_.textWidth(cell->value);
+                const std::optional<double>& previous = beside[cell->column].previous;
+                cell->off = previous && cell->left < *previous - kEdgeTolerance;
             }
             double lowest = bottom + offset;  // the y of the row's lowest line
             for (Cell& cell : cells) {

@@ -696,8 +696,10 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
         {"an amount wider than its column reaching into the description",
          {layoutRow(1, "Aciklama", 3.2, 10, 8), layoutRow(2, "Fiyat", 9, 10)},
          {}, "Kesilmiş ve kenarları taşlanmış paslanmaz çelik levha", "79488888888,88", "0,50", 3},
-        {"an amount wider than its column reaching over another amount",
-         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 4, 10)}, {}, {}, "79488888888,88", "0,50", 3, "", "Fiyat"},
+        {"an amount wider than its column holding back the amount before it",
+         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 4, 10)}, {}, {}, "79488888888,88", "0,50", 3},
+        {"an amount wider than its room from the column before",
+         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 3.5, 10)}, {}, {}, "79488888888,88", "0,50", 3, "", "Fiyat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -715,7 +717,8 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
         EXPECT_EQ(counted.leavesOff(), c.onPaper < 3 || *c.cellOff);
         if (*c.cellOff) {
             EXPECT_EQ(counted.cellsLeftOff, (QList<LinesOnPaper::Cells>{{QString::fromUtf8(c.cellOff), 3}}));
-            EXPECT_EQ(page.texts(), QStringList({"1", "1", "1"}));
+            EXPECT_EQ(page.all(QStringLiteral("1")).size(), 3);
+            EXPECT_EQ(page.all(wide).size(), 0);
             continue;
         }
         if (c.onPaper == 0) {
