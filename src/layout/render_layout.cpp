@@ -69,12 +69,14 @@ public:
           width_(target.scaleWidth()), height_(target.scaleHeight()),
           decimals_(readDecimals(data.amountDecimals)), order_(rowOrder()) {}
 
-    LinesOnPaper run() {
+    PagePlan run() {
         std::vector<Mark> rows;
-        const LinesOnPaper planned = plan(&rows);
+        PagePlan page;
+        page.onPaper = plan(&rows);
+        page.lines.reserve(marks_.size() + rows.size());
         for (const std::vector<Mark>* texts : {&marks_, &rows})
-            for (const Mark& t : *texts) placeText(target_, t.x, t.y, t.text);
-        return planned;
+            for (const Mark& t : *texts) page.lines.push_back({t.x, t.y, t.text});
+        return page;
     }
 
     LinesOnPaper countLines() { return plan(nullptr); }
@@ -728,8 +730,18 @@ private:
 
 }  // namespace
 
-LinesOnPaper render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
+PagePlan planPage(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
     return Drawing(target, data, config).run();
+}
+
+void paintPlan(PageTarget& target, const PagePlan& plan) {
+    for (const PagePlan::Line& line : plan.lines) placeText(target, line.x, line.y, line.text);
+}
+
+LinesOnPaper render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
+    const PagePlan plan = planPage(target, data, config);
+    paintPlan(target, plan);
+    return plan.onPaper;
 }
 
 LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {

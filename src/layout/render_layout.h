@@ -150,6 +150,23 @@ struct LinesOnPaper {
     bool leavesOff() const { return left() > 0 || !textsCut.isEmpty() || !cellsLeftOff.isEmpty(); }
 };
 
+// A page planned once: every text line it draws, where (cm, from the
+// printable area's corner), in drawing order, and what it leaves off. The
+// drawing, the question and the counts of that page read this one value.
+struct PagePlan {
+    struct Line {
+        double x = 0, y = 0;
+        QString text;
+    };
+    std::vector<Line> lines;
+    LinesOnPaper onPaper;
+};
+
+// Plans the document on `target` in its current font, as render_layout draws it.
+PagePlan planPage(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
+// Paints a plan on the target it was made on, in the same font.
+void paintPlan(PageTarget& target, const PagePlan& plan);
+
 // Draws the document in its target's current font: the header fields, the
 // line rows, the total captions, the VAT rows and the closing fields. Of the
 // texts of the fields only what linesOnPaper leaves on the paper is drawn:

@@ -800,3 +800,39 @@ TEST(FieldTexts, EveryTextIsPlannedByItsLettersFiguresWholeAndWhatIsLeftOffNamed
             for (const QString& word : text.split(u' ')) EXPECT_FALSE(page.word(word)) << word.toStdString();
     }
 }
+
+// A page is planned once into a value: painted, it prints exactly its lines at
+// their places, and its count is the count the question reads.
+TEST(PagePlans, APlanPaintedPrintsItsLinesAndCountsWhatTheQuestionReads) {
+    ensureApplication();
+    QList<QVariantList> rows;
+    for (int k = 1; k <= 40; ++k)
+        rows << row(k, {{"kod", QStringLiteral("8690123456%1").arg(k, 3, 10, QLatin1Char('0'))},
+                        {"aciklama", QStringLiteral("Kalem %1").arg(k)}, {"miktar", QStringLiteral("2")}});
+    DocumentSnapshot s = snapshot({layoutRow(1, "Kod", 1, 20), layoutRow(2, "Aciklama", 2.5, 20, 4), layoutRow(3, "Miktar", 8, 20),
+                                   layoutRow(4, "Not", 1, 17)},
+                                  rows);
+    s.values = {{"not", QStringLiteral("Bir\r\nİki\r\nÜç\r\nDört\r\nBeş\r\nAltı\r\nYedi\r\nSekiz\r\nDokuz")}};
+    TempFolder folder;
+    const QString path = folder.file("plan.pdf");
+    auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+    page->setFont(QStringLiteral("Arial"), 10);
+    const PagePlan plan = planPage(*page, s, testConfiguration());
+    paintPlan(*page, plan);
+    ASSERT_TRUE(page->endDocument());
+
+    QStringList planned, printed;
+    for (const PagePlan::Line& l : plan.lines) planned += l.text.split(u' ', Qt::SkipEmptyParts);
+    for (const PdfWord& w : pdfWords(path)) printed << w.text;
+    planned.sort();
+    printed.sort();
+    EXPECT_EQ(printed.join(u' ').toStdString(), planned.join(u' ').toStdString());
+    // The rows before the note: the note stops above them, and the rows reach the foot.
+    EXPECT_EQ(plan.onPaper.textsCut, QStringList{"Not"});
+    EXPECT_GT(plan.onPaper.onPaper, 5);
+    EXPECT_EQ(plan.onPaper.stop, RowsStop::Foot);
+    const LinesOnPaper counted = countedOnA4(s);
+    EXPECT_EQ(counted.onPaper, plan.onPaper.onPaper);
+    EXPECT_EQ(counted.textsCut, plan.onPaper.textsCut);
+    EXPECT_EQ(linesLeftOffQuestion(counted), linesLeftOffQuestion(plan.onPaper));
+}
