@@ -42,7 +42,9 @@ struct DocumentSnapshot {
 // printable area's right edge (or, with Wrapped, the field's width) goes on
 // below, one line spacing lower (never less than a text line), cut at a blank
 // (fit_to_width); a line that would land on another field's text or pass the
-// printable area is cut off with every line after it, and said (LinesOnPaper).
+// printable area, or, of a text starting above the line rows, reach into the
+// rows' room, is cut off with every line after it, and said (LinesOnPaper).
+// A figure or identifier (isFigure) is never cut inside.
 enum class Placement {
     Text,        // left edge at X
     Amount,      // right end at X + 2
@@ -171,14 +173,17 @@ void paintPlan(PageTarget& target, const PagePlan& plan);
 // line rows, the total captions, the VAT rows and the closing fields. Of the
 // texts of the fields only what linesOnPaper leaves on the paper is drawn:
 // the amounts and captions whole, the other texts up to their first line that
-// would land on another field's text or pass the printable area. Of the line
-// rows only those linesOnPaper counts: a row with a text that would land on a
-// text of another field (wherever that field is placed) or of its own row, or
-// pass an edge of the printable area, is left off with every row after it.
-// Each text column of a row goes on below within its room (a line spacing,
-// never less than a text line, apart), and the row takes the height of its
-// tallest column; an amount is never cut, and a text column to its left
-// makes room for it. A value that is Null or does not read draws nothing in
+// would land on another field's text, pass the printable area or (starting
+// above the rows) reach into the rows' room. Of the line rows only those
+// linesOnPaper counts: a row with a text that would land on a text of another
+// field (wherever that field is placed) or pass an edge of the printable
+// area is left off with every row after it; a row is never left off for its
+// own cells. Each text column of a row goes on below within its room (a line
+// spacing, never less than a text line, apart), a word wider than the room
+// broken inside it, and the row takes the height of its tallest column; an
+// amount is never cut, ends where the row's next cell leaves it room, and a
+// text column to its left makes room for it; a cell that fits nowhere in its
+// column is left off alone and named. A value that is Null or does not read draws nothing in
 // its place; a snapshot without stored rows draws the captions, VAT rows and
 // closing fields only. Nothing is thrown and the page is not ended. Gives
 // what linesOnPaper gives for the same page, from the one placing it drew.
