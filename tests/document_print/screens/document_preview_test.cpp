@@ -416,21 +416,22 @@ TYPED_TEST(PreviewTest, ItsDrawsAskThePrintServerNothingUntilThePrinterOrItsPape
         QCoreApplication::processEvents();
         EXPECT_FALSE(ink(preview->canvasImage()).isEmpty()) << width;
     };
-    const qsizetype before = this->cups->requests().size();
+    const QStringList before = this->cups->answeredRequests();
     for (int width = 801; width <= 812; ++width) drawnAt(width);
-    EXPECT_EQ(this->cups->requests().size(), before) << this->cups->requests().mid(before, 6).join(u'\n').toStdString();
+    const QStringList afterDraws = this->cups->answeredRequests();
+    EXPECT_EQ(afterDraws.size(), before.size()) << afterDraws.mid(before.size(), 6).join(u'\n').toStdString();
 
     this->print.form_adi = QStringLiteral("Fatura");
     drawnAt(820);
-    const qsizetype afterPaper = this->cups->requests().size();
-    EXPECT_GT(afterPaper, before) << "a new paper form is asked for";
+    const QStringList afterPaper = this->cups->answeredRequests();
+    EXPECT_GT(afterPaper.size(), afterDraws.size()) << "a new paper form is asked for";
     drawnAt(821);
-    EXPECT_EQ(this->cups->requests().size(), afterPaper);
+    EXPECT_EQ(this->cups->answeredRequests().size(), afterPaper.size());
 
     ASSERT_TRUE(selectPrinter(QStringLiteral("Kuyruk1")));
-    const qsizetype chosen = this->cups->requests().size();
+    const QStringList chosen = this->cups->answeredRequests();
     drawnAt(830);
-    EXPECT_GT(this->cups->requests().size(), chosen) << "another printer is asked about";
+    EXPECT_GT(this->cups->answeredRequests().size(), chosen.size()) << "another printer is asked about";
     EXPECT_TRUE(this->dialogs.messages().isEmpty());
 }
 

@@ -156,6 +156,26 @@ public:
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
+    // The requests answered before now, each of them logged (a request's line
+    // is written after its answer): a listing of jobs of its own, which the
+    // program never asks for, marks where the log stands, and such listings
+    // are not counted.
+    QStringList answeredRequests() const {
+        static const QString mark = QStringLiteral("Get-Jobs");
+        const qsizetype marks = requests().filter(mark).size();
+        run(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+        QStringList lines = requests();
+        for (int i = 0; i < 400 && lines.filter(mark).size() <= marks; ++i) {
+            QThread::msleep(25);
+            lines = requests();
+        }
+        QStringList answered;
+        qsizetype last = lines.size();
+        while (last > 0 && !lines[last - 1].contains(mark)) --last;
+        for (qsizetype k = 0; k + 1 < last; ++k)
+            if (!lines[k].contains(mark)) answered << lines[k];
+        return answered;
+    }
 
     QString log() const {
         QFile f(root_ + "/log/error_log");
