@@ -91,9 +91,15 @@ LineFill fill_line(const PageTarget& target, const QString& text, double width, 
             high = mid - 1;
         }
     }
+    qsizetype blank = text.lastIndexOf(u' ', fit);
+    // A list goes on after its last comma that fits, where that comes after the last blank.
+    if (const qsizetype comma = fit > 0 ? text.lastIndexOf(u',', fit - 1) : -1;
+        wide == WideWords::Commas && comma >= 0 && comma > blank) {
+        const qsizetype used = comma + 1 < text.size() && text.at(comma + 1) == u' ' ? comma + 2 : comma + 1;
+        return {text.left(comma + 1), used};
+    }
     // At the last blank that fits, unless the word after it fits on no line:
     // then a word of prose fills the line.
-    qsizetype blank = text.lastIndexOf(u' ', fit);
     const qsizetype wordStart = blank >= 0 ? blank + 1 : 0;
     const qsizetype wordEnd = text.indexOf(u' ', wordStart);
     const QString word = text.mid(wordStart, wordEnd < 0 ? -1 : wordEnd - wordStart);

@@ -78,8 +78,10 @@ bool isFigure(const QString& word);
 
 // What becomes of a word wider than a whole line: a figure stays whole
 // (Keep), or every word is cut inside at the last character that fits
-// (Break: a cell of a line row keeps to its column).
-enum class WideWords { Keep, Break };
+// (Break: a cell of a line row keeps to its column). With Commas the text is
+// a list of identifiers ("7001,7002,GIB2026000000123"): a line may also end
+// after a comma, each identifier kept whole.
+enum class WideWords { Keep, Break, Commas };
 
 // The beginning of one line of text that a line `width` cm wide holds: the
 // words up to the last that fits whole, cut at a blank (which is dropped).

@@ -57,6 +57,7 @@ struct Planned {
     bool ended = false, cut = false;
     bool settled = false;          // its first line (or the whole of it) is placed or left off
     int linesPlaced = 0;           // a text's lines that reach the paper
+    WideWords wide = WideWords::Keep;  // how its lines are cut (a list after its commas too)
 };
 
 class Drawing {
@@ -286,6 +287,10 @@ private:
             break;
         }
         case Placement::OneLine: text(key, p.xCm(), y, {join_lines(value)}); break;
+        case Placement::List:
+            text(key, p.xCm(), y, textLines(value));
+            planned_.back().wide = WideWords::Commas;
+            break;
         }
     }
 
@@ -380,7 +385,7 @@ private:
                 continue;
             }
             const double right = roomEnd(index, p.x, y, p.rest, p.limit, firstOnly);
-            const LineFill fill = fill_line(target_, p.rest, right - p.x);
+            const LineFill fill = fill_line(target_, p.rest, right - p.x, p.wide);
             if (fill.line.isEmpty()) {
                 p.cut = true;
                 break;

@@ -51,6 +51,7 @@ enum class Placement {
     Wrapped,     // left edge at X, within the field's width
     LineBreaks,  // split_line_breaks, left edge at X
     OneLine,     // join_lines: the text's lines on one line, left edge at X
+    List,        // identifiers separated by commas, left edge at X: a line ends after a comma or a blank
 };
 
 // A field of the head of the document, drawn once when placed (X and Y not 0).

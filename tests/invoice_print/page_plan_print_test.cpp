@@ -344,6 +344,7 @@ struct LeastLossCase {
     double codeRight = 0;             // the product code column ends here (its letters are read back)
     QStringList whole = {};           // identifiers printed whole, or their field named as left off whole
     const char* field = "";           //   that field
+    bool printsAll = false;           // every one of them printed whole
 };
 
 // The notes of a shop: six lines, the last one long.
@@ -382,6 +383,7 @@ void expectLeastLoss(const Printout& p, const LeastLossCase& c, const QString& n
     // Identifiers whole or named as left off.
     for (const QString& id : c.whole) {
         if (p.page.word(id) || p.page.word(id + u',')) continue;
+        EXPECT_FALSE(c.printsAll) << id.toStdString() << " not printed whole";
         EXPECT_TRUE(question.contains(QStringLiteral("\"%1\"").arg(identifierField))) << id.toStdString() << "; " << question.toStdString();
         for (const PlacedWord& w : p.page.words)
             EXPECT_FALSE(id.startsWith(w.text.chopped(w.text.endsWith(u',') ? 1 : 0)) && w.text.size() > 3)
@@ -405,6 +407,9 @@ TEST_F(InvoicePagePlan, RowsComeBeforeNotesAndACellKeepsToItsColumn) {
         {"waybill numbers with letters", "10", 1, "U", {}, {{"IrsaliyeNo", 16.0, 2.5}},
          {{"irsaliye_no", "GIB2026000000123, GIB2026000000124"}}, 0, 3.2, {"GIB2026000000123", "GIB2026000000124"},
          "İrsaliye No"},
+        {"a list of waybill numbers as the program writes it", "10", 1, "U", {}, {{"IrsaliyeNo", 16.0, 5.0}},
+         {{"irsaliye_no", "GIB2026000000123,GIB2026000000124,7001"}}, 0, 3.2, {"GIB2026000000123", "GIB2026000000124", "7001"},
+         "İrsaliye No", true},
         {"a waybill number with letters in a narrow field", "10", 1, "U", {}, {{"IrsaliyeNo", 17.0, 2.5}},
          {{"irsaliye_no", "GIB2026000000123"}}, 0, 3.2, {"GIB2026000000123"}, "İrsaliye No"},
     };
