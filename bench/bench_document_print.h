@@ -8,15 +8,21 @@
 // makes it (fit, the designer's canvas under the page, a fresh snapshot, the
 // drawing, the printout's rows counted on the page kept between redraws),
 // beside the same queries raw and a bare QPainter drawing the same picture and
-// the texts the preview shows on a picture of the same size. A program
-// describes its document and runs them; the ratios are printed.
+// the texts the preview shows on a picture of the same size. They run beside
+// a print scheduler of their own that lists twelve queues, the printout's page
+// taken from its default queue as the preview takes it. A program describes
+// its document and runs them; the ratios are printed.
 
 #include "bench_support.h"
 #include "raw_pdf.h"
 
+#include "private_cups.h"
+
 #include "document_print/document_print.h"
 #include "layout/preview_canvas.h"
 #include "layout/render_layout.h"
+#include "platform/printing/paper_forms.h"
+#include "platform/printing/printers.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -100,16 +106,23 @@ inline void rawQueries(benchmark::State& state, const PrintBenchDocument& d) {
 }
 
 // The preview window's redraw: the page fitted, the designer's canvas under
-// it, the document drawn afresh and the rows of its printout counted on the
-// printout's page, which the window keeps between redraws.
+// it, the paper form asked of the print server as the window asks it, the
+// document drawn afresh and the rows of its printout counted on the current
+// printer's page with that paper.
 inline void previewRedraw(benchmark::State& state, const PrintBenchDocument& d) {
-    const auto printout = pdfPage(outputFile(QStringLiteral("printout.pdf")));
+    PaperFormAnswer printer;
     for (auto _ : state) {
         QImage canvas = previewCanvas(d);
         paintDesignCanvas(*d.printing, canvas, kPage);
+        const PaperFormAnswer::Answer& answer = printer.forForm(QStringLiteral("A4"));
+        if (!answer.selected) {
+            state.SkipWithError("no A4 on the print server's default queue");
+            break;
+        }
         const DocumentSnapshot snapshot = d.freshSnapshot();
         drawPreview(canvas, kPage, snapshot, d.printing->configuration());
-        benchmark::DoNotOptimize(linesOnPaper(*printout, snapshot, d.printing->configuration()));
+        answer.printout->setFont(QStringLiteral("Arial"), 10);
+        benchmark::DoNotOptimize(linesOnPaper(*answer.printout, snapshot, d.printing->configuration()));
         benchmark::DoNotOptimize(canvas);
     }
 }
@@ -151,6 +164,20 @@ inline void barePainterOnCanvas(benchmark::State& state, const PrintBenchDocumen
 inline int runPrintBenches(int argc, char** argv, const std::function<PrintBenchDocument()>& make) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // A print server of the benches' own listing twelve queues, the first its default.
+    static test::PrivateCups scheduler;
+    for (int k = 1; k <= 12 && scheduler.ok(); ++k) {
+        const QString queue = QStringLiteral("Kuyruk%1").arg(k);
+        if (!scheduler.addPdfFilePrinter(queue) || (k == 1 && !scheduler.setDefault(queue))) {
+            std::fprintf(stderr, "queue %s not added: %s\n", qPrintable(queue), qPrintable(scheduler.log()));
+            return 1;
+        }
+    }
+    if (!scheduler.ok()) {
+        std::fprintf(stderr, "no print scheduler: %s\n", qPrintable(scheduler.error()));
+        return 1;
+    }
+    std::printf("beside a print scheduler listing %lld queues\n", static_cast<long long>(installedPrinterNames().size()));
     static const PrintBenchDocument d = make();
     // The page and the preview hold every row and every text whole, or the
     // renderer would be timed on less work than the document asks; the bare

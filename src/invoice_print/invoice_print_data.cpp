@@ -50,7 +50,7 @@ RenderConfiguration makeInvoiceConfiguration() {
     c.header = customerHeader() + QList<HeaderField>{
         columnField("FaturaNo", "FATURANO"),
         columnField("FaturaTarihi", "fatura_tarihi"),
-        columnField("IrsaliyeNo", "irsaliye_no"),
+        columnField("IrsaliyeNo", "irsaliye_no", P::List),
         columnField("IrsaliyeTarihi", "irsaliye_tarihi"),
         HeaderField{QStringLiteral("FaturaSaati"), P::Text, {}, name::invoiceTime, {}, {}},
         columnField("FaturaNotlari", "fatura_notu", P::LineBreaks),

@@ -70,7 +70,7 @@ QString fieldName(const QString& key) {
         {QStringLiteral("Tutar"), QStringLiteral("Tutar")},
         {QStringLiteral("KDVOrani(Kalem)"), QStringLiteral("KDV Oranı (Kalem)")},
         {QStringLiteral("AraToplam"), QStringLiteral("Ara Toplam")},
-        {QStringLiteral("IskontoToplam"), QStringLiteral("İskonto")},
+        {QStringLiteral("IskontoToplam"), QStringLiteral("Toplam İskonto")},
         {QStringLiteral("KDVOrani"), QStringLiteral("KDV Oranı")},
         {QStringLiteral("KDVTutari"), QStringLiteral("KDV Tutarı")},
         {QStringLiteral("KDVMatrah"), QStringLiteral("Toplam KDV")},

@@ -73,12 +73,12 @@ bool isFigure(const QString& word) {
     bool digit = false;
     for (const QChar c : word) {
         if (c.isDigit()) digit = true;
-        else if (!QStringView(u".,:/-+%").contains(c)) return false;
+        else if (!c.isLetter() && !QStringView(u".,:/-+%").contains(c)) return false;
     }
     return digit;
 }
 
-LineFill fill_line(const PageTarget& target, const QString& text, double width) {
+LineFill fill_line(const PageTarget& target, const QString& text, double width, WideWords wide) {
     if (text.isEmpty() || target.textWidth(text) <= width) return {text, text.size()};
     // The longest beginning that fits.
     qsizetype fit = 0;
@@ -91,18 +91,24 @@ LineFill fill_line(const PageTarget& target, const QString& text, double width) 
             high = mid - 1;
         }
     }
+    qsizetype blank = text.lastIndexOf(u' ', fit);
+    // A list goes on after its last comma that fits, where that comes after the last blank.
+    if (const qsizetype comma = fit > 0 ? text.lastIndexOf(u',', fit - 1) : -1;
+        wide == WideWords::Commas && comma >= 0 && comma > blank) {
+        const qsizetype used = comma + 1 < text.size() && text.at(comma + 1) == u' ' ? comma + 2 : comma + 1;
+        return {text.left(comma + 1), used};
+    }
     // At the last blank that fits, unless the word after it fits on no line:
     // then a word of prose fills the line.
-    qsizetype blank = text.lastIndexOf(u' ', fit);
     const qsizetype wordStart = blank >= 0 ? blank + 1 : 0;
     const qsizetype wordEnd = text.indexOf(u' ', wordStart);
     const QString word = text.mid(wordStart, wordEnd < 0 ? -1 : wordEnd - wordStart);
-    if (target.textWidth(word) > width && !isFigure(word)) return {text.left(std::max<qsizetype>(fit, 1)), std::max<qsizetype>(fit, 1)};
+    if (target.textWidth(word) > width && (wide == WideWords::Break || !isFigure(word))) return {text.left(std::max<qsizetype>(fit, 1)), std::max<qsizetype>(fit, 1)};
     if (blank > 0) return {text.left(blank), blank + 1};
     return {};
 }
 
-QStringList fit_to_width(const PageTarget& target, const QString& text, double width) {
+QStringList fit_to_width(const PageTarget& target, const QString& text, double width, WideWords wide) {
     QStringList lines;
     for (const QString& own : textLines(text)) {
         if (!(width > 0)) {
@@ -111,7 +117,7 @@ QStringList fit_to_width(const PageTarget& target, const QString& text, double w
         }
         QString rest = own;
         do {
-            LineFill f = fill_line(target, rest, width);
+            LineFill f = fill_line(target, rest, width, wide);
             if (f.line.isEmpty() && !rest.isEmpty()) {
                 // A figure wider than the width stands whole on its own line.
                 const qsizetype end = rest.indexOf(u' ');

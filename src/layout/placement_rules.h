@@ -71,9 +71,17 @@ double captionX(const PageTarget& target, double totalX, const QString& text,
                 const std::optional<QString>& amount = std::nullopt);
 
 // A figure: a word of digits with the marks an amount, a date, a number or a
-// time is written with ("1.234,56", "14.12.2026", "14:35", "%18", "7001,").
-// A figure is printed whole or not at all.
+// time is written with ("1.234,56", "14.12.2026", "14:35", "%18", "7001,"),
+// letters among them too ("GIB2026000000123", "F-12"): a document's number is
+// an identifier. A figure is printed whole or not at all.
 bool isFigure(const QString& word);
+
+// What becomes of a word wider than a whole line: a figure stays whole
+// (Keep), or every word is cut inside at the last character that fits
+// (Break: a cell of a line row keeps to its column). With Commas the text is
+// a list of identifiers ("7001,7002,GIB2026000000123"): a line may also end
+// after a comma, each identifier kept whole.
+enum class WideWords { Keep, Break, Commas };
 
 // The beginning of one line of text that a line `width` cm wide holds: the
 // words up to the last that fits whole, cut at a blank (which is dropped).
@@ -83,7 +91,7 @@ struct LineFill {
     QString line;       // what the line holds; empty: nothing fits
     qsizetype used = 0; // the characters of the text it takes, the blank at the cut included
 };
-LineFill fill_line(const PageTarget& target, const QString& text, double width);
+LineFill fill_line(const PageTarget& target, const QString& text, double width, WideWords wide = WideWords::Keep);
 
 // fit_to_width: the text as lines no wider than `width` in the target's
 // current font: each of its own lines (cut at CR LF, LF or CR) starts a line,
@@ -91,8 +99,10 @@ LineFill fill_line(const PageTarget& target, const QString& text, double width);
 // dropped); where the word after that blank is wider than `width` itself, the
 // line is filled and cut inside it at the last character that fits, unless it
 // is a figure, which stands whole on a line of its own. With a width of
-// nothing the text's own lines are kept whole.
-QStringList fit_to_width(const PageTarget& target, const QString& text, double width);
+// nothing the text's own lines are kept whole. With WideWords::Break a figure
+// too is cut inside.
+QStringList fit_to_width(const PageTarget& target, const QString& text, double width,
+                         WideWords wide = WideWords::Keep);
 
 // split_line_breaks: the pieces of a text cut at each CR LF (an empty piece
 // between two of them is an empty line). A text without CR LF is one piece.

@@ -20,7 +20,7 @@ namespace {
 
 // A text ending this close beyond the printable area, or reaching this far into another, still counts as clear of it.
 constexpr double kEdgeTolerance = 0.001;
-// A description's lines end at least this far left of its row's next column.
+// A description's lines, and an amount held back by the next cell, end at least this far left of it.
 constexpr double kColumnGap = 0.2;
 
 bool overlap(const QRectF& a, const QRectF& b) {
@@ -56,6 +56,8 @@ struct Planned {
     std::optional<double> lastY;   // the last line placed of the current piece
     bool ended = false, cut = false;
     bool settled = false;          // its first line (or the whole of it) is placed or left off
+    int linesPlaced = 0;           // a text's lines that reach the paper
+    WideWords wide = WideWords::Keep;  // how its lines are cut (a list after its commas too)
 };
 
 class Drawing {
@@ -68,12 +70,14 @@ public:
           width_(target.scaleWidth()), height_(target.scaleHeight()),
           decimals_(readDecimals(data.amountDecimals)), order_(rowOrder()) {}
 
-    LinesOnPaper run() {
+    PagePlan run() {
         std::vector<Mark> rows;
-        const LinesOnPaper planned = plan(&rows);
+        PagePlan page;
+        page.onPaper = plan(&rows);
+        page.lines.reserve(marks_.size() + rows.size());
         for (const std::vector<Mark>* texts : {&marks_, &rows})
-            for (const Mark& t : *texts) placeText(target_, t.x, t.y, t.text);
-        return planned;
+            for (const Mark& t : *texts) page.lines.push_back({t.x, t.y, t.text});
+        return page;
     }
 
     LinesOnPaper countLines() { return plan(nullptr); }
@@ -201,6 +205,8 @@ private:
     // of a figure, then the VAT rows, then what follows of each text, then the line
     // rows (into `rows` when given), counted.
     LinesOnPaper plan(std::vector<Mark>* rows) {
+        const std::vector<Column> columns = placedColumns();
+        if (!order_.empty()) rowsRoom_ = roomOfRows(columns);
         if (!order_.empty()) header(order_.front());
         captions();
         vatRows();
@@ -218,9 +224,18 @@ private:
         for (size_t i = 0; i < planned_.size(); ++i)
             if (planned_[i].text) placeLines(int(i), false);
         LinesOnPaper count;
-        for (const Planned& p : planned_)
-            if (p.cut && !count.textsCut.contains(fieldName(p.key))) count.textsCut << fieldName(p.key);
-        const std::vector<Column> columns = placedColumns();
+        QStringList partly;  // a field of several pieces (a VAT row of several rates) some of which print
+        for (const Planned& p : planned_) {
+            const QString name = fieldName(p.key);
+            if (!p.cut) {
+                if (!p.parts.empty() || p.linesPlaced > 0) partly << name;
+                continue;
+            }
+            if (!count.textsCut.contains(name)) count.textsCut << name;
+            if (p.linesPlaced > 0) partly << name;
+        }
+        for (const QString& name : count.textsCut)
+            if (!partly.contains(name)) count.leftOffWhole << name;
         if (!order_.empty() && !columns.empty()) lineRows(columns, rows, count);
         return count;
     }
@@ -272,6 +287,10 @@ private:
             break;
         }
         case Placement::OneLine: text(key, p.xCm(), y, {join_lines(value)}); break;
+        case Placement::List:
+            text(key, p.xCm(), y, textLines(value));
+            planned_.back().wide = WideWords::Commas;
+            break;
         }
     }
 
@@ -366,17 +385,18 @@ private:
                 continue;
             }
             const double right = roomEnd(index, p.x, y, p.rest, p.limit, firstOnly);
-            const LineFill fill = fill_line(target_, p.rest, right - p.x);
+            const LineFill fill = fill_line(target_, p.rest, right - p.x, p.wide);
             if (fill.line.isEmpty()) {
                 p.cut = true;
                 break;
             }
             Mark m = mark(p.x, y, fill.line, p.key, index);
-            if (passedEdge(m) || landsOn(m)) {
+            if (entersRowsRoom(p, m) || passedEdge(m) || landsOn(m)) {
                 p.cut = true;
                 break;
             }
             marks_.push_back(std::move(m));
+            ++p.linesPlaced;
             p.lastY = y;
             p.rest = p.rest.mid(fill.used);
         }
@@ -428,78 +448,168 @@ private:
         return value;
     }
 
+    // The room of the line rows: from the highest column's Y down, across
+    // the columns (an amount's box, a description's width). A text planned
+    // before the rows that starts above them stops above this room.
+    static std::optional<QRectF> roomOfRows(const std::vector<Column>& columns) {
+        if (columns.empty()) return std::nullopt;
+        double top = columns.front().position.yCm(), left = columns.front().position.xCm(), right = left;
+        for (const Column& c : columns) {
+            const double x = c.position.xCm();
+            top = std::min(top, c.position.yCm());
+            left = std::min(left, x);
+            right = std::max(right, x + kAmountBoxWidth);
+            if (c.def->kind == LineColumn::Kind::Description && c.position.width && *c.position.width > 0)
+                right = std::max(right, x + *c.position.width);
+        }
+        return QRectF(QPointF(left, top), QPointF(right, top));
+    }
+    bool entersRowsRoom(const Planned& p, const Mark& m) const {
+        if (!rowsRoom_ || !(p.y < rowsRoom_->top() - kEdgeTolerance)) return false;
+        return m.y + letterHeight_ > rowsRoom_->top() + kEdgeTolerance && m.x < rowsRoom_->right() - kEdgeTolerance &&
+               m.x + m.width > rowsRoom_->left() + kEdgeTolerance;
+    }
+
+    // The column before each column on its line (their letters share a height): the nearest X to its left.
+    struct Neighbours {
+        std::optional<double> previous;
+    };
+    std::vector<Neighbours> neighbours(const std::vector<Column>& columns) const {
+        std::vector<Neighbours> beside(columns.size());
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const double x = columns[i].position.xCm();
+            for (size_t j = 0; j < columns.size(); ++j) {
+                const double other = columns[j].position.xCm();
+                if (j == i || std::abs(columns[j].position.yCm() - columns[i].position.yCm()) >= letterHeight_) continue;
+                if (other < x - kEdgeTolerance && (!beside[i].previous || other > *beside[i].previous)) beside[i].previous = other;
+            }
+        }
+        return beside;
+    }
+
     // Places the line rows from the first on, each measured once, up to the
-    // first whose texts would land on another field's text or on each other,
-    // or pass an edge of the printable area; the texts of the rows that reach
-    // the paper go to `placed`. An amount stands whole, its right end at X +
-    // amount_box_width. A text column goes on below within its room: up to the
-    // nearest text of the row on its line that starts right of its X (the description
-    // kColumnGap before it), the paper's edge, and for the description its
-    // width; a figure stays whole. A row spans from its highest column to its
-    // lowest column's last line, and the next row starts a step below that.
+    // first whose texts would land on another field's text or pass an edge
+    // of the printable area; the texts of the rows that reach the paper go to
+    // `placed`. Each cell keeps to its column: an amount ends at the nearer of
+    // X + amount_box_width and kColumnGap before where the row's next cell on
+    // its line starts (its text's left edge), and is left off alone
+    // when it is wider than its room from the column before; a text cell goes
+    // on below within its room (up to the nearest cell of the row on its line
+    // right of its X, the description kColumnGap before it, the paper's edge,
+    // and for the description its width), a word wider than the room broken
+    // inside it; a cell that meets another of its row is left off alone. A
+    // row is never left off for its own cells. A row spans from its highest
+    // column to its lowest column's last line, and the next row starts a step
+    // below that.
     void lineRows(const std::vector<Column>& columns, std::vector<Mark>* placed, LinesOnPaper& count) {
         count.lines = int(order_.size());
         struct Cell {
-            const Column* column;
+            size_t column;
             QString value;
-            double left;  // where its text starts
             bool amount;
+            double left = 0, right = 0;  // where its text starts; where its room ends
+            bool off = false;
+            std::vector<Mark> texts;
         };
         double top = columns.front().position.yCm(), bottom = top;
         for (const Column& c : columns) {
             top = std::min(top, c.position.yCm());
             bottom = std::max(bottom, c.position.yCm());
         }
+        const std::vector<Neighbours> beside = neighbours(columns);
+        std::vector<int> offInRows(columns.size(), 0);
         std::vector<Cell> cells;
-        std::vector<Mark> texts;
         double offset = 0;
         for (int row : order_) {
             cells.clear();
-            texts.clear();
-            for (const Column& c : columns) {
-                const std::optional<QString> value = columnValue(c, row);
+            for (size_t k = 0; k < columns.size(); ++k) {
+                const Column& c = columns[k];
+                std::optional<QString> value = columnValue(c, row);
                 if (!value) continue;
                 const bool amount = c.def->kind != LineColumn::Kind::Text && c.def->kind != LineColumn::Kind::Description;
-                cells.push_back({&c, *value, amount ? amountX(target_, c.position.xCm(), *value) : c.position.xCm(), amount});
+                Cell cell{k, *value, amount};
+                cell.left = c.position.xCm();
+                cells.push_back(std::move(cell));
+            }
+            // The amounts from the right: each ends at its box's end or where the next cell on its line starts.
+            std::vector<Cell*> byX;
+            for (Cell& cell : cells) byX.push_back(&cell);
+            std::stable_sort(byX.begin(), byX.end(), [&](const Cell* a, const Cell* b) {
+                return columns[a->column].position.xCm() > columns[b->column].position.xCm();
+            });
+            for (Cell* cell : byX) {
+                if (!cell->amount) continue;
+                const Column& c = columns[cell->column];
+                const double x = c.position.xCm();
+                cell->right = x + kAmountBoxWidth;
+                for (const Cell* other : byX) {
+                    const Column& o = columns[other->column];
+                    if (other->off || o.position.xCm() <= x + kEdgeTolerance ||
+                        std::abs(o.position.yCm() - c.position.yCm()) >= letterHeight_)
+                        continue;
+                    cell->right = std::min(cell->right, other->left - kColumnGap);
+                }
+                cell->left = cell->right - target_.textWidth(cell->value);
+                const std::optional<double>& previous = beside[cell->column].previous;
+                cell->off = previous && cell->left < *previous - kEdgeTolerance;
             }
             double lowest = bottom + offset;  // the y of the row's lowest line
-            for (const Cell& cell : cells) {
-                const double x = cell.left, y = cell.column->position.yCm() + offset;
+            for (Cell& cell : cells) {
+                const Column& c = columns[cell.column];
+                const double y = c.position.yCm() + offset;
+                if (cell.off) continue;
                 QStringList parts = {cell.value};
                 if (!cell.amount) {
-                    const bool description = cell.column->def->kind == LineColumn::Kind::Description;
+                    const bool description = c.def->kind == LineColumn::Kind::Description;
                     double right = width_;
-                    if (const std::optional<double> w = cell.column->position.width; w && *w > 0 && description)
-                        right = std::min(right, x + *w);
+                    if (const std::optional<double> w = c.position.width; w && *w > 0 && description)
+                        right = std::min(right, cell.left + *w);
                     for (const Cell& other : cells)
-                        if (other.left > x + kEdgeTolerance &&
-                            std::abs(other.column->position.yCm() - cell.column->position.yCm()) < letterHeight_)
+                        if (!other.off && other.left > cell.left + kEdgeTolerance &&
+                            std::abs(columns[other.column].position.yCm() - c.position.yCm()) < letterHeight_)
                             right = std::min(right, other.left - (description ? kColumnGap : 0.0));
-                    parts = fit_to_width(target_, cell.value, std::max(right - x, kEdgeTolerance));
+                    cell.right = right;
+                    parts = fit_to_width(target_, cell.value, std::max(right - cell.left, kEdgeTolerance), WideWords::Break);
                 }
                 for (qsizetype k = 0; k < parts.size(); ++k)
                     if (!parts[k].trimmed().isEmpty())
-                        texts.push_back(mark(x, y + double(k) * step_, parts[k], cell.column->def->key, -1));
-                lowest = std::max(lowest, y + double(parts.size() - 1) * step_);
+                        cell.texts.push_back(mark(cell.left, y + double(k) * step_, parts[k], c.def->key, -1));
+                // A room narrower than one letter holds nothing of it.
+                if (!cell.amount)
+                    for (const Mark& m : cell.texts)
+                        if (m.x + m.width > cell.right + kEdgeTolerance) cell.off = true;
+                // A cell that meets a cell of its row kept before it.
+                for (const Cell& other : cells) {
+                    if (&other == &cell || cell.off) break;
+                    if (other.off) continue;
+                    for (const Mark& a : cell.texts)
+                        for (const Mark& b : other.texts)
+                            if (!cell.off && meets(a, b)) cell.off = true;
+                }
+                if (!cell.off) lowest = std::max(lowest, y + double(parts.size() - 1) * step_);
             }
             std::optional<std::pair<RowsStop, QString>> stop;
-            for (size_t i = 0; i < texts.size() && !stop; ++i) {
-                if (const Mark* o = landsOn(texts[i])) stop = std::pair(RowsStop::Field, fieldName(o->key));
-                else if (const std::optional<RowsStop> edge = passedEdge(texts[i])) stop = std::pair(*edge, QString());
-                // An amount wider than its column reaching a text of another column of the row.
-                for (size_t j = 0; j < texts.size() && !stop; ++j)
-                    if (texts[j].key != texts[i].key && meets(texts[i], texts[j]))
-                        stop = std::pair(RowsStop::Field, fieldName(texts[j].key));
+            for (const Cell& cell : cells) {
+                if (cell.off) continue;
+                for (size_t i = 0; i < cell.texts.size() && !stop; ++i) {
+                    if (const Mark* o = landsOn(cell.texts[i])) stop = std::pair(RowsStop::Field, fieldName(o->key));
+                    else if (const std::optional<RowsStop> edge = passedEdge(cell.texts[i])) stop = std::pair(*edge, QString());
+                }
             }
             if (stop) {
                 count.stop = stop->first;
                 count.field = stop->second;
-                return;
+                break;
             }
-            if (placed) placed->insert(placed->end(), texts.begin(), texts.end());
+            for (const Cell& cell : cells) {
+                if (cell.off) ++offInRows[cell.column];
+                else if (placed) placed->insert(placed->end(), cell.texts.begin(), cell.texts.end());
+            }
             ++count.onPaper;
             offset = lowest - top + step_;
         }
+        for (size_t k = 0; k < columns.size(); ++k)
+            if (offInRows[k] > 0) count.cellsLeftOff.push_back({fieldName(columns[k].def->key), offInRows[k]});
     }
 
     // The amount a total's key prints, which its caption keeps clear of.
@@ -620,12 +730,23 @@ private:
     std::vector<Planned> planned_;  // the fields, in the plan's order
     std::vector<Mark> marks_;       // the fields' text lines that reach the paper
     mutable std::map<int, Mark> firstLines_;
+    std::optional<QRectF> rowsRoom_;  // where the line rows start (roomOfRows); nothing without rows
 };
 
 }  // namespace
 
-LinesOnPaper render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
+PagePlan planPage(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
     return Drawing(target, data, config).run();
+}
+
+void paintPlan(PageTarget& target, const PagePlan& plan) {
+    for (const PagePlan::Line& line : plan.lines) placeText(target, line.x, line.y, line.text);
+}
+
+LinesOnPaper render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
+    const PagePlan plan = planPage(target, data, config);
+    paintPlan(target, plan);
+    return plan.onPaper;
 }
 
 LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
@@ -649,14 +770,23 @@ QString linesLeftOffText(const LinesOnPaper& lines) {
                     .arg(lines.left())
                     .arg(why);
     }
-    if (!lines.textsCut.isEmpty()) {
-        QStringList named;
-        for (const QString& field : lines.textsCut) named << QStringLiteral("\"%1\"").arg(field);
-        said << (lines.textsCut.size() == 1
+    for (const LinesOnPaper::Cells& c : lines.cellsLeftOff)
+        said << (c.rows == 1 ? QStringLiteral("\"%1\" sütununun 1 satırdaki değeri sütununa sığmıyor; yazdırılmayacak.")
+                             : QStringLiteral("\"%1\" sütununun %2 satırdaki değerleri sütununa sığmıyor; yazdırılmayacak."))
+                    .arg(c.column)
+                    .arg(c.rows);
+    QStringList inPart, whole;
+    for (const QString& field : lines.textsCut)
+        (lines.leftOffWhole.contains(field) ? whole : inPart) << QStringLiteral("\"%1\"").arg(field);
+    if (!inPart.isEmpty())
+        said << (inPart.size() == 1
                      ? QStringLiteral("%1 alanının metni yerine sığmıyor; sığmayan kısmı yazdırılmayacak.")
                      : QStringLiteral("%1 alanlarının metni yerine sığmıyor; sığmayan kısımları yazdırılmayacak."))
-                    .arg(named.join(QStringLiteral(", ")));
-    }
+                    .arg(inPart.join(QStringLiteral(", ")));
+    if (!whole.isEmpty())
+        said << (whole.size() == 1 ? QStringLiteral("%1 alanı yerine sığmıyor; hiç yazdırılmayacak.")
+                                   : QStringLiteral("%1 alanları yerine sığmıyor; hiçbiri yazdırılmayacak."))
+                    .arg(whole.join(QStringLiteral(", ")));
     return said.join(u' ');
 }
 

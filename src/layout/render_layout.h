@@ -42,13 +42,16 @@ struct DocumentSnapshot {
 // printable area's right edge (or, with Wrapped, the field's width) goes on
 // below, one line spacing lower (never less than a text line), cut at a blank
 // (fit_to_width); a line that would land on another field's text or pass the
-// printable area is cut off with every line after it, and said (LinesOnPaper).
+// printable area, or, of a text starting above the line rows, reach into the
+// rows' room, is cut off with every line after it, and said (LinesOnPaper).
+// A figure or identifier (isFigure) is never cut inside.
 enum class Placement {
     Text,        // left edge at X
     Amount,      // right end at X + 2
     Wrapped,     // left edge at X, within the field's width
     LineBreaks,  // split_line_breaks, left edge at X
     OneLine,     // join_lines: the text's lines on one line, left edge at X
+    List,        // identifiers separated by commas, left edge at X: a line ends after a comma or a blank
 };
 
 // A field of the head of the document, drawn once when placed (X and Y not 0).
@@ -138,22 +141,50 @@ struct LinesOnPaper {
     RowsStop stop = RowsStop::Foot;  // what the first row left off would pass or land on
     QString field;                   // with RowsStop::Field: the name of that field (fieldName)
     QStringList textsCut;            // the names (fieldName) of the fields whose text is cut, in drawing order
+    QStringList leftOffWhole;        // of those, the fields of which nothing reaches the paper
+    // A cell of a row that reaches the paper, left off alone: its column's name and in how many rows.
+    struct Cells {
+        QString column;
+        int rows = 0;
+        bool operator==(const Cells&) const = default;
+    };
+    QList<Cells> cellsLeftOff;  // in the columns' order
     int left() const { return lines - onPaper; }
-    bool leavesOff() const { return left() > 0 || !textsCut.isEmpty(); }
+    bool leavesOff() const { return left() > 0 || !textsCut.isEmpty() || !cellsLeftOff.isEmpty(); }
 };
+
+// A page planned once: every text line it draws, where (cm, from the
+// printable area's corner), in drawing order, and what it leaves off. The
+// drawing, the question and the counts of that page read this one value.
+struct PagePlan {
+    struct Line {
+        double x = 0, y = 0;
+        QString text;
+    };
+    std::vector<Line> lines;
+    LinesOnPaper onPaper;
+};
+
+// Plans the document on `target` in its current font, as render_layout draws it.
+PagePlan planPage(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
+// Paints a plan on the target it was made on, in the same font.
+void paintPlan(PageTarget& target, const PagePlan& plan);
 
 // Draws the document in its target's current font: the header fields, the
 // line rows, the total captions, the VAT rows and the closing fields. Of the
 // texts of the fields only what linesOnPaper leaves on the paper is drawn:
 // the amounts and captions whole, the other texts up to their first line that
-// would land on another field's text or pass the printable area. Of the line
-// rows only those linesOnPaper counts: a row with a text that would land on a
-// text of another field (wherever that field is placed) or of its own row, or
-// pass an edge of the printable area, is left off with every row after it.
-// Each text column of a row goes on below within its room (a line spacing,
-// never less than a text line, apart), and the row takes the height of its
-// tallest column; an amount is never cut, and a text column to its left
-// makes room for it. A value that is Null or does not read draws nothing in
+// would land on another field's text, pass the printable area or (starting
+// above the rows) reach into the rows' room. Of the line rows only those
+// linesOnPaper counts: a row with a text that would land on a text of another
+// field (wherever that field is placed) or pass an edge of the printable
+// area is left off with every row after it; a row is never left off for its
+// own cells. Each text column of a row goes on below within its room (a line
+// spacing, never less than a text line, apart), a word wider than the room
+// broken inside it, and the row takes the height of its tallest column; an
+// amount is never cut, ends where the row's next cell leaves it room, and a
+// text column to its left makes room for it; a cell that fits nowhere in its
+// column is left off alone and named. A value that is Null or does not read draws nothing in
 // its place; a snapshot without stored rows draws the captions, VAT rows and
 // closing fields only. Nothing is thrown and the page is not ended. Gives
 // what linesOnPaper gives for the same page, from the one placing it drew.
@@ -168,10 +199,14 @@ LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, cons
 // What is left off: "N satırından K tanesi kağıda sığıyor; kalan M satır
 // yazdırılmayacak.", with what stops the rows before "yazdırılmayacak" when it
 // is not the paper's foot (kalan M satır "Fatura Notları" alanının üzerine
-// geleceği için yazdırılmayacak); then, for the texts cut, "\"Dipnot 1\"
-// alanının metni yerine sığmıyor; sığmayan kısmı yazdırılmayacak." (several
-// fields: "\"Dipnot 1\", \"Genel Not\" alanlarının metni ..."). Empty when
-// nothing is left off.
+// geleceği için yazdırılmayacak); then, for the cells left off, "\"Miktar\"
+// sütununun 2 satırdaki değeri sütununa sığmıyor; yazdırılmayacak."; then, for
+// the texts cut in part, "\"Dipnot 1\" alanının metni yerine sığmıyor;
+// sığmayan kısmı yazdırılmayacak." (several fields: "\"Dipnot 1\", \"Genel
+// Not\" alanlarının metni ..."); then, for the fields left off whole,
+// "\"Ara Toplam\" alanı yerine sığmıyor; hiç yazdırılmayacak." (several:
+// "\"Ara Toplam\", \"Genel Toplam\" alanları yerine sığmıyor; hiçbiri
+// yazdırılmayacak."). Empty when nothing is left off.
 QString linesLeftOffText(const LinesOnPaper& lines);
 // Asked before paper when anything is left off: "Bu belgenin " + linesLeftOffText
 // + " Yine de yazdırılsın mı?"

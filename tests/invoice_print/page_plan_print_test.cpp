@@ -300,3 +300,153 @@ TEST_F(WaybillPagePlan, TheDeliveredLayoutPrintsWholeAt13And14PointsAndADateAtTh
                       c.asks);
     }
 }
+
+namespace {
+
+// What a question says of the rows: how many reach the paper and what stops
+// the rest ("\"Ara Toplam\" alanının üzerine geleceği için"); nothing when it
+// leaves no row off.
+struct RowsSaid {
+    int fit = 0;
+    QString why;
+};
+std::optional<RowsSaid> rowsSaid(const QString& question) {
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("(\\d+) satırından (\\d+) tanesi kağıda sığıyor; kalan \\d+ satır (.*?)yazdırılmayacak\\."))
+            .match(question);
+    if (!m.hasMatch()) return std::nullopt;
+    return RowsSaid{m.captured(2).toInt(), m.captured(3).trimmed()};
+}
+
+// The letters printed from `left` up to `right`, from `top` to `bottom`, line by line (no blanks).
+QString printedBetween(const RenderedPdf& page, double left, double right, double top, double bottom) {
+    QList<PlacedWord> in;
+    for (const PlacedWord& w : page.words)
+        if (w.x >= left - kNear && w.x < right - kNear && w.y >= top - 0.3 && w.y < bottom) in << w;
+    std::sort(in.begin(), in.end(), [](const PlacedWord& a, const PlacedWord& b) {
+        return std::abs(a.y - b.y) > kNear ? a.y < b.y : a.x < b.x;
+    });
+    QString out;
+    for (const PlacedWord& w : in) out += w.text;
+    return out;
+}
+
+// A page with a shop's ordinary data that the old plan emptied, and what of it prints.
+struct LeastLossCase {
+    const char* name;
+    QString points;
+    int lines;
+    QString code;                     // stem of every line's product code; the line's number follows
+    QString notes = {};               // the document's notes
+    QList<Move> moves = {};
+    QList<std::pair<QString, QString>> stored = {};  // column, value
+    int leastRows = 0;                // the rows that reach the paper, at least (all when 0)
+    double codeRight = 0;             // the product code column ends here (its letters are read back)
+    QStringList whole = {};           // identifiers printed whole, or their field named as left off whole
+    const char* field = "";           //   that field
+    bool printsAll = false;           // every one of them printed whole
+};
+
+// The notes of a shop: six lines, the last one long.
+const QString kSixNotes = QStringLiteral("Sipariş No: SP-2026-00417\r\nTeslimat: depo girişi\r\nÖdeme: 30 gün vadeli\r\n"
+                                         "Nakliye alıcıya aittir\r\nİrtibat: Ahmet Bey 0532 000 00 00\r\n"
+                                         "Çarşı teslimi; ağır yük\r\n");
+
+void expectLeastLoss(const Printout& p, const LeastLossCase& c, const QString& notesField) {
+    const QString identifierField = QString::fromUtf8(c.field);
+    const QString question = p.asked.value(0);
+    EXPECT_EQ(crowdedWords(p.page, p.area.width(), p.area.height()).join(u'\n').toStdString(), "");
+    // The rows: every one the page holds, none left off for the notes or for one of its own cells.
+    int rows = 0;
+    for (int k = 1; k <= c.lines; ++k) rows += p.page.word(QStringLiteral("Kalem%1").arg(k)) ? 1 : 0;
+    const std::optional<RowsSaid> said = rowsSaid(question);
+    if (c.leastRows == 0) {
+        EXPECT_EQ(rows, c.lines) << question.toStdString();
+        EXPECT_FALSE(said) << question.toStdString();
+    } else {
+        EXPECT_GE(rows, c.leastRows) << question.toStdString();
+        ASSERT_TRUE(said) << question.toStdString();
+        EXPECT_EQ(said->fit, rows);
+        EXPECT_FALSE(said->why.contains(notesField)) << question.toStdString();
+    }
+    EXPECT_FALSE(question.contains(QStringLiteral("sütunun"))) << question.toStdString();
+    // Each code whole in its own column, row after row.
+    if (!c.code.isEmpty()) {
+        QString codes;
+        for (int k = 1; k <= rows; ++k) codes += c.code + QString::number(k);
+        EXPECT_EQ(printedBetween(p.page, 1.0, c.codeRight, 10.5, 24.55).toStdString(), codes.toStdString());
+    }
+    // The notes: printed whole, or cut at a whole line and named.
+    if (!c.notes.isEmpty() && !unprinted(p.page, c.notes).isEmpty())
+        EXPECT_TRUE(question.contains(QStringLiteral("\"%1\" alanının metni yerine sığmıyor").arg(notesField)))
+            << question.toStdString();
+    // Identifiers whole or named as left off.
+    for (const QString& id : c.whole) {
+        if (p.page.word(id) || p.page.word(id + u',')) continue;
+        EXPECT_FALSE(c.printsAll) << id.toStdString() << " not printed whole";
+        EXPECT_TRUE(question.contains(QStringLiteral("\"%1\"").arg(identifierField))) << id.toStdString() << "; " << question.toStdString();
+        for (const PlacedWord& w : p.page.words)
+            EXPECT_FALSE(id.startsWith(w.text.chopped(w.text.endsWith(u',') ? 1 : 0)) && w.text.size() > 3)
+                << "a piece of " << id.toStdString() << " printed: " << w.text.toStdString();
+    }
+}
+
+}  // namespace
+
+// A page loses the least it must: rows come before notes, a cell keeps to its
+// column and never empties the page, and a document number prints whole.
+TEST_F(InvoicePagePlan, RowsComeBeforeNotesAndACellKeepsToItsColumn) {
+    const LeastLossCase cases[] = {
+        {"barcodes at 9 pt", "9", 3, "869012345678", {}, {}, {}, 0, 3.2},
+        {"barcodes at 10 pt", "10", 3, "869012345678", {}, {}, {}, 0, 3.2},
+        {"barcodes at 11 pt", "11", 3, "869012345678", {}, {}, {}, 0, 3.2},
+        {"barcodes at 12 pt", "12", 3, "869012345678", {}, {}, {}, 0, 3.2},
+        {"six notes at 12 pt, one line", "12", 1, "U", kSixNotes, {}, {}, 0, 3.2},
+        {"six notes at 12 pt, sixteen lines", "12", 16, "U", kSixNotes, {}, {}, 12, 3.2},
+        {"a quantity reaching the unit", "10", 2, "U", {}, {{"Miktar", 10.4, 10.5}, {"Birim", 12.0, 10.5}}, {}, 0, 3.2},
+        {"waybill numbers with letters", "10", 1, "U", {}, {{"IrsaliyeNo", 16.0, 2.5}},
+         {{"irsaliye_no", "GIB2026000000123, GIB2026000000124"}}, 0, 3.2, {"GIB2026000000123", "GIB2026000000124"},
+         "İrsaliye No"},
+        {"a list of waybill numbers as the program writes it", "10", 1, "U", {}, {{"IrsaliyeNo", 16.0, 5.0}},
+         {{"irsaliye_no", "GIB2026000000123,GIB2026000000124,7001"}}, 0, 3.2, {"GIB2026000000123", "GIB2026000000124", "7001"},
+         "İrsaliye No", true},
+        {"a waybill number with letters in a narrow field", "10", 1, "U", {}, {{"IrsaliyeNo", 17.0, 2.5}},
+         {{"irsaliye_no", "GIB2026000000123"}}, 0, 3.2, {"GIB2026000000123"}, "İrsaliye No"},
+    };
+    for (const LeastLossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliveredWith(factoryInvoiceLayout(), c.moves);
+        print.yaziboyutu = c.points;
+        exec(QStringLiteral("DELETE FROM FATURALAR"));
+        for (int k = 1; k <= c.lines; ++k) {
+            const QByteArray code = (c.code + QString::number(k)).toUtf8(), description = "Kalem" + QByteArray::number(k);
+            storeLine("A", 7, {code.constData(), "18", description.constData(), "2", "Adet", "100,00", std::nullopt,
+                               "200,00", "36,00"});
+        }
+        exec(QStringLiteral("UPDATE FATURALAR SET fatura_notu = ?"), {c.notes});
+        for (const auto& [column, value] : c.stored) exec(QStringLiteral("UPDATE FATURALAR SET %1 = ?").arg(column), {value});
+        expectLeastLoss(printed(), c, QStringLiteral("Fatura Notları"));
+    }
+}
+
+TEST_F(WaybillPagePlan, RowsComeBeforeNotesAndACellKeepsToItsColumn) {
+    QString eightNotes;
+    for (int k = 1; k <= 8; ++k) eightNotes += QStringLiteral("Not satırı %1\r\n").arg(k);
+    const LeastLossCase cases[] = {
+        {"a barcode at 13 pt", "13", 1, "869012345678", {}, {}, {}, 0, 4.2},
+        {"forty lines under eight notes", "10", 40, "K", eightNotes, {}, {}, 25, 4.2},
+    };
+    for (const LeastLossCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliveredWith(factoryWaybillLayout(), c.moves);
+        print.yaziboyutu = c.points;
+        exec(QStringLiteral("DELETE FROM irsaliyeler"));
+        for (int k = 1; k <= c.lines; ++k) {
+            const QByteArray code = (c.code + QString::number(k)).toUtf8(), description = "Kalem" + QByteArray::number(k);
+            storeLine("A", "7", {code.constData(), description.constData(), "12", "Adet"});
+        }
+        exec(QStringLiteral("UPDATE irsaliyeler SET irsaliye_notu = ?"), {c.notes});
+        for (const auto& [column, value] : c.stored) exec(QStringLiteral("UPDATE irsaliyeler SET %1 = ?").arg(column), {value});
+        expectLeastLoss(printed(), c, QStringLiteral("İrsaliye Notları"));
+    }
+}

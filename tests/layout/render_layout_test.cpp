@@ -1,5 +1,6 @@
 // The renderer's reading of the layout and its placement rules, drawn on a PDF
 // page and read back. Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8.
+#include "layout/layout_records.h"
 #include "layout/render_layout.h"
 
 #include <QRegularExpression>
@@ -405,9 +406,9 @@ TEST(LineRows, ARowThatWouldPrintOverAnotherFieldIsLeftOffWithEveryRowAfterIt) {
          {{"not", std::nullopt}}, -1, 2, RowsStop::Field, "Baslik"},
         {"a note under the second line of a wrapped description", {layoutRow(3, "Not", 5, 21)},
          {{"not", QStringLiteral("Not")}}, 1, 1, RowsStop::Field, "Not"},
-        // Four text lines from 19: the fourth stands on the first row.
+        // Four text lines from 19: the fourth would stand on the first row, and is left off instead.
         {"an address placed above the rows, reaching into them", {layoutRow(3, "Adres", 5, 19)},
-         {{"not", std::nullopt}}, -1, 0, RowsStop::Field, "Adres"},
+         {{"not", std::nullopt}}, -1, 19, RowsStop::Foot},
         {"an address placed above the rows, ending above them", {layoutRow(3, "Adres", 5, 18)},
          {{"not", std::nullopt}}, -1, 19, RowsStop::Foot},
         {"a total at the first row's height, its amount over the descriptions", {layoutRow(3, "Toplam", 3.5, 20)},
@@ -562,6 +563,41 @@ TEST(LineRows, TheRowsQuestionNamesWhatStopsTheRows) {
     }
 }
 
+// The question tells a field left off whole from one cut in part, and names
+// each column whose cells are left off with the rows they are left off in.
+TEST(LineRows, TheQuestionSaysWhatIsLeftOffWholeInPartAndWhichCells) {
+    const struct {
+        const char* name;
+        QStringList cut, whole;
+        QList<LinesOnPaper::Cells> cells;
+        const char* text;
+    } cases[] = {
+        {"a note cut in part", {"Fatura Notları"}, {}, {},
+         "\"Fatura Notları\" alanının metni yerine sığmıyor; sığmayan kısmı yazdırılmayacak."},
+        {"a total left off whole", {"Ara Toplam"}, {"Ara Toplam"}, {}, "\"Ara Toplam\" alanı yerine sığmıyor; hiç yazdırılmayacak."},
+        {"two totals left off whole and a note in part", {"Fatura Notları", "Ara Toplam", "KDV Tutarı"},
+         {"Ara Toplam", "KDV Tutarı"}, {},
+         "\"Fatura Notları\" alanının metni yerine sığmıyor; sığmayan kısmı yazdırılmayacak. \"Ara Toplam\", "
+         "\"KDV Tutarı\" alanları yerine sığmıyor; hiçbiri yazdırılmayacak."},
+        {"the cells of two columns", {}, {}, {{"Miktar", 1}, {"Birim Fiyat", 3}},
+         "\"Miktar\" sütununun 1 satırdaki değeri sütununa sığmıyor; yazdırılmayacak. \"Birim Fiyat\" sütununun 3 "
+         "satırdaki değerleri sütununa sığmıyor; yazdırılmayacak."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinesOnPaper lines;
+        lines.lines = lines.onPaper = 3;
+        lines.textsCut = c.cut;
+        lines.leftOffWhole = c.whole;
+        lines.cellsLeftOff = c.cells;
+        EXPECT_TRUE(lines.leavesOff());
+        EXPECT_EQ(linesLeftOffText(lines).toStdString(), c.text);
+    }
+    // The discount total is not named as the rows' discount column.
+    EXPECT_EQ(fieldName(QStringLiteral("IskontoToplam")).toStdString(), "Toplam İskonto");
+    EXPECT_NE(fieldName(QStringLiteral("IskontoToplam")), fieldName(QStringLiteral("Iskonto")));
+}
+
 namespace {
 
 LinesOnPaper countedOnA4(const DocumentSnapshot& s, const RenderConfiguration& config = testConfiguration()) {
@@ -635,8 +671,9 @@ TEST(FieldTexts, ATextStaysOnThePaperAndOffOtherTextsOrItsFieldIsNamed) {
 // Every text column of a row goes on below inside its room, the row takes
 // the height of its tallest column, and rows stand a text line apart or more;
 // an amount wider than its column is printed whole, the text column left of
-// it making room, and a row whose amount would land on another column's text
-// is left off with the column named.
+// it making room; an amount ends at the next column, and one wider than its
+// room from the column before is left off alone, its column named, the row
+// printed without it.
 TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
     const QString code = QStringLiteral("KOD-ABCDEFGHIJKLMNOPQRSTUVWXY12");
     const QString wide = localeForm("79.488.888.888,88");
@@ -648,6 +685,7 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
         const char* spacing;
         int onPaper;  // of 3 rows
         const char* stop = "";
+        const char* cellOff = "";  // the column whose cell is left off in every row
     } cases[] = {
         {"a code of 31 characters before the description", {layoutRow(1, "Kod", 1, 10), layoutRow(2, "Aciklama", 3.2, 10, 4)},
          code, "Kalem", nullptr, "0,50", 3},
@@ -658,8 +696,10 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
         {"an amount wider than its column reaching into the description",
          {layoutRow(1, "Aciklama", 3.2, 10, 8), layoutRow(2, "Fiyat", 9, 10)},
          {}, "Kesilmiş ve kenarları taşlanmış paslanmaz çelik levha", "79488888888,88", "0,50", 3},
-        {"an amount wider than its column reaching over another amount",
-         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 4, 10)}, {}, {}, "79488888888,88", "0,50", 0, "Fiyat"},
+        {"an amount wider than its column holding back the amount before it",
+         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 4, 10)}, {}, {}, "79488888888,88", "0,50", 3},
+        {"an amount wider than its room from the column before",
+         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 3.5, 10)}, {}, {}, "79488888888,88", "0,50", 3, "", "Fiyat"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -674,7 +714,13 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
         const LinesOnPaper counted = countedOnA4(s);
         EXPECT_EQ(counted.onPaper, c.onPaper);
         EXPECT_EQ(counted.field.toStdString(), c.stop);
-        EXPECT_EQ(counted.leavesOff(), c.onPaper < 3);
+        EXPECT_EQ(counted.leavesOff(), c.onPaper < 3 || *c.cellOff);
+        if (*c.cellOff) {
+            EXPECT_EQ(counted.cellsLeftOff, (QList<LinesOnPaper::Cells>{{QString::fromUtf8(c.cellOff), 3}}));
+            EXPECT_EQ(page.all(QStringLiteral("1")).size(), 3);
+            EXPECT_EQ(page.all(wide).size(), 0);
+            continue;
+        }
         if (c.onPaper == 0) {
             EXPECT_TRUE(page.words.isEmpty()) << page.texts().join(' ').toStdString();
             continue;
@@ -722,6 +768,8 @@ TEST(FieldTexts, EveryTextIsPlannedByItsLettersFiguresWholeAndWhatIsLeftOffNamed
          {"Baslik"}, {}, {"14.12.2026", "14.12.", "14", "2026"}},
         {"an amount past the paper's edge", {layoutRow(1, "Tutar", 19.5, 1)}, {{"tutar", "1.074,03"}},
          {"Tutar"}, {}, {"1.074,03"}},
+        {"a document number of letters and digits 1,5 cm from the paper's edge", {layoutRow(1, "Baslik", 18.5, 1)},
+         {{"baslik", "GIB2026000000123"}}, {"Baslik"}, {}, {"GIB2026000000123", "GIB2026000000", "GIB2026", "123"}},
         {"an amount on a text", {layoutRow(1, "Baslik", 3, 1), layoutRow(2, "Tutar", 2, 1)},
          {{"baslik", "SATICI FİRMA"}, {"tutar", "1.074,03"}}, {"Tutar"}, {"SATICI FİRMA"}, {"1.074,03"}},
         {"a text left of another wraps up to it",
@@ -742,8 +790,49 @@ TEST(FieldTexts, EveryTextIsPlannedByItsLettersFiguresWholeAndWhatIsLeftOffNamed
         const LinesOnPaper counted = linesOnPaper(*measure, s, testConfiguration());
         EXPECT_EQ(counted.textsCut, c.cut);
         EXPECT_EQ(counted.left(), 0);
+        // A field of which nothing prints is said to be left off whole.
+        EXPECT_EQ(counted.leftOffWhole, c.absent.isEmpty() ? QStringList() : c.cut);
+        if (!c.absent.isEmpty())
+            EXPECT_EQ(linesLeftOffText(counted).toStdString(),
+                      QStringLiteral("\"%1\" alanı yerine sığmıyor; hiç yazdırılmayacak.").arg(c.cut.join(QString())).toStdString());
         for (const QString& text : c.whole) EXPECT_EQ(unprinted(page, text).join(u' ').toStdString(), "") << text.toStdString();
         for (const QString& text : c.absent)
             for (const QString& word : text.split(u' ')) EXPECT_FALSE(page.word(word)) << word.toStdString();
     }
+}
+
+// A page is planned once into a value: painted, it prints exactly its lines at
+// their places, and its count is the count the question reads.
+TEST(PagePlans, APlanPaintedPrintsItsLinesAndCountsWhatTheQuestionReads) {
+    ensureApplication();
+    QList<QVariantList> rows;
+    for (int k = 1; k <= 40; ++k)
+        rows << row(k, {{"kod", QStringLiteral("8690123456%1").arg(k, 3, 10, QLatin1Char('0'))},
+                        {"aciklama", QStringLiteral("Kalem %1").arg(k)}, {"miktar", QStringLiteral("2")}});
+    DocumentSnapshot s = snapshot({layoutRow(1, "Kod", 1, 20), layoutRow(2, "Aciklama", 2.5, 20, 4), layoutRow(3, "Miktar", 8, 20),
+                                   layoutRow(4, "Not", 1, 17)},
+                                  rows);
+    s.values = {{"not", QStringLiteral("Bir\r\nİki\r\nÜç\r\nDört\r\nBeş\r\nAltı\r\nYedi\r\nSekiz\r\nDokuz")}};
+    TempFolder folder;
+    const QString path = folder.file("plan.pdf");
+    auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+    page->setFont(QStringLiteral("Arial"), 10);
+    const PagePlan plan = planPage(*page, s, testConfiguration());
+    paintPlan(*page, plan);
+    ASSERT_TRUE(page->endDocument());
+
+    QStringList planned, printed;
+    for (const PagePlan::Line& l : plan.lines) planned += l.text.split(u' ', Qt::SkipEmptyParts);
+    for (const PdfWord& w : pdfWords(path)) printed << w.text;
+    planned.sort();
+    printed.sort();
+    EXPECT_EQ(printed.join(u' ').toStdString(), planned.join(u' ').toStdString());
+    // The rows before the note: the note stops above them, and the rows reach the foot.
+    EXPECT_EQ(plan.onPaper.textsCut, QStringList{"Not"});
+    EXPECT_GT(plan.onPaper.onPaper, 5);
+    EXPECT_EQ(plan.onPaper.stop, RowsStop::Foot);
+    const LinesOnPaper counted = countedOnA4(s);
+    EXPECT_EQ(counted.onPaper, plan.onPaper.onPaper);
+    EXPECT_EQ(counted.textsCut, plan.onPaper.textsCut);
+    EXPECT_EQ(linesLeftOffQuestion(counted), linesLeftOffQuestion(plan.onPaper));
 }

@@ -193,9 +193,10 @@ TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintOverItsNotes
 }
 
 // Eight lines of waybill notes above the rows of the delivered layout: the
-// eighth stands where the first row would, so no row is drawn over them and
-// the count names the notes.
-TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintUnderItsNotesReachingDown) {
+// seventh would reach into the first row's line and the eighth stand on it,
+// so the notes stop above the rows at a whole line and are named, and every
+// row prints.
+TEST_F(WaybillRender, TheFactoryLayoutsNotesReachingDownStopAboveTheRows) {
     storeLines(6);
     QString notes;
     for (int k = 1; k <= 8; ++k) notes += QStringLiteral("Not satırı %1\r\n").arg(k);
@@ -203,14 +204,18 @@ TEST_F(WaybillRender, TheFactoryLayoutLeavesOffTheRowsThatWouldPrintUnderItsNote
     const WaybillPrintData data = read(fixtureScreen(), fixturePrint());
     const LinesOnPaper lines = counted(data);
     EXPECT_EQ(lines.lines, 6);
-    EXPECT_EQ(lines.onPaper, 0);
-    EXPECT_EQ(lines.stop, RowsStop::Field);
-    EXPECT_EQ(lines.field, QStringLiteral("İrsaliye Notları"));
+    EXPECT_EQ(lines.onPaper, 6);
+    EXPECT_EQ(lines.textsCut, QStringList{QStringLiteral("İrsaliye Notları")});
+    EXPECT_TRUE(lines.leftOffWhole.isEmpty());
     const RenderedPdf page = render(data);
     ASSERT_TRUE(page.ok);
     EXPECT_EQ(crowdedWords(page).join(u'\n').toStdString(), "");
-    EXPECT_EQ(page.all(QStringLiteral("satırı")).size(), 8);
-    EXPECT_FALSE(page.word(QStringLiteral("K1")));
+    const QList<PlacedWord> noteLines = page.all(QStringLiteral("satırı"));
+    EXPECT_EQ(noteLines.size(), 6);
+    const std::optional<PlacedWord> firstRow = page.word(QStringLiteral("K1"));
+    ASSERT_TRUE(firstRow);
+    for (const PlacedWord& w : noteLines) EXPECT_LT(page.letterBox(w).bottom(), firstRow->y + page.lineHeight / 2);
+    for (int k = 1; k <= 6; ++k) EXPECT_TRUE(page.word(QStringLiteral("K%1").arg(k))) << k;
 }
 
 // The waybill keeps the page's one rule for texts on its delivered layout: a

@@ -8,7 +8,6 @@
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
 #include "platform/printing/paper_forms.h"
-#include "platform/printing/printer_target.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -174,7 +173,8 @@ void DocumentPreviewWindow::onizleme_yazdir() {
         paintDesignCanvas(printing_, canvas_->image(), pageCm_);
         if (appContext().previewDocumentKind == printing_.kind) {
             const PrintSettings print = currentPrintSettings(printing_);
-            if (kagit_formu_sec(print.form_adi).result == 0) {
+            const PaperFormAnswer::Answer& answer = printerAnswer_.forForm(print.form_adi);
+            if (!answer.selected) {
                 // Told once: every later sizing would only say it again.
                 if (!paperFailureTold_) {
                     paperFailureTold_ = true;
@@ -185,7 +185,7 @@ void DocumentPreviewWindow::onizleme_yazdir() {
                 const DocumentDrawing drawing = printing_.drawing();
                 canvasLines_ = drawPreview(canvas_->image(), pageCm_, drawing.snapshot, printing_.configuration());
                 // What the printout would leave off, counted as the print job counts it.
-                printout = linesOnPrintout(drawing, printing_.configuration(), printout_.page());
+                printout = linesOnPrintout(drawing, printing_.configuration(), *answer.printout);
             }
         }
     } catch (const DbError&) {

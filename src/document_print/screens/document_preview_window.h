@@ -6,7 +6,7 @@
 // documents is their DocumentPrinting.
 
 #include "document_print/document_print.h"
-#include "platform/printing/printer_target.h"
+#include "platform/printing/paper_forms.h"
 
 #include <QImage>
 #include <QPointer>
@@ -75,8 +75,10 @@ private:
     PageCanvas* canvas_ = nullptr;
     // Beside the toolbar, while the printout would leave rows off: what it leaves off.
     QLabel* leftOffNotice_ = nullptr;
-    // The page the notice counts the printout's rows on.
-    CurrentPrinterPage printout_;
+    // The print server's answer for the printer and paper form of the drawings
+    // (and the page the notice counts the printout's rows on): asked when
+    // either changes, never for a drawing alone.
+    PaperFormAnswer printerAnswer_;
     LinesOnPaper canvasLines_;
     QRectF canvasRectCm_;
     QSizeF pageCm_;  // the paper the canvas shows (its extent)

@@ -52,17 +52,19 @@ PrintOutcome DocumentPrintJob::printCopies(std::optional<DocumentDrawing>& lastC
                 continue;
             }
             const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
+            // Each copy's page planned once: the first copy's plan is what the question reads and what prints.
+            DocumentDrawing drawn = printing_.drawing();
+            applyPrintFont(*page, drawn.print);
+            const PagePlan plan = planPage(*page, drawn.snapshot, configuration);
             if (!asked) {
                 asked = true;
-                const LinesOnPaper lines = linesOnPrintout(printing_.drawing(), configuration, *page);
+                const LinesOnPaper& lines = plan.onPaper;
                 if (lines.leavesOff() && !messages_.askYesNo(linesLeftOffQuestion(lines), kPrintTitle, true)) {
                     outcome.heldBack = true;
                     return outcome;
                 }
             }
-            DocumentDrawing drawn = printing_.drawing();
-            applyPrintFont(*page, drawn.print);
-            render_layout(*page, drawn.snapshot, configuration);
+            paintPlan(*page, plan);
             if (!page->endDocument()) {
                 messages_.tell(QStringLiteral("%1 (yazıcı: %2).\n%3").arg(failure, currentPrinterName(), page->errorText()),
                                MsgIcon::Exclamation, kPrintTitle);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/context/app_context.h"
+#include "platform/printing/printer_target.h"
 #include "platform/printing/printers.h"
 
 namespace belgeon {
@@ -12,6 +14,18 @@ PaperFormSelection kagit_formu_sec(const QString& formName) {
     const std::optional<QPageSize> paper = findPrinterPaper(printer, formName);
     setCurrentPaper(paper);
     return {1, paper.has_value()};
+}
+
+const PaperFormAnswer::Answer& PaperFormAnswer::forForm(const QString& formName) {
+    const QString chosen = appContext().currentPrinter;
+    if (answer_ && chosenPrinter_ == chosen && form_ == formName) return *answer_;
+    Answer answer;
+    answer.selected = kagit_formu_sec(formName).result != 0;
+    if (answer.selected) answer.printout = PrinterTarget::forPrinter(currentPrinterName(), currentPaper().value_or(QPageSize()));
+    chosenPrinter_ = chosen;
+    form_ = formName;
+    answer_ = std::move(answer);
+    return *answer_;
 }
 
 void showPaperFormFailure(MessageSink& messages) {

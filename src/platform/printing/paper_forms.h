@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/context/message_sink.h"
+#include "platform/printing/page_target.h"
 
 #include <QLocale>
 #include <QPageSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace belgeon {
@@ -24,6 +26,23 @@ struct PaperFormSelection {
 // Selects the paper form `formName` on the program's current printer right
 // before a document is drawn.
 PaperFormSelection kagit_formu_sec(const QString& formName);
+
+// What the print server said of a paper form on the program's current
+// printer, kept until the program chooses another printer or another form is
+// asked for: asking again for the same costs the server nothing. A redraw
+// asks through one of these, never the server itself.
+class PaperFormAnswer {
+public:
+    struct Answer {
+        bool selected = false;                   // kagit_formu_sec gave 1
+        std::shared_ptr<PageTarget> printout;    // the current printer's page with that paper, when selected
+    };
+    const Answer& forForm(const QString& formName);
+
+private:
+    QString chosenPrinter_, form_;
+    std::optional<Answer> answer_;
+};
 
 // The message every printout gives when kagit_formu_sec gives 0.
 void showPaperFormFailure(MessageSink& messages);

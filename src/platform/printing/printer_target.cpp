@@ -93,15 +93,4 @@ QString PrinterTarget::refusalOfEndedDocument() const {
         .arg(printerName_, QString::fromUtf8(cupsLastErrorString()));
 }
 
-PageTarget& CurrentPrinterPage::page() {
-    const QString printer = currentPrinterName();
-    const std::optional<QPageSize> paper = currentPaper();
-    if (!page_ || page_->failed() || printer != printer_ || paper != paper_) {
-        page_ = PrinterTarget::forPrinter(printer, paper.value_or(QPageSize()));
-        printer_ = printer;
-        paper_ = paper;
-    }
-    return *page_;
-}
-
 }  // namespace belgeon

@@ -42,18 +42,4 @@ private:
     QString printerName_;
 };
 
-// The current printer's page with its selected paper, for measuring what a
-// printout would hold again and again: made once and kept while neither the
-// current printer nor its paper changes (making a printer's page asks the
-// print system, which takes far longer than a measuring).
-class CurrentPrinterPage {
-public:
-    PageTarget& page();
-
-private:
-    std::unique_ptr<PageTarget> page_;
-    QString printer_;
-    std::optional<QPageSize> paper_;
-};
-
 }  // namespace belgeon

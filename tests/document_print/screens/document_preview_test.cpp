@@ -394,6 +394,47 @@ TYPED_TEST(PreviewTest, TheNoticeFollowsEveryChangeOfThePrinterOrItsPaper) {
     EXPECT_TRUE(this->dialogs.messages().isEmpty());
 }
 
+// Beside a print server listing twelve queues, sizing the window draws the
+// page without a question to the server; choosing another paper form or
+// printer asks it again, once.
+TYPED_TEST(PreviewTest, ItsDrawsAskThePrintServerNothingUntilThePrinterOrItsPaperChanges) {
+    QStringList queues;
+    for (int k = 1; k <= 11; ++k) {
+        queues << QStringLiteral("Kuyruk%1").arg(k);
+        ASSERT_TRUE(this->cups->addFilePrinter(queues.last()));
+    }
+    const auto removed = qScopeGuard([&] {
+        for (const QString& q : queues) this->cups->removePrinter(q);
+    });
+    ASSERT_EQ(installedPrinterNames().size(), 12);
+    ASSERT_TRUE(selectPrinter(QStringLiteral("Fatura")));
+    this->showDeliveredRows(QStringLiteral("F"), 3);
+    DocumentPreviewWindow* preview = this->open(QSize(800, 700));
+    ASSERT_FALSE(ink(preview->canvasImage()).isEmpty());
+    auto drawnAt = [&](int width) {
+        preview->resize(width, 700);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ink(preview->canvasImage()).isEmpty()) << width;
+    };
+    const QStringList before = this->cups->answeredRequests();
+    for (int width = 801; width <= 812; ++width) drawnAt(width);
+    const QStringList afterDraws = this->cups->answeredRequests();
+    EXPECT_EQ(afterDraws.size(), before.size()) << afterDraws.mid(before.size(), 6).join(u'\n').toStdString();
+
+    this->print.form_adi = QStringLiteral("Fatura");
+    drawnAt(820);
+    const QStringList afterPaper = this->cups->answeredRequests();
+    EXPECT_GT(afterPaper.size(), afterDraws.size()) << "a new paper form is asked for";
+    drawnAt(821);
+    EXPECT_EQ(this->cups->answeredRequests().size(), afterPaper.size());
+
+    ASSERT_TRUE(selectPrinter(QStringLiteral("Kuyruk1")));
+    const QStringList chosen = this->cups->answeredRequests();
+    drawnAt(830);
+    EXPECT_GT(this->cups->answeredRequests().size(), chosen.size()) << "another printer is asked about";
+    EXPECT_TRUE(this->dialogs.messages().isEmpty());
+}
+
 namespace {
 
 // The invoice's preview as the program wires it, with no designer's canvas

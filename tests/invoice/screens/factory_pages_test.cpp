@@ -329,8 +329,8 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTextNorOffThePaperFromTheSalesScreenItsP
         {"14 lines", 14, 0, {}, 13, "\"Ara Toplam\" alanının üzerine geleceği için"},
         {"60 lines", 60, 0, {}, 13, "\"Ara Toplam\" alanının üzerine geleceği için"},
         {"60 lines, the totals beside them", 60, 0, totalsBeside, 33},
-        // The eighth note line stands on the first row.
-        {"6 lines under 8 lines of notes", 6, 0, {}, 0, "\"Fatura Notları\" alanının üzerine geleceği için", {}, notes},
+        // The seventh note line would reach into the first row: the notes stop above the rows.
+        {"6 lines under 8 lines of notes", 6, 0, {}, 6, "", {}, notes},
         {"6 lines beside a subtotal at the first row's height", 6, 0, {{"AraToplam", 17.6, 10.5}}, 0,
          "\"Ara Toplam\" alanının üzerine geleceği için"},
         {"a description of 150 characters and a word of 60, edges 18/36", 2, 0, {}, 2, "", {sentence, word}},
@@ -388,7 +388,7 @@ TEST_F(FactoryPages, LineRowsPrintOverNoTextNorOffThePaperFromTheSalesScreenItsP
             EXPECT_EQ(codes, fitting);
             EXPECT_EQ(page.word(QStringLiteral("taşlama")).has_value(), c.wrapped > 0 && c.wrapped <= c.fit);
             if (!c.descriptions.isEmpty()) EXPECT_EQ(descriptionColumn(page).toStdString(), described.toStdString());
-            if (!c.notes.isEmpty()) EXPECT_EQ(page.all(QStringLiteral("satırı")).size(), 8);
+            if (!c.notes.isEmpty()) EXPECT_EQ(page.all(QStringLiteral("satırı")).size(), 6);
         };
         const QString onScreenLead = QStringLiteral("Bu belgenin ");
         auto saveForPrinting = [&] {

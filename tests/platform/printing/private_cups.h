@@ -61,7 +61,7 @@ public:
             QDir(root_).mkpath(sub);
         writeFile(root_ + "/root/cupsd.conf",
                   "Listen " + socket().toUtf8() +
-                      "\nLogLevel warn\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
+                      "\nLogLevel warn\nAccessLogLevel all\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
                       "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                       "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n"
                       "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
@@ -148,6 +148,33 @@ public:
             QThread::msleep(50);
         }
         return false;
+    }
+
+    // The requests the scheduler has answered so far, one a line of its access log.
+    QStringList requests() const {
+        QFile f(root_ + "/log/access_log");
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+    // The requests answered before now, each of them logged (a request's line
+    // is written after its answer): a listing of jobs of its own, which the
+    // program never asks for, marks where the log stands, and such listings
+    // are not counted.
+    QStringList answeredRequests() const {
+        static const QString mark = QStringLiteral("Get-Jobs");
+        const qsizetype marks = requests().filter(mark).size();
+        run(QStringLiteral("lpstat"), {QStringLiteral("-o")});
+        QStringList lines = requests();
+        for (int i = 0; i < 400 && lines.filter(mark).size() <= marks; ++i) {
+            QThread::msleep(25);
+            lines = requests();
+        }
+        QStringList answered;
+        qsizetype last = lines.size();
+        while (last > 0 && !lines[last - 1].contains(mark)) --last;
+        for (qsizetype k = 0; k + 1 < last; ++k)
+            if (!lines[k].contains(mark)) answered << lines[k];
+        return answered;
     }
 
     QString log() const {
