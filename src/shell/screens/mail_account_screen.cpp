@@ -110,8 +110,8 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     setTabOrder(ssl_, auth_);
 
     connect(save, &QPushButton::clicked, this, &MailAccountScreen::kaydet);
-    connect(help, &QPushButton::clicked, this, [] {
-        msgBox(QStringLiteral("SMTP Server: e-posta sağlayıcınızın giden posta sunucusu.\n"
+    connect(help, &QPushButton::clicked, this, [this] {
+        msgBox(this, QStringLiteral("SMTP Server: e-posta sağlayıcınızın giden posta sunucusu.\n"
                               "SMTP PORT: çoğunlukla 465 (SSL) ya da 587.\n"
                               "Kimlik Doğrulama: sunucu kullanıcı adı ve şifre istiyorsa işaretleyin.\n"
                               "Şifre masaüstü anahtarlığında saklanır, veritabanına yazılmaz."),
@@ -140,7 +140,7 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     try {
         read = readMailAccount(useAccountDatabase());
     } catch (const DbError& e) {
-        msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
+        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
     }
     const MailAccountForm& f = read.form;
     server_->setText(f.server);
@@ -175,12 +175,12 @@ void MailAccountScreen::kaydet() {
     try {
         saved = writeMailAccount(useAccountDatabase(), formFromBoxes());
     } catch (const DbError& e) {
-        msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
+        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
         return;
     }
-    msgBox(QStringLiteral("E-posta ayarları başarıyla kaydedildi."));
+    msgBox(this, QStringLiteral("E-posta ayarları başarıyla kaydedildi."));
     if (!saved.passwordInKeyring && !password_->text().isEmpty())
-        msgBox(QStringLiteral("Masaüstü anahtarlığına ulaşılamadığı için şifre saklanmadı; "
+        msgBox(this, QStringLiteral("Masaüstü anahtarlığına ulaşılamadığı için şifre saklanmadı; "
                               "bu oturum boyunca bellekte tutulur."),
                MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
     forms::closeWindow(this);
