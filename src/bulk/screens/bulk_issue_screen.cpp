@@ -564,18 +564,23 @@ void BulkIssueScreen::kaydet() {
         return;
     }
     kaydedildi_ = QStringLiteral("E");
+    const QPointer<QWidget> self(this);
     if (!outcome.templateNotEmptied.isEmpty()) {
         msgBox(this, QStringLiteral("Faturalar oluşturuldu, ancak şablonun satırları silinemedi.\n") +
                    outcome.templateNotEmptied,
                MsgButtons::Ok, MsgIcon::Exclamation);
+        if (!screenStands(self)) return;
     }
     reset();
     askToPrint(outcome);
 }
 
 void BulkIssueScreen::askToPrint(const BulkIssueOutcome& outcome) {
+    const QPointer<QWidget> self(this);
     const bool print = msgBox(this, QStringLiteral("Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?"),
                               MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+    // The screen closed under the question: the invoices stay issued, nothing more is done here.
+    if (!screenStands(self)) return;
     progress_->setValue(0);
     MainWindow* window = MainWindow::instance();
     const auto request = outcome.printRequest();

@@ -149,7 +149,9 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
 }
 
 void ExcelImportScreen::chooseFile() {
+    const QPointer<QWidget> self(this);
     msgBox(this, QStringLiteral("Excel dosyanız şu formatta olmalıdır;\n") + definition_.browseList);
+    if (!screenStands(self)) return;
     const QString folder = chosenFile_.isEmpty() ? QString() : QFileInfo(chosenFile_).absolutePath();
     const QString chosen =
         dialogs().openFileName(this, QStringLiteral("Aç"), folder, QStringLiteral("Excel Dosyaları (*.xls *.xlsx)"));
