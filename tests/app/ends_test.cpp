@@ -108,8 +108,9 @@ QByteArray clickMaximisedFramesCloseButton() {
 // The main window's close button (through the window manager) while the mail
 // server keeps silent at each step of a send: the send is given up at once,
 // nothing is received, and the close then goes on as a close does: its
-// question, answered by a key, and the program ends with exit code 0, its lock
-// released. The box saying the mail was not sent does not hold the close.
+// question, answered by a key once the box holds the keyboard, and the program
+// ends with exit code 0, its lock released. The box saying the mail was not
+// sent does not hold the close.
 TEST_F(Ends, TheMainWindowsCloseGivesAMailSendUpAtEveryStep) {
     atEverySilentStep("mail-close", [this] {
         // Minimised by the preview: not visible.
@@ -122,7 +123,7 @@ TEST_F(Ends, TheMainWindowsCloseGivesAMailSendUpAtEveryStep) {
         ASSERT_NE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(mainWindow),
                            QStringLiteral("key"), QStringLiteral("alt+F4")}),
                   "failed");
-        ASSERT_TRUE(says(QStringLiteral("asked: Programdan çıkmak istediğinizden emin misiniz?"), kEndWithinMs))
+        ASSERT_TRUE(boxHoldsKeyboard(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), kEndWithinMs))
             << howItEnded();
         EXPECT_NE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), "failed");
         EXPECT_TRUE(goesOnAndEnds(kEndWithinMs)) << howItEnded();

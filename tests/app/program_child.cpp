@@ -40,7 +40,8 @@
 // the line stands on the screen, it writes "ready" on its output and goes on
 // only when a line comes on its input, so that what the test sends meanwhile
 // lands there. Each message box, when it shows, is written on the output
-// ("asked: " and its text) and closed with its escape button, but in the
+// ("asked: " and its text), and again once it holds the keyboard ("keyboard: "
+// and its text), and closed with its escape button, but in the
 // *-box scenarios: there a question is answered "Evet" and the box the run
 // opens is left open, as nobody answers it at a logout.
 #include "app/program.h"
@@ -110,6 +111,9 @@ struct MessageBoxes : QObject {
         if (auto* box = qobject_cast<QMessageBox*>(watched);
             box && (goesOn || !leftForTheTest.isEmpty()) && event->type() == QEvent::Hide)
             say(QStringLiteral("gone: ") + box->text());
+        // The window system gave the box the keyboard: a key struck now goes to it.
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::WindowActivate)
+            say(QStringLiteral("keyboard: ") + box->text());
         if (event->type() != QEvent::Show) return false;
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             say(QStringLiteral("asked: ") + box->text());
