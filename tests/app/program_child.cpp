@@ -26,6 +26,7 @@
 //   customer-export the customer list exported to its workbook; ready, without
 //                   waiting, once every row is written and the file is being
 //                   saved
+//   mail-account    "E-posta Ayarları" opened from its menu; ready once it shows
 //   invoice-save-closed ANSWER   a line on the sales invoice saved with F2;
 //   customer-delete-closed ANSWER the customer K1 on the customer card, "Sil";
 //   waybill-save-closed ANSWER   a line on a waybill of K1 saved with F2:
@@ -290,6 +291,9 @@ void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
     } else if (scenario == QLatin1String("invoice-lines")) {
         invoiceWithALine(window);
         readyThenWait();
+    } else if (scenario == QLatin1String("mail-account")) {
+        fromMenu(window, "eposta_ayar", "Form68");
+        QTimer::singleShot(0, &window, [] { readyThenWait(); });
     } else if (scenario == QLatin1String("invoice-save-closed")) {
         boxes.leftForTheTest = QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?");
         answerAfterClose(window, boxes);
