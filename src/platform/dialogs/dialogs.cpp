@@ -245,7 +245,7 @@ MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QS
     return dialogs().message(MessageRequest{title, text, icon, buttons});
 }
 
-bool screenStands(const QPointer<QWidget>& screen) { return screen && screen->isVisible(); }
+bool screenStands(const QPointer<QWidget>& screen) { return screen && !closedUnderABox(screen); }
 
 void DialogMessageSink::tell(const QString& text, MsgIcon icon, const QString& title) {
     dialogs().message(MessageRequest{title, text, icon, MsgButtons::Ok, false, asker_});

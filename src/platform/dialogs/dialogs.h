@@ -70,7 +70,7 @@ MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIc
                  const QString& title = QStringLiteral("Belgeon"));
 
 // Whether the screen that asked a box still stands once the box is closed:
-// not deleted, and not closed meanwhile (a close hides it, or its window).
+// not deleted, and not closed (nor its window) while the box was open.
 bool screenStands(const QPointer<QWidget>& screen);
 
 // A message sink answered by the dialogs: each message is a box with an OK
