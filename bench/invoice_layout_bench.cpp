@@ -129,11 +129,11 @@ void BM_RawApplyWaybillLayout(benchmark::State& state) {
 class SilentDialogs : public DialogBackend {
 public:
     MsgResult message(const MessageRequest&) override { return MsgResult::Ok; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString existingFolder(const QString&, const QString&) override { return {}; }
-    bool chooseFont(QFont&, const QString&) override { return false; }
-    QString askSecret(const QString&, const QString&) override { return {}; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QString existingFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    bool chooseFont(QWidget*, QFont&, const QString&) override { return false; }
+    QString askSecret(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
 void BM_RebuildLabels(benchmark::State& state) {

@@ -9,8 +9,8 @@
 #include "invoice/screens/screen_fixture.h"
 #include "platform/database/database_lock.h"
 #include "platform/mail/smtp_test_server.h"
+#include "accessibility_bus.h"
 #include "program_child_fixture.h"
-#include "private_session_bus.h"
 #include "silent_keyring.h"
 
 #include <QDeadlineTimer>
@@ -108,8 +108,9 @@ QByteArray clickMaximisedFramesCloseButton() {
 // The main window's close button (through the window manager) while the mail
 // server keeps silent at each step of a send: the send is given up at once,
 // nothing is received, and the close then goes on as a close does: its
-// question, answered by a key, and the program ends with exit code 0, its lock
-// released. The box saying the mail was not sent does not hold the close.
+// question, answered by a key once the box holds the keyboard, and the program
+// ends with exit code 0, its lock released. The box saying the mail was not
+// sent does not hold the close.
 TEST_F(Ends, TheMainWindowsCloseGivesAMailSendUpAtEveryStep) {
     atEverySilentStep("mail-close", [this] {
         // Minimised by the preview: not visible.
@@ -122,7 +123,7 @@ TEST_F(Ends, TheMainWindowsCloseGivesAMailSendUpAtEveryStep) {
         ASSERT_NE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(mainWindow),
                            QStringLiteral("key"), QStringLiteral("alt+F4")}),
                   "failed");
-        ASSERT_TRUE(says(QStringLiteral("asked: Programdan çıkmak istediğinizden emin misiniz?"), kEndWithinMs))
+        ASSERT_TRUE(boxHoldsKeyboard(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), kEndWithinMs))
             << howItEnded();
         EXPECT_NE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), "failed");
         EXPECT_TRUE(goesOnAndEnds(kEndWithinMs)) << howItEnded();
@@ -141,24 +142,18 @@ TEST_F(Ends, ThePreviewClosedWhileItsMailsBoxIsOpen) {
     const QString sent = QStringLiteral("E-posta başarıyla gönderildi.");
     struct Way {
         const char* name;
-        std::function<void(const PrivateSessionBus&)> close;
+        std::function<void(const AccessibilityBus&)> close;
         bool closes;
     };
     const Way ways[] = {
         {"accessible press",
-         [&](const PrivateSessionBus& bus) {
-             QProcess press;
-             press.start(QStringLiteral("/usr/bin/python3"),
-                         {qEnvironmentVariable("BELGEON_SOURCE_DIR") + QStringLiteral("/tests/support/accessible_press.py"),
-                          bus.address(), QString::number(child.processId()), title, QStringLiteral("Kapat")});
-             const bool ended = press.waitForFinished(30000);
-             if (!ended) press.kill();
-             EXPECT_TRUE(ended && press.readAllStandardOutput().trimmed() == "pressed")
-                 << press.readAllStandardError().toStdString() << howItEnded();
+         [&](const AccessibilityBus& bus) {
+             const QString pressed = bus.press(child.processId(), title, QStringLiteral("Kapat"));
+             EXPECT_TRUE(pressed.isEmpty()) << pressed.toStdString() << howItEnded();
          },
          true},
         {"frame's close button",
-         [&](const PrivateSessionBus&) {
+         [&](const AccessibilityBus&) {
              EXPECT_NE(clickMaximisedFramesCloseButton(), "failed");
          },
          false},
@@ -168,19 +163,10 @@ TEST_F(Ends, ThePreviewClosedWhileItsMailsBoxIsOpen) {
         SmtpTestServer server({});
         ASSERT_TRUE(server.ok()) << server.error().toStdString();
         mailAccountAt(server);
-        TempFolder busFolder;
-        // The session bus starts the accessibility bus when the program asks for it, and no other service.
-        const QString services = busFolder.file(QStringLiteral("services"));
-        ASSERT_TRUE(QDir().mkpath(services));
-        ASSERT_TRUE(QFile::copy(QStringLiteral("/usr/share/dbus-1/services/org.a11y.Bus.service"),
-                                services + QStringLiteral("/org.a11y.Bus.service")));
-        PrivateSessionBus bus(busFolder.path(), {services});
+        AccessibilityBus bus;
         ASSERT_FALSE(bus.address().isEmpty()) << bus.errors().toStdString();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
         output.clear();
-        ASSERT_TRUE(startUntilReady("preview-mail-box", environment)) << howItEnded();
+        ASSERT_TRUE(startUntilReady("preview-mail-box", bus.environment())) << howItEnded();
         ASSERT_TRUE(asked().contains(sent)) << howItEnded();
         way.close(bus);
         if (way.closes) {

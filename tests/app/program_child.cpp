@@ -26,22 +26,34 @@
 //   customer-export the customer list exported to its workbook; ready, without
 //                   waiting, once every row is written and the file is being
 //                   saved
+//   mail-account    "E-posta Ayarları" opened from its menu; ready once it shows
+//   invoice-save-closed ANSWER   a line on the sales invoice saved with F2;
+//   customer-delete-closed ANSWER the customer K1 on the customer card, "Sil";
+//   waybill-save-closed ANSWER   a line on a waybill of K1 saved with F2:
+//                   ready, going on, once the box after it shows (it stays
+//                   open); each screen closed is written ("closed: " and its
+//                   form), then a box still open is written ("still open: "
+//                   and its text) and answered ANSWER ("Evet" or "Hayır"); each
+//                   box that closes is written ("gone: " and its text)
 // Once the run is under way (the bulk issue: a tenth of its invoices issued;
 // the repair: before its summary rebuild), once the box the run opens shows
 // (the *-box scenarios), once the mail is being sent ("Gönderiliyor..."), or once
 // the line stands on the screen, it writes "ready" on its output and goes on
 // only when a line comes on its input, so that what the test sends meanwhile
 // lands there. Each message box, when it shows, is written on the output
-// ("asked: " and its text) and closed with its escape button, but in the
+// ("asked: " and its text), and again once it holds the keyboard ("keyboard: "
+// and its text), and closed with its escape button, but in the
 // *-box scenarios: there a question is answered "Evet" and the box the run
 // opens is left open, as nobody answers it at a logout.
 #include "app/program.h"
 #include "bulk_template_line.h"
+#include "catalog/screens/customer_card.h"
 #include "db/program_folder.h"
 #include "maintenance/repair.h"
 #include "platform/database/database.h"
 #include "platform/forms/long_run.h"
 #include "shell/screens/main_window.h"
+#include "waybill/screens/waybill_entry_screen.h"
 
 #include <QAction>
 #include <QApplication>
@@ -91,13 +103,25 @@ struct MessageBoxes : QObject {
     // "ready" and the program goes on.
     bool goesOn = false;
     bool mailGoes = false;
+    // The *-closed scenarios: the box left open (its text), and how a box still
+    // open once its screen closed is answered.
+    QString leftForTheTest;
+    QString answer;
 
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (auto* box = qobject_cast<QMessageBox*>(watched); box && goesOn && event->type() == QEvent::Hide)
+        if (auto* box = qobject_cast<QMessageBox*>(watched);
+            box && (goesOn || !leftForTheTest.isEmpty()) && event->type() == QEvent::Hide)
             say(QStringLiteral("gone: ") + box->text());
+        // The window system gave the box the keyboard: a key struck now goes to it.
+        if (auto* box = qobject_cast<QMessageBox*>(watched); box && event->type() == QEvent::WindowActivate)
+            say(QStringLiteral("keyboard: ") + box->text());
         if (event->type() != QEvent::Show) return false;
         if (auto* box = qobject_cast<QMessageBox*>(watched)) {
             say(QStringLiteral("asked: ") + box->text());
+            if (!leftForTheTest.isEmpty() && box->text() == leftForTheTest) {
+                say(QStringLiteral("ready"));
+                return false;
+            }
             if (forTheTest && readySaid()) return false;
             if (!leftOpen || (goesOn && !mailGoes && !box->button(QMessageBox::Yes))) {
                 QTimer::singleShot(0, box, [box] { box->reject(); });
@@ -193,6 +217,29 @@ void mailFromPreview(MainWindow& window, bool inRun, const std::function<void(QW
     send->click();
 }
 
+// Each screen closed is written; a box left open once it closed is then
+// answered as the test chose, as a person would answer it.
+void answerAfterClose(MainWindow& window, MessageBoxes& boxes) {
+    QObject::connect(&window, &MainWindow::screenClosed, [&window, &boxes](const QString& form) {
+        say(QStringLiteral("closed: ") + form);
+        QTimer::singleShot(0, &window, [&boxes] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible() || box->text() != boxes.leftForTheTest) continue;
+                say(QStringLiteral("still open: ") + box->text());
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == boxes.answer) b->click();
+            }
+        });
+    });
+}
+
+// F2 where the focus stands in `screen`, as the keyboard strikes it.
+void saveWithF2(QWidget* screen) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && screen->isAncestorOf(focus) ? focus : screen, Qt::Key_F2);
+}
+
 void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
     if (scenario == QLatin1String("bulk-issue")) {
         QWidget* s = templateWithALine(window);
@@ -244,11 +291,35 @@ void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
     } else if (scenario == QLatin1String("invoice-lines")) {
         invoiceWithALine(window);
         readyThenWait();
+    } else if (scenario == QLatin1String("mail-account")) {
+        fromMenu(window, "eposta_ayar", "Form68");
+        QTimer::singleShot(0, &window, [] { readyThenWait(); });
+    } else if (scenario == QLatin1String("invoice-save-closed")) {
+        boxes.leftForTheTest = QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?");
+        answerAfterClose(window, boxes);
+        saveWithF2(invoiceWithALine(window));
+    } else if (scenario == QLatin1String("customer-delete-closed")) {
+        boxes.leftForTheTest = QStringLiteral("Bu kayıt silinecek, Emin misiniz?");
+        answerAfterClose(window, boxes);
+        auto* s = qobject_cast<CustomerCard*>(fromMenu(window, "musteri", "Form2"));
+        s->musteribul(QStringLiteral("K1"), QStringLiteral("kod"));
+        for (QAction* a : s->findChildren<QAction*>())
+            if (a->text() == QStringLiteral("Sil [F3]")) a->trigger();
+    } else if (scenario == QLatin1String("waybill-save-closed")) {
+        boxes.leftForTheTest = QStringLiteral("İrsaliye Kaydedildi. Yazdırılsın mı?");
+        answerAfterClose(window, boxes);
+        auto* s = qobject_cast<WaybillEntryScreen*>(fromMenu(window, "irsaliye", "Form27"));
+        s->musteribul(QStringLiteral("K1"), QStringLiteral("kod"));
+        in<QComboBox>(s, "Combo4")->setEditText(QStringLiteral("Kalem"));
+        in<QLineEdit>(s, "Text20")->setText(QStringLiteral("P1"));
+        in<QLineEdit>(s, "Text9")->setText(QStringLiteral("1"));
+        in<QPushButton>(s, "Command2")->click();
+        QCoreApplication::processEvents();
+        saveWithF2(s);
     } else if (scenario == QLatin1String("preview-mail-box")) {
         QObject::connect(&window, &MainWindow::screenClosed, [](const QString& form) { say(QStringLiteral("closed: ") + form); });
         QWidget* s = invoiceWithALine(window);
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && s->isAncestorOf(focus) ? focus : s, Qt::Key_F2);
+        saveWithF2(s);
         QCoreApplication::processEvents();
         in<QPushButton>(opened(window.screen(QStringLiteral("Form43")), "Form43"), "Command1")->click();
         QCoreApplication::processEvents();
@@ -270,8 +341,8 @@ void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: program_child PROGRAM_FOLDER SCENARIO\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: program_child PROGRAM_FOLDER SCENARIO [ANSWER]\n");
         return 2;
     }
     setProgramFolder(QString::fromLocal8Bit(argv[1]));
@@ -280,6 +351,7 @@ int main(int argc, char** argv) {
     boxes.leftOpen = scenario.endsWith(QLatin1String("-box"));
     boxes.forTheTest = scenario == QLatin1String("mail-close");
     boxes.goesOn = scenario == QLatin1String("preview-mail-box");
+    if (argc == 4) boxes.answer = QString::fromLocal8Bit(argv[3]);
     app.installEventFilter(&boxes);
     return runProgram(app, [&scenario, &boxes](MainWindow& window) {
         QTimer::singleShot(0, &window, [&window, scenario, &boxes] { play(window, scenario, boxes); });

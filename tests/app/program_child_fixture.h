@@ -70,6 +70,10 @@ protected:
         }
         return true;
     }
+    // Reads the program's output until the message box saying `text` holds the
+    // keyboard (a key struck then goes to it, as a user's would), it ended, or
+    // `waitMs` passed.
+    bool boxHoldsKeyboard(const QString& text, int waitMs) { return says(QStringLiteral("keyboard: ") + text, waitMs); }
     // The message boxes the program showed.
     QStringList asked() const {
         QStringList boxes;

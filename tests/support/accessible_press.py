@@ -1,6 +1,7 @@
 """Presses a button of a running program as an assistive technology does:
 through the accessibility bus of the session bus at SESSION_BUS, the button
-named BUTTON in the window named WINDOW of the program whose process is PID,
+named BUTTON in the window named WINDOW (a window of the program, or one
+inside a window of it) of the program whose process is PID,
 by its first action. Prints "pressed" once the program took the press; gives
 up (exit status 1) when the button is not there within ten seconds.
 Usage: accessible_press.py SESSION_BUS PID WINDOW BUTTON
@@ -37,6 +38,16 @@ def named(bus, at, name, depth=12):
     return None
 
 
+def every_named(bus, at, name, depth=12):
+    """Every object named `name` at `at` or under it, the outer first."""
+    if name_of(bus, at) == name:
+        yield at
+    if depth == 0:
+        return
+    for child in children_of(bus, at):
+        yield from every_named(bus, child, name, depth - 1)
+
+
 def program_root(bus, pid):
     daemon = bus.get_object("org.freedesktop.DBus", "/org/freedesktop/DBus")
     for name in daemon.ListNames(dbus_interface="org.freedesktop.DBus"):
@@ -50,12 +61,20 @@ def program_root(bus, pid):
 
 
 def find(bus, pid, window, button):
+    """The button in the window named `window`: a window of the program, or
+    else one inside a window of it (a screen inside the main window)."""
     root = program_root(bus, pid)
     if not root:
         return None
-    for top in children_of(bus, root):
+    tops = children_of(bus, root)
+    for top in tops:
         if name_of(bus, top) == window:
             return named(bus, top, button)
+    for top in tops:
+        for inner in every_named(bus, top, window):
+            hit = named(bus, inner, button)
+            if hit:
+                return hit
     return None
 
 

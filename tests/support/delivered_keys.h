@@ -44,6 +44,8 @@ namespace delivered {
 
 // The window that has the keyboard, once the window system has given it to a
 // shown one (a window just closed hands it on through the window manager). A
+// box just shown takes the keyboard a moment later, as the window manager
+// hands it over: a user strikes its key once it has it, and so does this. A
 // window manager short of time now and then hands it to none when a message
 // box closes; the user then clicks the window typed into before, and so does
 // this.
@@ -53,6 +55,9 @@ inline QWindow* keyboardWindow() {
         QWindow* w = QGuiApplication::focusWindow();
         return w && w->isVisible() ? w : nullptr;
     };
+    if (const QPointer<QWindow> box = QGuiApplication::modalWindow(); box && box->isVisible())
+        (void)QTest::qWaitFor([&] { return !box || !box->isVisible() || QGuiApplication::focusWindow() == box; },
+                              5000);
     if (!QTest::qWaitFor([&] { return shown() != nullptr; }, 3000) && typedInto && typedInto->isVisible()) {
         typedInto->requestActivate();
         (void)QTest::qWaitFor([&] { return shown() != nullptr; }, 5000);

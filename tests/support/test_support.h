@@ -100,21 +100,21 @@ public:
         default: return MsgResult::Ok;
         }
     }
-    QString openFileName(const QString&, const QString&, const QString& filter) override {
+    QString openFileName(QWidget*, const QString&, const QString&, const QString& filter) override {
         lastOpenFilter = filter;
         return nextOpenFile;
     }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return nextSaveFile; }
-    QString existingFolder(const QString&, const QString&) override { return nextFolder; }
-    bool chooseFont(QFont&, const QString&) override { return false; }
-    QString askSecret(const QString&, const QString&) override { return nextSecret; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return nextSaveFile; }
+    QString existingFolder(QWidget*, const QString&, const QString&) override { return nextFolder; }
+    bool chooseFont(QWidget*, QFont&, const QString&) override { return false; }
+    QString askSecret(QWidget*, const QString&, const QString&) override { return nextSecret; }
 
     // The print dialog: answered with `printChoice` (every time, until changed),
     // cancelled while it holds nothing. `printDialogsShown` keeps what each
     // dialog showed.
     std::optional<PrintChoice> printChoice;
     QList<PrintChoice> printDialogsShown;
-    bool choosePrinter(PrintChoice& choice) override {
+    bool choosePrinter(QWidget*, PrintChoice& choice) override {
         printDialogsShown << choice;
         if (!printChoice) return false;
         choice = *printChoice;

@@ -362,7 +362,7 @@ void BulkIssueScreen::reset() {
 }
 
 void BulkIssueScreen::yenifatura() {
-    if (!docui::emptied([this] { templateStore(useDatabase()).tempsil(); },
+    if (!docui::emptied(this, [this] { templateStore(useDatabase()).tempsil(); },
                         QStringLiteral("Yeni fatura başlatılamadı: şablon satırları silinemedi.\n")))
         return;
     series_->setEnabled(true);
@@ -386,7 +386,7 @@ void BulkIssueScreen::serino_getir() {
 
 void BulkIssueScreen::numberLeft() {
     if (readInvoiceNumber(number_->text())) return;
-    msgBox(invoicetext::numberNotWhole);
+    msgBox(this, invoicetext::numberNotWhole);
     focusLater(number_);
 }
 
@@ -431,7 +431,7 @@ void BulkIssueScreen::showStrip(const LineStrip& s) {
 void BulkIssueScreen::urunekle() {
     const LineAdded r = addTemplateLine(useDatabase(), readStrip(), bulkTemplate(), currentSettings());
     if (r.refusal) {
-        msgBox(r.refusal->message);
+        msgBox(this, r.refusal->message);
         if (r.refusal->focus == EntryBox::Number) focusLater(number_);
         else if (QWidget* b = line_.boxFor(r.refusal->focus)) focusLater(b);
         return;
@@ -457,7 +457,7 @@ void BulkIssueScreen::showLines() {
 
 void BulkIssueScreen::beginGridRow() {
     if (model_->hasPendingRow()) return;
-    if (const auto warning = templateRowWarning(number_->text(), firstCustomer_->text())) msgBox(*warning);
+    if (const auto warning = templateRowWarning(number_->text(), firstCustomer_->text())) msgBox(this, *warning);
     showLines();  // a new row takes the VAT rate of this moment
     const int row = model_->rowCount();
     if (!model_->insertRows(row, 1)) return;
@@ -523,7 +523,7 @@ void BulkIssueScreen::kaydet() {
     if (running_ || forms::LongRun::active()) return;  // one run at a time
     const BulkIssueRun run(useDatabase(), currentSettings());
     if (const auto refusal = run.check(bulkTemplate())) {
-        msgBox(refusal->message);
+        msgBox(this, refusal->message);
         focusBox(refusal->focus);
         return;
     }
@@ -546,7 +546,7 @@ void BulkIssueScreen::kaydet() {
     runButton_->setEnabled(true);
     if (outcome.refusal) {
         progress_->hide();
-        msgBox(outcome.refusal->message);
+        msgBox(this, outcome.refusal->message);
         focusBox(outcome.refusal->focus);
         return;
     }
@@ -560,22 +560,27 @@ void BulkIssueScreen::kaydet() {
         }
         showLines();
         hesapla();
-        msgBox(outcome.stoppedReport(), MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, outcome.stoppedReport(), MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
     kaydedildi_ = QStringLiteral("E");
+    const QPointer<QWidget> self(this);
     if (!outcome.templateNotEmptied.isEmpty()) {
-        msgBox(QStringLiteral("Faturalar oluşturuldu, ancak şablonun satırları silinemedi.\n") +
+        msgBox(this, QStringLiteral("Faturalar oluşturuldu, ancak şablonun satırları silinemedi.\n") +
                    outcome.templateNotEmptied,
                MsgButtons::Ok, MsgIcon::Exclamation);
+        if (!screenStands(self)) return;
     }
     reset();
     askToPrint(outcome);
 }
 
 void BulkIssueScreen::askToPrint(const BulkIssueOutcome& outcome) {
-    const bool print = msgBox(QStringLiteral("Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?"),
+    const QPointer<QWidget> self(this);
+    const bool print = msgBox(this, QStringLiteral("Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?"),
                               MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
+    // The screen closed under the question: the invoices stay issued, nothing more is done here.
+    if (!screenStands(self)) return;
     progress_->setValue(0);
     MainWindow* window = MainWindow::instance();
     const auto request = outcome.printRequest();
@@ -598,7 +603,7 @@ void BulkIssueScreen::closeEvent(QCloseEvent* event) {
         return;
     }
     // The template's lines go only when the user says so.
-    if (!docui::mayClose(event, {model_->rowCount(), kaydedildi_ != QLatin1String("H"), false},
+    if (!docui::mayClose(this, event, {model_->rowCount(), kaydedildi_ != QLatin1String("H"), false},
                          QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"),
                          [this] { templateStore(useDatabase()).tempsil(); },
                          QStringLiteral("Şablonun satırları silinemedi; ekran açık kalıyor.\n")))

@@ -99,7 +99,7 @@ private:
 
     QString kaydedildi_ = QStringLiteral("H");
     int quiet_ = 0;                        // > 0: the boxes' own handlers do not run
-    docui::FailureReports reports_;        // the load tells its first failure at its end
+    docui::FailureReports reports_{this};      // the load tells its first failure at its end
     bool running_ = false;
     QList<int> handoverTokens_;
 

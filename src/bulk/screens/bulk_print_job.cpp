@@ -74,7 +74,7 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
         return outcome;
     }
     PrintChoice choice{currentPrinterName(), 1};
-    if (!dialogs().choosePrinter(choice)) {
+    if (!dialogs().choosePrinter(asker_, choice)) {
         outcome.end = End::Cancelled;
         return outcome;
     }

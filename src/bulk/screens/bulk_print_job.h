@@ -9,6 +9,8 @@
 #include "bulk/bulk_print_request.h"
 #include "platform/context/message_sink.h"
 
+class QWidget;
+
 namespace belgeon {
 
 struct BulkPrintOutcome {
@@ -26,7 +28,8 @@ struct BulkPrintOutcome {
 
 class BulkPrintJob {
 public:
-    explicit BulkPrintJob(MessageSink& messages) : messages_(messages) {}
+    // Its print dialog is asked by `asker` (none: over the active window).
+    explicit BulkPrintJob(MessageSink& messages, QWidget* asker = nullptr) : messages_(messages), asker_(asker) {}
 
     // `yazdir`: the checks, the confirmation, the live print settings, the
     // print dialog (printer and copies; the printer becomes the program's
@@ -48,6 +51,7 @@ private:
     bool rowsLeftOffAccepted(const BulkPrintRange& range);
 
     MessageSink& messages_;
+    QWidget* asker_;
 };
 
 }  // namespace belgeon

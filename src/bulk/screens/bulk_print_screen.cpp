@@ -58,8 +58,8 @@ void BulkPrintScreen::setRequest(const BulkPrintRequest& request) {
 BulkPrintRequest BulkPrintScreen::request() const { return {series_->text(), first_->text(), last_->text()}; }
 
 void BulkPrintScreen::yazdir() {
-    DialogMessageSink messages;
-    BulkPrintJob(messages).yazdir(request());
+    DialogMessageSink messages(this);
+    BulkPrintJob(messages, this).yazdir(request());
 }
 
 }  // namespace belgeon

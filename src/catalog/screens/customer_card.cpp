@@ -124,7 +124,7 @@ void CustomerCard::reset() {
         codeBox_->setEditText(QString());
         titleBox_->setEditText(QString());
     } catch (const DbError& e) {
-        msgBox(e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
     }
     loading_ = false;
 }
@@ -159,7 +159,7 @@ void CustomerCard::kaydet() {
     const QString code = codeBox_->currentText();
     const QString title = titleBox_->currentText();
     if (auto message = checkCustomerCard(code, title)) {
-        msgBox(*message);
+        msgBox(this, *message);
         return;
     }
     CustomerRecord r;
@@ -179,39 +179,45 @@ void CustomerCard::kaydet() {
                 // Removed meanwhile by another window: keep what was typed.
                 kartDurumu_ = QStringLiteral("yeni");
                 codeBox_->setEnabled(true);
-                msgBox(cardtext::customerGone, MsgButtons::Ok, MsgIcon::Exclamation);
+                msgBox(this, cardtext::customerGone, MsgButtons::Ok, MsgIcon::Exclamation);
                 return;
             }
         } else {
             if (store.codeExists(code)) {
-                msgBox(cardtext::customerCodeUsed, MsgButtons::Ok, MsgIcon::Critical);
+                msgBox(this, cardtext::customerCodeUsed, MsgButtons::Ok, MsgIcon::Critical);
                 return;
             }
             store.insert(r);
         }
     } catch (const DbError& e) {
-        msgBox(cardtext::saveFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(this, cardtext::saveFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
-    msgBox(cardtext::customerSaved, MsgButtons::Ok, MsgIcon::Information);
+    const QPointer<QWidget> self(this);
+    msgBox(this, cardtext::customerSaved, MsgButtons::Ok, MsgIcon::Information);
     emit catalogNotifier().customersSaved();
+    if (!screenStands(self)) return;
     catalogui::startNewRecord([this] { reset(); }, codeBox_);
 }
 
 void CustomerCard::sil() {
     if (kartDurumu_ != QLatin1String("eski")) {
-        msgBox(cardtext::nothingToDelete);
+        msgBox(this, cardtext::nothingToDelete);
         return;
     }
-    if (msgBox(cardtext::customerDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes) return;
+    // The code asked about is the one deleted, and only while the card stands.
+    const QString code = codeBox_->currentText();
+    const QPointer<QWidget> self(this);
+    if (msgBox(this, cardtext::customerDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes || !screenStands(self))
+        return;
     try {
-        if (!CustomerStore(useCatalogDatabase()).removeByCode(codeBox_->currentText()))
-            msgBox(cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
+        if (!CustomerStore(useCatalogDatabase()).removeByCode(code))
+            msgBox(this, cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const DbError& e) {
-        msgBox(cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(this, cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
-    reset();
+    if (screenStands(self)) reset();
 }
 
 void CustomerCard::openPicker() {

@@ -103,7 +103,7 @@ void ProductCard::reset() {
         codeBox_->setEditText(QString());
         nameBox_->setEditText(QString());
     } catch (const DbError& e) {
-        msgBox(e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
     }
     loading_ = false;
 }
@@ -134,7 +134,7 @@ void ProductCard::kaydet() {
     const QString code = codeBox_->currentText();
     const QString name = nameBox_->currentText();
     if (auto message = checkProductCard(code, name, price_->text(), vatRate_->text())) {
-        msgBox(*message);
+        msgBox(this, *message);
         return;
     }
     const bool isNew = kartDurumu_ == QLatin1String("yeni");
@@ -150,39 +150,43 @@ void ProductCard::kaydet() {
         // A code belongs to one product: a new card, or a loaded product whose
         // code was changed, may not take the code of another product.
         if (store.codeTaken(code, isNew ? std::nullopt : std::optional<QString>(eskiKod_))) {
-            msgBox(cardtext::productCodeUsed, MsgButtons::Ok, MsgIcon::Critical);
+            msgBox(this, cardtext::productCodeUsed, MsgButtons::Ok, MsgIcon::Critical);
             return;
         }
         if (isNew) {
             store.insert(r);
         } else if (!store.updateByCode(eskiKod_, r)) {
             kartDurumu_ = QStringLiteral("yeni");
-            msgBox(cardtext::productGone, MsgButtons::Ok, MsgIcon::Exclamation);
+            msgBox(this, cardtext::productGone, MsgButtons::Ok, MsgIcon::Exclamation);
             return;
         }
     } catch (const DbError& e) {
-        msgBox(cardtext::saveFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(this, cardtext::saveFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
-    msgBox(cardtext::productSaved, MsgButtons::Ok, MsgIcon::Information);
+    const QPointer<QWidget> self(this);
+    msgBox(this, cardtext::productSaved, MsgButtons::Ok, MsgIcon::Information);
     emit catalogNotifier().productsSaved();
+    if (!screenStands(self)) return;
     catalogui::startNewRecord([this] { reset(); }, codeBox_);
 }
 
 void ProductCard::sil() {
     if (kartDurumu_ != QLatin1String("eski")) {
-        msgBox(cardtext::nothingToDelete);
+        msgBox(this, cardtext::nothingToDelete);
         return;
     }
-    if (msgBox(cardtext::productDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes) return;
+    const QPointer<QWidget> self(this);
+    if (msgBox(this, cardtext::productDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes || !screenStands(self))
+        return;
     try {
         if (!ProductStore(useCatalogDatabase()).removeByCode(eskiKod_))
-            msgBox(cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
+            msgBox(this, cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
     } catch (const DbError& e) {
-        msgBox(cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(this, cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
         return;
     }
-    reset();
+    if (screenStands(self)) reset();
 }
 
 void ProductCard::openPicker() {

@@ -178,7 +178,7 @@ void DocumentPreviewWindow::onizleme_yazdir() {
                 // Told once: every later sizing would only say it again.
                 if (!paperFailureTold_) {
                     paperFailureTold_ = true;
-                    DialogMessageSink messages;
+                    DialogMessageSink messages(this);
                     showPaperFormFailure(messages);
                 }
             } else {
@@ -205,7 +205,7 @@ void DocumentPreviewWindow::onizleme_yazdir() {
 }
 
 void DocumentPreviewWindow::yazdir() {
-    DialogMessageSink messages;
+    DialogMessageSink messages(this);
     DocumentPrintJob(printing_, messages).yazdir();
 }
 

@@ -65,7 +65,7 @@ DocumentPrintDialog::DocumentPrintDialog(const DocumentPrinting& printing, MainW
 
 void DocumentPrintDialog::choose(int index) {
     const QString name = list_->itemText(index);
-    DialogMessageSink messages;
+    DialogMessageSink messages(this);
     const auto& apply = printing_.hooks().applyLayoutFile;
     // Only a file that was applied becomes the current layout file.
     if (apply && apply(name, messages)) {
@@ -101,7 +101,7 @@ void DocumentPrintDialog::handOverToPreview() {
 }
 
 void DocumentPrintDialog::print() {
-    DialogMessageSink messages;
+    DialogMessageSink messages(this);
     DocumentPrintJob(printing_, messages).yazdir();
     forms::closeWindow(this);
 }

@@ -6,23 +6,26 @@
 #include "platform/forms/field_entry.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 
 namespace belgeon::docui {
 
-bool emptied(const std::function<void()>& emptyLines, const QString& notEmptied) {
+bool emptied(QWidget* screen, const std::function<void()>& emptyLines, const QString& notEmptied) {
     try {
         emptyLines();
     } catch (const DbError& e) {
-        msgBox(notEmptied + e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(screen, notEmptied + e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
         return false;
     }
     return true;
 }
 
-bool mayClose(QCloseEvent* event, const LinesAtClose& lines, const QString& question,
+bool mayClose(QWidget* screen, QCloseEvent* event, const LinesAtClose& lines, const QString& question,
               const std::function<void()>& emptyLines, const QString& notEmptied) {
     if (!lines.lost()) return true;
-    if (msgBox(question, MsgButtons::YesNo) != MsgResult::Yes || !emptied(emptyLines, notEmptied)) {
+    const QPointer<QWidget> asker(screen);
+    if (msgBox(screen, question, MsgButtons::YesNo) != MsgResult::Yes || !asker ||
+        !emptied(screen, emptyLines, notEmptied)) {
         event->ignore();
         return false;
     }

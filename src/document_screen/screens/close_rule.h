@@ -12,8 +12,9 @@ class QWidget;
 
 namespace belgeon::docui {
 
-// Runs `emptyLines`; a DbError it throws is told after `notEmptied`. False: not emptied.
-bool emptied(const std::function<void()>& emptyLines, const QString& notEmptied);
+// Runs `emptyLines`; a DbError it throws is told after `notEmptied`, in a box
+// `screen` asks. False: not emptied.
+bool emptied(QWidget* screen, const std::function<void()>& emptyLines, const QString& notEmptied);
 
 // The lines on a document screen as it closes.
 struct LinesAtClose {
@@ -22,10 +23,10 @@ struct LinesAtClose {
     bool changedSinceStored = false;  // lines added, changed or deleted since a stored document was loaded or saved
     bool lost() const { return (count > 0 && !savedSinceReset) || changedSinceStored; }
 };
-// The close of a document screen. When it would lose lines, `question`; Yes
+// The close of the document screen `screen`. When it would lose lines, `question`; Yes
 // empties them with `emptyLines`, whose DbError is told after `notEmptied`.
 // False, with the event ignored: the screen stays open.
-bool mayClose(QCloseEvent* event, const LinesAtClose& lines, const QString& question,
+bool mayClose(QWidget* screen, QCloseEvent* event, const LinesAtClose& lines, const QString& question,
               const std::function<void()>& emptyLines, const QString& notEmptied = {});
 // Before a screen goes: its children call it no more and its picker targets go.
 void detachScreen(QWidget* screen, const QList<int>& pickerTargets);

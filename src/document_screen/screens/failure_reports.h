@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include <optional>
 
@@ -10,6 +12,8 @@ namespace belgeon::docui {
 // screen's load) runs, its first failure once the outermost batch is over.
 class FailureReports {
 public:
+    // Told in boxes asked by `screen`.
+    explicit FailureReports(QWidget* screen) : screen_(screen) {}
     class Batch {
     public:
         explicit Batch(FailureReports& r) : r_(r) { ++r_.depth_; }
@@ -23,6 +27,7 @@ public:
     void report(const QString& message);
 
 private:
+    QPointer<QWidget> screen_;
     int depth_ = 0;
     std::optional<QString> first_;
 };

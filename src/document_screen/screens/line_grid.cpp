@@ -68,7 +68,7 @@ void lineGridKeys(QTableView* grid, WorkTableModel* model, std::function<void()>
 }  // namespace
 
 void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks) {
-    QObject* screen = grid->parent();
+    QWidget* screen = grid->parentWidget();
     grid->setObjectName(QStringLiteral("DBGrid1"));
     grid->setModel(model);
     grid->setToolTip(
@@ -82,12 +82,12 @@ void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks)
     lineModelSignals(screen, model, hooks.changed, hooks.failed);
 }
 
-void lineModelSignals(QObject* screen, WorkTableModel* model, const std::function<void()>& changed,
+void lineModelSignals(QWidget* screen, WorkTableModel* model, const std::function<void()>& changed,
                       const std::function<void(const QString&)>& failed) {
     QObject::connect(model, &WorkTableModel::rowWritten, screen, changed);
     QObject::connect(model, &WorkTableModel::rowRemoved, screen, changed);
     QObject::connect(model, &WorkTableModel::failed, screen, failed);
-    QObject::connect(model, &WorkTableModel::refused, screen, [](const QString& message) { msgBox(message); },
+    QObject::connect(model, &WorkTableModel::refused, screen, [screen](const QString& message) { msgBox(screen, message); },
                      Qt::QueuedConnection);
 }
 

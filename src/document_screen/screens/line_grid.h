@@ -6,8 +6,8 @@
 
 #include <functional>
 
-class QObject;
 class QTableView;
+class QWidget;
 
 namespace belgeon {
 class WorkTableModel;
@@ -30,7 +30,7 @@ struct LineGridHooks {
 void draftLineGrid(QTableView* grid, WorkTableModel* model, LineGridHooks hooks);
 // What the screen hears of its lines' model: `changed` when a line was written
 // or removed, `failed` with a failure, a refusal told once the edit is over.
-void lineModelSignals(QObject* screen, WorkTableModel* model, const std::function<void()>& changed,
+void lineModelSignals(QWidget* screen, WorkTableModel* model, const std::function<void()>& changed,
                       const std::function<void(const QString&)>& failed);
 
 }  // namespace belgeon::docui

@@ -63,7 +63,7 @@ InvoiceListWindow::InvoiceListWindow(Choose choose, QWidget* parent) : QWidget(p
         if (grid_->currentIndex().isValid()) yukle();
     });
     connect(model_, &RecordTableModel::failed, this,
-            [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
+            [this](const QString& error) { msgBox(this, error, MsgButtons::Ok, MsgIcon::Exclamation); });
     forms::watchKeyUp(this, {Qt::Key_Escape}, [this](int) { forms::closeWindow(this); });
     forms::onActivated(this, [this] { number_->setFocus(Qt::OtherFocusReason); });
 
@@ -81,7 +81,7 @@ void InvoiceListWindow::yukle() {
     const QString number = number_->text();
     if (number.isEmpty()) return;
     if (!readInvoiceNumber(number)) {
-        msgBox(invoicetext::numberNotWhole);
+        msgBox(this, invoicetext::numberNotWhole);
         number_->setFocus();
         return;
     }

@@ -509,7 +509,7 @@ void SalesInvoiceScreen::reset() {
 }
 
 void SalesInvoiceScreen::yenifatura() {
-    if (!docui::emptied([this] { draftStore().tempsil(); },
+    if (!docui::emptied(this, [this] { draftStore().tempsil(); },
                         QStringLiteral("Yeni fatura başlatılamadı: fatura satırları silinemedi.\n")))
         return;
     customerCode_->setEnabled(true);
@@ -604,12 +604,14 @@ void SalesInvoiceScreen::clearLineStrip() {
 
 void SalesInvoiceScreen::urunekle() {
     const LineEntryContext context{series_->text(), number_->text(), customerTitle_->currentText(), vatInclusive()};
-    const LineAdded r = belgeon::urunekle(draftStore(), readStrip(), context, currentSettings(), [](const QString& q) {
-        return msgBox(q, MsgButtons::YesNo) == MsgResult::Yes;
+    const QPointer<QWidget> self(this);
+    const LineAdded r = belgeon::urunekle(draftStore(), readStrip(), context, currentSettings(), [this](const QString& q) {
+        return msgBox(this, q, MsgButtons::YesNo) == MsgResult::Yes;
     });
+    if (!screenStands(self)) return;
     if (r.refusal) {
-        msgBox(r.refusal->message);
-        focusEntryBox(r.refusal->focus);
+        msgBox(this, r.refusal->message);
+        if (screenStands(self)) focusEntryBox(r.refusal->focus);
         return;
     }
     // A merged line may belong to any number: the grid then shows every line.
@@ -644,8 +646,11 @@ void SalesInvoiceScreen::linesChanged() {
 void SalesInvoiceScreen::beginGridRow() {
     if (model_->hasPendingRow()) return;
     if (const auto warning = gridRowWarning(number_->text(), kayitliFatura_ == QLatin1String("E"),
-                                            customerTitle_->currentText()))
-        msgBox(*warning);
+                                            customerTitle_->currentText())) {
+        const QPointer<QWidget> self(this);
+        msgBox(this, *warning);
+        if (!screenStands(self)) return;
+    }
     showLines();  // a new row takes the default VAT rate of this moment
     const int row = model_->rowCount();
     if (!model_->insertRows(row, 1)) return;
@@ -671,8 +676,9 @@ void SalesInvoiceScreen::guncelle() {
 void SalesInvoiceScreen::numberLeft() {
     const QString number = number_->text();
     if (!readInvoiceNumber(number)) {
-        msgBox(invoicetext::numberNotWhole);
-        focusLater(number_);
+        const QPointer<QWidget> self(this);
+        msgBox(this, invoicetext::numberNotWhole);
+        if (screenStands(self)) focusLater(number_);
         return;
     }
     if (load(series_->text(), number) == LoadOutcome::Declined && gridScope_.lines == DraftScope::Lines::OfInvoice) {
@@ -797,15 +803,17 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
     if (!n) return LoadOutcome::Failed;
     const InvoiceStore store = invoiceStore();
     std::optional<LoadedInvoice> loaded;
+    const QPointer<QWidget> self(this);
     try {
-        // Unsaved lines on screen go only when the user says so.
+        // Unsaved lines on screen go only when the user says so (and while the screen stands).
         if (unsavedLines() && store.isStored({series, *n}) &&
-            msgBox(QStringLiteral("Ekrandaki faturanın satırları kaydedilmedi. %1 seri %2 numaralı fatura açılırsa "
+            msgBox(this, QStringLiteral("Ekrandaki faturanın satırları kaydedilmedi. %1 seri %2 numaralı fatura açılırsa "
                                   "bu satırlar silinecek.\nFatura açılsın mı?")
                        .arg(series)
                        .arg(*n),
                    MsgButtons::YesNo) != MsgResult::Yes)
             return LoadOutcome::Declined;
+        if (!screenStands(self)) return LoadOutcome::Declined;
         // Today's settings stand in for the rules an invoice stored before them lacks.
         loaded = store.load(series, number, invoiceSettings(settings(), NumberFormat::current()));
     } catch (const DbError& e) {
@@ -849,14 +857,15 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
     line_.quantity->clear();  // the amount follows, as when the user empties it
     line_.price->clear();
     // Waybill numbers of more than one series are left alone by the save and the delete.
-    if (loaded && !loaded->waybillNotice.isEmpty()) msgBox(loaded->waybillNotice, MsgButtons::Ok, MsgIcon::Information);
+    if (loaded && !loaded->waybillNotice.isEmpty()) msgBox(this, loaded->waybillNotice, MsgButtons::Ok, MsgIcon::Information);
     return loaded ? LoadOutcome::Loaded : LoadOutcome::NotStored;
 }
 
 void SalesInvoiceScreen::kaydet() {
+    const QPointer<QWidget> self(this);
     if (const BoxReading expense = typedExpense(); !expense.number) {
-        msgBox(expense.refusal);
-        focusLater(expense_);
+        msgBox(this, expense.refusal);
+        if (screenStands(self)) focusLater(expense_);
         return;
     }
     // The lines take the header as the boxes show it, so that the lines stored
@@ -867,7 +876,7 @@ void SalesInvoiceScreen::kaydet() {
     const InvoiceRules rules = rulesOf(currentSettings());
     const StoreOutcome r = invoiceStore().save(screen, loadedKey_, rules);
     if (!r.done) {
-        msgBox(r.message);
+        msgBox(this, r.message);
         return;
     }
     kaydedildi_ = QStringLiteral("E");
@@ -887,8 +896,11 @@ void SalesInvoiceScreen::kaydet() {
 
 void SalesInvoiceScreen::askToPrint(const InvoiceKey& saved) {
     MainWindow* window = MainWindow::instance();
-    const bool print = msgBox(QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?"), MsgButtons::YesNo) ==
+    const QPointer<QWidget> self(this);
+    const bool print = msgBox(this, QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?"), MsgButtons::YesNo) ==
                        MsgResult::Yes;
+    // The screen closed under the question: the invoice stays stored, nothing more is done here.
+    if (!screenStands(self)) return;
     if (!print || !window || !window->hasScreen(QStringLiteral("Form43"))) {
         reset();
         return;
@@ -907,17 +919,19 @@ void SalesInvoiceScreen::askToPrint(const InvoiceKey& saved) {
 
 void SalesInvoiceScreen::faturasil() {
     if (number_->isEnabled()) {
-        msgBox(QStringLiteral("Silmek için önceden kayıt yapılmış bir faturayı seçmelisiniz!"));
+        msgBox(this, QStringLiteral("Silmek için önceden kayıt yapılmış bir faturayı seçmelisiniz!"));
         return;
     }
-    if (msgBox(QStringLiteral("Fatura kalıcı olarak silinecek, onaylıyor musunuz?"), MsgButtons::YesNo, MsgIcon::None,
-               QStringLiteral("Dikkat!")) != MsgResult::Yes)
+    const QPointer<QWidget> self(this);
+    if (msgBox(this, QStringLiteral("Fatura kalıcı olarak silinecek, onaylıyor musunuz?"), MsgButtons::YesNo, MsgIcon::None,
+               QStringLiteral("Dikkat!")) != MsgResult::Yes ||
+        !screenStands(self))
         return;
     const auto key = invoiceScreen().key();
     if (!key) return;
     const StoreOutcome r = invoiceStore().remove(*key);
     if (!r.done) {
-        msgBox(r.message, MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, r.message, MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
     reset();
@@ -933,7 +947,7 @@ void SalesInvoiceScreen::openInvoiceList() {
 
 void SalesInvoiceScreen::openWaybillPicker() {
     if (customerCode_->currentText().isEmpty()) {
-        msgBox(QStringLiteral("Önce müşteri seçmelisiniz!"));
+        msgBox(this, QStringLiteral("Önce müşteri seçmelisiniz!"));
         return;
     }
     MainWindow* w = MainWindow::instance();
@@ -947,7 +961,7 @@ void SalesInvoiceScreen::closeEvent(QCloseEvent* event) {
     // or deleted since the last load or save.
     const docui::LinesAtClose lines{model_->rowCount(), kaydedildi_ != QLatin1String("H"),
                                     loadedKey_ && linesChangedSinceLoad_};
-    if (!docui::mayClose(event, lines, QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"),
+    if (!docui::mayClose(this, event, lines, QStringLiteral("Fatura değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"),
                          [this] { draftStore().tempsil(); },
                          QStringLiteral("Fatura satırları silinemedi; ekran açık kalıyor.\n")))
         return;

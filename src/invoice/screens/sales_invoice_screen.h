@@ -164,7 +164,7 @@ private:
     QList<WaybillPair> waybills_;         // List0 / List1
     DraftScope gridScope_;                // the lines the grid shows
     int quiet_ = 0;                       // > 0: the boxes' own handlers do not run
-    docui::FailureReports reports_;       // the reset tells its first failure at its end
+    docui::FailureReports reports_{this};     // the reset tells its first failure at its end
     QList<int> handoverTokens_;
 
     // Controls.

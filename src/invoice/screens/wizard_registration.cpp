@@ -21,14 +21,17 @@ const QString kInvoiceScreen = QStringLiteral("Form3");
 // waybill's lines into its draft, its number and pair into the screen, the grid and totals afresh, the
 // line strip emptied.
 void takeWaybill(SalesInvoiceScreen& screen, const QString& series, const QString& number) {
+    const QPointer<QWidget> asker(&screen);
     const InvoiceScreen shown = screen.invoiceScreen();
     WaybillIntakeState state{shown.customerCode, shown.series, shown.number, shown.waybillNumbers, shown.waybills};
     const WaybillIntake r = irsaliye_yukle(
         InvoiceDraftStore(ProgramSettings::instance().useWorkingDatabase()), series, number, state,
         screen.currentSettings(),
-        [](const QString& question) { return msgBox(question, MsgButtons::YesNo) == MsgResult::Yes; });
+        [&screen](const QString& question) { return msgBox(&screen, question, MsgButtons::YesNo) == MsgResult::Yes; });
+    // A screen closed under the question takes nothing more.
+    if (!screenStands(asker)) return;
     if (!r.message.isEmpty()) {
-        msgBox(r.message);
+        msgBox(&screen, r.message);
         return;
     }
     if (r.taken) {

@@ -93,7 +93,7 @@ PictureMail InvoicePreviewWindow::eposta(MessageSink& messages) {
 }
 
 void InvoicePreviewWindow::eposta() {
-    DialogMessageSink messages;
+    DialogMessageSink messages(this);
     eposta(messages);
 }
 

@@ -208,7 +208,7 @@ void LayoutDesigner::lineStartChanged() {
 void LayoutDesigner::dropOnCanvas(int dragged, QPointF pointCm) {
     const auto p = designer::canvasDropPoint(pointCm, paperCm());
     if (!p) {
-        msgBox(kind_.outOfBounds);
+        msgBox(this, kind_.outOfBounds);
         return;
     }
     designer::FieldLabel& l = labels_[dragged - 1];
@@ -226,7 +226,7 @@ void LayoutDesigner::dropOnLabel(int dragged, int target, QPointF pointerTwips) 
     selectLabel(target);
     const auto topLeft = designer::labelDropTopLeft(targetTopLeft, pointerTwips, grab_, paperCm());
     if (!topLeft) {
-        msgBox(kind_.outOfBounds);
+        msgBox(this, kind_.outOfBounds);
         return;
     }
     designer::FieldLabel& l = labels_[dragged - 1];
@@ -302,7 +302,7 @@ void LayoutDesigner::ayarla() {
     const auto left = numberIn(selectedLeft_), top = numberIn(selectedTop_);
     const auto width = numberIn(selectedWidth_), height = numberIn(selectedHeight_);
     if (!left || !top || !width || !height) {
-        msgBox(QStringLiteral("Sütun, satır, genişlik ve yükseklik birer sayı olmalıdır!"));
+        msgBox(this, QStringLiteral("Sütun, satır, genişlik ve yükseklik birer sayı olmalıdır!"));
         return;
     }
     designer::FieldLabel& l = labels_[selection_ - 1];
@@ -316,16 +316,16 @@ void LayoutDesigner::ayarla() {
 void LayoutDesigner::ekle() {
     const QString key = newFieldKey_->currentIndex() < 0 ? QString() : newFieldKey_->currentText();
     if (key.isEmpty() || newFieldLeft_->text().isEmpty() || newFieldTop_->text().isEmpty()) {
-        msgBox(QStringLiteral("Eklenecek alan adını ve pozisyonunu belirtmelisiniz!"));
+        msgBox(this, QStringLiteral("Eklenecek alan adını ve pozisyonunu belirtmelisiniz!"));
         return;
     }
     const auto x = numberIn(newFieldLeft_), y = numberIn(newFieldTop_);
     if (!x || !y) {
-        msgBox(QStringLiteral("Sütun ve satır birer sayı olmalıdır!"));
+        msgBox(this, QStringLiteral("Sütun ve satır birer sayı olmalıdır!"));
         return;
     }
     if (const int existing = designer::findLabel(labels_, key)) {
-        if (msgBox(kind_.alreadyThere, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
+        if (msgBox(this, kind_.alreadyThere, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
             labels_[existing - 1].left = *x;
             labels_[existing - 1].top = *y;
             showLabel(existing);
@@ -350,7 +350,7 @@ void LayoutDesigner::ekle() {
 
 void LayoutDesigner::seciliAlaniKaldir() {
     if (selection_ == 0) return;
-    if (msgBox(QStringLiteral("Seçili alan, form dizaynından kaldırılacak, emin misiniz?"), MsgButtons::YesNo,
+    if (msgBox(this, QStringLiteral("Seçili alan, form dizaynından kaldırılacak, emin misiniz?"), MsgButtons::YesNo,
                MsgIcon::Question) != MsgResult::Yes)
         return;
     labels_[selection_ - 1].key.clear();

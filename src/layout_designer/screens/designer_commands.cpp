@@ -90,14 +90,14 @@ bool LayoutDesigner::DoesExist(const QString& path) {
 }
 
 void LayoutDesigner::resimekle() {
-    const QString path = dialogs().openFileName(kind_.backgroundTitle, QDir::homePath(),
+    const QString path = dialogs().openFileName(this, kind_.backgroundTitle, QDir::homePath(),
                                                 QStringLiteral("JPG Files (*.jpg *.JPG)"));
     if (path.isEmpty()) {
-        if (!kind_.backgroundCancelled.isEmpty()) msgBox(kind_.backgroundCancelled);
+        if (!kind_.backgroundCancelled.isEmpty()) msgBox(this, kind_.backgroundCancelled);
         return;
     }
     if (!live_.setBackground(path)) {
-        msgBox(QStringLiteral("Hata oluştu:\n\"%1\" bir resim dosyası olarak okunamadı.").arg(path));
+        msgBox(this, QStringLiteral("Hata oluştu:\n\"%1\" bir resim dosyası olarak okunamadı.").arg(path));
         return;
     }
     canvas_->clearPainting();
@@ -122,14 +122,14 @@ void LayoutDesigner::kaydet() {
 void LayoutDesigner::sifirla() { live_.reset(printers_, messages_); }
 
 void LayoutDesigner::dizayn_al() {
-    const QString path = dialogs().openFileName(QStringLiteral("Dizayn dosyasını seçin"), programFolder(),
+    const QString path = dialogs().openFileName(this, QStringLiteral("Dizayn dosyasını seçin"), programFolder(),
                                                 QStringLiteral("TXT Files (*.txt)"));
     if (path.isEmpty()) return;
     live_.importDesign(path, printers_, messages_);
 }
 
 void LayoutDesigner::dizayn_ver() {
-    QString path = dialogs().saveFileName(QStringLiteral("Dizayn dosyasını kaydedin"), programFolder(),
+    QString path = dialogs().saveFileName(this, QStringLiteral("Dizayn dosyasını kaydedin"), programFolder(),
                                           QStringLiteral("TXT Files (*.txt)"));
     if (path.isEmpty()) return;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".txt");  // the default extension

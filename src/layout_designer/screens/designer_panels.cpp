@@ -308,7 +308,7 @@ void LayoutDesigner::connectBoxes() {
     });
     forms::onLeave(lineSpacing_, [this, keptSpacing] {
         if (const auto refusal = lineSpacingRefusal(lineSpacing_->text())) {
-            msgBox(*refusal);
+            msgBox(this, *refusal);
             lineSpacing_->setText(*keptSpacing);
         } else {
             *keptSpacing = lineSpacing_->text();
@@ -347,7 +347,7 @@ void LayoutDesigner::connectBoxes() {
 void LayoutDesigner::chooseFont() {
     QFont font(fontName_->text());
     if (const auto size = numberIn(fontSize_); size && *size > 0) font.setPointSizeF(*size);
-    if (!dialogs().chooseFont(font, QStringLiteral("Yazı Tipi"))) return;
+    if (!dialogs().chooseFont(this, font, QStringLiteral("Yazı Tipi"))) return;
     fontName_->setText(font.family());
     fontSize_->setText(numberText(decimalOf(font.pointSizeF()), NumberFormat::current()));
 }

@@ -148,7 +148,7 @@ private:
     LivePrintSettings& live_;
     LayoutDesignerKind kind_;
     SystemPrinters printers_;
-    DialogMessageSink messages_;
+    DialogMessageSink messages_{this};
     FormBorder formBorder_;
     int listener_ = 0;
     bool updating_ = false;

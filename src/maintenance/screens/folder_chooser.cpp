@@ -6,8 +6,8 @@
 
 namespace belgeon {
 
-QString klasor_sec(const QString& title) {
-    const QString chosen = dialogs().existingFolder(title, QString());
+QString klasor_sec(QWidget* asker, const QString& title) {
+    const QString chosen = dialogs().existingFolder(asker, title, QString());
     if (chosen.isEmpty() || !QFileInfo(chosen).isDir()) return {};
     return QFileInfo(chosen).absoluteFilePath();
 }

@@ -57,7 +57,7 @@ bool RepairScreen::startRepair() {
         sink.error = [this](const QString& text) {
             forms::LongRun::onWindowsThread([this, &text] {
                 list_->flush();
-                msgBox(text, MsgButtons::Ok, MsgIcon::Critical);
+                msgBox(this, text, MsgButtons::Ok, MsgIcon::Critical);
             });
         };
         sink.settingsInvalidated = [this] {

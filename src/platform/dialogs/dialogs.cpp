@@ -19,8 +19,9 @@ namespace belgeon {
 
 namespace {
 
-// The window a box stands over: the active one.
-QWidget* boxOwner() { return QApplication::activeWindow(); }
+// The window a box stands over: that of the screen or window that asked it,
+// else the active one.
+QWidget* boxOwner(QWidget* asker) { return asker ? asker->window() : QApplication::activeWindow(); }
 
 // A box made on the heap under boxOwner(): should that window go while the
 // box is open, the box goes with it, once; otherwise it is deleted here.
@@ -38,17 +39,22 @@ private:
     QPointer<Box> box_;
 };
 
-// Calls `gone` when the window `box` stands over closes or goes.
+// Calls `gone` when the screen or window a box stands over closes or goes.
+// A screen inside the main window closes by hiding too (its own close, its
+// frame's, the main window's), as does a window.
 class OwnerClosing : public QObject {
 public:
     OwnerClosing(QWidget* owner, std::function<void()> gone) : owner_(owner), gone_(std::move(gone)) {
-        if (owner_) owner_->installEventFilter(this);
+        if (!owner_) return;
+        owner_->installEventFilter(this);
+        connect(owner_, &QObject::destroyed, this, [this] { gone_(); });
     }
     ~OwnerClosing() override {
         if (owner_) owner_->removeEventFilter(this);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A window closes by hiding; one minimised hides spontaneously and stays.
+        // A screen hidden with its window is hidden as spontaneously as it.
         if (watched == owner_ && event->type() == QEvent::Hide && !event->spontaneous()) gone_();
         return false;
     }
@@ -58,12 +64,26 @@ private:
     std::function<void()> gone_;
 };
 
-// A box waits for a person; at an end nobody is there, and when the window it
-// stands over closes the person has moved on. While an end waits the box is
-// not shown; one open when an end is asked, or whose window closes or goes,
-// closes as Esc closes it: nullopt then, else what exec() returned.
-std::optional<int> askPerson(QDialog* box) {
-    if (forms::LongRun::endWaiting()) return std::nullopt;
+// Screens closed while a box they asked was open. Their code goes on to its
+// end (or stops where it looks whether its screen still stands): a box it
+// asks meanwhile is not shown, lest the screen go during that box's wait.
+QList<QPointer<QWidget>>& closedUnderBox() {
+    static QList<QPointer<QWidget>> screens;
+    return screens;
+}
+
+bool closedUnderABox(QWidget* asker) {
+    closedUnderBox().removeAll(QPointer<QWidget>());
+    return asker && !asker->isVisible() && closedUnderBox().contains(asker);
+}
+
+// A box waits for a person; at an end nobody is there, and when the screen
+// that asked it (or the window it stands over) closes the person has moved on.
+// While an end waits, or once the asking screen closed under an earlier box,
+// the box is not shown; one open when an end is asked, or whose screen closes
+// or goes, closes as Esc closes it: nullopt then, else what exec() returned.
+std::optional<int> askPerson(QDialog* box, QWidget* asker) {
+    if (forms::LongRun::endWaiting() || closedUnderABox(asker)) return std::nullopt;
     QPointer<QDialog> open(box);
     bool unanswered = false;
     const auto closeUnanswered = [&open, &unanswered] {
@@ -71,13 +91,17 @@ std::optional<int> askPerson(QDialog* box) {
         if (open) open->reject();
     };
     const forms::WhenEndAsked closing(closeUnanswered);
-    const OwnerClosing ownerClosing(box->parentWidget(), closeUnanswered);
+    QWidget* const owner = asker ? asker : box->parentWidget();
+    const OwnerClosing ownerClosing(owner, [&closeUnanswered, watched = QPointer<QWidget>(owner)] {
+        if (watched) closedUnderBox().append(watched);
+        closeUnanswered();
+    });
     const int answer = box->exec();
     if (unanswered || !open) return std::nullopt;
     return answer;
 }
 
-bool accepted(QDialog* box) { return askPerson(box) == QDialog::Accepted; }
+bool accepted(QDialog* box, QWidget* asker) { return askPerson(box, asker) == QDialog::Accepted; }
 
 // The answer that changes nothing, given when nobody can answer.
 MsgResult quietAnswer(MsgButtons buttons) {
@@ -95,7 +119,7 @@ MsgResult quietAnswer(MsgButtons buttons) {
 class QtDialogs final : public DialogBackend {
 public:
     MsgResult message(const MessageRequest& r) override {
-        const OwnedBox box(new QMessageBox(boxOwner()));
+        const OwnedBox box(new QMessageBox(boxOwner(r.asker)));
         box->setWindowTitle(r.title);
         box->setText(r.text);
         switch (r.icon) {
@@ -140,7 +164,7 @@ public:
         box->setStandardButtons(all);
         for (const B& b : buttons) box->button(b.b)->setText(QString::fromUtf8(b.text));
         if (r.noByDefault && (all & QMessageBox::No)) box->setDefaultButton(QMessageBox::No);
-        const std::optional<int> asked = askPerson(box.get());
+        const std::optional<int> asked = askPerson(box.get(), r.asker);
         if (!asked) return quietAnswer(r.buttons);
         const int answer = *asked;
         for (const B& b : buttons) {
@@ -148,52 +172,54 @@ public:
         }
         return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
     }
-    QString openFileName(const QString& title, const QString& folder, const QString& filter) override {
-        return chosenFile(title, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
+    QString openFileName(QWidget* asker, const QString& title, const QString& folder,
+                         const QString& filter) override {
+        return chosenFile(asker, title, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
     }
-    QString saveFileName(const QString& title, const QString& folder, const QString& filter) override {
-        return chosenFile(title, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
+    QString saveFileName(QWidget* asker, const QString& title, const QString& folder,
+                         const QString& filter) override {
+        return chosenFile(asker, title, folder, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
     }
-    QString existingFolder(const QString& title, const QString& folder) override {
-        const OwnedBox dialog(new QFileDialog(boxOwner(), title, folder));
+    QString existingFolder(QWidget* asker, const QString& title, const QString& folder) override {
+        const OwnedBox dialog(new QFileDialog(boxOwner(asker), title, folder));
         dialog->setFileMode(QFileDialog::Directory);
         dialog->setOption(QFileDialog::ShowDirsOnly);
-        return accepted(dialog.get()) ? dialog->selectedFiles().value(0) : QString();
+        return accepted(dialog.get(), asker) ? dialog->selectedFiles().value(0) : QString();
     }
-    bool chooseFont(QFont& font, const QString& title) override {
-        const OwnedBox dialog(new QFontDialog(font, boxOwner()));
+    bool chooseFont(QWidget* asker, QFont& font, const QString& title) override {
+        const OwnedBox dialog(new QFontDialog(font, boxOwner(asker)));
         dialog->setWindowTitle(title);
-        if (!accepted(dialog.get())) return false;
+        if (!accepted(dialog.get(), asker)) return false;
         font = dialog->selectedFont();
         return true;
     }
-    QString askSecret(const QString& title, const QString& label) override {
-        const OwnedBox dialog(new QInputDialog(boxOwner()));
+    QString askSecret(QWidget* asker, const QString& title, const QString& label) override {
+        const OwnedBox dialog(new QInputDialog(boxOwner(asker)));
         dialog->setWindowTitle(title);
         dialog->setLabelText(label);
         dialog->setTextEchoMode(QLineEdit::Password);
-        return accepted(dialog.get()) ? dialog->textValue() : QString();
+        return accepted(dialog.get(), asker) ? dialog->textValue() : QString();
     }
-    bool choosePrinter(PrintChoice& choice) override {
+    bool choosePrinter(QWidget* asker, PrintChoice& choice) override {
         QPrinter printer;
         if (!choice.printerName.isEmpty()) printer.setPrinterName(choice.printerName);
         printer.setCopyCount(qMax(1, choice.copies));
-        const OwnedBox dialog(new QPrintDialog(&printer, boxOwner()));
+        const OwnedBox dialog(new QPrintDialog(&printer, boxOwner(asker)));
         // A printer and its copies; no file, range or selection.
         dialog->setOptions(QAbstractPrintDialog::PrintDialogOptions());
-        if (!accepted(dialog.get())) return false;
+        if (!accepted(dialog.get(), asker)) return false;
         choice.printerName = printer.printerName();
         choice.copies = printer.copyCount();
         return true;
     }
 
 private:
-    static QString chosenFile(const QString& title, const QString& folder, const QString& filter,
+    static QString chosenFile(QWidget* asker, const QString& title, const QString& folder, const QString& filter,
                               QFileDialog::FileMode mode, QFileDialog::AcceptMode use) {
-        const OwnedBox dialog(new QFileDialog(boxOwner(), title, folder, filter));
+        const OwnedBox dialog(new QFileDialog(boxOwner(asker), title, folder, filter));
         dialog->setFileMode(mode);
         dialog->setAcceptMode(use);
-        return accepted(dialog.get()) ? dialog->selectedFiles().value(0) : QString();
+        return accepted(dialog.get(), asker) ? dialog->selectedFiles().value(0) : QString();
     }
 };
 
@@ -211,20 +237,27 @@ DialogBackend& dialogs() {
 
 void setDialogBackend(DialogBackend* backend) { current() = backend; }
 
+MsgResult msgBox(QWidget* asker, const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
+    return dialogs().message(MessageRequest{title, text, icon, buttons, false, asker});
+}
+
 MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
     return dialogs().message(MessageRequest{title, text, icon, buttons});
 }
 
+bool screenStands(const QPointer<QWidget>& screen) { return screen && !closedUnderABox(screen); }
+
 void DialogMessageSink::tell(const QString& text, MsgIcon icon, const QString& title) {
-    msgBox(text, MsgButtons::Ok, icon, title);
+    dialogs().message(MessageRequest{title, text, icon, MsgButtons::Ok, false, asker_});
 }
 
 QString DialogMessageSink::askSecret(const QString& title, const QString& label) {
-    return dialogs().askSecret(title, label);
+    return dialogs().askSecret(asker_, title, label);
 }
 
 bool DialogMessageSink::askYesNo(const QString& text, const QString& title, bool noByDefault) {
-    return dialogs().message(MessageRequest{title, text, MsgIcon::Question, MsgButtons::YesNo, noByDefault}) ==
+    return dialogs().message(
+               MessageRequest{title, text, MsgIcon::Question, MsgButtons::YesNo, noByDefault, asker_}) ==
            MsgResult::Yes;
 }
 

@@ -148,7 +148,8 @@ int traceExchange(CURL*, curl_infotype type, char* data, size_t size, void* user
 }
 
 // What the user should change, said for each failure the account can cure;
-// libcurl's own text follows it in brackets.
+// the rest by the failure's number. The shop reads Turkish: libcurl's own
+// (English) text is never part of it.
 QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange& x, MailSecurity security) {
     if (x.replyCode() > 0) reply = x.replyCode();  // not the farewell's
     const bool temporary = reply >= 400 && reply < 500;
@@ -221,16 +222,16 @@ QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange&
                 return QStringLiteral("SMTP sunucusu iletiyi şimdilik almıyor: biraz sonra yeniden deneyin.");
             if (reply >= 500 && x.lastCommand == "MAIL")
                 return QStringLiteral("SMTP sunucusu gönderen adresini kabul etmedi: \"Gönderen e-posta "
-                                      "adresi:\" kutusuna bu hesabın adresini yazın.");
+                                      "adresi:\" kutusuna bu hesabın adresini yazın.") + answer;
             if (reply >= 500 && x.lastCommand == "RCPT")
-                return QStringLiteral("SMTP sunucusu alıcının adresini kabul etmedi: adresi denetleyin.");
+                return QStringLiteral("SMTP sunucusu alıcının adresini kabul etmedi: adresi denetleyin.") + answer;
             if (reply == 0)
                 return QStringLiteral("Sunucuyla bağlantı koptu: biraz sonra yeniden deneyin.");
             break;
         default:
             break;
     }
-    return QStringLiteral("E-posta gönderilemedi.");
+    return QStringLiteral("E-posta gönderilemedi (hata kodu %1).").arg(int(rc));
 }
 
 // The stop of one send and the connection it would cut.
@@ -285,7 +286,6 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message, co
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) return failure(QStringLiteral("E-posta bağlantısı hazırlanamadı."));
     CURL* c = curl.get();
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
 
     const bool implicitTls = server.security == MailSecurity::Implicit;
     const int port = server.port > 0 && server.port < 65536 ? server.port : (implicitTls ? 465 : 25);
@@ -294,7 +294,6 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message, co
     const int timeout = server.timeoutSeconds > 0 ? server.timeoutSeconds : 60;
 
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     Exchange exchange;
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, traceExchange);
@@ -366,14 +365,11 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message, co
     const CURLcode rc = curl_easy_perform(c);
     if (rc == CURLE_OK) return {true, {}};
     if (stopping.stopped) return stoppedSend();
-    QString detail = QString::fromUtf8(errorBuffer).trimmed();
-    if (detail.isEmpty()) detail = QString::fromUtf8(curl_easy_strerror(rc));
     long reply = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
     curl_off_t connectTime = 0;
     curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connectTime);
-    const QString text = failureSentence(rc, reply, connectTime > 0, exchange, server.security);
-    return failure(text + QStringLiteral(" (") + detail + QStringLiteral(")"));
+    return failure(failureSentence(rc, reply, connectTime > 0, exchange, server.security));
 }
 
 }  // namespace belgeon

@@ -149,10 +149,12 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
 }
 
 void ExcelImportScreen::chooseFile() {
-    msgBox(QStringLiteral("Excel dosyanız şu formatta olmalıdır;\n") + definition_.browseList);
+    const QPointer<QWidget> self(this);
+    msgBox(this, QStringLiteral("Excel dosyanız şu formatta olmalıdır;\n") + definition_.browseList);
+    if (!screenStands(self)) return;
     const QString folder = chosenFile_.isEmpty() ? QString() : QFileInfo(chosenFile_).absolutePath();
     const QString chosen =
-        dialogs().openFileName(QStringLiteral("Aç"), folder, QStringLiteral("Excel Dosyaları (*.xls *.xlsx)"));
+        dialogs().openFileName(this, QStringLiteral("Aç"), folder, QStringLiteral("Excel Dosyaları (*.xls *.xlsx)"));
     if (!chosen.isEmpty()) chosenFile_ = chosen;
     file_->setText(chosenFile_);
 }
@@ -160,8 +162,8 @@ void ExcelImportScreen::chooseFile() {
 void ExcelImportScreen::startImport() {
     if (forms::LongRun::active()) return;  // one run at a time
     // The checks in order; the first that fails names its box and gives it the focus.
-    auto refuse = [](const QString& message, QLineEdit* box) {
-        msgBox(message);
+    auto refuse = [this](const QString& message, QLineEdit* box) {
+        msgBox(this, message);
         box->setFocus(Qt::OtherFocusReason);
     };
     if (file_->text().isEmpty()) return refuse(QStringLiteral("Lütfen excel dosyasını seçin."), file_);
@@ -183,7 +185,7 @@ void ExcelImportScreen::startImport() {
         shown.finish();
     }
     const bool success = result.outcome == ImportResult::Outcome::Done && result.refusedCount == 0 && result.stored > 0;
-    msgBox(importClosingMessage(definition_, result), MsgButtons::Ok,
+    msgBox(this, importClosingMessage(definition_, result), MsgButtons::Ok,
            success ? MsgIcon::None
                    : (result.outcome == ImportResult::Outcome::Done ? MsgIcon::Exclamation : MsgIcon::Critical));
 }

@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QLocale>
 #include <QPushButton>
 #include <QTabWidget>
@@ -110,8 +111,8 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     setTabOrder(ssl_, auth_);
 
     connect(save, &QPushButton::clicked, this, &MailAccountScreen::kaydet);
-    connect(help, &QPushButton::clicked, this, [] {
-        msgBox(QStringLiteral("SMTP Server: e-posta sağlayıcınızın giden posta sunucusu.\n"
+    connect(help, &QPushButton::clicked, this, [this] {
+        msgBox(this, QStringLiteral("SMTP Server: e-posta sağlayıcınızın giden posta sunucusu.\n"
                               "SMTP PORT: çoğunlukla 465 (SSL) ya da 587.\n"
                               "Kimlik Doğrulama: sunucu kullanıcı adı ve şifre istiyorsa işaretleyin.\n"
                               "Şifre masaüstü anahtarlığında saklanır, veritabanına yazılmaz."),
@@ -140,7 +141,7 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     try {
         read = readMailAccount(useAccountDatabase());
     } catch (const DbError& e) {
-        msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
+        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
     }
     const MailAccountForm& f = read.form;
     server_->setText(f.server);
@@ -151,7 +152,10 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     user_->setText(f.userName);
     sender_->setText(f.sender);
     knownPassword_ = f.password;
-    password_->setPlaceholderText(f.password.isEmpty() ? QStringLiteral("Şifre") : QStringLiteral("(kayıtlı)"));
+    keyringSilence_ = read.keyringSilence;
+    password_->setPlaceholderText(!keyringSilence_.isEmpty() ? QStringLiteral("(okunamadı)")
+                                  : f.password.isEmpty()     ? QStringLiteral("Şifre")
+                                                             : QStringLiteral("(kayıtlı)"));
     setAccountValues(f);
 
     setFixedSize(QSize(forms::twips(6285), forms::twips(4800) - 30).expandedTo(sizeHint()));
@@ -175,12 +179,14 @@ void MailAccountScreen::kaydet() {
     try {
         saved = writeMailAccount(useAccountDatabase(), formFromBoxes());
     } catch (const DbError& e) {
-        msgBox(e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
+        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
         return;
     }
-    msgBox(QStringLiteral("E-posta ayarları başarıyla kaydedildi."));
+    const QPointer<QWidget> self(this);
+    msgBox(this, QStringLiteral("E-posta ayarları başarıyla kaydedildi."));
+    if (!screenStands(self)) return;
     if (!saved.passwordInKeyring && !password_->text().isEmpty())
-        msgBox(QStringLiteral("Masaüstü anahtarlığına ulaşılamadığı için şifre saklanmadı; "
+        msgBox(this, QStringLiteral("Masaüstü anahtarlığına ulaşılamadığı için şifre saklanmadı; "
                               "bu oturum boyunca bellekte tutulur."),
                MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
     forms::closeWindow(this);
@@ -190,6 +196,14 @@ void MailAccountScreen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (placed_) return;
     placed_ = true;
+    // A keyring that did not answer the load is said once the screen shows.
+    if (!keyringSilence_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            msgBox(this,
+                   keyringSilence_ + QStringLiteral("\nKayıtlı şifre okunamadı; \"Şifre:\" kutusunu boş "
+                                                    "bırakırsanız anahtarlıktaki şifre olduğu gibi kalır."),
+                   MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+        });
     // Centred horizontally on the main window, 1300 twips from the top.
     if (MainWindow* main = MainWindow::instance()) {
         QWidget* frame = qobject_cast<QWidget*>(parentWidget()) ? parentWidget() : this;

@@ -34,6 +34,7 @@ private:
     QLineEdit* password_;
     QLineEdit* sender_;
     QString knownPassword_;
+    QString keyringSilence_;  // the keyring did not answer the load: why
     bool placed_ = false;
 };
 

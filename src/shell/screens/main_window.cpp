@@ -401,7 +401,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (msgBox(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), MsgButtons::YesNo, MsgIcon::None,
+    if (msgBox(this, QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), MsgButtons::YesNo, MsgIcon::None,
                QStringLiteral("Çıkış")) != MsgResult::Yes) {
         event->ignore();
         return;

@@ -185,7 +185,7 @@ SettingsScreen::SettingsScreen(QWidget* parent) : QWidget(parent) {
     connect(roundingOn_, &QCheckBox::toggled, roundingDigits_, &QWidget::setEnabled);
 
     connect(browse_, &QPushButton::clicked, this, [this] {
-        const QString chosen = dialogs().openFileName(QString(), programFolder(), QStringLiteral("MDB Files (*.mdb)"));
+        const QString chosen = dialogs().openFileName(this, QString(), programFolder(), QStringLiteral("MDB Files (*.mdb)"));
         if (!chosen.isEmpty()) databaseLocation_->setText(chosen);
     });
 
@@ -224,10 +224,10 @@ void SettingsScreen::fillFromStore() {
 
 void SettingsScreen::kaydet() {
     if (auto refusal = ProgramSettings::instance().save()) {
-        msgBox(*refusal, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Sabit Tanımlar"));
+        msgBox(this, *refusal, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Sabit Tanımlar"));
         return;
     }
-    msgBox(QStringLiteral("Ayarlar Kaydedildi"));
+    msgBox(this, QStringLiteral("Ayarlar Kaydedildi"));
     forms::closeWindow(this);
 }
 

@@ -224,7 +224,7 @@ void WaybillEntryScreen::buildGrid() {
     forms::nameBy(grid_, QStringLiteral("İrsaliye satırları"));
     grid->beforeNewRow = [this] {
         if (auto warning = waybillGridRowWarning(number_->text(), kayitliIrsaliye_, customerTitle_->currentText()))
-            msgBox(*warning);
+            msgBox(this, *warning);
     };
     grid->deleteLine = [this] {
         const int row = grid_->currentIndex().row();
@@ -236,7 +236,7 @@ void WaybillEntryScreen::buildGrid() {
         QMetaObject::invokeMethod(this, &WaybillEntryScreen::hesapla, Qt::QueuedConnection);
     };
     docui::lineModelSignals(this, lineModel_, changed,
-                            [](const QString& error) { msgBox(error, MsgButtons::Ok, MsgIcon::Exclamation); });
+                            [this](const QString& error) { msgBox(this, error, MsgButtons::Ok, MsgIcon::Exclamation); });
 
     notesButton_ = forms::button(this, QStringLiteral("İrsaliye Notları"), "Command5");
     notes_ = forms::multiLineBox(this, "Text17");
@@ -522,7 +522,7 @@ void WaybillEntryScreen::urunekle() {
         {series_->text(), number_->text(), customerTitle_->currentText(), s.decimalQuantities, s.amountDecimals,
          NumberFormat::current()});
     if (added.refusal) {
-        msgBox(*added.refusal);
+        msgBox(this, *added.refusal);
         return;
     }
     unsavedLines_ = true;
@@ -571,7 +571,10 @@ void WaybillEntryScreen::irsaliyebul(const QString& series, const QString& numbe
         const WaybillStore store(useDatabase());
         if (store.exists(key)) {
             // Lines typed since the last load or save are not dropped without asking.
-            if (unsavedLines_ && lineModel_->lineCount() > 0 && msgBox(kUnsavedLinesQuestion, MsgButtons::YesNo) != MsgResult::Yes) {
+            const QPointer<QWidget> self(this);
+            if (unsavedLines_ && lineModel_->lineCount() > 0 &&
+                msgBox(this, kUnsavedLinesQuestion, MsgButtons::YesNo) != MsgResult::Yes) {
+                if (!screenStands(self)) return;
                 series_->setText(lineModel_->key().series);
                 number_->setText(lineModel_->key().number);
                 loading_ = false;
@@ -602,24 +605,29 @@ void WaybillEntryScreen::numberLeft() {
 void WaybillEntryScreen::kaydet() {
     const WaybillScreen s = snapshot();
     const WaybillStore store(useDatabase());
+    const QPointer<QWidget> self(this);
     try {
         // A billed waybill given another customer: the user is told first.
         if (const auto notice = store.billedNotice(s.key(), s.customerCode);
-            notice && msgBox(*notice + QStringLiteral("; müşterisi değiştirilirse faturası olduğu gibi kalır.\n"
+            notice && msgBox(this, *notice + QStringLiteral("; müşterisi değiştirilirse faturası olduğu gibi kalır.\n"
                                                       "İrsaliye kaydedilsin mi?"),
                              MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes)
             return;
     } catch (const DbError&) {
     }
+    // A screen closed under the notice stores nothing.
+    if (!screenStands(self)) return;
     const WaybillOutcome outcome = store.kaydet(s);
     if (!outcome.done) {
-        msgBox(outcome.message);
+        msgBox(this, outcome.message);
         return;
     }
     degisiklikDurumu_ = QStringLiteral("E");
     unsavedLines_ = false;
     lineModel_->refresh();
-    const bool yes = msgBox(QStringLiteral("İrsaliye Kaydedildi. Yazdırılsın mı?"), MsgButtons::YesNo) == MsgResult::Yes;
+    const bool yes = msgBox(this, QStringLiteral("İrsaliye Kaydedildi. Yazdırılsın mı?"), MsgButtons::YesNo) == MsgResult::Yes;
+    // The screen closed under the question: the waybill stays stored, nothing more is done here.
+    if (!screenStands(self)) return;
     if (yes && printDialogAvailable && printDialogAvailable() && openPrintDialog) {
         // The saved waybill stays on the screen with its lines, so that a
         // later save stores what the grid shows.
@@ -647,10 +655,13 @@ void WaybillEntryScreen::iptal() {
             question.prepend(*notice + QStringLiteral("; silinirse faturası olduğu gibi kalır.\n"));
     } catch (const DbError&) {
     }
-    if (msgBox(question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes) return;
+    const QPointer<QWidget> self(this);
+    if (msgBox(this, question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes ||
+        !screenStands(self))
+        return;
     const WaybillOutcome outcome = store.iptal(boxKey());
     if (!outcome.done) {
-        msgBox(outcome.message, MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, outcome.message, MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }
     yeni();
@@ -669,7 +680,7 @@ void WaybillEntryScreen::openList() {
 
 void WaybillEntryScreen::closeEvent(QCloseEvent* event) {
     // Lines of a waybill not saved, or lines added, changed or deleted since its save.
-    if (!docui::mayClose(event, {lineModel_->lineCount(), saved(), saved() && unsavedLines_},
+    if (!docui::mayClose(this, event, {lineModel_->lineCount(), saved(), saved() && unsavedLines_},
                          QStringLiteral("İrsaliye değişiklikleri kaydedilmedi, Çıkmak istiyor musunuz"),
                          [this] { tempsil(); }))
         return;

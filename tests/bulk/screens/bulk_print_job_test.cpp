@@ -33,8 +33,8 @@ namespace {
 class PrintRunDialogs : public ScriptedDialogs {
 public:
     std::function<void()> afterPrintDialog;
-    bool choosePrinter(PrintChoice& choice) override {
-        const bool chosen = ScriptedDialogs::choosePrinter(choice);
+    bool choosePrinter(QWidget* asker, PrintChoice& choice) override {
+        const bool chosen = ScriptedDialogs::choosePrinter(asker, choice);
         if (afterPrintDialog) afterPrintDialog();
         return chosen;
     }

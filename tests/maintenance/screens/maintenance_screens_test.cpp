@@ -721,9 +721,9 @@ TEST_F(Screens, AlongListOfWhatWasLeftOutFitsTheScreen) {
 
 TEST_F(Screens, FolderChooserReturnsOnlyFolders) {
     dialogs.nextFolder = program.path();
-    EXPECT_EQ(klasor_sec("Başlık"), QDir(program.path()).absolutePath());
+    EXPECT_EQ(klasor_sec(nullptr, "Başlık"), QDir(program.path()).absolutePath());
     dialogs.nextFolder = program.file("FATURA.MDB");
-    EXPECT_EQ(klasor_sec("Başlık"), "");
+    EXPECT_EQ(klasor_sec(nullptr, "Başlık"), "");
     dialogs.nextFolder.clear();
-    EXPECT_EQ(klasor_sec("Başlık"), "");
+    EXPECT_EQ(klasor_sec(nullptr, "Başlık"), "");
 }

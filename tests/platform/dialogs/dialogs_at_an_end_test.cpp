@@ -109,15 +109,15 @@ const Box kBoxes[] = {
      },
      QStringLiteral("0")},
     {"a password",
-     [] { return dialogs().askSecret(QStringLiteral("E-posta Şifresi"), QStringLiteral("Şifre:")); }, QString()},
+     [] { return dialogs().askSecret(nullptr, QStringLiteral("E-posta Şifresi"), QStringLiteral("Şifre:")); }, QString()},
     {"the print dialog",
      [] {
          PrintChoice choice;
-         return QString::number(dialogs().choosePrinter(choice));
+         return QString::number(dialogs().choosePrinter(nullptr, choice));
      },
      QStringLiteral("0")},
     {"a folder",
-     [] { return dialogs().existingFolder(QStringLiteral("Klasör seçin"), QDir::homePath()); }, QString()},
+     [] { return dialogs().existingFolder(nullptr, QStringLiteral("Klasör seçin"), QDir::homePath()); }, QString()},
 };
 
 class DialogsAtAnEnd : public ::testing::Test {

@@ -202,7 +202,8 @@ TEST_F(MailSenderTest, EachFailureSaysWhatToChange) {
                         "verdiği sunucu adını tam olarak yazın; sertifika kurumunuzun kendi sertifikasıysa sistem "
                         "yöneticinize başvurun.")},
         {"a recipient refused", plain, [](int) {}, QStringLiteral("refuse@ornek.com.tr"),
-         QStringLiteral("SMTP sunucusu alıcının adresini kabul etmedi: adresi denetleyin.")},
+         QStringLiteral("SMTP sunucusu alıcının adresini kabul etmedi: adresi denetleyin. Sunucunun yanıtı: "
+                        "\"550 5.1.1 Recipient refused\"")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,11 +215,8 @@ TEST_F(MailSenderTest, EachFailureSaysWhatToChange) {
         EXPECT_FALSE(send(c.recipient));
         ASSERT_EQ(dialogs.messages().size(), 1);
         EXPECT_EQ(dialogs.messages().first().title, QStringLiteral("Hata"));
-        const QString text = dialogs.messages().first().text;
-        // the sentence, then the library's text in brackets
-        const QString opening = c.sentence + QStringLiteral(" (");
-        EXPECT_TRUE(text.startsWith(opening) && text.endsWith(u')') && text.size() > opening.size() + 1)
-            << text.toStdString();
+        // The sentence alone: no text of the mail library's (in English) follows it.
+        EXPECT_EQ(dialogs.messages().first().text, c.sentence);
         EXPECT_TRUE(server.messages().isEmpty());
     }
 }
