@@ -2,6 +2,9 @@
 
 #include "platform/database/database.h"
 
+#include <QFileInfo>
+#include <QHash>
+
 #include "platform/database/connection.h"
 
 #include <QDate>
@@ -254,7 +257,48 @@ int Database::changes() const { return sqlite3_changes(handle()); }
 
 // ---------------------------------------------------------------- row writes
 
+namespace {
+
+struct WriteRefusal {
+    QStringList tables;
+    QString reason;
+};
+
+QString fileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+QHash<QString, WriteRefusal>& writeRefusals() {
+    static QHash<QString, WriteRefusal> refusals;
+    return refusals;
+}
+
+}  // namespace
+
+void Database::refuseWrites(const QString& path, const QStringList& tables, const QString& reason) {
+    writeRefusals().insert(fileKey(path), WriteRefusal{tables, reason});
+}
+
+void Database::allowWrites(const QString& path) { writeRefusals().remove(fileKey(path)); }
+
+void Database::checkNotRefused(const QString& table) {
+    if (writeRefusals().isEmpty()) return;
+    const auto it = writeRefusals().constFind(fileKey(path_));
+    if (it == writeRefusals().constEnd()) return;
+    if (it->tables.isEmpty() || it->tables.contains(table, Qt::CaseInsensitive))
+        throw DbError(DbError::NotUpdatable, it->reason);
+}
+
+void Database::refusedAsWorkingDatabase(const QString& path) {
+    if (writeRefusals().isEmpty()) return;
+    const auto it = writeRefusals().constFind(fileKey(path));
+    if (it != writeRefusals().constEnd() && it->tables.isEmpty()) throw DbError(DbError::NotUpdatable, it->reason);
+}
+
 void Database::checkWritable(const QString& table, const NamedValues& values) {
+    checkNotRefused(table);
     const QList<FieldDef> defs = fields(table);
     for (const FieldDef& f : defs) {
         if (!f.autoIncrement) continue;
@@ -278,6 +322,10 @@ qint64 Database::insert(const QString& table, const NamedValues& values) {
     for (qsizetype i = 0; same && i < values.size(); ++i) same = shape.names[i] == values[i].first;
     if (!same) {
         checkWritable(table, values);
+    } else {
+        checkNotRefused(table);
+    }
+    if (!same) {
         QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(table);
         QStringList names;
         if (values.isEmpty()) {
@@ -322,6 +370,7 @@ int Database::update(const QString& table, const NamedValues& values, const QStr
 }
 
 int Database::remove(const QString& table, const QString& where, const QVariantList& whereParams) {
+    checkNotRefused(table);
     QString sql = QStringLiteral("DELETE FROM ") + quoteIdent(table);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     execute(sql, whereParams);
