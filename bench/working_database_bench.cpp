@@ -6,6 +6,7 @@
 // 500,000; the waybill lines are a tenth, the summary rows a fifth).
 #include "bench_support.h"
 
+#include "former_schema.h"
 #include "shell/working_database.h"
 
 #include <QCoreApplication>
@@ -20,13 +21,6 @@ int lineCount() {
     return n > 0 ? n : 500000;
 }
 
-bool addedAtStart(const QString& table, const QString& field) {
-    for (const NeededField& n : fieldsNeededAtStart()) {
-        if (n.table.compare(table, Qt::CaseInsensitive) == 0 && n.field.name == field) return true;
-    }
-    return false;
-}
-
 // The former schema filled with `lines` invoice lines written as a Turkish shop's.
 QString formerDatabase() {
     static QTemporaryDir dir;
@@ -34,13 +28,8 @@ QString formerDatabase() {
     if (!path.isEmpty()) return path;
     path = QDir(dir.path()).filePath(QStringLiteral("ESKI.MDB"));
     Database db = Database::create(path);
+    test::writeFormerSchema(db);
     Database::Transaction tx(db);
-    for (const TableDef& t : schemaTables()) {
-        QList<FieldDef> fields = t.fields;
-        fields.removeIf([&](const FieldDef& f) { return addedAtStart(t.name, f.name); });
-        db.createTable(t.name, fields);
-    }
-    createSchemaIndexes(db);
     const int lines = lineCount();
     db.execute(QStringLiteral(
                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
