@@ -57,9 +57,10 @@ std::optional<QChar> decimalMarkOf(const QString& amountText, int decimals) {
     if ((mark == u'.' ? dots : commas) > 1) return other;  // a mark met twice groups
     const qsizetype after = end - last - 1;
     if (after == 0 || last == 0 || !t.at(last - 1).isDigit()) return std::nullopt;
-    if (decimals < 0) return std::nullopt;  // decimals unknown: a single mark tells nothing
-    if (decimals > 0) return after == decimals ? std::optional<QChar>(mark) : std::nullopt;
-    return after == 3 ? std::optional<QChar>(other) : std::nullopt;
+    if (after != 3) return mark;  // a group mark has three digits after it
+    if (decimals == 3) return mark;
+    if (decimals == 0) return other;
+    return std::nullopt;  // three digits at other decimals (or unknown ones): a group or three decimals
 }
 
 namespace {

@@ -27,9 +27,10 @@ void initDecimalSeparator();
 class Database;
 // The decimal mark one stored amount text tells, the amount written at
 // `decimals` decimals: of two different marks the last; a mark met twice groups,
-// so the other is the decimal mark; a single mark before exactly `decimals`
-// digits (decimals above 0) is the decimal mark; at 0 decimals a single mark
-// before three digits groups. Nothing else tells ("1,005" at 2 decimals).
+// so the other is the decimal mark; a single mark before other than three
+// digits is the decimal mark (a group has three); before three digits it is
+// the decimal mark at 3 decimals and a group mark at 0. Nothing else tells
+// ("1,005" at 2 decimals; `decimals` below 0: not known).
 std::optional<QChar> decimalMarkOf(const QString& amountText, int decimals);
 
 // What a database's stored amounts tell of their decimal mark: its invoice

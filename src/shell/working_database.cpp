@@ -55,6 +55,7 @@ WorkingDatabaseOpening openWorkingDatabase(const QString& path, std::optional<in
         Database db = Database::open(path);
         // The number writing first: nothing is read or written before it is known.
         std::optional<QChar> mark = keptDecimalMark(db);
+        bool toKeep = false;  // decided now from its amounts: kept once it is up to date
         if (!mark) {
             const StoredMark told = storedDecimalMark(db, decimals.value_or(-1));
             if (told.contradicted || (!told.mark && told.hasMarks)) {
@@ -63,6 +64,9 @@ WorkingDatabaseOpening openWorkingDatabase(const QString& path, std::optional<in
                 Database::refuseWrites(path, {}, out.message);
                 return out;
             }
+            // Amounts that tell nothing read alike in either writing: the locale's
+            // serves until the first amount that tells is stored.
+            toKeep = told.mark.has_value();
             mark = told.mark.value_or(localeMark);
         }
         out.decimalMark = *mark;
@@ -79,7 +83,7 @@ WorkingDatabaseOpening openWorkingDatabase(const QString& path, std::optional<in
             return out;
         }
         try {
-            keepDecimalMark(db, *mark);
+            if (toKeep) keepDecimalMark(db, *mark);
         } catch (const DbError&) {
             // A file that takes no write keeps nothing: the same amounts decide again next time.
         }

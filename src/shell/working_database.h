@@ -9,7 +9,8 @@ namespace belgeon {
 
 // Opening the working database, once per database file: it is opened (its path
 // resolved and its lock taken by the caller), its number writing is taken from
-// what it keeps or decided from its stored amounts and kept in it, and it is
+// what it keeps or decided from its stored amounts and kept in it (a file whose
+// amounts tell nothing takes the locale's, kept once an amount tells), and it is
 // brought up to date in place. What stands in the way is said in one sentence
 // with its cause and what to do; the file is then left as it was, and the
 // writes that need what it lacks are refused with that sentence.

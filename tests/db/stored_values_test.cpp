@@ -190,8 +190,8 @@ TEST(StoredValues, TypedDates) {
 }
 
 // Which decimal mark an amount was written with, read with the decimals it was
-// written at: two marks, a mark met twice, a single mark before exactly that
-// many digits, and at 0 decimals a single mark before three digits tell it.
+// written at: two marks, a mark met twice, a single mark before other than
+// three digits, and before three digits at 3 decimals (decimal) or 0 (group).
 TEST(StoredValues, AnAmountTellsItsDecimalMarkByTheDecimalsItWasWrittenAt) {
     const struct {
         const char* text;
@@ -200,10 +200,10 @@ TEST(StoredValues, AnAmountTellsItsDecimalMarkByTheDecimalsItWasWrittenAt) {
     } texts[] = {
         {"100,05", 2, ','},    {"100.05", 2, '.'},    {"1.234,50", 2, ','}, {"10,005.00", 2, '.'},
         {"12,345", 3, ','},    {"112.350", 3, '.'},   {"12,345", 2, 0},     {"1,005", 2, 0},
-        {"2.550", 0, ','},     {"2,550", 0, '.'},     {"12,5", 0, 0},       {"1.234.567", 0, ','},
+        {"2.550", 0, ','},     {"2,550", 0, '.'},     {"12,5", 0, ','},       {"1.234.567", 0, ','},
         {"1,234,567", 2, '.'}, {"-3,5", 1, ','},      {"0,7236", 4, ','},   {"18", 2, 0},
         {"", 2, 0},            {"abc", 2, 0},         {",5", 1, 0},         {"12 TL", 0, 0},
-        {"1,225", -1, 0},      {"1.234,5", -1, ','},
+        {"1,225", -1, 0},      {"1.234,5", -1, ','}, {"1.8", 2, '.'},  {"12,3456", 2, ','},
     };
     for (const auto& t : texts) {
         const std::optional<QChar> mark = decimalMarkOf(QString::fromLatin1(t.text), t.decimals);
@@ -234,6 +234,7 @@ TEST(StoredValues, ADatabaseTellsItsMarkByItsLinesBeforeItsSummary) {
         {"a line's own decimals", 0, {{"12,345", "3"}}, {}, ',', false},
         {"lines telling both", 2, {{"100,05", nullptr}, {"1,234.50", nullptr}}, {}, 0, true},
         {"whole amounts tell nothing", 2, {{"100", nullptr}}, {"118"}, 0, false},
+        {"a number text of one decimal", 2, {{"10", nullptr}, {"1.8", nullptr}}, {}, '.', false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,10 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
+
+#include <atomic>
+#include <optional>
 
 #include "platform/database/connection.h"
 
@@ -270,31 +274,54 @@ QString fileKey(const QString& path) {
     return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
-QHash<QString, WriteRefusal>& writeRefusals() {
-    static QHash<QString, WriteRefusal> refusals;
+// Read by the connections of long runs on threads of their own too.
+struct WriteRefusals {
+    QMutex mutex;
+    QHash<QString, WriteRefusal> byFile;
+    std::atomic<bool> any{false};
+};
+
+WriteRefusals& writeRefusals() {
+    static WriteRefusals refusals;
     return refusals;
+}
+
+// The refusal of the file at `path`, if any.
+std::optional<WriteRefusal> refusalOf(const QString& path) {
+    WriteRefusals& r = writeRefusals();
+    if (!r.any.load()) return std::nullopt;
+    const QString key = fileKey(path);
+    const QMutexLocker lock(&r.mutex);
+    const auto it = r.byFile.constFind(key);
+    if (it == r.byFile.constEnd()) return std::nullopt;
+    return *it;
 }
 
 }  // namespace
 
 void Database::refuseWrites(const QString& path, const QStringList& tables, const QString& reason) {
-    writeRefusals().insert(fileKey(path), WriteRefusal{tables, reason});
+    WriteRefusals& r = writeRefusals();
+    const QMutexLocker lock(&r.mutex);
+    r.byFile.insert(fileKey(path), WriteRefusal{tables, reason});
+    r.any = true;
 }
 
-void Database::allowWrites(const QString& path) { writeRefusals().remove(fileKey(path)); }
+void Database::allowWrites(const QString& path) {
+    WriteRefusals& r = writeRefusals();
+    const QMutexLocker lock(&r.mutex);
+    r.byFile.remove(fileKey(path));
+    r.any = !r.byFile.isEmpty();
+}
 
 void Database::checkNotRefused(const QString& table) {
-    if (writeRefusals().isEmpty()) return;
-    const auto it = writeRefusals().constFind(fileKey(path_));
-    if (it == writeRefusals().constEnd()) return;
-    if (it->tables.isEmpty() || it->tables.contains(table, Qt::CaseInsensitive))
-        throw DbError(DbError::NotUpdatable, it->reason);
+    const std::optional<WriteRefusal> refusal = refusalOf(path_);
+    if (refusal && (refusal->tables.isEmpty() || refusal->tables.contains(table, Qt::CaseInsensitive)))
+        throw DbError(DbError::NotUpdatable, refusal->reason);
 }
 
 void Database::refusedAsWorkingDatabase(const QString& path) {
-    if (writeRefusals().isEmpty()) return;
-    const auto it = writeRefusals().constFind(fileKey(path));
-    if (it != writeRefusals().constEnd() && it->tables.isEmpty()) throw DbError(DbError::NotUpdatable, it->reason);
+    const std::optional<WriteRefusal> refusal = refusalOf(path);
+    if (refusal && refusal->tables.isEmpty()) throw DbError(DbError::NotUpdatable, refusal->reason);
 }
 
 void Database::checkWritable(const QString& table, const NamedValues& values) {
