@@ -283,26 +283,62 @@ const QList<NeededField>& fieldsNeededAtStart() {
     return fields;
 }
 
-bool bringUpToDate(Database& db) {
-    const int indexesBefore =
-        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toInt();
-    // Every field a table lacks in one rebuild of that table.
-    QStringList tablesInOrder;
-    QHash<QString, QList<FieldDef>> missing;
-    for (const NeededField& n : fieldsNeededAtStart()) {
-        const QString table = db.tableName(n.table);
-        if (table.isEmpty() || db.field(table, n.field.name)) continue;
-        FieldDef field = n.field;
-        field.defaultValue = QVariant();  // stored rows keep Null: they were made without it
-        if (!missing.contains(table)) tablesInOrder << table;
-        missing[table] << field;
+namespace {
+
+// An index of the schema that the file lacks while it holds its table and fields.
+bool lacksSchemaIndex(Database& db) {
+    for (const IndexDef& i : schemaIndexes()) {
+        const QString table = db.tableName(i.table);
+        if (table.isEmpty()) continue;
+        bool hasFields = true;
+        for (const QString& f : i.fields) {
+            // A needed field still to be added is added before the indexes.
+            bool needed = false;
+            for (const NeededField& n : fieldsNeededAtStart())
+                needed = needed || (n.table.compare(table, Qt::CaseInsensitive) == 0 && n.field.name == f);
+            hasFields = hasFields && (needed || db.field(table, f));
+        }
+        if (hasFields && db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                                  "name = ? COLLATE NOCASE"),
+                                   {i.name})
+                                 .toInt() == 0)
+            return true;
     }
-    Database::Transaction tx(db);
-    for (const QString& table : tablesInOrder) db.rebuildTable(table, db.fields(table) + missing.value(table));
-    createSchemaIndexes(db);
-    tx.commit();
-    return !tablesInOrder.isEmpty() ||
-           db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'")).toInt() != indexesBefore;
+    return false;
+}
+
+}  // namespace
+
+UpToDateResult bringUpToDate(Database& db) {
+    UpToDateResult result;
+    const QString countIndexes = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'");
+    int indexesBefore = 0;
+    QList<NeededField> missing;
+    try {
+        indexesBefore = db.scalar(countIndexes).toInt();
+        for (const NeededField& n : fieldsNeededAtStart()) {
+            const QString table = db.tableName(n.table);
+            if (table.isEmpty() || db.field(table, n.field.name)) continue;
+            missing << NeededField{table, n.field};
+        }
+        if (missing.isEmpty() && !lacksSchemaIndex(db)) return result;  // up to date: nothing is written
+        Database::Transaction tx(db);
+        for (const NeededField& n : missing) {
+            FieldDef field = n.field;
+            field.defaultValue = QVariant();  // stored rows keep Null: they were made without it
+            db.addFieldInPlace(n.table, field);
+            result.added << n.table + u'.' + field.name;
+        }
+        createSchemaIndexes(db);
+        tx.commit();
+        result.changed = !missing.isEmpty() || db.scalar(countIndexes).toInt() != indexesBefore;
+    } catch (const DbError& e) {
+        result.added.clear();
+        result.stillMissing = missing;
+        result.failure = e.description();
+        result.failureNumber = e.number();
+    }
+    return result;
 }
 
 }  // namespace belgeon

@@ -43,11 +43,22 @@ struct NeededField {
     FieldDef field;
 };
 const QList<NeededField>& fieldsNeededAtStart();
-// Brings an older database up to what the program needs before its first save:
-// adds the needed fields it lacks (rows already stored hold Null there) and the
-// indexes it lacks. Nothing else changes; a missing table is passed over.
-// Gives whether anything was added. Throws DbError when the file cannot be written.
-bool bringUpToDate(Database& db);
+// What bringing a database up to date did.
+struct UpToDateResult {
+    QStringList added;               // "TABLE.field" of every field added
+    QList<NeededField> stillMissing; // the needed fields the file still lacks (a failure)
+    QString failure;                 // why they could not be added; empty when nothing failed
+    int failureNumber = 0;           // its DbError number
+    bool changed = false;            // a field or an index was added
+};
+// Brings an older database up to what the program needs before its first save,
+// in place and in one transaction: adds the needed fields it lacks at the end of
+// their tables without copying a row (rows already stored hold Null there) and
+// the indexes it lacks. Nothing the file holds besides changes: its other
+// fields, values, indexes, triggers and views stay as they are. A missing table
+// is passed over. When the file cannot take the change (read-only, full, ...)
+// nothing is changed and the result names the fields still missing and why.
+UpToDateResult bringUpToDate(Database& db);
 
 // A waybill number as the numbering reads it (irsaliyeler.irsaliye_no): the
 // rows whose text, blanks at either end dropped, is digits only; their digits

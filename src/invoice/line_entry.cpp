@@ -49,9 +49,17 @@ std::optional<TypedNumber> EntryReading::read(const QString& text, const NumberB
 
 Decimal vatDivisor(const Decimal& rate) { return Decimal(1) + rate / Decimal(100); }
 
+Decimal netOfVat(const Decimal& price, const Decimal& rate) {
+    // The quotient as a line's number text keeps it (15 significant digits), so
+    // an exact tie (1,47 at 20 % is 1,225) stays a tie for the rounding after it.
+    static const NumberFormat plain{u'.', u','};
+    const Decimal net = price / vatDivisor(rate);
+    return readAmount(numberText(net, plain), plain).value_or(net);
+}
+
 Decimal keptUnitPrice(const Decimal& typed, const Decimal& rate, bool vatInclusive, const InvoiceSettings& settings) {
     if (!vatInclusive) return typed;
-    const Decimal net = typed / vatDivisor(rate);
+    const Decimal net = netOfVat(typed, rate);
     const auto d = settings.displayDecimals();
     return d ? net.roundedHalfAwayFromZero(*d) : net;
 }
@@ -167,7 +175,7 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
     if (byAmount) {
         if (quantity.isZero()) return refuse("Miktar sıfırdan farklı bir sayı olmalıdır!", EntryBox::Quantity);
         price = typedAmount->value / quantity;
-        if (context.vatInclusive) price = price / vatDivisor(rate->value);
+        if (context.vatInclusive) price = netOfVat(price, rate->value);
     } else {
         price = keptUnitPrice(typedPrice->value, rate->value, context.vatInclusive, settings);
     }
@@ -271,13 +279,18 @@ public:
     }
     // The VAT divisor of the row; nothing, with the refusal of the VAT cell,
     // when its rate does not read.
-    std::optional<Decimal> divisor() {
+    std::optional<Decimal> vatRate() {
         const BoxReading r = readNumberBox(cells_[Vat], *gridBox(Vat), fmt_);
         if (!r.number) {
             refusal_ = r.refusal;
             return std::nullopt;
         }
-        return vatDivisor(r.number->value);
+        return r.number->value;
+    }
+    // The VAT divisor of the row, as vatRate().
+    std::optional<Decimal> divisor() {
+        const auto rate = vatRate();
+        return rate ? std::optional<Decimal>(vatDivisor(*rate)) : std::nullopt;
     }
 
     // The template's rule: a typed price loses its VAT, and the amount follows
@@ -289,9 +302,9 @@ public:
         if (column == Price) {
             if (cells_[Price].isEmpty()) cells_[Price] = QStringLiteral("0");
             if (rules_.vatInclusive) {
-                const auto d = divisor();
-                if (!d) return;
-                cells_[Price] = write(*read(Price) / *d);
+                const auto rate = vatRate();
+                if (!rate) return;
+                cells_[Price] = write(netOfVat(*read(Price), *rate));
             }
         }
         const auto price = read(Price), quantity = read(Quantity);

@@ -111,6 +111,9 @@ private:
 
 // The divisor that takes VAT out of a price at a rate in percent: 1 + rate / 100.
 Decimal vatDivisor(const Decimal& rate);
+// A VAT-inclusive price less its VAT at a rate in percent, as a line's number
+// text keeps it: the one rule of every door that takes VAT out of a price.
+Decimal netOfVat(const Decimal& price, const Decimal& rate);
 // A typed unit price as a line keeps it: less its VAT at the display decimals
 // when prices include VAT, else as typed.
 Decimal keptUnitPrice(const Decimal& typed, const Decimal& rate, bool vatInclusive, const InvoiceSettings& settings);

@@ -10,7 +10,11 @@
 #include "platform/database/database.h"
 #include "platform/database/database_lock.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QLocale>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -133,28 +137,41 @@ void ProgramSettings::unload() {
 
 QString ProgramSettings::resolvedDatabasePath() { return resolveDatabasePath(values().databaseLocation); }
 
+namespace {
+
+// A database file as the openings know it: its path and the file itself, so a
+// file put in its place (a restored copy) is opened afresh.
+QString fileIdentity(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return path;
+    return QStringLiteral("%1\n%2:%3").arg(path).arg(qulonglong(st.st_dev)).arg(qulonglong(st.st_ino));
+}
+
+}  // namespace
+
 QString ProgramSettings::useWorkingDatabase() {
     const QString path = belgeon::useWorkingDatabase(values().databaseLocation);
     appContext().databasePath = path;
-    if (path != broughtUpToDate_) {
-        // A file that does not open (missing, another copy's, damaged) is left
-        // alone: the start-up or the screen that opens it says why.
-        try {
-            Database db = Database::open(path);
-            bringUpToDate(db);
-            QChar& mark = appContext().decimalSeparator;
-            if (const std::optional<QChar> stored = storedDecimalMark(db)) {
-                if (localeMark_.isNull()) localeMark_ = NumberFormat::current().decimal;
-                mark = *stored;
-            } else if (!localeMark_.isNull()) {
-                mark = localeMark_;
-                localeMark_ = QChar();
-            }
-            broughtUpToDate_ = path;
-        } catch (const DbError&) {
+    const QString key = fileIdentity(path);
+    auto it = openings_.find(key);
+    if (it == openings_.end()) {
+        const NumberFormat locale = NumberFormat::fromLocale(QLocale::system());
+        WorkingDatabaseOpening opening =
+            openWorkingDatabase(path, readWholeNumber(values().amountDecimals, 0, kMostAmountDecimals), locale.decimal);
+        if (opening.outcome == WorkingDatabaseOpening::Outcome::NotOpened) {
+            openingInUse_.clear();
+            return path;  // the start-up or the screen that opens it says why
         }
+        it = openings_.insert(key, opening);
     }
+    openingInUse_ = key;
+    if (!it->decimalMark.isNull()) appContext().decimalSeparator = it->decimalMark;
     return path;
+}
+
+WorkingDatabaseOpening* ProgramSettings::workingDatabaseOpening() {
+    const auto it = openings_.find(openingInUse_);
+    return it == openings_.end() ? nullptr : &*it;
 }
 
 std::optional<QString> ProgramSettings::checkStorable(const SettingsValues& v) const {

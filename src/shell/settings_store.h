@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/working_database.h"
+
+#include <QHash>
 #include <QString>
 
 #include <functional>
@@ -71,12 +74,14 @@ public:
     // The working database for an operation about to open it: as
     // resolvedDatabasePath(), copied into `databasePath`, and followed by the
     // program's lock (useWorkingDatabase() of the program folder). A database
-    // used for the first time in this run is first brought up to date
-    // (bringUpToDate): an older one gets the fields its saves need. From then
-    // on numbers are read, shown and stored with the decimal mark its stored
-    // amounts were written with (storedDecimalMark), whatever the locale; a
-    // database whose amounts tell none keeps the locale's.
+    // file met for the first time in this run is opened once
+    // (openWorkingDatabase): its number writing decided and brought up to date;
+    // the outcome stays with that file for the run, a failure included, and
+    // numbers are read, shown and stored with its decimal mark whatever the
+    // locale. A file that did not open is tried again at its next use.
     QString useWorkingDatabase();
+    // The opening of the working database in use: nothing before the first use.
+    WorkingDatabaseOpening* workingDatabaseOpening();
 
     // Why `v` cannot be stored, or nothing when it can: a value the program
     // cannot use (rates that are no number or negative, a withholding fraction
@@ -95,8 +100,8 @@ private:
     SettingsValues values_;
     bool loaded_ = false;
     std::function<void()> unloadHook_;
-    QString broughtUpToDate_;  // the last working database brought up to date
-    QChar localeMark_;         // the decimal mark in force before a database's own took its place
+    QHash<QString, WorkingDatabaseOpening> openings_;  // by the file's path and identity
+    QString openingInUse_;
 };
 
 // Stores `printer` as the invoice printer (`yazici` of the first settings row of

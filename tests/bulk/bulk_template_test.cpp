@@ -249,6 +249,9 @@ TEST(TemplateGrid, AfterEditRuleAsATable) {
         {"VAT out at 18", "2", "118", "18", "", 6, true, 2, "100,00", "200,00"},
         {"VAT out at 8", "1", "108", "8", "", 6, true, 2, "100,00", "100,00"},
         {"VAT out without decimals", "1", "118", "18", "", 6, true, 0, "100", "100"},
+        // Nets that are exact ties round up, as the sales invoice keeps them.
+        {"VAT out, a tie at two decimals", "1", "1,47", "20", "", 6, true, 2, "1,23", "1,23"},
+        {"VAT out, a tie at three decimals", "2", "1,449", "20", "", 6, true, 3, "1,208", "2,416"},
         {"quantity edited keeps a VAT-inclusive price", "3", "100,00", "18", "", 4, true, 2, "100,00", "300,00"},
         {"price kept outside VAT-inclusive mode", "1", "118", "18", "", 6, false, 2, "118", "118,00"},
         {"grouped price", "2", "1.234,50", "18", "1.234,50", 4, false, 2, "1.234,50", "2.469,00"},

@@ -3,10 +3,14 @@
 #include "db/records.h"
 #include "db/schema.h"
 
+#include "file_faults.h"
+#include "former_schema.h"
 #include "test_support.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -96,46 +100,169 @@ TEST(Schema, RecordsRoundTripThroughTheDatabase) {
     EXPECT_EQ(db.query("select irsaliye_no from irsaliyeler order by irsaliye_no").text(0, "irsaliye_no"), "10");
 }
 
-TEST(Schema, AnOlderDatabaseGetsWhatItsSavesNeedAndNothingElse) {
+namespace {
+
+// Everything of a file but the tables the start adds fields to: its indexes,
+// triggers, views and other tables, as the file states them.
+QStringList schemaEntries(Database& db) {
+    QStringList out;
+    Cursor c = db.cursor(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT IN "
+                                        "('FATURALAR', 'irsaliyeler', 'temp') ORDER BY name"));
+    while (c.next()) out << c.text(0) + u'|' + c.text(1) + u'|' + c.text(2) + u'|' + c.text(3);
+    return out;
+}
+
+// Every row of a table with its row id, each value with its stored type.
+QStringList storedRows(Database& db, const QString& table, const QStringList& fields) {
+    QStringList cols{QStringLiteral("rowid")}, out;
+    for (const QString& f : fields) cols << QStringLiteral("quote(\"%1\")").arg(f) << QStringLiteral("typeof(\"%1\")").arg(f);
+    Cursor c = db.cursor(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY rowid").arg(cols.join(u','), table));
+    while (c.next()) {
+        QStringList row;
+        for (int i = 0; i <= 2 * fields.size(); ++i) row << c.text(i);
+        out << row.join(u'|');
+    }
+    return out;
+}
+
+QStringList fieldNames(Database& db, const QString& table) {
+    QStringList names;
+    for (const FieldDef& f : db.fields(table)) names << f.name;
+    return names;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A database as the former build left it after a shop's years, with what the
+// shop put in it besides: a field of its own holding a number, an index, a
+// trigger, a view over the invoice lines, and a text longer than its field.
+void writeShopsFormerDatabase(const QString& path) {
+    Database db = Database::create(path);
+    test::writeFormerSchema(db);
+    for (int i = 1; i <= 3; ++i) {
+        db.execute(QStringLiteral("INSERT INTO FATURALAR (FATURANO, Serino, TUTAR, kdv_tutari) VALUES (?, 'A', ?, ?)"),
+                   {i, QStringLiteral("1.234,5%1").arg(i), QStringLiteral("0,1%1").arg(i)});
+        db.execute(QStringLiteral("INSERT INTO irsaliyeler (irsaliye_no, Serino, MIKTAR) VALUES (?, 'A', '2')"),
+                   {QString::number(i)});
+    }
+    db.execute(QStringLiteral("DELETE FROM FATURALAR WHERE FATURANO = 2"));  // a gap in the row ids
+    db.execute(QStringLiteral("ALTER TABLE FATURALAR ADD COLUMN dukkan_adet INTEGER"));
+    db.execute(QStringLiteral("UPDATE FATURALAR SET dukkan_adet = 5"));
+    db.execute(QStringLiteral("CREATE INDEX dukkan_tutar ON FATURALAR (TUTAR)"));
+    db.execute(QStringLiteral("CREATE TABLE dukkan_iz (faturano INTEGER)"));
+    db.execute(QStringLiteral("CREATE TRIGGER dukkan_kayit AFTER INSERT ON FATURALAR BEGIN "
+                              "INSERT INTO dukkan_iz VALUES (new.FATURANO); END"));
+    db.execute(QStringLiteral("CREATE VIEW dukkan_satislar AS SELECT FATURANO, TUTAR FROM FATURALAR"));
+    db.execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+    db.execute(QStringLiteral("UPDATE irsaliyeler SET Serino = 'UZUN' WHERE irsaliye_no = '3'"));
+    db.execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+}
+
+}  // namespace
+
+// An older database gets the fields its saves need in place: no table is
+// copied, and whatever the shop put in the file stays as it was.
+TEST(Schema, AnOlderDatabaseGetsWhatItsSavesNeedInPlaceAndKeepsWhatTheShopPutInIt) {
     TempFolder tmp;
     const QString path = tmp.file("eski.mdb");
+    writeShopsFormerDatabase(path);
+    QStringList entriesBefore, linesBefore, waybillsBefore, lineFields, waybillFields;
     {
-        Database db = Database::create(path);
-        createSchema(db);
-        InvoiceLineRecord line;
-        line.serino = "A";
-        line.FATURANO = 7;
-        line.TUTAR = "100,05";
-        db.insert(tables::FATURALAR, recordValues(line));
-        for (const NeededField& n : fieldsNeededAtStart()) db.dropField(n.table, n.field.name);
-        db.execute(QStringLiteral("DROP INDEX IF EXISTS FATURALAR_musteri"));  // a field dropped may take it along
-        db.execute(QStringLiteral("DROP TABLE temp_irsaliye_cikis"));  // an older file may lack a table
-    }
-    const QString fieldsBefore = [&] {
         Database db = Database::open(path);
-        QStringList names;
-        for (const FieldDef& f : db.fields(tables::MUSTERI)) names << f.name;
-        return names.join(u',');
-    }();
+        entriesBefore = schemaEntries(db);
+        lineFields = fieldNames(db, tables::FATURALAR);
+        waybillFields = fieldNames(db, tables::irsaliyeler);
+        linesBefore = storedRows(db, tables::FATURALAR, lineFields);
+        waybillsBefore = storedRows(db, tables::irsaliyeler, waybillFields);
+    }
+    QStringList rebuilt;
+    Database::rebuildHook() = [&](const QString& step) { rebuilt << step; };
 
     Database db = Database::open(path);
-    EXPECT_TRUE(bringUpToDate(db));
+    const UpToDateResult r = bringUpToDate(db);
+    Database::rebuildHook() = nullptr;
+    EXPECT_TRUE(r.failure.isEmpty()) << r.failure.toStdString();
+    EXPECT_TRUE(r.changed);
+    EXPECT_EQ(r.added.size(), fieldsNeededAtStart().size());
+    EXPECT_TRUE(rebuilt.isEmpty()) << "no table is copied: " << rebuilt.join(u',').toStdString();
     for (const NeededField& n : fieldsNeededAtStart()) {
-        ASSERT_TRUE(db.field(n.table, n.field.name)) << n.field.name.toStdString();
+        const auto f = db.field(n.table, n.field.name);
+        ASSERT_TRUE(f) << n.field.name.toStdString();
+        EXPECT_EQ(f->type, n.field.type) << n.field.name.toStdString();
+        EXPECT_EQ(f->size, n.field.size) << n.field.name.toStdString();
         // What was stored before keeps Null there: it was made without the field.
-        EXPECT_TRUE(db.scalar(QStringLiteral("SELECT \"%1\" FROM \"%2\"").arg(n.field.name, n.table)).isNull());
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM \"%2\" WHERE \"%1\" IS NOT NULL")
+                                .arg(n.field.name, n.table))
+                      .toInt(),
+                  0);
     }
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT TUTAR FROM FATURALAR WHERE FATURANO = 7")).toString(), "100,05");
-    // The look-ups of a delete: the customer's invoices, the waybills an invoice billed.
-    for (const char* index : {"FATURALAR_musteri", "irsaliyeler_faturalayan"})
-        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = ?"), {index}).toInt(), 1)
-            << index;
-    EXPECT_TRUE(db.tableName(tables::temp_irsaliye_cikis).isEmpty());
-    QStringList after;
-    for (const FieldDef& f : db.fields(tables::MUSTERI)) after << f.name;
-    EXPECT_EQ(after.join(u','), fieldsBefore);
-    // Up to date: nothing more to add.
-    EXPECT_FALSE(bringUpToDate(db));
+    // The shop's fields, values and their types, row ids, indexes, trigger and view, as they were.
+    EXPECT_EQ(fieldNames(db, tables::FATURALAR).mid(0, lineFields.size()), lineFields);
+    EXPECT_EQ(storedRows(db, tables::FATURALAR, lineFields), linesBefore);
+    EXPECT_EQ(storedRows(db, tables::irsaliyeler, waybillFields), waybillsBefore);
+    QStringList entriesAfter = schemaEntries(db);
+    // The look-up of the waybills an invoice billed is the one entry added.
+    const QString added = entriesAfter.filter(QStringLiteral("index|irsaliyeler_faturalayan|")).value(0);
+    EXPECT_FALSE(added.isEmpty());
+    entriesAfter.removeAll(added);
+    EXPECT_EQ(entriesAfter, entriesBefore);
+    db.execute(QStringLiteral("INSERT INTO FATURALAR (FATURANO, Serino, kurus) VALUES (9, 'A', '2')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(faturano) FROM dukkan_iz")).toString(), "9");
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM dukkan_satislar")).toInt(), 3);
+    // Up to date: nothing more is written, also to a file that takes no write.
+    const UpToDateResult again = bringUpToDate(db);
+    EXPECT_FALSE(again.changed);
+    EXPECT_TRUE(again.failure.isEmpty());
+}
+
+// A file that cannot take the fields is left as it was, and the result names
+// the fields still missing and why.
+TEST(Schema, AnOlderDatabaseThatCannotTakeTheFieldsIsLeftAsItWas) {
+    const struct {
+        const char* name;
+        int number;
+    } cases[] = {{"read-only", DbError::ReadOnly}, {"full disk", DbError::Io}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::SmallDisk disk(2 * 1024 * 1024);
+        TempFolder tmp;
+        QString path = tmp.file("eski.mdb");
+        std::optional<test::PermissionsApply> permissions;
+        if (c.number == DbError::Io) {
+            if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+            path = disk.file("eski.mdb");
+        }
+        writeShopsFormerDatabase(path);
+        if (c.number == DbError::ReadOnly) {
+            permissions.emplace();
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+            QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        } else {
+            // The rest of the disk taken, as a shop's full disk is.
+            QFile filler(disk.file("dolu"));
+            ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        const QByteArray before = fileBytes(path);
+        {
+            Database db = Database::open(path);
+            const UpToDateResult r = bringUpToDate(db);
+            EXPECT_FALSE(r.failure.isEmpty());
+            EXPECT_EQ(r.failureNumber, c.number) << r.failure.toStdString();
+            EXPECT_TRUE(r.added.isEmpty());
+            EXPECT_EQ(r.stillMissing.size(), fieldsNeededAtStart().size());
+            EXPECT_FALSE(db.field(tables::FATURALAR, QStringLiteral("kurus")));
+        }
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_FALSE(QFile::exists(path + QStringLiteral("-journal")));
+        permissions.reset();
+        QFile::setPermissions(tmp.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
 }
 
 TEST(ProgramFolder, DatabaseNamesMatchWithoutRegardToCase) {

@@ -2,7 +2,11 @@
 #include "invoice/line_entry.h"
 #include "invoice/recompute.h"
 
+#include "file_faults.h"
 #include "invoice_fixture.h"
+#include "shell/working_database.h"
+
+#include <QFile>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -265,6 +269,26 @@ TEST_F(InvoiceStorage, AFailedSaveOrDeleteChangesNothing) {
     EXPECT_TRUE(storedLines().isEmpty());
     EXPECT_TRUE(summaries().isEmpty());
     EXPECT_TRUE(draft().isEmpty());
+}
+
+// A working database that could not take the fields of the money rules (a
+// read-only file): the save is refused with the sentence its opening said.
+TEST_F(InvoiceStorage, ASaveIntoADatabaseThatCouldNotBeBroughtUpToDateIsRefusedWithItsSentence) {
+    const InvoiceScreen s = prepared();
+    {
+        Database db = Database::open(path);
+        for (const char* f : {"kurus", "kdv_oranda_yuvarla"})
+            db.execute(QStringLiteral("ALTER TABLE FATURALAR DROP COLUMN \"%1\"").arg(QLatin1String(f)));
+    }
+    PermissionsApply permissions;
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const WorkingDatabaseOpening opened = openWorkingDatabase(path, 2, u',');
+    ASSERT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::Behind);
+    const StoreOutcome r = save(s);
+    EXPECT_FALSE(r.done);
+    EXPECT_TRUE(r.message.contains(opened.message)) << r.message.toStdString();
+    EXPECT_TRUE(storedLines().isEmpty());
+    Database::allowWrites(path);
 }
 
 // The totals write the line VATs and header copies once; a run on unchanged

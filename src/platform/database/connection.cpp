@@ -48,6 +48,7 @@ QString errorDescription(int code, const QString& message, int systemError) {
     case SQLITE_CORRUPT:
         return QStringLiteral("Dosya bir veritabanı değil ya da bozuk.");
     case SQLITE_IOERR: return QStringLiteral("Disk okuma/yazma hatası.");
+    case SQLITE_FULL: return QStringLiteral("Disk dolu; veritabanı dosyasına yazılamadı.");
     case SQLITE_CANTOPEN: return QStringLiteral("Veritabanı dosyası açılamıyor.");
     default: return message;
     }
@@ -215,6 +216,7 @@ QString existingFile(const QString& path) {
 
 Database Database::open(const QString& path) {
     const QString named = existingFile(path);
+    refusedAsWorkingDatabase(named);
     WorkingDatabaseLock::Claim claim(named);  // a file in use by another copy is not opened
     Database db(named, openHandle(named, SQLITE_OPEN_READWRITE));
     claim.keep();

@@ -97,6 +97,11 @@ public:
     std::optional<FieldDef> field(const QString& table, const QString& name);
     void createTable(const QString& table, const QList<FieldDef>& fields);
     void addField(const QString& table, const FieldDef& field);
+    // Adds a field at the end of the table in place (SQLite's ADD COLUMN): no
+    // row is copied and nothing else in the file changes. Its size stays in its
+    // declared type; it carries no size check, which SQLite would check by
+    // reading every row of the table. Not for an auto-increment field.
+    void addFieldInPlace(const QString& table, const FieldDef& field);
     void dropField(const QString& table, const QString& field);
     void renameField(const QString& table, const QString& from, const QString& to);
     // Turns a text field into memo in its place, keeping the data.
@@ -132,6 +137,13 @@ public:
 
     sqlite3* handle() const;
 
+    // Writes refused to a file found unfit for them: insert, update and remove
+    // into the named tables (any letter case) of the file at `path` throw
+    // DbError(NotUpdatable, reason) until allowed again. With no tables, the
+    // file refuses to be opened as the working database at all, with that reason.
+    static void refuseWrites(const QString& path, const QStringList& tables, const QString& reason);
+    static void allowWrites(const QString& path);
+
     // Test seam: called before each step of a schema rebuild; throwing from it
     // simulates a failure halfway.
     static std::function<void(const QString& step)>& rebuildHook();
@@ -144,6 +156,8 @@ private:
     void release(sqlite3_stmt* stmt);
     [[noreturn]] void fail(int rc, const QString& sql = {});
     void checkWritable(const QString& table, const NamedValues& values);
+    void checkNotRefused(const QString& table);
+    static void refusedAsWorkingDatabase(const QString& path);
     void invalidateSchema();
     QString createSql(const QString& table, const QList<FieldDef>& fields) const;
     void run(const QString& sql, const QVariantList& params);

@@ -2,6 +2,13 @@
 
 #include "platform/database/database.h"
 
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+
+#include <atomic>
+#include <optional>
+
 #include "platform/database/connection.h"
 
 #include <QDate>
@@ -254,7 +261,71 @@ int Database::changes() const { return sqlite3_changes(handle()); }
 
 // ---------------------------------------------------------------- row writes
 
+namespace {
+
+struct WriteRefusal {
+    QStringList tables;
+    QString reason;
+};
+
+QString fileKey(const QString& path) {
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// Read by the connections of long runs on threads of their own too.
+struct WriteRefusals {
+    QMutex mutex;
+    QHash<QString, WriteRefusal> byFile;
+    std::atomic<bool> any{false};
+};
+
+WriteRefusals& writeRefusals() {
+    static WriteRefusals refusals;
+    return refusals;
+}
+
+// The refusal of the file at `path`, if any.
+std::optional<WriteRefusal> refusalOf(const QString& path) {
+    WriteRefusals& r = writeRefusals();
+    if (!r.any.load()) return std::nullopt;
+    const QString key = fileKey(path);
+    const QMutexLocker lock(&r.mutex);
+    const auto it = r.byFile.constFind(key);
+    if (it == r.byFile.constEnd()) return std::nullopt;
+    return *it;
+}
+
+}  // namespace
+
+void Database::refuseWrites(const QString& path, const QStringList& tables, const QString& reason) {
+    WriteRefusals& r = writeRefusals();
+    const QMutexLocker lock(&r.mutex);
+    r.byFile.insert(fileKey(path), WriteRefusal{tables, reason});
+    r.any = true;
+}
+
+void Database::allowWrites(const QString& path) {
+    WriteRefusals& r = writeRefusals();
+    const QMutexLocker lock(&r.mutex);
+    r.byFile.remove(fileKey(path));
+    r.any = !r.byFile.isEmpty();
+}
+
+void Database::checkNotRefused(const QString& table) {
+    const std::optional<WriteRefusal> refusal = refusalOf(path_);
+    if (refusal && (refusal->tables.isEmpty() || refusal->tables.contains(table, Qt::CaseInsensitive)))
+        throw DbError(DbError::NotUpdatable, refusal->reason);
+}
+
+void Database::refusedAsWorkingDatabase(const QString& path) {
+    const std::optional<WriteRefusal> refusal = refusalOf(path);
+    if (refusal && refusal->tables.isEmpty()) throw DbError(DbError::NotUpdatable, refusal->reason);
+}
+
 void Database::checkWritable(const QString& table, const NamedValues& values) {
+    checkNotRefused(table);
     const QList<FieldDef> defs = fields(table);
     for (const FieldDef& f : defs) {
         if (!f.autoIncrement) continue;
@@ -278,6 +349,10 @@ qint64 Database::insert(const QString& table, const NamedValues& values) {
     for (qsizetype i = 0; same && i < values.size(); ++i) same = shape.names[i] == values[i].first;
     if (!same) {
         checkWritable(table, values);
+    } else {
+        checkNotRefused(table);
+    }
+    if (!same) {
         QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(table);
         QStringList names;
         if (values.isEmpty()) {
@@ -322,6 +397,7 @@ int Database::update(const QString& table, const NamedValues& values, const QStr
 }
 
 int Database::remove(const QString& table, const QString& where, const QVariantList& whereParams) {
+    checkNotRefused(table);
     QString sql = QStringLiteral("DELETE FROM ") + quoteIdent(table);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     execute(sql, whereParams);

@@ -243,6 +243,23 @@ void Database::addField(const QString& table, const FieldDef& def) {
     rebuildTable(table, defs);
 }
 
+void Database::addFieldInPlace(const QString& table, const FieldDef& def) {
+    if (def.autoIncrement) {
+        throw DbError(DbError::Sql, QStringLiteral("'%1' alanı yerinde eklenemez.").arg(def.name));
+    }
+    const QString actual = tableName(table);
+    if (actual.isEmpty()) throw DbError(DbError::NoSuchTable, QStringLiteral("'%1' tablosu yok.").arg(table));
+    if (field(actual, def.name)) {
+        throw DbError(DbError::FieldExists,
+                      QStringLiteral("'%1' tablosunda '%2' alanı zaten var.").arg(actual, def.name));
+    }
+    QString col = quoteIdent(def.name) + u' ' + declaredType(def);
+    if (!def.defaultValue.isNull()) col += QStringLiteral(" DEFAULT ") + quoteLiteral(def.defaultValue);
+    if (def.isText() && !def.allowZeroLength) col += u' ' + nonEmptyConstraint(def.name);
+    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(actual), col));
+    invalidateSchema();
+}
+
 void Database::dropField(const QString& table, const QString& name) {
     QList<FieldDef> defs = fields(table);
     qsizetype before = defs.size();

@@ -455,6 +455,15 @@ bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QSt
         msgBox(databaseInUseMessage(path, taken), MsgButtons::Ok, MsgIcon::Critical);
         return false;
     }
+    // Why the database could not be opened as it is, said once for the run.
+    if (WorkingDatabaseOpening* opening = ProgramSettings::instance().workingDatabaseOpening();
+        opening && !opening->message.isEmpty()) {
+        if (!opening->said) {
+            opening->said = true;
+            msgBox(opening->message, MsgButtons::Ok, MsgIcon::Exclamation);
+        }
+        if (opening->outcome == WorkingDatabaseOpening::Outcome::WritingUnknown) return true;
+    }
     const QString problem = databaseProblemAtStartUp(path);
     if (!problem.isEmpty()) {
         msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);

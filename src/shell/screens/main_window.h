@@ -140,7 +140,8 @@ QString veritabani_onar();
 // The start-up around veritabani_onar: takes the lock of the working database
 // with `lock` (which follows the database for the run) and says once, through a message box, what
 // keeps that database from use: in use by another copy of the program, missing,
-// damaged or locked. Returns false when another copy holds the database: it has
+// damaged or locked, not brought up to date (its cause and remedy) or its number
+// writing undecidable. Returns false when another copy holds the database: it has
 // said so, nothing was written, and the program ends. Otherwise the program
 // opens, with the problem named, and veritabani_onar runs when the database opens.
 bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QStringList& installedPrinters);

@@ -521,6 +521,7 @@ const std::vector<Line> kRuled = {{"Kalem", "1", "10", "18", "2.500"},
 const std::vector<Line> kInvoice19 = {{"Su (19 lt)", "7", "10", "1", "385,0049"},
                                       {"Tükenmez Kalem Mavi", "12", "", "20", "87"},
                                       {"Matkap Ucu Seti", "5", "2,5", "20", "1375"}};
+const std::vector<Line> kVatTies = {{"Bir", "1", "", "20", "1,47"}, {"Iki", "1", "", "20", "1,35"}};
 const std::vector<Line> kInvoice19Prices = {{"Su (19 lt)", "7", "10", "1", "55"},
                                             {"Tükenmez Kalem Mavi", "12", "", "20", "7,25"},
                                             {"Matkap Ucu Seti", "5", "2,5", "20", "275"}};
@@ -635,6 +636,20 @@ const Row kRows[] = {
     {"sales screen, three decimals, prices typed", Way::SalesScreen, "kurus = 3", 1, false, false, "",
      {{"Bir", "3", "", "18", "0,335"}, {"Iki", "3", "", "18", "1,005"}}, {"4,020", "0,000", "0,724", "", "4,744"}, {},
      true},
+    // Prices with VAT whose nets are exact ties (1,47 and 1,35 at 20 % are 1,225 and
+    // 1,125; 1,449 is 1,2075): every door takes the VAT out alike and rounds the tie up.
+    {"sales screen, VAT-inclusive ties", Way::SalesScreen, "KDV_otohesap = 1", 0, false, false, "", kVatTies,
+     {"2,36", "0,00", "0,47", "", "2,83"}},
+    {"wizard, VAT-inclusive ties", Way::Wizard, "KDV_otohesap = 1", 0, false, false, "", kVatTies,
+     {"2,36", "0,00", "0,47", "", "2,83"}},
+    {"bulk, VAT-inclusive ties", Way::Bulk, "KDV_otohesap = 1", 0, false, false, "", kVatTies,
+     {"2,36", "0,00", "0,47", "", "2,83"}},
+    {"sales screen, a VAT-inclusive tie at three decimals", Way::SalesScreen, "kurus = 3, KDV_otohesap = 1", 0, false,
+     false, "", {{"Bir", "1", "", "20", "1,449"}}, {"1,208", "0,000", "0,242", "", "1,450"}},
+    {"wizard, a VAT-inclusive tie at three decimals", Way::Wizard, "kurus = 3, KDV_otohesap = 1", 0, false, false, "",
+     {{"Bir", "1", "", "20", "1,449"}}, {"1,208", "0,000", "0,242", "", "1,450"}},
+    {"bulk, a VAT-inclusive tie at three decimals", Way::Bulk, "kurus = 3, KDV_otohesap = 1", 0, false, false, "",
+     {{"Bir", "1", "", "20", "1,449"}}, {"1,208", "0,000", "0,242", "", "1,450"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryWay, IssuedTotals, ::testing::ValuesIn(kRows),

@@ -3,6 +3,7 @@
 #include "db/schema.h"
 #include "platform/database/database_lock.h"
 #include "platform/forms/long_run.h"
+#include "file_faults.h"
 #include "program_copy.h"
 #include "shell/shell_fixture.h"
 
@@ -191,6 +192,115 @@ TEST_F(StartUp, AnOlderWorkingDatabaseIsBroughtUpToDateAtStartAndWhenTheSettingM
     ProgramSettings::instance().unload();
     EXPECT_EQ(ProgramSettings::instance().useWorkingDatabase(), second);
     EXPECT_TRUE(current(second));
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// A working database that cannot take the fields its saves need: said once at
+// start with its cause and remedy, never tried again, left as it was, and the
+// saves that need the fields are refused with the same sentence.
+TEST_F(StartUp, AnOlderDatabaseThatCannotBeBroughtUpToDateIsNamedOnceAndNeverTriedAgain) {
+    const QString path = pointElsewhere(QStringLiteral("work/Eski.mdb"));
+    {
+        Database db = Database::open(path);
+        for (const NeededField& n : fieldsNeededAtStart()) db.dropField(n.table, n.field.name);
+    }
+    test::PermissionsApply permissions;
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const QByteArray before = fileBytes(path);
+    int tries = 0;
+    Database::preparedHook() = [&tries](const QString& sql, const QVariantList&) {
+        if (sql.startsWith(QLatin1String("ALTER TABLE")) || sql.contains(QLatin1String("belgeon_rebuild"))) ++tries;
+    };
+
+    WorkingDatabaseLock lock;
+    EXPECT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString said = dialogs.texts()[0];
+    for (const QString& part : {QStringLiteral("Veritabanı bu sürüme güncellenemedi: ") + path,
+                                QStringLiteral("salt okunur"), QStringLiteral("FATURALAR.kurus"),
+                                QStringLiteral("yazılabilir bir kopyasını kullanın")})
+        EXPECT_TRUE(said.contains(part)) << part.toStdString() << " in " << said.toStdString();
+    const int triesAtStart = tries;
+    EXPECT_GE(triesAtStart, 1);
+
+    // Every later use goes on without trying again or saying it again.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ProgramSettings::instance().useWorkingDatabase(), path);
+    veritabani_onar(QStringLiteral("Ofis"), {QStringLiteral("Ofis")});
+    ProgramSettings::instance().unload();
+    ProgramSettings::instance().useWorkingDatabase();
+    EXPECT_EQ(tries, triesAtStart);
+    EXPECT_EQ(dialogs.messages().size(), 1);
+    Database::preparedHook() = nullptr;
+
+    // A save into the lines is refused with the sentence said.
+    try {
+        Database::open(path).insert(tables::FATURALAR, {{QStringLiteral("FATURANO"), 1}});
+        ADD_FAILURE() << "the line was stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), said);
+    }
+    EXPECT_EQ(fileBytes(path), before);
+}
+
+// The number writing at start: kept in the file once decided from its amounts
+// with its decimals setting, and the figures read in it whatever the locale;
+// amounts that tell both marks are said once and nothing of the file is used.
+TEST_F(StartUp, TheNumberWritingIsDecidedOnceFromTheStoredAmountsAndKept) {
+    const struct {
+        const char* name;
+        const char* decimals;
+        const char* line;     // TUTAR of a line
+        const char* another;  // a second line
+        char mark;            // 0: undecidable
+        const char* value;    // the line's amount as read
+    } cases[] = {
+        {"3 decimals under 1.000, Turkish", "3", "12,345", "112,350", ',', "12.345"},
+        {"3 decimals under 1.000, English", "3", "12.345", "112.350", '.', "12.345"},
+        {"0 decimals, Turkish", "0", "2.550", "250", ',', "2550"},
+        {"0 decimals, English", "0", "2,550", "250", '.', "2550"},
+        {"both marks", "2", "100,05", "1,234.50", 0, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QChar localeMark : {QChar(u','), QChar(u'.')}) {
+            appContext().decimalSeparator = localeMark;
+            dialogs.clear();
+            const QString path = pointElsewhere(QStringLiteral("work%1/Veri.mdb").arg(++n));
+            exec(programDb, QStringLiteral("update ayarlar set kurus=? where id=1"), {QString::fromLatin1(c.decimals)});
+            exec(path, QStringLiteral("INSERT INTO FATURALAR (FATURANO, Serino, TUTAR) VALUES (1, 'A', ?), (2, 'A', ?)"),
+                 {QString::fromLatin1(c.line), QString::fromLatin1(c.another)});
+            ProgramSettings::instance().unload();
+            const QByteArray before = fileBytes(path);
+            WorkingDatabaseLock lock;
+            EXPECT_TRUE(startUp(lock, QStringLiteral("Ofis"), {QStringLiteral("Ofis")}));
+            if (!c.mark) {
+                ASSERT_EQ(dialogs.messages().size(), 1);
+                EXPECT_TRUE(dialogs.texts()[0].startsWith(
+                    QStringLiteral("Veritabanındaki tutarların ondalık işareti anlaşılamadı: ") + path));
+                EXPECT_EQ(appContext().decimalSeparator, localeMark);
+                EXPECT_THROW(Database::open(path), DbError) << "nothing of it is read";
+                ProgramSettings::instance().useWorkingDatabase();
+                EXPECT_EQ(dialogs.messages().size(), 1);
+                EXPECT_EQ(fileBytes(path), before);
+                continue;
+            }
+            EXPECT_TRUE(dialogs.messages().isEmpty());
+            EXPECT_EQ(appContext().decimalSeparator, QChar(QLatin1Char(c.mark)));
+            EXPECT_EQ(readAmount(stored(path, QStringLiteral("select TUTAR from FATURALAR where FATURANO=1")).toString()),
+                      Decimal::fromPlain(QString::fromLatin1(c.value)));
+            // Kept in the file: the amounts are not asked again.
+            EXPECT_EQ(stored(path, QStringLiteral("PRAGMA user_version")).toInt(), c.mark);
+        }
+    }
 }
 
 TEST_F(StartUp, ALockedDatabaseIsNamedAndLaterScreensNameItToo) {

@@ -1,0 +1,98 @@
+// The first start on a large database made by the former build (its invoice,
+// waybill and draft tables without the fields this build adds) against the
+// second start on the same file: opening the working database brings it up to
+// date in place and keeps its number writing, so the first start stays within
+// the time of a start. BELGEON_BENCH_LINES sets the invoice lines (default
+// 500,000; the waybill lines are a tenth, the summary rows a fifth).
+#include "bench_support.h"
+
+#include "former_schema.h"
+#include "shell/working_database.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+using namespace belgeon;
+
+namespace {
+
+int lineCount() {
+    const int n = qEnvironmentVariableIntValue("BELGEON_BENCH_LINES");
+    return n > 0 ? n : 500000;
+}
+
+// The former schema filled with `lines` invoice lines written as a Turkish shop's.
+QString formerDatabase() {
+    static QTemporaryDir dir;
+    static QString path;
+    if (!path.isEmpty()) return path;
+    path = QDir(dir.path()).filePath(QStringLiteral("ESKI.MDB"));
+    Database db = Database::create(path);
+    test::writeFormerSchema(db);
+    Database::Transaction tx(db);
+    const int lines = lineCount();
+    db.execute(QStringLiteral(
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                   "INSERT INTO FATURALAR (FATURANO, Serino, musterikodu, ADI_SOYADI, adresi1, adresi2, vergidairesi, "
+                   "vergino, fatura_tarihi, urunkodu, ACIKLAMA, MIKTAR, Birimi, BR_FIYAT, iskonto, vergi_orani, "
+                   "kdv_tutari, TUTAR, alis_satis) SELECT i / 5 + 1, 'A', 'M' || (i % 500), "
+                   "'Çankaya Ticaret Ltd. Şti. ' || (i % 500), 'Atatürk Cad. No: ' || (i % 90), 'Ankara', "
+                   "'Kavaklıdere', '1234567890', '05.01.2026', 'U' || (i % 1000), 'Ürün açıklaması ' || (i % 1000), "
+                   "'2', 'Adet', '1.234,50', '0', '18', '444,42', '2.469,00', 'S' FROM n"),
+               {lines});
+    db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                              "INSERT INTO irsaliyeler (irsaliye_no, Serino, musterikodu, ADI_SOYADI, giris_cikis, "
+                              "faturalandi, urunkodu, ACIKLAMA, MIKTAR, Birimi) SELECT i / 2 + 1, 'A', "
+                              "'M' || (i % 500), 'Çankaya Ticaret Ltd. Şti.', 'C', 0, 'U' || (i % 1000), "
+                              "'Ürün açıklaması', '2', 'Adet' FROM n"),
+               {lines / 10});
+    db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                              "INSERT INTO FATURA_OZET (faturano, serino, fatura_tarihi, MUSTERI_KODU, musteri_adi, "
+                              "aratoplam, iskonto, kdv, geneltoplam, alis_satis) SELECT i, 'A', '05.01.2026', "
+                              "'M' || (i % 500), 'Çankaya Ticaret Ltd. Şti.', '12.345,00', '0,00', '2.222,10', "
+                              "'14.567,10', 'S' FROM n"),
+               {lines / 5});
+    tx.commit();
+    return path;
+}
+
+QString copyOf(const QString& path, const QString& name) {
+    const QString copy = QFileInfo(path).dir().filePath(name);
+    QFile::remove(copy);
+    QFile::copy(path, copy);
+    return copy;
+}
+
+void BM_FirstStart(benchmark::State& state) {
+    const QString former = formerDatabase();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = copyOf(former, QStringLiteral("ILK.MDB"));
+        state.ResumeTiming();
+        const WorkingDatabaseOpening opened = openWorkingDatabase(path, 2, u'.');
+        if (opened.outcome != WorkingDatabaseOpening::Outcome::Ready || opened.decimalMark != u',')
+            state.SkipWithError("the former database did not open up to date in its own writing");
+    }
+}
+
+void BM_SecondStart(benchmark::State& state) {
+    const QString path = copyOf(formerDatabase(), QStringLiteral("IKINCI.MDB"));
+    openWorkingDatabase(path, 2, u'.');
+    for (auto _ : state) {
+        const WorkingDatabaseOpening opened = openWorkingDatabase(path, 2, u'.');
+        if (opened.outcome != WorkingDatabaseOpening::Outcome::Ready) state.SkipWithError("not ready");
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstStart)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SecondStart)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::printf("aim: the first start on the former schema (%d invoice lines) under 1000 ms, "
+                "as the start before it took\n",
+                lineCount());
+    return bench::runWithRatios(argc, argv, {{"BM_FirstStart", "BM_SecondStart", 0, 1000}});
+}
