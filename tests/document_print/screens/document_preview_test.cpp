@@ -553,10 +553,12 @@ TEST_F(InvoicePreviewTest, ThePanelMailsTheCanvasAsAJpegOfItsSize) {
     preview->findChild<QAction*>(QStringLiteral("Button3"))->trigger();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(control<QLineEdit>("txtemail")->text(), "musteri@ornek.com.tr");
+    const int planned = pagesPlanned();
     control<QPushButton>("Command7")->click();
 
     EXPECT_EQ(dialogs.texts(), QStringList{"E-posta başarıyla gönderildi."});
     EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(pagesPlanned(), planned) << "the picture and its count are the canvas's kept plan";
     const auto got = server.messages();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got.first()["to"].toString(), "musteri@ornek.com.tr");
