@@ -6,7 +6,7 @@
 // places; the snapshot read from the database, beside the store's queries
 // through the raw SQLite C API; and one redraw of the preview as its window
 // makes it (fit, the designer's canvas under the page, a fresh snapshot, the
-// drawing, the printout's rows counted on the page kept between redraws),
+// plans it keeps painted, the printout's rows as kept for that page),
 // beside the same queries raw and a bare QPainter drawing the same picture and
 // the texts the preview shows on a picture of the same size. They run beside
 // a print scheduler of their own that lists twelve queues, the printout's page
@@ -19,6 +19,7 @@
 #include "private_cups.h"
 
 #include "document_print/document_print.h"
+#include "document_print/preview_plans.h"
 #include "layout/preview_canvas.h"
 #include "layout/render_layout.h"
 #include "platform/printing/paper_forms.h"
@@ -107,10 +108,16 @@ inline void rawQueries(benchmark::State& state, const PrintBenchDocument& d) {
 
 // The preview window's redraw: the page fitted, the designer's canvas under
 // it, the paper form asked of the print server as the window asks it, the
-// document drawn afresh and the rows of its printout counted on the current
-// printer's page with that paper.
+// document read afresh, and the plans the window keeps: its canvas's plan
+// painted and the rows of its printout on the current printer's page with
+// that paper, each planned again only when what it depends on changed.
 inline void previewRedraw(benchmark::State& state, const PrintBenchDocument& d) {
     PaperFormAnswer printer;
+    PreviewPlans plans;
+    DocumentDrawing drawing;
+    drawing.print.yazitipi = QStringLiteral("Arial");
+    drawing.print.yaziboyutu = QStringLiteral("10");
+    const int plannedBefore = pagesPlanned();
     for (auto _ : state) {
         QImage canvas = previewCanvas(d);
         paintDesignCanvas(*d.printing, canvas, kPage);
@@ -119,12 +126,13 @@ inline void previewRedraw(benchmark::State& state, const PrintBenchDocument& d) 
             state.SkipWithError("no A4 on the print server's default queue");
             break;
         }
-        const DocumentSnapshot snapshot = d.freshSnapshot();
-        drawPreview(canvas, kPage, snapshot, d.printing->configuration());
-        answer.printout->setFont(QStringLiteral("Arial"), 10);
-        benchmark::DoNotOptimize(linesOnPaper(*answer.printout, snapshot, d.printing->configuration()));
+        drawing.snapshot = d.freshSnapshot();
+        plans.drawCanvas(canvas, kPage, drawing.snapshot, d.printing->configuration());
+        benchmark::DoNotOptimize(plans.printout(answer.printout, drawing, d.printing->configuration()));
         benchmark::DoNotOptimize(canvas);
     }
+    // The document and the window stay as they are: the first redraw plans the canvas and counts the printout, no other.
+    state.counters["planned"] = pagesPlanned() - plannedBefore;
 }
 
 // Where a redraw's time goes: the printout's count alone, and the drawing alone.

@@ -130,6 +130,8 @@ struct LayoutFieldRecord {  // DIZAYN, DIZAYN_DEFAULT, IRSALIYE_DIZAYN, IRSALIYE
     Whole id;
     Text alan_adi;
     Real dikey, yatay, en, boy;
+
+    bool operator==(const LayoutFieldRecord&) const = default;
 };
 
 // How one member maps to its field.

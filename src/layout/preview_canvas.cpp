@@ -16,11 +16,29 @@ QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm) {
     return {innerCm.width() / 2 - width / 2, (innerCm.height() + 1) / 2 - height / 2, width, height};
 }
 
+namespace {
+
+// The canvas as a page, in the previews' font.
+std::unique_ptr<PageTarget> previewPage(QPaintDevice& canvas, const QSizeF& paperCm) {
+    std::unique_ptr<PageTarget> page = PageTarget::forCanvas(&canvas, paperCm);
+    page->setFont(QStringLiteral("Arial"), 8);
+    return page;
+}
+
+}  // namespace
+
 LinesOnPaper drawPreview(QPaintDevice& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
                          const RenderConfiguration& config) {
-    const std::unique_ptr<PageTarget> page = PageTarget::forCanvas(&canvas, paperCm);
-    page->setFont(QStringLiteral("Arial"), 8);
-    return render_layout(*page, data, config);
+    return render_layout(*previewPage(canvas, paperCm), data, config);
+}
+
+PagePlan planPreview(QPaintDevice& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
+                     const RenderConfiguration& config) {
+    return planPage(*previewPage(canvas, paperCm), data, config);
+}
+
+void paintPreview(QPaintDevice& canvas, const QSizeF& paperCm, const PagePlan& plan) {
+    paintPlan(*previewPage(canvas, paperCm), plan);
 }
 
 }  // namespace belgeon

@@ -32,5 +32,10 @@ QRectF fitCanvas(const QSizeF& pageCm, const QSizeF& innerCm);
 // how many of them the canvas holds (linesOnPaper on the canvas).
 LinesOnPaper drawPreview(QPaintDevice& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
                          const RenderConfiguration& config);
+// The same in two steps: the plan of the document on such a canvas, and the
+// plan painted on a canvas of the same size and resolution.
+PagePlan planPreview(QPaintDevice& canvas, const QSizeF& paperCm, const DocumentSnapshot& data,
+                     const RenderConfiguration& config);
+void paintPreview(QPaintDevice& canvas, const QSizeF& paperCm, const PagePlan& plan);
 
 }  // namespace belgeon

@@ -9,6 +9,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -735,8 +736,25 @@ private:
 
 }  // namespace
 
+namespace {
+
+std::atomic<int> planned{0};
+
+}  // namespace
+
 PagePlan planPage(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
+    ++planned;
     return Drawing(target, data, config).run();
+}
+
+int pagesPlanned() { return planned.load(); }
+
+QStringList clockTexts(const RenderConfiguration& config) {
+    QStringList texts;
+    const QTime now = QTime::currentTime();
+    for (const HeaderField& f : config.header)
+        if (f.column.isEmpty() && f.value.isEmpty()) texts << now.toString(f.clockFormat);
+    return texts;
 }
 
 void paintPlan(PageTarget& target, const PagePlan& plan) {
@@ -750,6 +768,7 @@ LinesOnPaper render_layout(PageTarget& target, const DocumentSnapshot& data, con
 }
 
 LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config) {
+    ++planned;
     return Drawing(target, data, config).countLines();
 }
 

@@ -34,6 +34,8 @@ struct DocumentSnapshot {
     // The VAT rows as the document's totals gave them: each rate with its VAT,
     // in the rows' order; nothing: the rows' own VAT amounts summed by rate.
     std::optional<std::vector<std::pair<QString, Decimal>>> vatRates;
+
+    bool operator==(const DocumentSnapshot&) const = default;
 };
 
 // How a single field is put at its position (placement_rules.h). Every text
@@ -169,6 +171,12 @@ struct PagePlan {
 PagePlan planPage(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
 // Paints a plan on the target it was made on, in the same font.
 void paintPlan(PageTarget& target, const PagePlan& plan);
+// How many pages this process has planned (planPage, render_layout and
+// linesOnPaper alike): what shows that a kept plan was painted again unplanned.
+int pagesPlanned();
+// The times of drawing the configuration's header prints (clockFormat), as
+// they read now: a plan made while they read otherwise is out of date.
+QStringList clockTexts(const RenderConfiguration& config);
 
 // Draws the document in its target's current font: the header fields, the
 // line rows, the total captions, the VAT rows and the closing fields. Of the

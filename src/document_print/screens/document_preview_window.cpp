@@ -182,10 +182,11 @@ void DocumentPreviewWindow::onizleme_yazdir() {
                     showPaperFormFailure(messages);
                 }
             } else {
+                // A fresh snapshot; the page is planned again only where it differs from the kept plans'.
                 const DocumentDrawing drawing = printing_.drawing();
-                canvasLines_ = drawPreview(canvas_->image(), pageCm_, drawing.snapshot, printing_.configuration());
+                canvasLines_ = plans_.drawCanvas(canvas_->image(), pageCm_, drawing.snapshot, printing_.configuration());
                 // What the printout would leave off, counted as the print job counts it.
-                printout = linesOnPrintout(drawing, printing_.configuration(), *answer.printout);
+                printout = plans_.printout(answer.printout, drawing, printing_.configuration());
             }
         }
     } catch (const DbError&) {

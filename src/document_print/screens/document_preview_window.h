@@ -6,6 +6,7 @@
 // documents is their DocumentPrinting.
 
 #include "document_print/document_print.h"
+#include "document_print/preview_plans.h"
 #include "platform/printing/paper_forms.h"
 
 #include <QImage>
@@ -37,7 +38,9 @@ public:
     void yazdir();
     // Paints the designer's canvas and draws the document on the canvas (the
     // document only while the preview's document kind is its own, and when
-    // the paper form can be selected on the printer).
+    // the paper form can be selected on the printer). The document is read
+    // afresh; its page is planned again only when it, the canvas, the printer
+    // or the paper form changed since the last drawing.
     void onizleme_yazdir();
 
     // The canvas's picture as drawn, and where the canvas stands (cm of the window).
@@ -79,6 +82,8 @@ private:
     // (and the page the notice counts the printout's rows on): asked when
     // either changes, never for a drawing alone.
     PaperFormAnswer printerAnswer_;
+    // The canvas's plan and the printout's count, kept while what they depend on stays.
+    PreviewPlans plans_;
     LinesOnPaper canvasLines_;
     QRectF canvasRectCm_;
     QSizeF pageCm_;  // the paper the canvas shows (its extent)

@@ -10,12 +10,6 @@
 
 namespace belgeon {
 
-LinesOnPaper linesOnPrintout(const DocumentDrawing& drawing, const RenderConfiguration& configuration,
-                             PageTarget& page) {
-    applyPrintFont(page, drawing.print);
-    return linesOnPaper(page, drawing.snapshot, configuration);
-}
-
 PrintOutcome DocumentPrintJob::yazdir() {
     std::optional<DocumentDrawing> lastCopy;
     const PrintOutcome outcome = printCopies(lastCopy);

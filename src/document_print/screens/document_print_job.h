@@ -11,12 +11,6 @@
 
 namespace belgeon {
 
-// The rows of a drawing of the document that `page` (a printer's page, its
-// paper form selected) holds in the drawing's print font: what the print job
-// asks about before paper.
-LinesOnPaper linesOnPrintout(const DocumentDrawing& drawing, const RenderConfiguration& configuration,
-                             PageTarget& page);
-
 struct PrintOutcome {
     int copies = 0;         // the copy count of the print settings
     int copiesPrinted = 0;  // copies the print system took

@@ -39,6 +39,9 @@ public:
     QString text(int row, const QString& field) const;
     const QVariantList& row(int row) const { return rows_.at(size_t(row)); }
 
+    // The same columns and values, row by row.
+    bool operator==(const RecordSet& o) const { return columns_ == o.columns_ && rows_ == o.rows_; }
+
 private:
     QStringList columns_;
     std::vector<QVariantList> rows_;

@@ -28,6 +28,7 @@
 #include <QToolBar>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 using namespace belgeon;
@@ -435,6 +436,59 @@ TYPED_TEST(PreviewTest, ItsDrawsAskThePrintServerNothingUntilThePrinterOrItsPape
     EXPECT_TRUE(this->dialogs.messages().isEmpty());
 }
 
+// A redraw that changes nothing the page depends on paints the plans the
+// window keeps: no page is planned again, and the canvas and the notice stay
+// as they were. A change plans again only what depends on it: the canvas's
+// size, the canvas; the print font or the paper form, the printout's count;
+// the document, both.
+TYPED_TEST(PreviewTest, ARedrawWithNothingChangedPlansNothingAndAChangePlansWhatDependsOnIt) {
+    this->showDeliveredRows(QStringLiteral("F"), 3);
+    // A page fitted to the window's height: widening the window leaves the canvas's size as it is.
+    DocumentPreviewWindow* preview = this->open(QSize(800, 700));
+    auto* notice = this->template control<QLabel>("leftOffNotice");
+    ASSERT_TRUE(notice);
+    ASSERT_FALSE(ink(preview->canvasImage()).isEmpty());
+    int width = 800, height = 700;
+    const struct Step {
+        const char* change;
+        std::function<void()> make;
+        int planned;          // pages planned by the redraw
+        bool canvasChanged;   // the canvas's picture differs from before
+        bool noticeShown;
+    } steps[] = {
+        {"nothing", [] {}, 0, false, false},
+        {"nothing again", [] {}, 0, false, false},
+        {"the print font", [this] { this->print.yaziboyutu = QStringLiteral("11"); }, 1, false, false},
+        {"the paper form", [this] { this->print.form_adi = QStringLiteral("Fatura"); }, 1, false, true},
+        {"nothing after a change", [] {}, 0, false, true},
+        {"the paper form back", [this] { this->print.form_adi = QStringLiteral("A4"); }, 1, false, false},
+        {"a row more on the document", [this] { this->storeRow(QStringLiteral("F"), 1, "K9", "Yeni kalem"); }, 2, true, false},
+        {"the window lower", [&] { height -= 60; }, 1, true, false},
+        {"nothing at the end", [] {}, 0, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.change);
+        const QImage before = preview->canvasImage().copy();
+        const LinesOnPaper linesBefore = preview->canvasLines();
+        s.make();
+        const int planned = pagesPlanned();
+        // Every step sizes the window, which redraws it.
+        preview->resize(++width, height);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pagesPlanned() - planned, s.planned);
+        const QImage& after = preview->canvasImage();
+        ASSERT_FALSE(ink(after).isEmpty());
+        EXPECT_EQ(after != before, s.canvasChanged);
+        if (!s.canvasChanged) EXPECT_EQ(preview->canvasLines().lines, linesBefore.lines);
+        EXPECT_EQ(notice->isVisible(), s.noticeShown) << notice->text().toStdString();
+    }
+    // A drawing asked for with nothing changed plans nothing either.
+    const int planned = pagesPlanned();
+    for (int k = 0; k < 5; ++k) preview->onizleme_yazdir();
+    EXPECT_EQ(pagesPlanned(), planned);
+    EXPECT_TRUE(this->dialogs.messages().isEmpty());
+}
+
 namespace {
 
 // The invoice's preview as the program wires it, with no designer's canvas
@@ -499,10 +553,12 @@ TEST_F(InvoicePreviewTest, ThePanelMailsTheCanvasAsAJpegOfItsSize) {
     preview->findChild<QAction*>(QStringLiteral("Button3"))->trigger();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(control<QLineEdit>("txtemail")->text(), "musteri@ornek.com.tr");
+    const int planned = pagesPlanned();
     control<QPushButton>("Command7")->click();
 
     EXPECT_EQ(dialogs.texts(), QStringList{"E-posta başarıyla gönderildi."});
     EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(pagesPlanned(), planned) << "the picture and its count are the canvas's kept plan";
     const auto got = server.messages();
     ASSERT_EQ(got.size(), 1);
     EXPECT_EQ(got.first()["to"].toString(), "musteri@ornek.com.tr");
