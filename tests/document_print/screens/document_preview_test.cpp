@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QTime>
 #include <QToolBar>
 
 #include <csignal>
@@ -443,6 +444,11 @@ TYPED_TEST(PreviewTest, ItsDrawsAskThePrintServerNothingUntilThePrinterOrItsPape
 // the document, both.
 TYPED_TEST(PreviewTest, ARedrawWithNothingChangedPlansNothingAndAChangePlansWhatDependsOnIt) {
     this->showDeliveredRows(QStringLiteral("F"), 3);
+    // A page that prints the time of drawing is planned again when the minute
+    // turns: a step during which the clock's minute changed (since just before
+    // the redraw the kept plans were made in) is not judged by its plans.
+    auto minute = [] { return QTime::currentTime().toString(QStringLiteral("hh:mm")); };
+    QString keptSince = minute();
     // A page fitted to the window's height: widening the window leaves the canvas's size as it is.
     DocumentPreviewWindow* preview = this->open(QSize(800, 700));
     auto* notice = this->template control<QLabel>("leftOffNotice");
@@ -473,19 +479,23 @@ TYPED_TEST(PreviewTest, ARedrawWithNothingChangedPlansNothingAndAChangePlansWhat
         s.make();
         const int planned = pagesPlanned();
         // Every step sizes the window, which redraws it.
+        const QString redrawnSince = minute();
         preview->resize(++width, height);
         QCoreApplication::processEvents();
-        EXPECT_EQ(pagesPlanned() - planned, s.planned);
+        const bool sameMinute = keptSince == minute();
+        keptSince = redrawnSince;
         const QImage& after = preview->canvasImage();
         ASSERT_FALSE(ink(after).isEmpty());
+        EXPECT_EQ(notice->isVisible(), s.noticeShown) << notice->text().toStdString();
+        if (!sameMinute) continue;
+        EXPECT_EQ(pagesPlanned() - planned, s.planned);
         EXPECT_EQ(after != before, s.canvasChanged);
         if (!s.canvasChanged) EXPECT_EQ(preview->canvasLines().lines, linesBefore.lines);
-        EXPECT_EQ(notice->isVisible(), s.noticeShown) << notice->text().toStdString();
     }
     // A drawing asked for with nothing changed plans nothing either.
     const int planned = pagesPlanned();
     for (int k = 0; k < 5; ++k) preview->onizleme_yazdir();
-    EXPECT_EQ(pagesPlanned(), planned);
+    if (keptSince == minute()) EXPECT_EQ(pagesPlanned(), planned);
     EXPECT_TRUE(this->dialogs.messages().isEmpty());
 }
 
