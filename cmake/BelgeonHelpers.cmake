@@ -51,8 +51,10 @@ function(belgeon_test_run)
     set(T_TIMEOUT 600)
   endif()
   # No test sees the build's program folder: each makes a folder of its own.
+  # Generated cases start from one seed, so a run is repeated case for case; a
+  # developer varies it with RC_PARAMS in ENV.
   set(env "QT_QPA_PLATFORM=offscreen" "BELGEON_SOURCE_DIR=${PROJECT_SOURCE_DIR}" "LANG=tr_TR.UTF-8"
-          "LC_ALL=tr_TR.UTF-8" ${T_ENV} ${BELGEON_SANITIZER_ENV})
+          "LC_ALL=tr_TR.UTF-8" "RC_PARAMS=seed=20261215" ${T_ENV} ${BELGEON_SANITIZER_ENV})
   set(command ${PROJECT_SOURCE_DIR}/tests/support/own_environment.sh)
   if(T_NO_KEYRING)
     list(APPEND command --no-keyring)

@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libboost-dev
   libxlsxwriter-dev libfreexl-dev libzip-dev libcurl4-openssl-dev
   qtkeychain-qt6-dev libcups2-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev librapidcheck-dev
   # run
   fonts-liberation2 locales-all qt6-translations-l10n
   # tests
