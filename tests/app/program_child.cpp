@@ -199,17 +199,19 @@ QWidget* invoiceWithALine(MainWindow& window) {
 }
 
 // The preview's mail panel open with the customer's address; `whileSending`
-// runs once "Gönderiliyor..." shows, in the send's run or (inRun false)
-// before it; then "Gönder".
-void mailFromPreview(MainWindow& window, bool inRun, const std::function<void(QWidget*)>& whileSending) {
+// runs once "Gönderiliyor..." shows, in the send's run (its step aside) or,
+// with `inKeyringWait`, before it, in the run that waits for the keyring;
+// then "Gönder".
+void mailFromPreview(MainWindow& window, bool inKeyringWait, const std::function<void(QWidget*)>& whileSending) {
     QWidget* preview = opened(window.openScreen(QStringLiteral("Form7")), "Form7");
     QCoreApplication::processEvents();
     in<QAction>(preview, "Button3")->trigger();
     in<QLineEdit>(preview, "txtemail")->setText(QStringLiteral("musteri@ornek.com.tr"));
     auto* send = in<QPushButton>(preview, "Command7");
     auto* sending = new QTimer(&window);
-    QObject::connect(sending, &QTimer::timeout, [sending, send, preview, inRun, whileSending] {
-        if (forms::LongRun::active() != inRun || send->text() != QStringLiteral("Gönderiliyor...")) return;
+    QObject::connect(sending, &QTimer::timeout, [sending, send, preview, inKeyringWait, whileSending] {
+        if (!forms::LongRun::active() || send->text() != QStringLiteral("Gönderiliyor...")) return;
+        if (forms::LongRun::stepAside() == inKeyringWait) return;
         sending->stop();
         whileSending(preview);
     });
@@ -270,7 +272,7 @@ void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
         in<QPushButton>(s, "Command1")->click();
     } else if (scenario == QLatin1String("mail-send") || scenario == QLatin1String("mail-keyring") ||
                scenario == QLatin1String("mail-close")) {
-        mailFromPreview(window, scenario != QLatin1String("mail-keyring"), [](QWidget*) { readyThenWait(); });
+        mailFromPreview(window, scenario == QLatin1String("mail-keyring"), [](QWidget*) { readyThenWait(); });
     } else if (scenario == QLatin1String("customer-export")) {
         QWidget* s = fromMenu(window, "musteri_listesi", "Form21");
         // The run's progress window: once its bar shows the last rows written.

@@ -144,7 +144,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), mdiArea_(new Back
     // The mail sender takes the account as the account screen loads it; while
     // that screen is open its last load (and its sender box) stand.
     setMailAccountLoader([this] {
-        if (!screen(QStringLiteral("Form68"))) loadMailAccount();
+        if (!screen(QStringLiteral("Form68"))) whileKeyringWaits(loadMailAccount);
     });
 }
 
@@ -401,23 +401,28 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (msgBox(this, QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), MsgButtons::YesNo, MsgIcon::None,
-               QStringLiteral("Çıkış")) != MsgResult::Yes) {
+    switch (ask(this, QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), MsgIcon::None,
+                QStringLiteral("Çıkış"))) {
+    case Reply::Yes: break;
+    case Reply::No:
+    case Reply::Unanswered:  // an end asked meanwhile ends the program by its own road
         event->ignore();
         return;
     }
     ProgramSettings::instance().unload();
-    // The layout designers first, then any other separate window.
+    // The layout designers first, then any other separate window. Each is
+    // deleted by the event loop once its code has returned to it: a box of its
+    // own may be open under this question.
     for (const QString& name : {QStringLiteral("Form4"), QStringLiteral("Form44")}) {
         if (QWidget* w = screen(name)) {
             w->close();
-            delete w;
+            w->deleteLater();
         }
     }
     for (auto it = screens_.begin(); it != screens_.end(); ++it) {
         if (it->kind == ScreenKind::Window && it->widget) {
             it->widget->close();
-            delete it->widget.data();
+            it->widget->deleteLater();
         }
     }
     event->accept();
@@ -452,7 +457,7 @@ bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QSt
     const QString path = ProgramSettings::instance().useWorkingDatabase();
     const DatabaseLock& taken = lock.lock(path);
     if (taken.state() == DatabaseLock::State::InUse) {
-        msgBox(databaseInUseMessage(path, taken), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(databaseInUseMessage(path, taken), MsgIcon::Critical);
         return false;
     }
     // Why the database could not be opened as it is, said once for the run.
@@ -460,13 +465,13 @@ bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QSt
         opening && !opening->message.isEmpty()) {
         if (!opening->said) {
             opening->said = true;
-            msgBox(opening->message, MsgButtons::Ok, MsgIcon::Exclamation);
+            msgBox(opening->message, MsgIcon::Exclamation);
         }
         if (opening->outcome == WorkingDatabaseOpening::Outcome::WritingUnknown) return true;
     }
     const QString problem = databaseProblemAtStartUp(path);
     if (!problem.isEmpty()) {
-        msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(problem, MsgIcon::Exclamation);
         return true;
     }
     veritabani_onar(defaultPrinter, installedPrinters);
