@@ -17,6 +17,7 @@
 #include "platform/database/database.h"
 #include "accessibility_bus.h"
 #include "program_child_fixture.h"
+#include "window_manager_keys.h"
 
 #include <QFile>
 #include <QStringList>
@@ -116,10 +117,7 @@ protected:
     // Return struck on the box saying `text` once it holds the keyboard, as a
     // person answers it: its default button (Evet, Tamam).
     bool strikeReturnOn(const QString& text) {
-        if (!boxHoldsKeyboard(text, kWithinMs)) return false;
-        QProcess key;
-        key.start(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-        return key.waitForFinished(10000) && key.exitCode() == 0;
+        return boxHoldsKeyboard(text, kWithinMs) && xdotool({QStringLiteral("key"), QStringLiteral("Return")}) != "failed";
     }
 
     // Starts the program on a fresh copy of the prepared database, brought to the box of `c`.

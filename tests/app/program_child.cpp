@@ -27,6 +27,8 @@
 //                   waiting, once every row is written and the file is being
 //                   saved
 //   mail-account    "E-posta Ayarları" opened from its menu; ready once it shows
+//   mail-account-wait the same, ready (going on) while it waits for the
+//                   keyring; each box after it is left for the test to answer
 //   invoice-save-closed ANSWER   a line on the sales invoice saved with F2;
 //   customer-delete-closed ANSWER the customer K1 on the customer card, "Sil";
 //   waybill-save-closed ANSWER   a line on a waybill of K1 saved with F2:
@@ -293,6 +295,16 @@ void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
     } else if (scenario == QLatin1String("invoice-lines")) {
         invoiceWithALine(window);
         readyThenWait();
+    } else if (scenario == QLatin1String("mail-account-wait")) {
+        auto* waiting = new QTimer(&window);
+        QObject::connect(waiting, &QTimer::timeout, [waiting] {
+            if (!forms::LongRun::active()) return;
+            waiting->stop();
+            readySaid() = true;
+            say(QStringLiteral("ready"));
+        });
+        waiting->start(10);
+        window.menuItem(QStringLiteral("eposta_ayar"))->trigger();
     } else if (scenario == QLatin1String("mail-account")) {
         fromMenu(window, "eposta_ayar", "Form68");
         QTimer::singleShot(0, &window, [] { readyThenWait(); });
@@ -351,7 +363,7 @@ int main(int argc, char** argv) {
     const QString scenario = QString::fromLocal8Bit(argv[2]);
     MessageBoxes boxes;
     boxes.leftOpen = scenario.endsWith(QLatin1String("-box"));
-    boxes.forTheTest = scenario == QLatin1String("mail-close");
+    boxes.forTheTest = scenario == QLatin1String("mail-close") || scenario == QLatin1String("mail-account-wait");
     boxes.goesOn = scenario == QLatin1String("preview-mail-box");
     if (argc == 4) boxes.answer = QString::fromLocal8Bit(argv[3]);
     app.installEventFilter(&boxes);

@@ -77,13 +77,21 @@ void markClosed(QWidget* w) {
     if (w && !closedUnderAsk().contains(w)) closedUnderAsk().append(w);
 }
 
-// Whether `asker`, or the screen or window it stands in, closed under an ask
-// and stays hidden.
+// Screens and windows that accepted their close (closedForAsks()).
+QList<QPointer<QWidget>>& closedScreens() {
+    static QList<QPointer<QWidget>> closed;
+    return closed;
+}
+
+// Whether `asker`, or the screen or window it stands in, has closed: it
+// accepted its close, or it closed under an ask and stays hidden.
 bool askerClosed(QWidget* asker) {
     closedUnderAsk().removeAll(QPointer<QWidget>());
-    if (!asker || asker->isVisible()) return false;
-    for (QWidget* w = asker; w; w = w->parentWidget())
-        if (closedUnderAsk().contains(w)) return true;
+    closedScreens().removeAll(QPointer<QWidget>());
+    for (QWidget* w = asker; w; w = w->parentWidget()) {
+        if (closedScreens().contains(w)) return true;
+        if (!asker->isVisible() && closedUnderAsk().contains(w)) return true;
+    }
     return false;
 }
 
@@ -280,6 +288,10 @@ Notice msgBox(QWidget* asker, const QString& text, MsgIcon icon, const QString& 
 
 Notice msgBox(const QString& text, MsgIcon icon, const QString& title) {
     return noticeOf(dialogs().message(MessageRequest{title, text, icon, MsgButtons::Ok}));
+}
+
+void closedForAsks(QWidget* screen) {
+    if (screen && !closedScreens().contains(screen)) closedScreens().append(screen);
 }
 
 Reply ask(QWidget* asker, const QString& question, MsgIcon icon, const QString& title, bool noByDefault) {

@@ -18,7 +18,7 @@ namespace belgeon {
 //   and it is unanswered (answers.h): when the asker closes (hides) or goes
 //   while the box is open, when an end of the program is asked while it is
 //   open, and at once, unshown, when it is asked while an end waits or by a
-//   screen that closed under an earlier ask (its code asks nobody any more).
+//   screen that has closed (its code asks nobody any more).
 //   A chooser that nobody answers chooses nothing, as a cancelled one.
 // - No widget is deleted while an ask is on the stack: one closed meanwhile (a
 //   screen under its own box, or under a box asked over it) is deleted once
@@ -81,6 +81,10 @@ Notice msgBox(const QString& text, MsgIcon icon = MsgIcon::None, const QString& 
 // A question with "Evet" and "Hayır" (Evet the default button, or Hayır with `noByDefault`), asked by `asker`.
 Reply ask(QWidget* asker, const QString& question, MsgIcon icon = MsgIcon::None,
           const QString& title = QStringLiteral("Belgeon"), bool noByDefault = false);
+
+// The screen or window `screen` has accepted its close: a box its code (or
+// code queued for it) still asks is unanswered unshown.
+void closedForAsks(QWidget* screen);
 
 // A message sink answered by the dialogs: each message is a box with a
 // "Tamam" button, a question a box with "Evet" and "Hayır" and the question

@@ -255,6 +255,8 @@ QWidget* MainWindow::loadScreen(const QString& formName) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     it->widget = w;
     w->installEventFilter(new ClosingWatch(w, [this, formName, w] {
+        // What its code still asks goes unanswered.
+        closedForAsks(w);
         // A closed screen is unloaded at once, before Qt deletes it.
         auto e = screens_.find(formName);
         if (e != screens_.end() && e->widget == w) e->widget = nullptr;
