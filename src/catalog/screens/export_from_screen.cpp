@@ -22,8 +22,10 @@ void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Pr
         msgBox(screen, exportFailedMessage(result), MsgIcon::Critical);
         return;
     }
-    if (const QString skipped = exportSkippedMessage(result); !skipped.isEmpty())
-        msgBox(screen, skipped, MsgIcon::Exclamation);
+    // Unanswered, the list has closed or the program ends: the workbook is written, nothing more starts.
+    if (const QString skipped = exportSkippedMessage(result);
+        !skipped.isEmpty() && msgBox(screen, skipped, MsgIcon::Exclamation) == Notice::Unanswered)
+        return;
     // The program is ending: the workbook is written, nothing more starts.
     if (forms::LongRun::endWaiting()) return;
     const QUrl url = QUrl::fromLocalFile(result.path);
