@@ -422,9 +422,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         }
     }
     for (auto it = screens_.begin(); it != screens_.end(); ++it) {
-        if (it->kind == ScreenKind::Window && it->widget) {
-            it->widget->close();
-            it->widget->deleteLater();
+        // Closed, a screen is unloaded from its entry at once.
+        if (const QPointer<QWidget> w = it->kind == ScreenKind::Window ? it->widget : nullptr) {
+            w->close();
+            if (w) w->deleteLater();
         }
     }
     event->accept();
