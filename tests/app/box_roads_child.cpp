@@ -198,6 +198,23 @@ const std::map<QString, Case>& cases() {
               focusOn(in(w.screen(QStringLiteral("Form3")), "Combo4"));
               strikeKey(Qt::Key_F3);
           }}},
+        {QStringLiteral("invoice-list-number"),
+         {QStringLiteral("Fatura numarası alfabetik karakter içeremez!"),
+          [](MainWindow& w) {
+              fromMenu(w, "satfat", "Form3");
+              strikeKey(Qt::Key_F5);
+              QWidget* list = shownWindow("Form10");
+              typeInto(list, "Text1", QStringLiteral("1a"));
+              pressButton(list, "Command1");
+          }}},
+        {QStringLiteral("wizard-line"),
+         {QStringLiteral("Müşteri adı giriniz!"),
+          [](MainWindow& w) {
+              // "İleri >" up to the page where a product is typed, then "Ürünü Ekle" with nothing typed.
+              QWidget* s = fromMenu(w, "sihirbaz", "Form13");
+              for (int page = 0; page < 7; ++page) pressButton(s, "Command2");
+              pressButton(s, "Command4");
+          }}},
         {QStringLiteral("customer-delete"),
          {QStringLiteral("Bu kayıt silinecek, Emin misiniz?"),
           [](MainWindow& w) {
