@@ -103,7 +103,7 @@ void BM_TakeInWaybill(benchmark::State& state) {
         emptyDraft(path);
         WaybillIntakeState s{"M001", "A", "7", "", {}};
         state.ResumeTiming();
-        const WaybillIntake r = irsaliye_yukle(store, "A", "5", s, settings, [](const QString&) { return false; });
+        const WaybillIntake r = irsaliye_yukle(store, "A", "5", s, settings, [](const QString&) { return Reply::No; });
         if (r.added != kWaybillLines) state.SkipWithError("line count");
     }
 }

@@ -28,7 +28,8 @@ LineAdded addTemplateLine(const QString& path, const LineStrip& strip, const Bul
     const bool rangeGiven = !t.firstCustomer.isEmpty() && !t.lastCustomer.isEmpty();
     const LineEntryContext context{t.series, t.number, rangeGiven ? t.firstCustomer : QString(),
                                    vatInclusiveMode(t.vatModeIndex, settings), PricedBy::UnitPrice};
-    return urunekle(templateStore(path), strip, context, settings, [](const QString&) { return false; });
+    // Priced by the unit price, nothing is merged and nothing asked.
+    return urunekle(templateStore(path), strip, context, settings, [](const QString&) { return Reply::No; });
 }
 
 RecomputeResult templateTotals(const QString& path, const BulkTemplate& t, const InvoiceSettings& settings,

@@ -145,7 +145,7 @@ QString mergeQuestion(const QString& productCode) {
 
 LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const InvoiceSettings& settings,
                   const std::function<std::optional<InvoiceDraftLineRecord>(const QString& code)>& findLine,
-                  const std::function<bool(const QString& question)>& askMerge) {
+                  const AskMerge& askMerge) {
     LinePlan plan;
     auto refuse = [&](const char* message, EntryBox focus) {
         plan.refusal = LineRefusal{QString::fromUtf8(message), focus};
@@ -183,16 +183,21 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
     auto keep = [&](const Decimal& v) { return byAmount ? numberText(v, fmt) : lineAmountText(v, settings); };
 
     if (byAmount && !strip.productCode.isEmpty()) {
-        const auto existing = findLine(strip.productCode);
-        if (existing && askMerge(mergeQuestion(strip.productCode))) {
-            const Decimal total = readLeadingAmount(str(existing->miktar), fmt).value_or(Decimal()) + quantity;
-            LinePlan::Merge m;
-            m.id = existing->ID.value_or(0);
-            m.quantity = numberText(total, fmt);
-            m.price = numberText(price, fmt);
-            m.amount = formatted(total * price, settings).value_or(numberText(total * price, fmt));
-            plan.merge = m;
-            return plan;
+        if (const auto existing = findLine(strip.productCode)) {
+            switch (askMerge(mergeQuestion(strip.productCode))) {
+            case Reply::Yes: {
+                const Decimal total = readLeadingAmount(str(existing->miktar), fmt).value_or(Decimal()) + quantity;
+                LinePlan::Merge m;
+                m.id = existing->ID.value_or(0);
+                m.quantity = numberText(total, fmt);
+                m.price = numberText(price, fmt);
+                m.amount = formatted(total * price, settings).value_or(numberText(total * price, fmt));
+                plan.merge = m;
+                return plan;
+            }
+            case Reply::No: break;  // a line of its own
+            case Reply::Unanswered: plan.unanswered = true; return plan;
+            }
         }
     }
     InvoiceDraftLineRecord line;
@@ -214,12 +219,16 @@ LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const
 }
 
 LineAdded urunekle(const InvoiceDraftStore& store, const LineStrip& strip, const LineEntryContext& context,
-                   const InvoiceSettings& settings, const std::function<bool(const QString& question)>& askMerge) {
+                   const InvoiceSettings& settings, const AskMerge& askMerge) {
     LineAdded out;
     try {
         const LinePlan plan = planLine(
             strip, context, settings, [&](const QString& code) { return store.firstWithProductCode(code); },
             askMerge);
+        if (plan.unanswered) {
+            out.unanswered = true;
+            return out;
+        }
         if (plan.refusal) {
             out.refusal = plan.refusal;
         } else if (plan.merge) {

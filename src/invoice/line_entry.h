@@ -10,6 +10,7 @@
 #include "document_screen/line_strip.h"
 #include "invoice/draft_store.h"
 #include "invoice/invoice_settings.h"
+#include "platform/context/answers.h"
 
 #include <QString>
 #include <QStringList>
@@ -123,6 +124,7 @@ QString lineAmountText(const Decimal& value, const InvoiceSettings& settings);
 
 // A new draft line or a merge into an existing one.
 struct LinePlan {
+    bool unanswered = false;  // the merge question went unanswered: nothing is written
     std::optional<LineRefusal> refusal;
     std::optional<InvoiceDraftLineRecord> newLine;
     struct Merge {
@@ -139,6 +141,9 @@ std::optional<LineRefusal> lineCheck(const QString& number, const QString& custo
 
 // The merge question for a product code.
 QString mergeQuestion(const QString& productCode);
+// Asks the merge question: Yes merges, No adds a line of its own, and
+// unanswered (the screen closed, the program ends) adds nothing at all.
+using AskMerge = std::function<Reply(const QString& question)>;
 
 // `urunekle` without storage: checks (number, customer title, quantity, in
 // that order), the number boxes read whole (quantity, discount, VAT rate,
@@ -147,12 +152,13 @@ QString mergeQuestion(const QString& productCode);
 // box), VAT taken out in VAT-inclusive mode, then, priced by the amount, a
 // merge when `findLine`
 // finds a line with the product code and `askMerge` answers yes to
-// mergeQuestion(), else a new line.
+// mergeQuestion(), a new line when it answers no; neither when nobody answers.
 LinePlan planLine(const LineStrip& strip, const LineEntryContext& context, const InvoiceSettings& settings,
                   const std::function<std::optional<InvoiceDraftLineRecord>(const QString& code)>& findLine,
-                  const std::function<bool(const QString& question)>& askMerge);
+                  const AskMerge& askMerge);
 
 struct LineAdded {
+    bool unanswered = false;  // the merge question went unanswered: nothing was written
     std::optional<LineRefusal> refusal;  // also a database failure, with its description
     qint64 lineId = 0;
     bool merged = false;
@@ -161,7 +167,7 @@ struct LineAdded {
 // `urunekle`: plans the line against the owner's draft and writes it. The
 // caller then re-queries its grid, runs the totals and shows `next` in the strip.
 LineAdded urunekle(const InvoiceDraftStore& store, const LineStrip& strip, const LineEntryContext& context,
-                   const InvoiceSettings& settings, const std::function<bool(const QString& question)>& askMerge);
+                   const InvoiceSettings& settings, const AskMerge& askMerge);
 
 // ---- the line grid (the ten columns of InvoiceDraftModel)
 

@@ -131,8 +131,7 @@ RowSource openWaybillsSource(const QString& path, const QString& customerCode) {
 }
 
 WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& series, const QString& waybillNumber,
-                             WaybillIntakeState& state, const InvoiceSettings& settings,
-                             const std::function<bool(const QString& question)>& askMerge) {
+                             WaybillIntakeState& state, const InvoiceSettings& settings, const AskMerge& askMerge) {
     WaybillIntake out;
     if (state.number.isEmpty()) {
         out.message = QStringLiteral("Fatura No giriniz!");
@@ -220,7 +219,19 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
                 product = &std::get<KeptPrice>(k);
             }
             const auto found = code.isEmpty() ? firstOfCode.end() : firstOfCode.find(code);
-            if (found != firstOfCode.end() && askMerge(mergeQuestion(code))) {
+            bool merge = false;
+            if (found != firstOfCode.end()) {
+                switch (askMerge(mergeQuestion(code))) {
+                case Reply::Yes: merge = true; break;
+                case Reply::No: break;  // a line of its own
+                case Reply::Unanswered:
+                    // Nothing of the waybill is taken in: no line, no reference, no number.
+                    out = WaybillIntake{};
+                    out.unanswered = true;
+                    return out;
+                }
+            }
+            if (merge) {
                 WorkLine& line = lines[found->second];
                 const Decimal quantity = read(line.record.miktar) + read(row.MIKTAR);
                 line.record.miktar = numberText(quantity, fmt);

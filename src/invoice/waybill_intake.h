@@ -7,6 +7,7 @@
 #include "invoice/draft_store.h"
 #include "invoice/invoice_screen.h"
 #include "invoice/invoice_settings.h"
+#include "invoice/line_entry.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +31,7 @@ struct WaybillIntakeState {
 };
 
 struct WaybillIntake {
+    bool unanswered = false;  // a merge question went unanswered: nothing was taken in or written
     QString message;     // a refusal or a failure to show; "" when none
     bool taken = false;  // the waybill had lines: they are in the draft, its number and pair appended
     WaybillPair waybill = {};  // the waybill taken in, as stored
@@ -43,14 +45,13 @@ struct WaybillIntake {
 // waybill that a draft line holds already is refused ("Bu irsaliye faturada
 // zaten var!"). Each line with a product code that a draft line has already (one
 // added just before included) asks `askMerge`: yes adds its quantity to that
-// line, no adds a line. A line is priced from the first product whose code
+// line, no adds a line, and one left unanswered takes nothing in. A line is priced from the first product whose code
 // matches its code as a pattern. Every draft line that takes some of its lines
 // names the waybill (irsaliyeleri). The lines are written in one transaction;
 // then the number is appended to `waybillNumbers` and `waybills` holds the
 // waybills the draft lines hold.
 // The caller re-queries its grid and runs the totals when `taken`.
 WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& series, const QString& waybillNumber,
-                             WaybillIntakeState& state, const InvoiceSettings& settings,
-                             const std::function<bool(const QString& question)>& askMerge);
+                             WaybillIntakeState& state, const InvoiceSettings& settings, const AskMerge& askMerge);
 
 }  // namespace belgeon

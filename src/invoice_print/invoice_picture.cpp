@@ -60,8 +60,13 @@ PictureMail mailInvoicePicture(const DrawnPicture& picture, const QString& recip
         messages.tell(*problem, MsgIcon::None, kPrintTitle);
         return PictureMail::AddressRefused;
     }
-    if (picture.lines.leavesOff() && !messages.askYesNo(pictureLeftOffQuestion(picture.lines), kPrintTitle, true))
-        return PictureMail::Declined;
+    if (picture.lines.leavesOff()) {
+        switch (messages.askYesNo(pictureLeftOffQuestion(picture.lines), kPrintTitle, true)) {
+        case Reply::Yes: break;
+        case Reply::No:
+        case Reply::Unanswered: return PictureMail::Declined;  // nothing written, nothing sent
+        }
+    }
     const QString path = QDir(programFolder()).filePath(kInvoicePictureName);
     if (const auto reason = writeInvoicePicture(picture.image, path)) {
         messages.tell(QStringLiteral("Fatura resmi yazılamadı (%1): %2\nE-posta gönderilmedi.")

@@ -12,6 +12,7 @@
 #include "accessibility_bus.h"
 #include "program_child_fixture.h"
 #include "silent_keyring.h"
+#include "window_manager_keys.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -85,24 +86,6 @@ TEST_F(Ends, AnEndWhileTheKeyringIsAskedSendsNothing) {
     EXPECT_TRUE(endAskedBy(SIGTERM, kEndWithinMs)) << howItEnded();
     endedWhole();
     EXPECT_TRUE(server.messages().isEmpty()) << "the mail went after the end";
-}
-
-// The program's windows, as the window manager knows them, run through xdotool.
-QByteArray xdotool(const QStringList& args) {
-    QProcess run;
-    run.start(QStringLiteral("xdotool"), args);
-    if (!run.waitForFinished(10000) || run.exitCode() != 0) return "failed";
-    return run.readAllStandardOutput().trimmed();
-}
-
-// A click on the close button of the window manager's frame around a
-// maximised window: the rightmost button of its title bar, at the top right
-// of the screen.
-QByteArray clickMaximisedFramesCloseButton() {
-    const QList<QByteArray> size = xdotool({QStringLiteral("getdisplaygeometry")}).split(' ');
-    if (size.size() != 2 || size[0].toInt() <= 0) return "failed";
-    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(size[0].toInt() - 10),
-                    QStringLiteral("9"), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // The main window's close button (through the window manager) while the mail

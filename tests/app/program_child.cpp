@@ -27,6 +27,8 @@
 //                   waiting, once every row is written and the file is being
 //                   saved
 //   mail-account    "E-posta Ayarları" opened from its menu; ready once it shows
+//   mail-account-wait the same, ready (going on) while it waits for the
+//                   keyring; each box after it is left for the test to answer
 //   invoice-save-closed ANSWER   a line on the sales invoice saved with F2;
 //   customer-delete-closed ANSWER the customer K1 on the customer card, "Sil";
 //   waybill-save-closed ANSWER   a line on a waybill of K1 saved with F2:
@@ -199,17 +201,19 @@ QWidget* invoiceWithALine(MainWindow& window) {
 }
 
 // The preview's mail panel open with the customer's address; `whileSending`
-// runs once "Gönderiliyor..." shows, in the send's run or (inRun false)
-// before it; then "Gönder".
-void mailFromPreview(MainWindow& window, bool inRun, const std::function<void(QWidget*)>& whileSending) {
+// runs once "Gönderiliyor..." shows, in the send's run (its step aside) or,
+// with `inKeyringWait`, before it, in the run that waits for the keyring;
+// then "Gönder".
+void mailFromPreview(MainWindow& window, bool inKeyringWait, const std::function<void(QWidget*)>& whileSending) {
     QWidget* preview = opened(window.openScreen(QStringLiteral("Form7")), "Form7");
     QCoreApplication::processEvents();
     in<QAction>(preview, "Button3")->trigger();
     in<QLineEdit>(preview, "txtemail")->setText(QStringLiteral("musteri@ornek.com.tr"));
     auto* send = in<QPushButton>(preview, "Command7");
     auto* sending = new QTimer(&window);
-    QObject::connect(sending, &QTimer::timeout, [sending, send, preview, inRun, whileSending] {
-        if (forms::LongRun::active() != inRun || send->text() != QStringLiteral("Gönderiliyor...")) return;
+    QObject::connect(sending, &QTimer::timeout, [sending, send, preview, inKeyringWait, whileSending] {
+        if (!forms::LongRun::active() || send->text() != QStringLiteral("Gönderiliyor...")) return;
+        if (forms::LongRun::stepAside() == inKeyringWait) return;
         sending->stop();
         whileSending(preview);
     });
@@ -270,7 +274,7 @@ void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
         in<QPushButton>(s, "Command1")->click();
     } else if (scenario == QLatin1String("mail-send") || scenario == QLatin1String("mail-keyring") ||
                scenario == QLatin1String("mail-close")) {
-        mailFromPreview(window, scenario != QLatin1String("mail-keyring"), [](QWidget*) { readyThenWait(); });
+        mailFromPreview(window, scenario == QLatin1String("mail-keyring"), [](QWidget*) { readyThenWait(); });
     } else if (scenario == QLatin1String("customer-export")) {
         QWidget* s = fromMenu(window, "musteri_listesi", "Form21");
         // The run's progress window: once its bar shows the last rows written.
@@ -291,6 +295,16 @@ void play(MainWindow& window, const QString& scenario, MessageBoxes& boxes) {
     } else if (scenario == QLatin1String("invoice-lines")) {
         invoiceWithALine(window);
         readyThenWait();
+    } else if (scenario == QLatin1String("mail-account-wait")) {
+        auto* waiting = new QTimer(&window);
+        QObject::connect(waiting, &QTimer::timeout, [waiting] {
+            if (!forms::LongRun::active()) return;
+            waiting->stop();
+            readySaid() = true;
+            say(QStringLiteral("ready"));
+        });
+        waiting->start(10);
+        window.menuItem(QStringLiteral("eposta_ayar"))->trigger();
     } else if (scenario == QLatin1String("mail-account")) {
         fromMenu(window, "eposta_ayar", "Form68");
         QTimer::singleShot(0, &window, [] { readyThenWait(); });
@@ -349,7 +363,7 @@ int main(int argc, char** argv) {
     const QString scenario = QString::fromLocal8Bit(argv[2]);
     MessageBoxes boxes;
     boxes.leftOpen = scenario.endsWith(QLatin1String("-box"));
-    boxes.forTheTest = scenario == QLatin1String("mail-close");
+    boxes.forTheTest = scenario == QLatin1String("mail-close") || scenario == QLatin1String("mail-account-wait");
     boxes.goesOn = scenario == QLatin1String("preview-mail-box");
     if (argc == 4) boxes.answer = QString::fromLocal8Bit(argv[3]);
     app.installEventFilter(&boxes);

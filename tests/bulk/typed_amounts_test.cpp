@@ -33,7 +33,7 @@ protected:
         s.amount = amount;
         s.vatRate = "18";
         const LineAdded r = urunekle(InvoiceDraftStore(path), s, {"A", "7", "Müşteri"}, settings,
-                                     [](const QString&) { return false; });
+                                     [](const QString&) { return Reply::No; });
         EXPECT_FALSE(r.refusal);
         return draft().last();
     }

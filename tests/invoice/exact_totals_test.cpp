@@ -396,7 +396,7 @@ TEST(ExactTotals, TheWizardsLinesAreTheSalesScreensAtEveryDecimals) {
         strip.vatRate = rate;
         strip.price = price;
         const LinePlan sales = planLine(strip, {"A", "5", "Müşteri", inclusive, PricedBy::UnitPrice}, s,
-                                        [](const QString&) { return std::nullopt; }, [](const QString&) { return false; });
+                                        [](const QString&) { return std::nullopt; }, [](const QString&) { return Reply::No; });
         ASSERT_FALSE(sales.refusal) << sales.refusal->message.toStdString();
         ASSERT_TRUE(sales.newLine);
         Q unit = valueOf(price);

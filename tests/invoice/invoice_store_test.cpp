@@ -42,7 +42,7 @@ protected:
             strip.amount = localeForm(amount);
             strip.vatRate = QString::fromUtf8(rate);
             const LineAdded r = urunekle(drafts, strip, {s.series, s.number, s.customerTitle, false}, settings,
-                                         [](const QString&) { return false; });
+                                         [](const QString&) { return Reply::No; });
             ASSERT_FALSE(r.refusal);
         }
     }

@@ -28,7 +28,7 @@ protected:
                   DraftOwner owner = DraftOwner::SalesInvoice) {
         return urunekle(InvoiceDraftStore(path, owner), s, c, settings, [&](const QString& q) {
             if (asked) *asked << q;
-            return answer;
+            return answer ? Reply::Yes : Reply::No;
         });
     }
 };
@@ -299,7 +299,7 @@ TEST_F(LineEntry, QuantityReadingsAsATable) {
     EXPECT_EQ(s.amount, localeForm("2.500,00"));
     InvoiceDraftStore(path).tempsil();
     s.vatRate = "18";
-    ASSERT_FALSE(urunekle(InvoiceDraftStore(path), s, context(), settings, [](const QString&) { return true; }).refusal);
+    ASSERT_FALSE(urunekle(InvoiceDraftStore(path), s, context(), settings, [](const QString&) { return Reply::Yes; }).refusal);
     EXPECT_EQ(str(draft()[0].miktar), localeForm("1.250,00"));
     EXPECT_EQ(str(draft()[0].br_fiyat), "2");
     // The grid's rule on the written line: the quantity cell keeps 1250.

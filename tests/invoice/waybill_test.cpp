@@ -20,7 +20,7 @@ protected:
                        QList<bool> answers = {}) {
         return irsaliye_yukle(InvoiceDraftStore(path), series, number, s, settings, [&](const QString& q) {
             if (asked) *asked << q;
-            return answers.isEmpty() ? true : answers.takeFirst();
+            return answers.isEmpty() || answers.takeFirst() ? Reply::Yes : Reply::No;
         });
     }
     // "series/number" of the picker's rows for a customer.

@@ -110,7 +110,7 @@ protected:
         const InvoiceDraftStore drafts(path);
         WaybillIntakeState state{"M1", "İ", "5", "", {}};
         EXPECT_EQ(openWaybillsSource(path, "m1").fetch(0, -1).rowCount(), 1);
-        const WaybillIntake taken = irsaliye_yukle(drafts, "İ", "7", state, settings, [](const QString&) { return true; });
+        const WaybillIntake taken = irsaliye_yukle(drafts, "İ", "7", state, settings, [](const QString&) { return Reply::Yes; });
         EXPECT_TRUE(taken.taken) << taken.message.toStdString();
         const InvoiceStore store(path, DraftOwner::SalesInvoice, waybillMarkHooks());
         EXPECT_EQ(store.nextNumber("İ"), 5);

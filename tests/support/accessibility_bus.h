@@ -45,10 +45,20 @@ public:
     // main window) named `window` of the program `pid`; empty once the program
     // took the press, else why not.
     QString press(qint64 pid, const QString& window, const QString& button) const {
-        QProcess press;
-        press.start(QStringLiteral("/usr/bin/python3"),
-                    {qEnvironmentVariable("BELGEON_SOURCE_DIR") + QStringLiteral("/tests/support/accessible_press.py"),
-                     address(), QString::number(pid), window, button});
+        const std::unique_ptr<QProcess> press = startPress(pid, window, button);
+        return pressed(*press);
+    }
+    // The same, not waiting: the program takes a press that asks a box once
+    // the box is answered. pressed() then waits for it.
+    std::unique_ptr<QProcess> startPress(qint64 pid, const QString& window, const QString& button) const {
+        auto press = std::make_unique<QProcess>();
+        press->start(QStringLiteral("/usr/bin/python3"),
+                     {qEnvironmentVariable("BELGEON_SOURCE_DIR") + QStringLiteral("/tests/support/accessible_press.py"),
+                      address(), QString::number(pid), window, button});
+        return press;
+    }
+    // Empty once the program took the press started, else why not.
+    static QString pressed(QProcess& press) {
         const bool ended = press.waitForFinished(30000);
         if (!ended) press.kill();
         if (ended && press.readAllStandardOutput().trimmed() == "pressed") return {};

@@ -68,7 +68,8 @@ public:
     ScriptedDialogs() { setDialogBackend(this); }
     ~ScriptedDialogs() override { setDialogBackend(nullptr); }
 
-    // Answers for the next message boxes, in order; without one, Ok/Yes/first button.
+    // Answers for the next message boxes, in order (MsgResult::Unanswered as
+    // nobody answers); without one, Tamam to a message and Evet to a question.
     void answer(MsgResult r) { answers_.push_back(r); }
     // Called for each message before it is answered (may act on the screen).
     std::function<void(const MessageRequest&)> onMessage;
@@ -93,12 +94,10 @@ public:
             return a;
         }
         switch (r.buttons) {
-        case MsgButtons::YesNo:
-        case MsgButtons::YesNoCancel: return MsgResult::Yes;
-        case MsgButtons::RetryCancel: return MsgResult::Retry;
-        case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
-        default: return MsgResult::Ok;
+        case MsgButtons::YesNo: return MsgResult::Yes;
+        case MsgButtons::Ok: break;
         }
+        return MsgResult::Ok;
     }
     QString openFileName(QWidget*, const QString&, const QString&, const QString& filter) override {
         lastOpenFilter = filter;

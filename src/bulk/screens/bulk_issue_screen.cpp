@@ -386,8 +386,7 @@ void BulkIssueScreen::serino_getir() {
 
 void BulkIssueScreen::numberLeft() {
     if (readInvoiceNumber(number_->text())) return;
-    msgBox(this, invoicetext::numberNotWhole);
-    focusLater(number_);
+    if (msgBox(this, invoicetext::numberNotWhole) == Notice::Seen) focusLater(number_);
 }
 
 // ---------------------------------------------------------------- customers and products
@@ -431,7 +430,7 @@ void BulkIssueScreen::showStrip(const LineStrip& s) {
 void BulkIssueScreen::urunekle() {
     const LineAdded r = addTemplateLine(useDatabase(), readStrip(), bulkTemplate(), currentSettings());
     if (r.refusal) {
-        msgBox(this, r.refusal->message);
+        if (msgBox(this, r.refusal->message) == Notice::Unanswered) return;
         if (r.refusal->focus == EntryBox::Number) focusLater(number_);
         else if (QWidget* b = line_.boxFor(r.refusal->focus)) focusLater(b);
         return;
@@ -457,7 +456,10 @@ void BulkIssueScreen::showLines() {
 
 void BulkIssueScreen::beginGridRow() {
     if (model_->hasPendingRow()) return;
-    if (const auto warning = templateRowWarning(number_->text(), firstCustomer_->text())) msgBox(this, *warning);
+    // The row is begun once the warning was seen.
+    if (const auto warning = templateRowWarning(number_->text(), firstCustomer_->text());
+        warning && msgBox(this, *warning) == Notice::Unanswered)
+        return;
     showLines();  // a new row takes the VAT rate of this moment
     const int row = model_->rowCount();
     if (!model_->insertRows(row, 1)) return;
@@ -523,8 +525,7 @@ void BulkIssueScreen::kaydet() {
     if (running_ || forms::LongRun::active()) return;  // one run at a time
     const BulkIssueRun run(useDatabase(), currentSettings());
     if (const auto refusal = run.check(bulkTemplate())) {
-        msgBox(this, refusal->message);
-        focusBox(refusal->focus);
+        if (msgBox(this, refusal->message) == Notice::Seen) focusBox(refusal->focus);
         return;
     }
     BulkIssueOutcome outcome;
@@ -546,8 +547,7 @@ void BulkIssueScreen::kaydet() {
     runButton_->setEnabled(true);
     if (outcome.refusal) {
         progress_->hide();
-        msgBox(this, outcome.refusal->message);
-        focusBox(outcome.refusal->focus);
+        if (msgBox(this, outcome.refusal->message) == Notice::Seen) focusBox(outcome.refusal->focus);
         return;
     }
     if (!outcome.complete()) {
@@ -560,27 +560,28 @@ void BulkIssueScreen::kaydet() {
         }
         showLines();
         hesapla();
-        msgBox(this, outcome.stoppedReport(), MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, outcome.stoppedReport(), MsgIcon::Exclamation);
         return;
     }
     kaydedildi_ = QStringLiteral("E");
-    const QPointer<QWidget> self(this);
-    if (!outcome.templateNotEmptied.isEmpty()) {
-        msgBox(this, QStringLiteral("Faturalar oluşturuldu, ancak şablonun satırları silinemedi.\n") +
+    if (!outcome.templateNotEmptied.isEmpty() &&
+        msgBox(this,
+               QStringLiteral("Faturalar oluşturuldu, ancak şablonun satırları silinemedi.\n") +
                    outcome.templateNotEmptied,
-               MsgButtons::Ok, MsgIcon::Exclamation);
-        if (!screenStands(self)) return;
-    }
+               MsgIcon::Exclamation) == Notice::Unanswered)
+        return;
     reset();
     askToPrint(outcome);
 }
 
 void BulkIssueScreen::askToPrint(const BulkIssueOutcome& outcome) {
-    const QPointer<QWidget> self(this);
-    const bool print = msgBox(this, QStringLiteral("Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?"),
-                              MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes;
-    // The screen closed under the question: the invoices stay issued, nothing more is done here.
-    if (!screenStands(self)) return;
+    bool print = false;
+    switch (ask(this, QStringLiteral("Faturalar oluşturuldu.\nFaturalar Toplu Olarak Yazdırılsın mı?"),
+                MsgIcon::Question)) {
+    case Reply::Yes: print = true; break;
+    case Reply::No: break;
+    case Reply::Unanswered: return;  // the invoices stay issued, nothing more is done here
+    }
     progress_->setValue(0);
     MainWindow* window = MainWindow::instance();
     const auto request = outcome.printRequest();

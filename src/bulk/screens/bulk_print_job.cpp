@@ -21,12 +21,12 @@ QString printedSoFar(int jobs) { return QStringLiteral("Yazdırılan fatura say�
 
 }  // namespace
 
-bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
+Reply BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
     // Measured on the chosen printer and paper form; without them the run tells why itself.
     QList<InvoiceLinesLeftOff> over;
     try {
         const PrintSettings print = currentPrintSettings(invoicePrinting());
-        if (kagit_formu_sec(print.form_adi).result == 0) return true;
+        if (kagit_formu_sec(print.form_adi).result == 0) return Reply::Yes;
         const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
         const QString path = ProgramSettings::instance().useWorkingDatabase();
         forms::LongRun hold;
@@ -38,9 +38,10 @@ bool BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
             if (lines.leavesOff()) over << InvoiceLinesLeftOff{number, lines};
         }
     } catch (const DbError&) {
-        return true;  // the run meets it again and tells it
+        return Reply::Yes;  // the run meets it again and tells it
     }
-    return over.isEmpty() || messages_.askYesNo(bulkLinesLeftOffQuestion(range.series, over), kTitle, true);
+    if (over.isEmpty()) return Reply::Yes;
+    return messages_.askYesNo(bulkLinesLeftOffQuestion(range.series, over), kTitle, true);
 }
 
 BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
@@ -53,9 +54,10 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
         return outcome;
     }
     const BulkPrintRange& range = *check.range;
-    if (!messages_.askYesNo(bulktext::confirmation, kTitle)) {
-        outcome.end = End::Declined;
-        return outcome;
+    switch (messages_.askYesNo(bulktext::confirmation, kTitle)) {
+    case Reply::Yes: break;
+    case Reply::No: outcome.end = End::Declined; return outcome;
+    case Reply::Unanswered: outcome.end = End::Unanswered; return outcome;
     }
 
     // The live print settings are loaded before the dialog (their load may ask).
@@ -80,9 +82,10 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     }
     const QString printer = choice.printerName;
     selectPrinter(printer);
-    if (!rowsLeftOffAccepted(range)) {
-        outcome.end = End::Declined;
-        return outcome;
+    switch (rowsLeftOffAccepted(range)) {
+    case Reply::Yes: break;
+    case Reply::No: outcome.end = End::Declined; return outcome;
+    case Reply::Unanswered: outcome.end = End::Unanswered; return outcome;
     }
 
     // Why the run stopped, told once it is over; empty: it did not.

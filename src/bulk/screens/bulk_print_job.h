@@ -18,6 +18,7 @@ struct BulkPrintOutcome {
         CheckFailed,  // the numbers did not read or were out of order (told), or another run
                       // was under way (nothing told)
         Declined,     // No to the confirmation, or to the rows left off the paper
+        Unanswered,   // nobody answered one of them (the screen closed, the program ends): nothing printed
         Cancelled,    // the print dialog was cancelled
         Completed,    // every invoice of every copy went to the print system
         Stopped,      // a failure ended the run (told)
@@ -46,9 +47,9 @@ public:
     BulkPrintOutcome yazdir(const BulkPrintRequest& request);
 
 private:
-    // True unless some invoice of the range has rows beyond the paper and the
-    // user answers No to printing it all the same.
-    bool rowsLeftOffAccepted(const BulkPrintRange& range);
+    // Yes unless some invoice of the range has rows beyond the paper and the
+    // user answers No to printing it all the same (or nobody answers).
+    Reply rowsLeftOffAccepted(const BulkPrintRange& range);
 
     MessageSink& messages_;
     QWidget* asker_;

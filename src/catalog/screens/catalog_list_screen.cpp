@@ -67,7 +67,7 @@ CatalogListScreen::CatalogListScreen(ListKind kind, QWidget* parent)
 
     connect(sortBox_, &QComboBox::activated, this, &CatalogListScreen::sortBy);
     connect(model_, &RecordTableModel::failed, this,
-            [this](const QString& error) { msgBox(this, error, MsgButtons::Ok, MsgIcon::Exclamation); });
+            [this](const QString& error) { msgBox(this, error, MsgIcon::Exclamation); });
     forms::watchKeyUp(this, {Qt::Key_Escape}, [this](int key) {
         if (key == Qt::Key_Escape) forms::closeWindow(this);
     });

@@ -51,7 +51,7 @@ CatalogPicker::CatalogPicker(PickerKind kind, QWidget* parent) : QWidget(parent)
     connect(grid_, &QTableView::doubleClicked, this, &CatalogPicker::yukle);
     connect(newButton_, &QPushButton::clicked, this, &CatalogPicker::openCard);
     connect(model_, &RecordTableModel::failed, this,
-            [this](const QString& error) { msgBox(this, error, MsgButtons::Ok, MsgIcon::Exclamation); });
+            [this](const QString& error) { msgBox(this, error, MsgIcon::Exclamation); });
     connect(model_, &QAbstractItemModel::modelReset, this, [this] {
         if (model_->rowCount() > 0) grid_->setCurrentIndex(model_->index(0, 0));
     });

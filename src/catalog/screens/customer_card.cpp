@@ -124,7 +124,7 @@ void CustomerCard::reset() {
         codeBox_->setEditText(QString());
         titleBox_->setEditText(QString());
     } catch (const DbError& e) {
-        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, e.description(), MsgIcon::Exclamation);
     }
     loading_ = false;
 }
@@ -179,25 +179,23 @@ void CustomerCard::kaydet() {
                 // Removed meanwhile by another window: keep what was typed.
                 kartDurumu_ = QStringLiteral("yeni");
                 codeBox_->setEnabled(true);
-                msgBox(this, cardtext::customerGone, MsgButtons::Ok, MsgIcon::Exclamation);
+                msgBox(this, cardtext::customerGone, MsgIcon::Exclamation);
                 return;
             }
         } else {
             if (store.codeExists(code)) {
-                msgBox(this, cardtext::customerCodeUsed, MsgButtons::Ok, MsgIcon::Critical);
+                msgBox(this, cardtext::customerCodeUsed, MsgIcon::Critical);
                 return;
             }
             store.insert(r);
         }
     } catch (const DbError& e) {
-        msgBox(this, cardtext::saveFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(this, cardtext::saveFailed.arg(e.description()), MsgIcon::Critical);
         return;
     }
-    const QPointer<QWidget> self(this);
-    msgBox(this, cardtext::customerSaved, MsgButtons::Ok, MsgIcon::Information);
+    const Notice saved = msgBox(this, cardtext::customerSaved, MsgIcon::Information);
     emit catalogNotifier().customersSaved();
-    if (!screenStands(self)) return;
-    catalogui::startNewRecord([this] { reset(); }, codeBox_);
+    if (saved == Notice::Seen) catalogui::startNewRecord([this] { reset(); }, codeBox_);
 }
 
 void CustomerCard::sil() {
@@ -205,19 +203,22 @@ void CustomerCard::sil() {
         msgBox(this, cardtext::nothingToDelete);
         return;
     }
-    // The code asked about is the one deleted, and only while the card stands.
+    // The code asked about is the one deleted.
     const QString code = codeBox_->currentText();
-    const QPointer<QWidget> self(this);
-    if (msgBox(this, cardtext::customerDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes || !screenStands(self))
-        return;
+    switch (ask(this, cardtext::customerDeleteQuestion)) {
+    case Reply::Yes: break;
+    case Reply::No:
+    case Reply::Unanswered: return;
+    }
+    Notice told = Notice::Seen;
     try {
         if (!CustomerStore(useCatalogDatabase()).removeByCode(code))
-            msgBox(this, cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
+            told = msgBox(this, cardtext::deleteGone, MsgIcon::Exclamation);
     } catch (const DbError& e) {
-        msgBox(this, cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(this, cardtext::deleteFailed.arg(e.description()), MsgIcon::Critical);
         return;
     }
-    if (screenStands(self)) reset();
+    if (told == Notice::Seen) reset();
 }
 
 void CustomerCard::openPicker() {

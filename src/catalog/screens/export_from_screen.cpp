@@ -19,11 +19,13 @@ void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Pr
         result = write([&run](int done, int total) { run.step(done, total); });
     }
     if (!result.ok) {
-        msgBox(screen, exportFailedMessage(result), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(screen, exportFailedMessage(result), MsgIcon::Critical);
         return;
     }
-    if (const QString skipped = exportSkippedMessage(result); !skipped.isEmpty())
-        msgBox(screen, skipped, MsgButtons::Ok, MsgIcon::Exclamation);
+    // Unanswered, the list has closed or the program ends: the workbook is written, nothing more starts.
+    if (const QString skipped = exportSkippedMessage(result);
+        !skipped.isEmpty() && msgBox(screen, skipped, MsgIcon::Exclamation) == Notice::Unanswered)
+        return;
     // The program is ending: the workbook is written, nothing more starts.
     if (forms::LongRun::endWaiting()) return;
     const QUrl url = QUrl::fromLocalFile(result.path);
@@ -31,7 +33,7 @@ void exportFromScreen(QWidget* screen, const std::function<ExportResult(const Pr
     if (!opened) {
         msgBox(screen, QStringLiteral("Excel dosyası yazıldı (%1), ancak açacak bir program bulunamadı.")
                    .arg(QDir::toNativeSeparators(result.path)),
-               MsgButtons::Ok, MsgIcon::Exclamation);
+               MsgIcon::Exclamation);
     }
 }
 

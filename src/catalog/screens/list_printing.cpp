@@ -71,7 +71,7 @@ bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
     if (forms::LongRun::active()) return false;  // one run at a time
     const std::optional<ListPage> page = target ? target->page() : std::nullopt;
     if (!page) {
-        msgBox(screen, noPrinterText(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı.")), MsgButtons::Ok,
+        msgBox(screen, noPrinterText(QStringLiteral("Yazdırmak için bir yazıcı bulunamadı.")), 
                MsgIcon::Exclamation);
         return false;
     }
@@ -82,7 +82,7 @@ bool printFromScreen(QWidget* screen, std::unique_ptr<ListPrintTarget> target,
         forms::LongRunWithProgress run(screen, QStringLiteral("Liste yazdırılıyor..."));
         printed = target->print(printout, error, [&run](int done, int total) { run.step(done, total); });
     }
-    if (!printed) msgBox(screen, failedText.arg(error), MsgButtons::Ok, MsgIcon::Critical);
+    if (!printed) msgBox(screen, failedText.arg(error), MsgIcon::Critical);
     return printed;
 }
 

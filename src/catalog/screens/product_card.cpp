@@ -103,7 +103,7 @@ void ProductCard::reset() {
         codeBox_->setEditText(QString());
         nameBox_->setEditText(QString());
     } catch (const DbError& e) {
-        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, e.description(), MsgIcon::Exclamation);
     }
     loading_ = false;
 }
@@ -150,25 +150,23 @@ void ProductCard::kaydet() {
         // A code belongs to one product: a new card, or a loaded product whose
         // code was changed, may not take the code of another product.
         if (store.codeTaken(code, isNew ? std::nullopt : std::optional<QString>(eskiKod_))) {
-            msgBox(this, cardtext::productCodeUsed, MsgButtons::Ok, MsgIcon::Critical);
+            msgBox(this, cardtext::productCodeUsed, MsgIcon::Critical);
             return;
         }
         if (isNew) {
             store.insert(r);
         } else if (!store.updateByCode(eskiKod_, r)) {
             kartDurumu_ = QStringLiteral("yeni");
-            msgBox(this, cardtext::productGone, MsgButtons::Ok, MsgIcon::Exclamation);
+            msgBox(this, cardtext::productGone, MsgIcon::Exclamation);
             return;
         }
     } catch (const DbError& e) {
-        msgBox(this, cardtext::saveFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(this, cardtext::saveFailed.arg(e.description()), MsgIcon::Critical);
         return;
     }
-    const QPointer<QWidget> self(this);
-    msgBox(this, cardtext::productSaved, MsgButtons::Ok, MsgIcon::Information);
+    const Notice saved = msgBox(this, cardtext::productSaved, MsgIcon::Information);
     emit catalogNotifier().productsSaved();
-    if (!screenStands(self)) return;
-    catalogui::startNewRecord([this] { reset(); }, codeBox_);
+    if (saved == Notice::Seen) catalogui::startNewRecord([this] { reset(); }, codeBox_);
 }
 
 void ProductCard::sil() {
@@ -176,17 +174,20 @@ void ProductCard::sil() {
         msgBox(this, cardtext::nothingToDelete);
         return;
     }
-    const QPointer<QWidget> self(this);
-    if (msgBox(this, cardtext::productDeleteQuestion, MsgButtons::YesNo) != MsgResult::Yes || !screenStands(self))
-        return;
+    switch (ask(this, cardtext::productDeleteQuestion)) {
+    case Reply::Yes: break;
+    case Reply::No:
+    case Reply::Unanswered: return;
+    }
+    Notice told = Notice::Seen;
     try {
         if (!ProductStore(useCatalogDatabase()).removeByCode(eskiKod_))
-            msgBox(this, cardtext::deleteGone, MsgButtons::Ok, MsgIcon::Exclamation);
+            told = msgBox(this, cardtext::deleteGone, MsgIcon::Exclamation);
     } catch (const DbError& e) {
-        msgBox(this, cardtext::deleteFailed.arg(e.description()), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(this, cardtext::deleteFailed.arg(e.description()), MsgIcon::Critical);
         return;
     }
-    if (screenStands(self)) reset();
+    if (told == Notice::Seen) reset();
 }
 
 void ProductCard::openPicker() {

@@ -53,9 +53,12 @@ PrintOutcome DocumentPrintJob::printCopies(std::optional<DocumentDrawing>& lastC
             if (!asked) {
                 asked = true;
                 const LinesOnPaper& lines = plan.onPaper;
-                if (lines.leavesOff() && !messages_.askYesNo(linesLeftOffQuestion(lines), kPrintTitle, true)) {
-                    outcome.heldBack = true;
-                    return outcome;
+                if (lines.leavesOff()) {
+                    switch (messages_.askYesNo(linesLeftOffQuestion(lines), kPrintTitle, true)) {
+                    case Reply::Yes: break;
+                    case Reply::No:
+                    case Reply::Unanswered: outcome.heldBack = true; return outcome;  // nothing printed
+                    }
                 }
             }
             paintPlan(*page, plan);

@@ -6,7 +6,6 @@
 #include "platform/forms/field_entry.h"
 
 #include <QCloseEvent>
-#include <QPointer>
 
 namespace belgeon::docui {
 
@@ -14,7 +13,7 @@ bool emptied(QWidget* screen, const std::function<void()>& emptyLines, const QSt
     try {
         emptyLines();
     } catch (const DbError& e) {
-        msgBox(screen, notEmptied + e.description(), MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(screen, notEmptied + e.description(), MsgIcon::Exclamation);
         return false;
     }
     return true;
@@ -23,13 +22,14 @@ bool emptied(QWidget* screen, const std::function<void()>& emptyLines, const QSt
 bool mayClose(QWidget* screen, QCloseEvent* event, const LinesAtClose& lines, const QString& question,
               const std::function<void()>& emptyLines, const QString& notEmptied) {
     if (!lines.lost()) return true;
-    const QPointer<QWidget> asker(screen);
-    if (msgBox(screen, question, MsgButtons::YesNo) != MsgResult::Yes || !asker ||
-        !emptied(screen, emptyLines, notEmptied)) {
-        event->ignore();
-        return false;
+    bool closes = false;
+    switch (ask(screen, question)) {
+    case Reply::Yes: closes = emptied(screen, emptyLines, notEmptied); break;
+    case Reply::No: break;
+    case Reply::Unanswered: break;  // the lines stay, and so does the screen
     }
-    return true;
+    if (!closes) event->ignore();
+    return closes;
 }
 
 void detachScreen(QWidget* screen, const QList<int>& pickerTargets) {

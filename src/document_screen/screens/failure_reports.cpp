@@ -8,7 +8,7 @@ FailureReports::Batch::~Batch() {
     if (--r_.depth_ > 0 || !r_.first_) return;
     const QString message = *r_.first_;
     r_.first_.reset();
-    msgBox(r_.screen_, message, MsgButtons::Ok, MsgIcon::Exclamation);
+    msgBox(r_.screen_, message, MsgIcon::Exclamation);
 }
 
 void FailureReports::report(const QString& message) {
@@ -16,7 +16,7 @@ void FailureReports::report(const QString& message) {
         if (!first_) first_ = message;
         return;
     }
-    msgBox(screen_, message, MsgButtons::Ok, MsgIcon::Exclamation);
+    msgBox(screen_, message, MsgIcon::Exclamation);
 }
 
 }  // namespace belgeon::docui

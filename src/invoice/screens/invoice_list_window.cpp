@@ -63,7 +63,7 @@ InvoiceListWindow::InvoiceListWindow(Choose choose, QWidget* parent) : QWidget(p
         if (grid_->currentIndex().isValid()) yukle();
     });
     connect(model_, &RecordTableModel::failed, this,
-            [this](const QString& error) { msgBox(this, error, MsgButtons::Ok, MsgIcon::Exclamation); });
+            [this](const QString& error) { msgBox(this, error, MsgIcon::Exclamation); });
     forms::watchKeyUp(this, {Qt::Key_Escape}, [this](int) { forms::closeWindow(this); });
     forms::onActivated(this, [this] { number_->setFocus(Qt::OtherFocusReason); });
 
@@ -81,8 +81,7 @@ void InvoiceListWindow::yukle() {
     const QString number = number_->text();
     if (number.isEmpty()) return;
     if (!readInvoiceNumber(number)) {
-        msgBox(this, invoicetext::numberNotWhole);
-        number_->setFocus();
+        if (msgBox(this, invoicetext::numberNotWhole) == Notice::Seen) number_->setFocus();
         return;
     }
     if (choose_) choose_(series_->text(), number);

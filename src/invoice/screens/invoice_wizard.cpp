@@ -324,7 +324,7 @@ InvoiceSettings InvoiceWizard::currentSettings() const {
 
 InvoiceDraftStore InvoiceWizard::draftStore() const { return InvoiceDraftStore(useDatabase()); }
 
-void InvoiceWizard::report(const QString& message) { msgBox(this, message, MsgButtons::Ok, MsgIcon::Exclamation); }
+void InvoiceWizard::report(const QString& message) { msgBox(this, message, MsgIcon::Exclamation); }
 
 void InvoiceWizard::load() {
     showPage(0);
@@ -456,7 +456,7 @@ void InvoiceWizard::urunekle() {
                                     vatInclusiveMode(vatChoice_->currentIndex(), settings)};
     const LineAdded added = addWizardLine(draftStore(), boxes, context, settings);
     if (added.refusal) {
-        msgBox(this, added.refusal->message);
+        if (msgBox(this, added.refusal->message) == Notice::Unanswered) return;
         if (added.refusal->focus == EntryBox::Quantity) p.quantity->setFocus();
         if (added.refusal->focus == EntryBox::VatRate) p.vatRate->setFocus();
         if (added.refusal->focus == EntryBox::Price) p.price->setFocus();

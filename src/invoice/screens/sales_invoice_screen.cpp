@@ -604,14 +604,12 @@ void SalesInvoiceScreen::clearLineStrip() {
 
 void SalesInvoiceScreen::urunekle() {
     const LineEntryContext context{series_->text(), number_->text(), customerTitle_->currentText(), vatInclusive()};
-    const QPointer<QWidget> self(this);
-    const LineAdded r = belgeon::urunekle(draftStore(), readStrip(), context, currentSettings(), [this](const QString& q) {
-        return msgBox(this, q, MsgButtons::YesNo) == MsgResult::Yes;
-    });
-    if (!screenStands(self)) return;
+    const LineAdded r = belgeon::urunekle(draftStore(), readStrip(), context, currentSettings(),
+                                          [this](const QString& q) { return ask(this, q); });
+    // Nobody answered the merge question (the screen closed, the program ends): nothing was added.
+    if (r.unanswered) return;
     if (r.refusal) {
-        msgBox(this, r.refusal->message);
-        if (screenStands(self)) focusEntryBox(r.refusal->focus);
+        if (msgBox(this, r.refusal->message) == Notice::Seen) focusEntryBox(r.refusal->focus);
         return;
     }
     // A merged line may belong to any number: the grid then shows every line.
@@ -647,9 +645,8 @@ void SalesInvoiceScreen::beginGridRow() {
     if (model_->hasPendingRow()) return;
     if (const auto warning = gridRowWarning(number_->text(), kayitliFatura_ == QLatin1String("E"),
                                             customerTitle_->currentText())) {
-        const QPointer<QWidget> self(this);
-        msgBox(this, *warning);
-        if (!screenStands(self)) return;
+        // The row is begun once the warning was seen.
+        if (msgBox(this, *warning) == Notice::Unanswered) return;
     }
     showLines();  // a new row takes the default VAT rate of this moment
     const int row = model_->rowCount();
@@ -676,9 +673,7 @@ void SalesInvoiceScreen::guncelle() {
 void SalesInvoiceScreen::numberLeft() {
     const QString number = number_->text();
     if (!readInvoiceNumber(number)) {
-        const QPointer<QWidget> self(this);
-        msgBox(this, invoicetext::numberNotWhole);
-        if (screenStands(self)) focusLater(number_);
+        if (msgBox(this, invoicetext::numberNotWhole) == Notice::Seen) focusLater(number_);
         return;
     }
     if (load(series_->text(), number) == LoadOutcome::Declined && gridScope_.lines == DraftScope::Lines::OfInvoice) {
@@ -803,17 +798,18 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
     if (!n) return LoadOutcome::Failed;
     const InvoiceStore store = invoiceStore();
     std::optional<LoadedInvoice> loaded;
-    const QPointer<QWidget> self(this);
     try {
-        // Unsaved lines on screen go only when the user says so (and while the screen stands).
-        if (unsavedLines() && store.isStored({series, *n}) &&
-            msgBox(this, QStringLiteral("Ekrandaki faturanın satırları kaydedilmedi. %1 seri %2 numaralı fatura açılırsa "
-                                  "bu satırlar silinecek.\nFatura açılsın mı?")
-                       .arg(series)
-                       .arg(*n),
-                   MsgButtons::YesNo) != MsgResult::Yes)
-            return LoadOutcome::Declined;
-        if (!screenStands(self)) return LoadOutcome::Declined;
+        // Unsaved lines on screen go only when the user says so.
+        if (unsavedLines() && store.isStored({series, *n})) {
+            switch (ask(this, QStringLiteral("Ekrandaki faturanın satırları kaydedilmedi. %1 seri %2 numaralı fatura "
+                                             "açılırsa bu satırlar silinecek.\nFatura açılsın mı?")
+                                  .arg(series)
+                                  .arg(*n))) {
+            case Reply::Yes: break;
+            case Reply::No: return LoadOutcome::Declined;
+            case Reply::Unanswered: return LoadOutcome::Unanswered;
+            }
+        }
         // Today's settings stand in for the rules an invoice stored before them lacks.
         loaded = store.load(series, number, invoiceSettings(settings(), NumberFormat::current()));
     } catch (const DbError& e) {
@@ -857,15 +853,13 @@ SalesInvoiceScreen::LoadOutcome SalesInvoiceScreen::load(const QString& series, 
     line_.quantity->clear();  // the amount follows, as when the user empties it
     line_.price->clear();
     // Waybill numbers of more than one series are left alone by the save and the delete.
-    if (loaded && !loaded->waybillNotice.isEmpty()) msgBox(this, loaded->waybillNotice, MsgButtons::Ok, MsgIcon::Information);
+    if (loaded && !loaded->waybillNotice.isEmpty()) msgBox(this, loaded->waybillNotice, MsgIcon::Information);
     return loaded ? LoadOutcome::Loaded : LoadOutcome::NotStored;
 }
 
 void SalesInvoiceScreen::kaydet() {
-    const QPointer<QWidget> self(this);
     if (const BoxReading expense = typedExpense(); !expense.number) {
-        msgBox(this, expense.refusal);
-        if (screenStands(self)) focusLater(expense_);
+        if (msgBox(this, expense.refusal) == Notice::Seen) focusLater(expense_);
         return;
     }
     // The lines take the header as the boxes show it, so that the lines stored
@@ -896,11 +890,12 @@ void SalesInvoiceScreen::kaydet() {
 
 void SalesInvoiceScreen::askToPrint(const InvoiceKey& saved) {
     MainWindow* window = MainWindow::instance();
-    const QPointer<QWidget> self(this);
-    const bool print = msgBox(this, QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?"), MsgButtons::YesNo) ==
-                       MsgResult::Yes;
-    // The screen closed under the question: the invoice stays stored, nothing more is done here.
-    if (!screenStands(self)) return;
+    bool print = false;
+    switch (ask(this, QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?"))) {
+    case Reply::Yes: print = true; break;
+    case Reply::No: break;
+    case Reply::Unanswered: return;  // the invoice stays stored, nothing more is done here
+    }
     if (!print || !window || !window->hasScreen(QStringLiteral("Form43"))) {
         reset();
         return;
@@ -922,16 +917,17 @@ void SalesInvoiceScreen::faturasil() {
         msgBox(this, QStringLiteral("Silmek için önceden kayıt yapılmış bir faturayı seçmelisiniz!"));
         return;
     }
-    const QPointer<QWidget> self(this);
-    if (msgBox(this, QStringLiteral("Fatura kalıcı olarak silinecek, onaylıyor musunuz?"), MsgButtons::YesNo, MsgIcon::None,
-               QStringLiteral("Dikkat!")) != MsgResult::Yes ||
-        !screenStands(self))
-        return;
+    switch (ask(this, QStringLiteral("Fatura kalıcı olarak silinecek, onaylıyor musunuz?"), MsgIcon::None,
+                QStringLiteral("Dikkat!"))) {
+    case Reply::Yes: break;
+    case Reply::No:
+    case Reply::Unanswered: return;
+    }
     const auto key = invoiceScreen().key();
     if (!key) return;
     const StoreOutcome r = invoiceStore().remove(*key);
     if (!r.done) {
-        msgBox(this, r.message, MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, r.message, MsgIcon::Exclamation);
         return;
     }
     reset();

@@ -139,7 +139,8 @@ private:
     void showLines();
     void linesChanged();
     bool unsavedLines() const;
-    enum class LoadOutcome { Loaded, NotStored, Declined, Failed };
+    // Unanswered: nobody answered whether the lines on screen may go (the screen closed, the program ends).
+    enum class LoadOutcome { Loaded, NotStored, Declined, Unanswered, Failed };
     LoadOutcome load(const QString& series, const QString& number);
 
     LineStrip readStrip() const;

@@ -47,7 +47,7 @@ OpenWaybillPicker::OpenWaybillPicker(const QString& databasePath, const QString&
     connect(grid_, &QTableView::doubleClicked, this, &OpenWaybillPicker::yukle);
     forms::onEnter(grid_, [this] { yukle(); });
     connect(model_, &RecordTableModel::failed, this,
-            [this](const QString& error) { msgBox(this, error, MsgButtons::Ok, MsgIcon::Exclamation); });
+            [this](const QString& error) { msgBox(this, error, MsgIcon::Exclamation); });
     forms::bindKeys(this, {{Qt::Key_Escape, [this] { forms::closeWindow(this); }}}, forms::KeyPhase::Release);
 
     model_->setSource(openWaybillsSource(databasePath, customerCode));

@@ -21,15 +21,13 @@ const QString kInvoiceScreen = QStringLiteral("Form3");
 // waybill's lines into its draft, its number and pair into the screen, the grid and totals afresh, the
 // line strip emptied.
 void takeWaybill(SalesInvoiceScreen& screen, const QString& series, const QString& number) {
-    const QPointer<QWidget> asker(&screen);
     const InvoiceScreen shown = screen.invoiceScreen();
     WaybillIntakeState state{shown.customerCode, shown.series, shown.number, shown.waybillNumbers, shown.waybills};
-    const WaybillIntake r = irsaliye_yukle(
-        InvoiceDraftStore(ProgramSettings::instance().useWorkingDatabase()), series, number, state,
-        screen.currentSettings(),
-        [&screen](const QString& question) { return msgBox(&screen, question, MsgButtons::YesNo) == MsgResult::Yes; });
-    // A screen closed under the question takes nothing more.
-    if (!screenStands(asker)) return;
+    const WaybillIntake r = irsaliye_yukle(InvoiceDraftStore(ProgramSettings::instance().useWorkingDatabase()), series,
+                                           number, state, screen.currentSettings(),
+                                           [&screen](const QString& question) { return ask(&screen, question); });
+    // Nobody answered a merge question (the screen closed, the program ends): nothing was taken in.
+    if (r.unanswered) return;
     if (!r.message.isEmpty()) {
         msgBox(&screen, r.message);
         return;

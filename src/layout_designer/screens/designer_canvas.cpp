@@ -325,10 +325,14 @@ void LayoutDesigner::ekle() {
         return;
     }
     if (const int existing = designer::findLabel(labels_, key)) {
-        if (msgBox(this, kind_.alreadyThere, MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
+        switch (ask(this, kind_.alreadyThere, MsgIcon::Question)) {
+        case Reply::Yes:
             labels_[existing - 1].left = *x;
             labels_[existing - 1].top = *y;
             showLabel(existing);
+            break;
+        case Reply::No:
+        case Reply::Unanswered: break;
         }
         return;
     }
@@ -350,9 +354,11 @@ void LayoutDesigner::ekle() {
 
 void LayoutDesigner::seciliAlaniKaldir() {
     if (selection_ == 0) return;
-    if (msgBox(this, QStringLiteral("Seçili alan, form dizaynından kaldırılacak, emin misiniz?"), MsgButtons::YesNo,
-               MsgIcon::Question) != MsgResult::Yes)
-        return;
+    switch (ask(this, QStringLiteral("Seçili alan, form dizaynından kaldırılacak, emin misiniz?"), MsgIcon::Question)) {
+    case Reply::Yes: break;
+    case Reply::No:
+    case Reply::Unanswered: return;
+    }
     labels_[selection_ - 1].key.clear();
     labels_[selection_ - 1].visible = false;
     showLabel(selection_);

@@ -308,8 +308,8 @@ void LayoutDesigner::connectBoxes() {
     });
     forms::onLeave(lineSpacing_, [this, keptSpacing] {
         if (const auto refusal = lineSpacingRefusal(lineSpacing_->text())) {
-            msgBox(this, *refusal);
-            lineSpacing_->setText(*keptSpacing);
+            // Unanswered, the designer has closed (its live settings with it) or the program ends.
+            if (msgBox(this, *refusal) == Notice::Seen) lineSpacing_->setText(*keptSpacing);
         } else {
             *keptSpacing = lineSpacing_->text();
         }

@@ -99,15 +99,14 @@ void BackupScreen::reset() {
 }
 
 void BackupScreen::chooseFolder() {
-    const QPointer<QWidget> self(this);
-    const QString folder = klasor_sec(this, QStringLiteral("Yedekleme yapılacak klasörü seçin"));
-    if (screenStands(self)) target_->setText(folder);
+    // Nothing chosen (cancelled, or left unanswered as the screen closed) empties the box.
+    target_->setText(klasor_sec(this, QStringLiteral("Yedekleme yapılacak klasörü seçin")));
 }
 
 void BackupScreen::startBackup() {
     if (forms::LongRun::active()) return;  // one run at a time
     if (target_->text().isEmpty()) {
-        msgBox(this, QStringLiteral("Yedekleme yapılacak yeri seçmelisiniz"), MsgButtons::Ok, MsgIcon::Critical, kTitle);
+        msgBox(this, QStringLiteral("Yedekleme yapılacak yeri seçmelisiniz"), MsgIcon::Critical, kTitle);
         return;
     }
     browse_->setEnabled(false);
@@ -158,11 +157,11 @@ void BackupScreen::startBackup() {
     case BackupResult::Failed: {
         QString text = QStringLiteral("Yedekleme yapılamadı.\n%1").arg(result.error);
         if (!result.leftBehind.isEmpty()) text += u'\n' + unfinished;
-        msgBox(this, text, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+        msgBox(this, text, MsgIcon::Exclamation, kTitle);
         break;
     }
     case BackupResult::Cancelled:
-        msgBox(this, QStringLiteral("Yedekleme iptal edildi.\n") + unfinished, MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+        msgBox(this, QStringLiteral("Yedekleme iptal edildi.\n") + unfinished, MsgIcon::Exclamation, kTitle);
         break;
     case BackupResult::Done: {
         // What the backup holds not is named, never passed over under a success.
@@ -187,7 +186,7 @@ void BackupScreen::startBackup() {
             text += QStringLiteral("\nYedekleme bilgisi ayarlara kaydedilemedi: %1").arg(e.description());
             icon = MsgIcon::Exclamation;
         }
-        msgBox(this, text, MsgButtons::Ok, icon, kTitle);
+        msgBox(this, text, icon, kTitle);
         break;
     }
     }

@@ -57,7 +57,7 @@ bool RepairScreen::startRepair() {
         sink.error = [this](const QString& text) {
             forms::LongRun::onWindowsThread([this, &text] {
                 list_->flush();
-                msgBox(this, text, MsgButtons::Ok, MsgIcon::Critical);
+                msgBox(this, text, MsgIcon::Critical);
             });
         };
         sink.settingsInvalidated = [this] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/context/answers.h"
+
 #include <QList>
 #include <QString>
 
@@ -20,13 +22,14 @@ public:
     virtual void tell(const QString& text, MsgIcon icon, const QString& title) = 0;
     // Asks for a secret (a password); empty when cancelled or when no one answers.
     virtual QString askSecret(const QString& title, const QString& label) = 0;
-    // Asks a question with Yes and No; true for Yes. No one to answer: No.
-    // With `noByDefault` No is the button Enter presses.
-    virtual bool askYesNo(const QString& text, const QString& title, bool noByDefault = false) {
+    // Asks a question with Yes and No. No one to answer it (the screen that
+    // asked closed, the program ends): Unanswered. With `noByDefault` No is the
+    // button Enter presses.
+    virtual Reply askYesNo(const QString& text, const QString& title, bool noByDefault = false) {
         (void)text;
         (void)title;
         (void)noByDefault;
-        return false;
+        return Reply::Unanswered;
     }
     // Runs a step that waits on something outside the program (a mail server)
     // and cannot call back meanwhile. The screens run it as a long run, on a
@@ -50,10 +53,10 @@ public:
     }
     QString askSecret(const QString&, const QString&) override { return {}; }
     // A question is kept as a message and answered by `yes`.
-    bool askYesNo(const QString& text, const QString& title, bool noByDefault = false) override {
+    Reply askYesNo(const QString& text, const QString& title, bool noByDefault = false) override {
         (void)noByDefault;
         messages.append({title, text, MsgIcon::Question});
-        return yes;
+        return yes ? Reply::Yes : Reply::No;
     }
 
     QList<Message> messages;

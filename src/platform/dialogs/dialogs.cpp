@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace belgeon {
 
@@ -64,26 +65,98 @@ private:
     std::function<void()> gone_;
 };
 
-// Screens closed while a box they asked was open. Their code goes on to its
-// end (or stops where it looks whether its screen still stands): a box it
-// asks meanwhile is not shown, lest the screen go during that box's wait.
-QList<QPointer<QWidget>>& closedUnderBox() {
-    static QList<QPointer<QWidget>> screens;
-    return screens;
+// Screens and windows that closed under an ask (a box of their own, or one
+// asked over them). Their code goes on to its end asking nobody: a box it
+// asks meanwhile is unanswered unshown.
+QList<QPointer<QWidget>>& closedUnderAsk() {
+    static QList<QPointer<QWidget>> closed;
+    return closed;
 }
 
-bool closedUnderABox(QWidget* asker) {
-    closedUnderBox().removeAll(QPointer<QWidget>());
-    return asker && !asker->isVisible() && closedUnderBox().contains(asker);
+void markClosed(QWidget* w) {
+    if (w && !closedUnderAsk().contains(w)) closedUnderAsk().append(w);
 }
+
+// Screens and windows that accepted their close (closedForAsks()).
+QList<QPointer<QWidget>>& closedScreens() {
+    static QList<QPointer<QWidget>> closed;
+    return closed;
+}
+
+// Whether `asker`, or the screen or window it stands in, has closed: it
+// accepted its close, or it closed under an ask and stays hidden.
+bool askerClosed(QWidget* asker) {
+    closedUnderAsk().removeAll(QPointer<QWidget>());
+    closedScreens().removeAll(QPointer<QWidget>());
+    for (QWidget* w = asker; w; w = w->parentWidget()) {
+        if (closedScreens().contains(w)) return true;
+        if (!asker->isVisible() && closedUnderAsk().contains(w)) return true;
+    }
+    return false;
+}
+
+// The widgets closed while an ask is on the stack. A widget closed with
+// Qt::WA_DeleteOnClose (every screen and window) or handed to deleteLater()
+// is deleted by the event loop that next takes its deferred deletion, and the
+// loop of a box asked over a screen's own box is one for a screen whose code
+// waits below it: while an ask is on the stack that deletion is held here.
+class DeletionHold : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::DeferredDelete || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!held_.contains(widget)) held_.append(widget);
+        // It is going: its code asks nobody any more.
+        markClosed(widget);
+        return true;
+    }
+    // Each widget held is handed to deleteLater() again: the event loop that
+    // runs the code of the outermost ask deletes it once that code has
+    // returned to it.
+    void release() {
+        for (const QPointer<QWidget>& w : std::exchange(held_, {}))
+            if (w) w->deleteLater();
+    }
+
+private:
+    QList<QPointer<QWidget>> held_;
+};
+
+// One ask on the stack while it lives; the last one to go releases the
+// deletions held meanwhile.
+class AskOnStack {
+public:
+    AskOnStack() {
+        if (depth()++ == 0 && QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(&hold());
+    }
+    ~AskOnStack() {
+        if (--depth() > 0) return;
+        if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(&hold());
+        hold().release();
+    }
+    AskOnStack(const AskOnStack&) = delete;
+    AskOnStack& operator=(const AskOnStack&) = delete;
+
+private:
+    static int& depth() {
+        static int d = 0;
+        return d;
+    }
+    static DeletionHold& hold() {
+        static DeletionHold h;
+        return h;
+    }
+};
 
 // A box waits for a person; at an end nobody is there, and when the screen
 // that asked it (or the window it stands over) closes the person has moved on.
-// While an end waits, or once the asking screen closed under an earlier box,
+// While an end waits, or once the asking screen closed under an earlier ask,
 // the box is not shown; one open when an end is asked, or whose screen closes
-// or goes, closes as Esc closes it: nullopt then, else what exec() returned.
+// or goes, closes as Esc closes it. Nothing then (unanswered), else what
+// exec() returned.
 std::optional<int> askPerson(QDialog* box, QWidget* asker) {
-    if (forms::LongRun::endWaiting() || closedUnderABox(asker)) return std::nullopt;
+    if (forms::LongRun::endWaiting() || askerClosed(asker)) return std::nullopt;
+    const AskOnStack onStack;
     QPointer<QDialog> open(box);
     bool unanswered = false;
     const auto closeUnanswered = [&open, &unanswered] {
@@ -93,7 +166,7 @@ std::optional<int> askPerson(QDialog* box, QWidget* asker) {
     const forms::WhenEndAsked closing(closeUnanswered);
     QWidget* const owner = asker ? asker : box->parentWidget();
     const OwnerClosing ownerClosing(owner, [&closeUnanswered, watched = QPointer<QWidget>(owner)] {
-        if (watched) closedUnderBox().append(watched);
+        markClosed(watched);
         closeUnanswered();
     });
     const int answer = box->exec();
@@ -102,19 +175,6 @@ std::optional<int> askPerson(QDialog* box, QWidget* asker) {
 }
 
 bool accepted(QDialog* box, QWidget* asker) { return askPerson(box, asker) == QDialog::Accepted; }
-
-// The answer that changes nothing, given when nobody can answer.
-MsgResult quietAnswer(MsgButtons buttons) {
-    switch (buttons) {
-    case MsgButtons::Ok: return MsgResult::Ok;
-    case MsgButtons::YesNo: return MsgResult::No;
-    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
-    case MsgButtons::OkCancel:
-    case MsgButtons::YesNoCancel:
-    case MsgButtons::RetryCancel: break;
-    }
-    return MsgResult::Cancel;
-}
 
 class QtDialogs final : public DialogBackend {
 public:
@@ -138,25 +198,8 @@ public:
         QList<B> buttons;
         switch (r.buttons) {
         case MsgButtons::Ok: buttons = {{QMessageBox::Ok, "Tamam", MsgResult::Ok}}; break;
-        case MsgButtons::OkCancel:
-            buttons = {{QMessageBox::Ok, "Tamam", MsgResult::Ok}, {QMessageBox::Cancel, "İptal", MsgResult::Cancel}};
-            break;
         case MsgButtons::YesNo:
             buttons = {{QMessageBox::Yes, "Evet", MsgResult::Yes}, {QMessageBox::No, "Hayır", MsgResult::No}};
-            break;
-        case MsgButtons::YesNoCancel:
-            buttons = {{QMessageBox::Yes, "Evet", MsgResult::Yes},
-                       {QMessageBox::No, "Hayır", MsgResult::No},
-                       {QMessageBox::Cancel, "İptal", MsgResult::Cancel}};
-            break;
-        case MsgButtons::RetryCancel:
-            buttons = {{QMessageBox::Retry, "Yeniden Dene", MsgResult::Retry},
-                       {QMessageBox::Cancel, "İptal", MsgResult::Cancel}};
-            break;
-        case MsgButtons::AbortRetryIgnore:
-            buttons = {{QMessageBox::Abort, "Durdur", MsgResult::Abort},
-                       {QMessageBox::Retry, "Yeniden Dene", MsgResult::Retry},
-                       {QMessageBox::Ignore, "Yoksay", MsgResult::Ignore}};
             break;
         }
         QMessageBox::StandardButtons all;
@@ -165,12 +208,12 @@ public:
         for (const B& b : buttons) box->button(b.b)->setText(QString::fromUtf8(b.text));
         if (r.noByDefault && (all & QMessageBox::No)) box->setDefaultButton(QMessageBox::No);
         const std::optional<int> asked = askPerson(box.get(), r.asker);
-        if (!asked) return quietAnswer(r.buttons);
-        const int answer = *asked;
+        if (!asked) return MsgResult::Unanswered;
         for (const B& b : buttons) {
-            if (answer == b.b) return b.result;
+            if (*asked == b.b) return b.result;
         }
-        return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::Cancel;
+        // Esc where no button escapes: the message is seen, the question answered No.
+        return r.buttons == MsgButtons::Ok ? MsgResult::Ok : MsgResult::No;
     }
     QString openFileName(QWidget* asker, const QString& title, const QString& folder,
                          const QString& filter) override {
@@ -228,6 +271,8 @@ DialogBackend*& current() {
     return backend;
 }
 
+Notice noticeOf(MsgResult r) { return r == MsgResult::Unanswered ? Notice::Unanswered : Notice::Seen; }
+
 }  // namespace
 
 DialogBackend& dialogs() {
@@ -237,28 +282,38 @@ DialogBackend& dialogs() {
 
 void setDialogBackend(DialogBackend* backend) { current() = backend; }
 
-MsgResult msgBox(QWidget* asker, const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
-    return dialogs().message(MessageRequest{title, text, icon, buttons, false, asker});
+Notice msgBox(QWidget* asker, const QString& text, MsgIcon icon, const QString& title) {
+    return noticeOf(dialogs().message(MessageRequest{title, text, icon, MsgButtons::Ok, false, asker}));
 }
 
-MsgResult msgBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) {
-    return dialogs().message(MessageRequest{title, text, icon, buttons});
+Notice msgBox(const QString& text, MsgIcon icon, const QString& title) {
+    return noticeOf(dialogs().message(MessageRequest{title, text, icon, MsgButtons::Ok}));
 }
 
-bool screenStands(const QPointer<QWidget>& screen) { return screen && !closedUnderABox(screen); }
+void closedForAsks(QWidget* screen) {
+    if (screen && !closedScreens().contains(screen)) closedScreens().append(screen);
+}
+
+Reply ask(QWidget* asker, const QString& question, MsgIcon icon, const QString& title, bool noByDefault) {
+    switch (dialogs().message(MessageRequest{title, question, icon, MsgButtons::YesNo, noByDefault, asker})) {
+    case MsgResult::Yes: return Reply::Yes;
+    case MsgResult::Unanswered: return Reply::Unanswered;
+    case MsgResult::No:
+    case MsgResult::Ok: break;
+    }
+    return Reply::No;
+}
 
 void DialogMessageSink::tell(const QString& text, MsgIcon icon, const QString& title) {
-    dialogs().message(MessageRequest{title, text, icon, MsgButtons::Ok, false, asker_});
+    if (!askerGone()) msgBox(asker_, text, icon, title);
 }
 
 QString DialogMessageSink::askSecret(const QString& title, const QString& label) {
-    return dialogs().askSecret(asker_, title, label);
+    return askerGone() ? QString() : dialogs().askSecret(asker_, title, label);
 }
 
-bool DialogMessageSink::askYesNo(const QString& text, const QString& title, bool noByDefault) {
-    return dialogs().message(
-               MessageRequest{title, text, MsgIcon::Question, MsgButtons::YesNo, noByDefault, asker_}) ==
-           MsgResult::Yes;
+Reply DialogMessageSink::askYesNo(const QString& text, const QString& title, bool noByDefault) {
+    return askerGone() ? Reply::Unanswered : ask(asker_, text, MsgIcon::Question, title, noByDefault);
 }
 
 void DialogMessageSink::aside(const std::function<void()>& step) {

@@ -3,7 +3,6 @@
 #include "platform/context/message_sink.h"
 
 #include <QFont>
-#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -11,19 +10,31 @@
 namespace belgeon {
 
 // Message boxes and file choosers go through this one seam, so that tests can
-// answer them. A box is asked by a widget (its screen, or a window): it stands
-// over it, and when that widget closes or goes while the box is open, the box
-// closes with the answer that changes nothing. The code that asked goes on
-// only while its screen still stands (screenStands()).
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
-enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+// answer them.
+//
+// What an ask decides:
+// - A box is asked by a widget (a screen or a window; none: the active
+//   window) and stands over its window. A person answers it, or nobody does
+//   and it is unanswered (answers.h): when the asker closes (hides) or goes
+//   while the box is open, when an end of the program is asked while it is
+//   open, and at once, unshown, when it is asked while an end waits or by a
+//   screen that has closed (its code asks nobody any more).
+//   A chooser that nobody answers chooses nothing, as a cancelled one.
+// - No widget is deleted while an ask is on the stack: one closed meanwhile (a
+//   screen under its own box, or under a box asked over it) is deleted once
+//   the outermost ask has returned. Every ask thus returns, in the order the
+//   asks were made, into code whose screen still exists, and the code after a
+//   box needs no look at its screen to be safe.
+enum class MsgButtons { Ok, YesNo };
+// The button pressed, or that nobody answered.
+enum class MsgResult { Ok, Yes, No, Unanswered };
 
 struct MessageRequest {
     QString title;
     QString text;
     MsgIcon icon = MsgIcon::None;
     MsgButtons buttons = MsgButtons::Ok;
-    bool noByDefault = false;  // Yes and No: No is the default button
+    bool noByDefault = false;  // a question: No is the default button
     QWidget* asker = nullptr;  // the screen or window that asks; none: the active window
 };
 
@@ -62,33 +73,39 @@ DialogBackend& dialogs();
 // Installs a backend (nullptr restores the real dialogs). Not owned.
 void setDialogBackend(DialogBackend* backend);
 
-// A message box with its exact title, text, icon and buttons, asked by `asker`.
-MsgResult msgBox(QWidget* asker, const QString& text, MsgButtons buttons = MsgButtons::Ok,
-                 MsgIcon icon = MsgIcon::None, const QString& title = QStringLiteral("Belgeon"));
+// A message box with its exact title, text and icon and a "Tamam" button, asked by `asker`.
+Notice msgBox(QWidget* asker, const QString& text, MsgIcon icon = MsgIcon::None,
+              const QString& title = QStringLiteral("Belgeon"));
 // The same where no screen asks (start-up, a test): it stands over the active window.
-MsgResult msgBox(const QString& text, MsgButtons buttons = MsgButtons::Ok, MsgIcon icon = MsgIcon::None,
-                 const QString& title = QStringLiteral("Belgeon"));
+Notice msgBox(const QString& text, MsgIcon icon = MsgIcon::None, const QString& title = QStringLiteral("Belgeon"));
+// A question with "Evet" and "Hayır" (Evet the default button, or Hayır with `noByDefault`), asked by `asker`.
+Reply ask(QWidget* asker, const QString& question, MsgIcon icon = MsgIcon::None,
+          const QString& title = QStringLiteral("Belgeon"), bool noByDefault = false);
 
-// Whether the screen that asked a box still stands once the box is closed:
-// not deleted, and not closed (nor its window) while the box was open.
-bool screenStands(const QPointer<QWidget>& screen);
+// The screen or window `screen` has accepted its close: a box its code (or
+// code queued for it) still asks is unanswered unshown.
+void closedForAsks(QWidget* screen);
 
-// A message sink answered by the dialogs: each message is a box with an OK
-// button, a question a box with Yes and No and the question icon, a secret is
-// asked for in a dialog.
+// A message sink answered by the dialogs: each message is a box with a
+// "Tamam" button, a question a box with "Evet" and "Hayır" and the question
+// icon, a secret is asked for in a dialog.
 class DialogMessageSink : public MessageSink {
 public:
-    // Boxes over `asker`; none: over the active window.
-    explicit DialogMessageSink(QWidget* asker = nullptr) : asker_(asker) {}
+    // Boxes over `asker`; none: over the active window. Once `asker` has gone
+    // its boxes are unanswered unshown.
+    explicit DialogMessageSink(QWidget* asker = nullptr) : asker_(asker), asked_(asker != nullptr) {}
     void tell(const QString& text, MsgIcon icon, const QString& title) override;
     QString askSecret(const QString& title, const QString& label) override;
-    bool askYesNo(const QString& text, const QString& title, bool noByDefault = false) override;
+    Reply askYesNo(const QString& text, const QString& title, bool noByDefault = false) override;
     void aside(const std::function<void()>& step) override;
     // An end waits (forms::LongRun::endWaiting()).
     bool endAsked() const override;
 
 private:
+    bool askerGone() const { return asked_ && !asker_; }
+
     QPointer<QWidget> asker_;
+    bool asked_ = false;
 };
 
 }  // namespace belgeon

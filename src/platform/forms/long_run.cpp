@@ -82,6 +82,12 @@ int& depth() {
     return d;
 }
 
+// The steps running aside now.
+int& asideDepth() {
+    static int d = 0;
+    return d;
+}
+
 // The runs under way that yield to a close of the program's window.
 int& yieldingDepth() {
     static int d = 0;
@@ -228,6 +234,8 @@ LongRun::~LongRun() {
 
 bool LongRun::active() { return depth() > 0; }
 
+bool LongRun::stepAside() { return asideDepth() > 0; }
+
 void LongRun::whenOver(std::function<void()> end) {
     // Nobody answers a box now: each one open is answered (a box may open
     // another: go by a copy, and skip what closed meanwhile).
@@ -306,7 +314,9 @@ void LongRun::aside(const std::function<void()>& work) {
     QObject::connect(&shows, &QTimer::timeout, &waiting, [this] { showQueued(); });
     shows.start(int(kPaintEveryMs));
     thread->start();
+    ++asideDepth();
     while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    --asideDepth();
     thread->wait();
     shows.stop();
     paintNow();

@@ -79,6 +79,8 @@ public:
     // server, a whole repair). `work` touches no window and no object this
     // thread uses meanwhile but through onWindowsThread().
     void aside(const std::function<void()>& work);
+    // Whether a step runs aside now (its thread at work), in any run.
+    static bool stepAside();
     // From a step aside: runs `f` on the thread of the windows (a message box,
     // a change of what the windows hold) and waits until it has run.
     static void onWindowsThread(const std::function<void()>& f);

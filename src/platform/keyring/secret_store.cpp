@@ -1,6 +1,8 @@
 #include "platform/keyring/secret_store.h"
 
 #include <QEventLoop>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 
 #include <qt6keychain/keychain.h>
@@ -10,6 +12,12 @@
 namespace belgeon {
 
 namespace {
+
+// The waits for the keyring under way, innermost last.
+QList<QPointer<QEventLoop>>& waits() {
+    static QList<QPointer<QEventLoop>> loops;
+    return loops;
+}
 
 SecretStore::Result resultOf(const QKeychain::Job& job) {
     SecretStore::Result r;
@@ -47,7 +55,11 @@ SecretStore::Result run(QKeychain::Job* job, int waitSeconds,
     QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
     giveUp.start(waitSeconds * 1000);
     job->start();
-    if (!done) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!done) {
+        waits().append(&loop);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waits().removeAll(&loop);
+    }
     if (done) return r;
     // Not answered: the job goes on alone; what it answers later is dropped.
     QObject::disconnect(job, nullptr, &loop, nullptr);
@@ -60,6 +72,11 @@ SecretStore::Result run(QKeychain::Job* job, int waitSeconds,
 }
 
 }  // namespace
+
+void SecretStore::giveUpWaits() {
+    for (const QPointer<QEventLoop>& loop : waits())
+        if (loop) loop->quit();
+}
 
 SecretStore::SecretStore(QString service, int waitSeconds) : service_(std::move(service)), waitSeconds_(waitSeconds) {}
 

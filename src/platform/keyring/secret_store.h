@@ -9,8 +9,8 @@ namespace belgeon {
 // calls report Unavailable and the caller keeps the secret in memory only.
 // The calls wait for the keyring's answer (a local event loop), at most
 // `waitSeconds`, and give the wait up at an end of the program (when the
-// application leaves its event loops); either is Unavailable, with the reason
-// in Turkish.
+// application leaves its event loops, or giveUpWaits() is called); either is
+// Unavailable, with the reason in Turkish.
 class SecretStore {
 public:
     enum class Status { Ok, NotFound, Unavailable };
@@ -29,6 +29,9 @@ public:
     Result write(const QString& key, const QString& secret) const;
     // Removing a key that is not there is Ok.
     Result remove(const QString& key) const;
+
+    // Every wait for the keyring under way is given up now: the program ends.
+    static void giveUpWaits();
 
 private:
     QString service_;

@@ -149,9 +149,10 @@ ExcelImportScreen::ExcelImportScreen(const ImportDefinition& definition, const Q
 }
 
 void ExcelImportScreen::chooseFile() {
-    const QPointer<QWidget> self(this);
-    msgBox(this, QStringLiteral("Excel dosyanız şu formatta olmalıdır;\n") + definition_.browseList);
-    if (!screenStands(self)) return;
+    // The file is asked for once the format was seen.
+    if (msgBox(this, QStringLiteral("Excel dosyanız şu formatta olmalıdır;\n") + definition_.browseList) ==
+        Notice::Unanswered)
+        return;
     const QString folder = chosenFile_.isEmpty() ? QString() : QFileInfo(chosenFile_).absolutePath();
     const QString chosen =
         dialogs().openFileName(this, QStringLiteral("Aç"), folder, QStringLiteral("Excel Dosyaları (*.xls *.xlsx)"));
@@ -163,8 +164,7 @@ void ExcelImportScreen::startImport() {
     if (forms::LongRun::active()) return;  // one run at a time
     // The checks in order; the first that fails names its box and gives it the focus.
     auto refuse = [this](const QString& message, QLineEdit* box) {
-        msgBox(this, message);
-        box->setFocus(Qt::OtherFocusReason);
+        if (msgBox(this, message) == Notice::Seen) box->setFocus(Qt::OtherFocusReason);
     };
     if (file_->text().isEmpty()) return refuse(QStringLiteral("Lütfen excel dosyasını seçin."), file_);
     if (firstRow_->text().isEmpty()) return refuse(definition_.firstRowMessage, firstRow_);
@@ -185,7 +185,7 @@ void ExcelImportScreen::startImport() {
         shown.finish();
     }
     const bool success = result.outcome == ImportResult::Outcome::Done && result.refusedCount == 0 && result.stored > 0;
-    msgBox(this, importClosingMessage(definition_, result), MsgButtons::Ok,
+    msgBox(this, importClosingMessage(definition_, result), 
            success ? MsgIcon::None
                    : (result.outcome == ImportResult::Outcome::Done ? MsgIcon::Exclamation : MsgIcon::Critical));
 }

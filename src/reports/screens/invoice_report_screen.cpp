@@ -167,7 +167,7 @@ void InvoiceReportScreen::rapor() {
     const ReportQueryReading reading = readReportQuery(dates_[0]->text(), dates_[1]->text(), customerBox_->currentText(),
                                                        sortBox_->findText(sortBox_->currentText(), Qt::MatchExactly));
     if (!reading.query) {
-        msgBox(this, reading.error, MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, reading.error, MsgIcon::Exclamation);
         return;
     }
     if (run(*reading.query, false)) showTotals();
@@ -203,7 +203,7 @@ void InvoiceReportScreen::sayFailure(const QString& text, bool activation) {
     // Coming back from the message activates the screen again: the same failure is said once.
     if (activation && text == lastFailure_) return;
     lastFailure_ = text;
-    msgBox(this, QStringLiteral("Fatura raporu veritabanından okunamadı:\n%1").arg(text), MsgButtons::Ok,
+    msgBox(this, QStringLiteral("Fatura raporu veritabanından okunamadı:\n%1").arg(text), 
            MsgIcon::Exclamation);
 }
 

@@ -61,7 +61,7 @@ void TotalCaptionsScreen::kaydet() {
         problem = e.description();
     }
     if (problem) {
-        msgBox(this, *problem, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Etiket Ayarları"));
+        msgBox(this, *problem, MsgIcon::Exclamation, QStringLiteral("Etiket Ayarları"));
         return;
     }
     close();

@@ -4,6 +4,8 @@
 #include "platform/database/database.h"
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/field_entry.h"
+#include "platform/forms/long_run.h"
+#include "platform/keyring/secret_store.h"
 #include "platform/forms/text_limit.h"
 #include "shell/screens/main_window.h"
 #include "platform/context/app_context.h"
@@ -38,6 +40,14 @@ QString useAccountDatabase() {
 }
 
 }  // namespace
+
+void whileKeyringWaits(const std::function<void()>& access) {
+    forms::LongRun wait;
+    wait.yieldToClose();
+    // An end gives the wait up at once; the end itself comes once the run is over.
+    const forms::WhenEndAsked end([] { SecretStore::giveUpWaits(); });
+    access();
+}
 
 MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form68"));
@@ -116,7 +126,7 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
                               "SMTP PORT: çoğunlukla 465 (SSL) ya da 587.\n"
                               "Kimlik Doğrulama: sunucu kullanıcı adı ve şifre istiyorsa işaretleyin.\n"
                               "Şifre masaüstü anahtarlığında saklanır, veritabanına yazılmaz."),
-               MsgButtons::Ok, MsgIcon::Information, kTitle);
+               MsgIcon::Information, kTitle);
     });
     // The sender follows the user name whenever the user name box is left.
     class LeaveFilter : public QObject {
@@ -139,9 +149,9 @@ MailAccountScreen::MailAccountScreen(QWidget* parent) : QWidget(parent) {
     // Load: the account row into the boxes, then the account values.
     MailAccountRead read;
     try {
-        read = readMailAccount(useAccountDatabase());
+        whileKeyringWaits([&read] { read = readMailAccount(useAccountDatabase()); });
     } catch (const DbError& e) {
-        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
+        msgBox(this, e.description(), MsgIcon::Critical, QStringLiteral("Hata"));
     }
     const MailAccountForm& f = read.form;
     server_->setText(f.server);
@@ -177,18 +187,18 @@ MailAccountForm MailAccountScreen::formFromBoxes() const {
 void MailAccountScreen::kaydet() {
     MailAccountSaved saved;
     try {
-        saved = writeMailAccount(useAccountDatabase(), formFromBoxes());
+        whileKeyringWaits([this, &saved] { saved = writeMailAccount(useAccountDatabase(), formFromBoxes()); });
     } catch (const DbError& e) {
-        msgBox(this, e.description(), MsgButtons::Ok, MsgIcon::Critical, QStringLiteral("Hata"));
+        msgBox(this, e.description(), MsgIcon::Critical, QStringLiteral("Hata"));
         return;
     }
-    const QPointer<QWidget> self(this);
-    msgBox(this, QStringLiteral("E-posta ayarları başarıyla kaydedildi."));
-    if (!screenStands(self)) return;
-    if (!saved.passwordInKeyring && !password_->text().isEmpty())
-        msgBox(this, QStringLiteral("Masaüstü anahtarlığına ulaşılamadığı için şifre saklanmadı; "
+    if (msgBox(this, QStringLiteral("E-posta ayarları başarıyla kaydedildi.")) == Notice::Unanswered) return;
+    if (!saved.passwordInKeyring && !password_->text().isEmpty() &&
+        msgBox(this,
+               QStringLiteral("Masaüstü anahtarlığına ulaşılamadığı için şifre saklanmadı; "
                               "bu oturum boyunca bellekte tutulur."),
-               MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+               MsgIcon::Exclamation, kTitle) == Notice::Unanswered)
+        return;
     forms::closeWindow(this);
 }
 
@@ -202,7 +212,7 @@ void MailAccountScreen::showEvent(QShowEvent* event) {
             msgBox(this,
                    keyringSilence_ + QStringLiteral("\nKayıtlı şifre okunamadı; \"Şifre:\" kutusunu boş "
                                                     "bırakırsanız anahtarlıktaki şifre olduğu gibi kalır."),
-                   MsgButtons::Ok, MsgIcon::Exclamation, kTitle);
+                   MsgIcon::Exclamation, kTitle);
         });
     // Centred horizontally on the main window, 1300 twips from the top.
     if (MainWindow* main = MainWindow::instance()) {

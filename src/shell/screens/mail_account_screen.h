@@ -4,10 +4,18 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
 
 namespace belgeon {
+
+// Runs `access` (a read or a write of the account, which waits on the desktop
+// keyring up to its time-out) as a long run: input made meanwhile is dropped,
+// and a close of the program's window asked meanwhile is kept and acted on
+// once the wait is over.
+void whileKeyringWaits(const std::function<void()>& access);
 
 // Form68 "E-Posta Ayarları": the SMTP account. Loading it reads the account
 // row and sets the account values of the mail sender; "Kaydet" saves and

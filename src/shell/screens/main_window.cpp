@@ -144,7 +144,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent), mdiArea_(new Back
     // The mail sender takes the account as the account screen loads it; while
     // that screen is open its last load (and its sender box) stand.
     setMailAccountLoader([this] {
-        if (!screen(QStringLiteral("Form68"))) loadMailAccount();
+        if (!screen(QStringLiteral("Form68"))) whileKeyringWaits(loadMailAccount);
     });
 }
 
@@ -255,6 +255,8 @@ QWidget* MainWindow::loadScreen(const QString& formName) {
     w->setAttribute(Qt::WA_DeleteOnClose);
     it->widget = w;
     w->installEventFilter(new ClosingWatch(w, [this, formName, w] {
+        // What its code still asks goes unanswered.
+        closedForAsks(w);
         // A closed screen is unloaded at once, before Qt deletes it.
         auto e = screens_.find(formName);
         if (e != screens_.end() && e->widget == w) e->widget = nullptr;
@@ -401,23 +403,29 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (msgBox(this, QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), MsgButtons::YesNo, MsgIcon::None,
-               QStringLiteral("Çıkış")) != MsgResult::Yes) {
+    switch (ask(this, QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), MsgIcon::None,
+                QStringLiteral("Çıkış"))) {
+    case Reply::Yes: break;
+    case Reply::No:
+    case Reply::Unanswered:  // an end asked meanwhile ends the program by its own road
         event->ignore();
         return;
     }
     ProgramSettings::instance().unload();
-    // The layout designers first, then any other separate window.
+    // The layout designers first, then any other separate window. Each is
+    // deleted by the event loop once its code has returned to it: a box of its
+    // own may be open under this question.
     for (const QString& name : {QStringLiteral("Form4"), QStringLiteral("Form44")}) {
         if (QWidget* w = screen(name)) {
             w->close();
-            delete w;
+            w->deleteLater();
         }
     }
     for (auto it = screens_.begin(); it != screens_.end(); ++it) {
-        if (it->kind == ScreenKind::Window && it->widget) {
-            it->widget->close();
-            delete it->widget.data();
+        // Closed, a screen is unloaded from its entry at once.
+        if (const QPointer<QWidget> w = it->kind == ScreenKind::Window ? it->widget : nullptr) {
+            w->close();
+            if (w) w->deleteLater();
         }
     }
     event->accept();
@@ -452,7 +460,7 @@ bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QSt
     const QString path = ProgramSettings::instance().useWorkingDatabase();
     const DatabaseLock& taken = lock.lock(path);
     if (taken.state() == DatabaseLock::State::InUse) {
-        msgBox(databaseInUseMessage(path, taken), MsgButtons::Ok, MsgIcon::Critical);
+        msgBox(databaseInUseMessage(path, taken), MsgIcon::Critical);
         return false;
     }
     // Why the database could not be opened as it is, said once for the run.
@@ -460,13 +468,13 @@ bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QSt
         opening && !opening->message.isEmpty()) {
         if (!opening->said) {
             opening->said = true;
-            msgBox(opening->message, MsgButtons::Ok, MsgIcon::Exclamation);
+            msgBox(opening->message, MsgIcon::Exclamation);
         }
         if (opening->outcome == WorkingDatabaseOpening::Outcome::WritingUnknown) return true;
     }
     const QString problem = databaseProblemAtStartUp(path);
     if (!problem.isEmpty()) {
-        msgBox(problem, MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(problem, MsgIcon::Exclamation);
         return true;
     }
     veritabani_onar(defaultPrinter, installedPrinters);

@@ -91,7 +91,7 @@ void PaperFormChooser::fillList() {
 void PaperFormChooser::chooseForm() {
     QListWidgetItem* item = formList_->currentItem();
     if (!item || !item->isSelected()) {
-        msgBox(this, QStringLiteral("Select a printer from the ListBox before using this option."), MsgButtons::Ok,
+        msgBox(this, QStringLiteral("Select a printer from the ListBox before using this option."), 
                MsgIcon::Exclamation);
         return;
     }

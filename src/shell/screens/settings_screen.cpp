@@ -224,11 +224,11 @@ void SettingsScreen::fillFromStore() {
 
 void SettingsScreen::kaydet() {
     if (auto refusal = ProgramSettings::instance().save()) {
-        msgBox(this, *refusal, MsgButtons::Ok, MsgIcon::Exclamation, QStringLiteral("Sabit Tanımlar"));
+        msgBox(this, *refusal, MsgIcon::Exclamation, QStringLiteral("Sabit Tanımlar"));
         return;
     }
-    msgBox(this, QStringLiteral("Ayarlar Kaydedildi"));
-    forms::closeWindow(this);
+    // The screen closes once the message was seen (unanswered, it has closed already, or the program ends).
+    if (msgBox(this, QStringLiteral("Ayarlar Kaydedildi")) == Notice::Seen) forms::closeWindow(this);
 }
 
 void SettingsScreen::showEvent(QShowEvent* event) {

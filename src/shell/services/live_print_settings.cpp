@@ -130,7 +130,13 @@ bool LivePrintSettings::loadSequence(PrinterAccess& printers, MessageSink& messa
     if (rules_.printerSelected && !values_.yazici.isEmpty()) printers.selectPrinter(values_.yazici);
 
     bool wasReset = false;
-    if (emptyTable && messages.askYesNo(texts_.resetQuestion, kBoxTitle)) wasReset = resetStoredLayout(messages);
+    if (emptyTable) {
+        switch (messages.askYesNo(texts_.resetQuestion, kBoxTitle)) {
+        case Reply::Yes: wasReset = resetStoredLayout(messages); break;
+        case Reply::No:
+        case Reply::Unanswered: break;  // the layout table stays as it is
+        }
+    }
     loaded_ = true;
     notify(Change::Values);
     lookupPaper(printers, messages);
@@ -380,7 +386,11 @@ void LivePrintSettings::takeFactoryDefaults(PrinterAccess& printers, MessageSink
 }
 
 bool LivePrintSettings::reset(PrinterAccess& printers, MessageSink& messages) {
-    if (!messages.askYesNo(texts_.resetQuestion, kBoxTitle)) return false;
+    switch (messages.askYesNo(texts_.resetQuestion, kBoxTitle)) {
+    case Reply::Yes: break;
+    case Reply::No:
+    case Reply::Unanswered: return false;
+    }
     if (!resetStoredLayout(messages)) return false;
     if (!loadSequence(printers, messages, configuration().defaultFileName)) return false;
     takeFactoryDefaults(printers, messages);

@@ -50,12 +50,12 @@ constexpr int kNotesHeight = 795;
 const QString kUnsavedLinesQuestion =
     QStringLiteral("İrsaliye satırları kaydedilmedi. Kayıtlı irsaliye açılırsa bu satırlar silinecek, devam edilsin mi?");
 
-// The line grid: the warning before a row is begun in its empty last row, and
-// Delete removing the current line.
+// The line grid: the warning before a row is begun in its empty last row (the
+// row is begun unless it goes unanswered), and Delete removing the current line.
 class LineGrid : public QTableView {
 public:
     using QTableView::QTableView;
-    std::function<void()> beforeNewRow;
+    std::function<bool()> beforeNewRow;
     std::function<void()> deleteLine;
 
 protected:
@@ -63,7 +63,7 @@ protected:
         auto* lines = static_cast<WaybillLineModel*>(model());
         const bool opens = (trigger == AllEditTriggers || (editTriggers() & trigger)) && index.isValid() &&
                            (lines->flags(index) & Qt::ItemIsEditable) && state() != EditingState;
-        if (opens && lines->isNewRow(index.row()) && beforeNewRow) beforeNewRow();
+        if (opens && lines->isNewRow(index.row()) && beforeNewRow && !beforeNewRow()) return false;
         return QTableView::edit(index, trigger, event);
     }
     void keyPressEvent(QKeyEvent* e) override {
@@ -223,8 +223,8 @@ void WaybillEntryScreen::buildGrid() {
     grid_->verticalHeader()->setDefaultSectionSize(twips(255));
     forms::nameBy(grid_, QStringLiteral("İrsaliye satırları"));
     grid->beforeNewRow = [this] {
-        if (auto warning = waybillGridRowWarning(number_->text(), kayitliIrsaliye_, customerTitle_->currentText()))
-            msgBox(this, *warning);
+        const auto warning = waybillGridRowWarning(number_->text(), kayitliIrsaliye_, customerTitle_->currentText());
+        return !warning || msgBox(this, *warning) == Notice::Seen;
     };
     grid->deleteLine = [this] {
         const int row = grid_->currentIndex().row();
@@ -236,7 +236,7 @@ void WaybillEntryScreen::buildGrid() {
         QMetaObject::invokeMethod(this, &WaybillEntryScreen::hesapla, Qt::QueuedConnection);
     };
     docui::lineModelSignals(this, lineModel_, changed,
-                            [this](const QString& error) { msgBox(this, error, MsgButtons::Ok, MsgIcon::Exclamation); });
+                            [this](const QString& error) { msgBox(this, error, MsgIcon::Exclamation); });
 
     notesButton_ = forms::button(this, QStringLiteral("İrsaliye Notları"), "Command5");
     notes_ = forms::multiLineBox(this, "Text17");
@@ -571,14 +571,16 @@ void WaybillEntryScreen::irsaliyebul(const QString& series, const QString& numbe
         const WaybillStore store(useDatabase());
         if (store.exists(key)) {
             // Lines typed since the last load or save are not dropped without asking.
-            const QPointer<QWidget> self(this);
-            if (unsavedLines_ && lineModel_->lineCount() > 0 &&
-                msgBox(this, kUnsavedLinesQuestion, MsgButtons::YesNo) != MsgResult::Yes) {
-                if (!screenStands(self)) return;
-                series_->setText(lineModel_->key().series);
-                number_->setText(lineModel_->key().number);
-                loading_ = false;
-                return;
+            if (unsavedLines_ && lineModel_->lineCount() > 0) {
+                switch (ask(this, kUnsavedLinesQuestion)) {
+                case Reply::Yes: break;
+                case Reply::No:
+                    series_->setText(lineModel_->key().series);
+                    number_->setText(lineModel_->key().number);
+                    loading_ = false;
+                    return;
+                case Reply::Unanswered: loading_ = false; return;
+                }
             }
             if (const auto loaded = store.irsaliyebul(key)) showLoaded(loaded->screen);
         }
@@ -605,18 +607,19 @@ void WaybillEntryScreen::numberLeft() {
 void WaybillEntryScreen::kaydet() {
     const WaybillScreen s = snapshot();
     const WaybillStore store(useDatabase());
-    const QPointer<QWidget> self(this);
     try {
-        // A billed waybill given another customer: the user is told first.
-        if (const auto notice = store.billedNotice(s.key(), s.customerCode);
-            notice && msgBox(this, *notice + QStringLiteral("; müşterisi değiştirilirse faturası olduğu gibi kalır.\n"
-                                                      "İrsaliye kaydedilsin mi?"),
-                             MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes)
-            return;
+        // A billed waybill given another customer: the user is told first, and it is stored on Yes alone.
+        if (const auto notice = store.billedNotice(s.key(), s.customerCode)) {
+            switch (ask(this, *notice + QStringLiteral("; müşterisi değiştirilirse faturası olduğu gibi kalır.\n"
+                                                       "İrsaliye kaydedilsin mi?"),
+                        MsgIcon::None, QStringLiteral("Dikkat!"))) {
+            case Reply::Yes: break;
+            case Reply::No:
+            case Reply::Unanswered: return;
+            }
+        }
     } catch (const DbError&) {
     }
-    // A screen closed under the notice stores nothing.
-    if (!screenStands(self)) return;
     const WaybillOutcome outcome = store.kaydet(s);
     if (!outcome.done) {
         msgBox(this, outcome.message);
@@ -625,9 +628,12 @@ void WaybillEntryScreen::kaydet() {
     degisiklikDurumu_ = QStringLiteral("E");
     unsavedLines_ = false;
     lineModel_->refresh();
-    const bool yes = msgBox(this, QStringLiteral("İrsaliye Kaydedildi. Yazdırılsın mı?"), MsgButtons::YesNo) == MsgResult::Yes;
-    // The screen closed under the question: the waybill stays stored, nothing more is done here.
-    if (!screenStands(self)) return;
+    bool yes = false;
+    switch (ask(this, QStringLiteral("İrsaliye Kaydedildi. Yazdırılsın mı?"))) {
+    case Reply::Yes: yes = true; break;
+    case Reply::No: break;
+    case Reply::Unanswered: return;  // the waybill stays stored, nothing more is done here
+    }
     if (yes && printDialogAvailable && printDialogAvailable() && openPrintDialog) {
         // The saved waybill stays on the screen with its lines, so that a
         // later save stores what the grid shows.
@@ -655,13 +661,14 @@ void WaybillEntryScreen::iptal() {
             question.prepend(*notice + QStringLiteral("; silinirse faturası olduğu gibi kalır.\n"));
     } catch (const DbError&) {
     }
-    const QPointer<QWidget> self(this);
-    if (msgBox(this, question, MsgButtons::YesNo, MsgIcon::None, QStringLiteral("Dikkat!")) != MsgResult::Yes ||
-        !screenStands(self))
-        return;
+    switch (ask(this, question, MsgIcon::None, QStringLiteral("Dikkat!"))) {
+    case Reply::Yes: break;
+    case Reply::No:
+    case Reply::Unanswered: return;
+    }
     const WaybillOutcome outcome = store.iptal(boxKey());
     if (!outcome.done) {
-        msgBox(this, outcome.message, MsgButtons::Ok, MsgIcon::Exclamation);
+        msgBox(this, outcome.message, MsgIcon::Exclamation);
         return;
     }
     yeni();

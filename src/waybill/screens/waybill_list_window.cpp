@@ -82,7 +82,7 @@ WaybillListWindow::WaybillListWindow(const QString& databasePath, Chooser choose
         yukle();
     });
     connect(model_, &RecordTableModel::failed, this,
-            [this](const QString& error) { msgBox(this, error, MsgButtons::Ok, MsgIcon::Exclamation); });
+            [this](const QString& error) { msgBox(this, error, MsgIcon::Exclamation); });
 
     model_->setSource(WaybillStore::listSource(databasePath));
     connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,

@@ -34,7 +34,7 @@ protected:
             strip.amount = a;
             strip.vatRate = QStringLiteral("18");
             ASSERT_FALSE(urunekle(drafts, strip, {series, s.number, title, false}, settings,
-                                  [](const QString&) { return false; })
+                                  [](const QString&) { return Reply::No; })
                              .refusal);
         }
         s.totals = recomputeTotals(drafts, DraftScope::of(s.key().value()), s, settings).totals.boxes;

@@ -1,9 +1,9 @@
 // The real boxes of the dialogs seam at an end of the program: nobody is
 // there to answer them. A box open when the end is asked closes as Esc closes
 // it, a box asked while the end waits (during the run, and after it until the
-// end has run) is not shown; each gives the answer that changes nothing. A
+// end has run) is not shown; each is unanswered (a chooser chooses nothing). A
 // person stands by: should a box still be open after a while, the person
-// answers it the other way, which the test then sees.
+// answers it, which the test then sees.
 #include "platform/dialogs/dialogs.h"
 #include "platform/forms/long_run.h"
 
@@ -81,33 +81,37 @@ private:
 struct Box {
     const char* name;
     std::function<QString()> ask;
-    QString quiet;  // the answer that changes nothing
+    QString quiet;  // what nobody answering gives
 };
 
-QString result(MsgResult r) {
+QString result(Notice n) {
+    switch (n) {
+    case Notice::Seen: return QStringLiteral("Seen");
+    case Notice::Unanswered: return QStringLiteral("Unanswered");
+    }
+    return {};
+}
+
+QString result(Reply r) {
     switch (r) {
-    case MsgResult::Ok: return QStringLiteral("Ok");
-    case MsgResult::Cancel: return QStringLiteral("Cancel");
-    case MsgResult::Yes: return QStringLiteral("Yes");
-    case MsgResult::No: return QStringLiteral("No");
-    case MsgResult::Retry: return QStringLiteral("Retry");
-    case MsgResult::Abort: return QStringLiteral("Abort");
-    case MsgResult::Ignore: return QStringLiteral("Ignore");
+    case Reply::Yes: return QStringLiteral("Yes");
+    case Reply::No: return QStringLiteral("No");
+    case Reply::Unanswered: return QStringLiteral("Unanswered");
     }
     return {};
 }
 
 const Box kBoxes[] = {
-    {"a message", [] { return result(msgBox(QStringLiteral("Yedekleme yapılamadı."))); }, QStringLiteral("Ok")},
+    {"a message", [] { return result(msgBox(QStringLiteral("Yedekleme yapılamadı."))); }, QStringLiteral("Unanswered")},
     {"a question",
-     [] { return result(msgBox(QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?"), MsgButtons::YesNo)); },
-     QStringLiteral("No")},
+     [] { return result(ask(nullptr, QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?"))); },
+     QStringLiteral("Unanswered")},
     {"a question on the run's sink",
      [] {
          DialogMessageSink sink;
-         return QString::number(sink.askYesNo(QStringLiteral("Onaylıyor musunuz?"), QStringLiteral("Belgeon")));
+         return result(sink.askYesNo(QStringLiteral("Onaylıyor musunuz?"), QStringLiteral("Belgeon")));
      },
-     QStringLiteral("0")},
+     QStringLiteral("Unanswered")},
     {"a password",
      [] { return dialogs().askSecret(nullptr, QStringLiteral("E-posta Şifresi"), QStringLiteral("Şifre:")); }, QString()},
     {"the print dialog",
@@ -132,7 +136,7 @@ protected:
     }
 };
 
-TEST_F(DialogsAtAnEnd, ABoxOpenWhenTheEndIsAskedClosesWithTheAnswerThatChangesNothing) {
+TEST_F(DialogsAtAnEnd, ABoxOpenWhenTheEndIsAskedClosesUnanswered) {
     for (const Box& b : kBoxes) {
         SCOPED_TRACE(b.name);
         Person person;
@@ -172,15 +176,14 @@ TEST_F(DialogsAtAnEnd, NoBoxShowsWhileTheEndWaitsDuringTheRunOrAfterIt) {
     // Once the end has run, a box asks again (a test, or a program that goes on).
     Person person;
     person.whenShown([](QWidget* box) { QTimer::singleShot(0, box, [box] { box->close(); }); });
-    EXPECT_EQ(result(msgBox(QStringLiteral("Yedekleme yapılamadı."))).toStdString(), "Ok");
+    EXPECT_EQ(result(msgBox(QStringLiteral("Yedekleme yapılamadı."))).toStdString(), "Seen");
     EXPECT_EQ(person.shown, 1);
 }
 
 // A box stands over the active window. That window closing (and going, as a
 // window closed for good does) while the box is open, or going at once, takes
-// the box down: unanswered, with the answer that changes nothing, and gone
-// once, with its window.
-TEST_F(DialogsAtAnEnd, ABoxWhoseWindowClosesOrGoesIsAnsweredWithTheAnswerThatChangesNothing) {
+// the box down: unanswered, and gone once, with its window.
+TEST_F(DialogsAtAnEnd, ABoxWhoseWindowClosesOrGoesIsUnanswered) {
     struct Way {
         const char* name;
         std::function<void(QWidget*)> end;
