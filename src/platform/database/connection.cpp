@@ -220,6 +220,7 @@ Database Database::open(const QString& path) {
     WorkingDatabaseLock::Claim claim(named);  // a file in use by another copy is not opened
     Database db(named, openHandle(named, SQLITE_OPEN_READWRITE));
     claim.keep();
+    db.readMissingAsNull();
     return db;
 }
 

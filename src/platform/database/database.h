@@ -137,11 +137,21 @@ public:
 
     sqlite3* handle() const;
 
-    // Writes refused to a file found unfit for them: insert, update and remove
-    // into the named tables (any letter case) of the file at `path` throw
-    // DbError(NotUpdatable, reason) until allowed again. With no tables, the
-    // file refuses to be opened as the working database at all, with that reason.
-    static void refuseWrites(const QString& path, const QStringList& tables, const QString& reason);
+    // What a file found unfit for a use refuses, with `reason` (DbError
+    // NotUpdatable), until allowed again.
+    struct FileRefusal {
+        QString reason;
+        // Not opened as the working database (open(); openOther() still opens
+        // it), and insert, update and remove refused into every table of it
+        // but `spared` (any letter case).
+        bool wholeFile = false;
+        QStringList spared;
+        // Fields its tables lack, by table: on every connection that open()
+        // makes, each reads as Null in its table while the table lacks it, and
+        // an insert or update that writes one is refused.
+        QHash<QString, QStringList> missingFields;
+    };
+    static void refuse(const QString& path, const FileRefusal& refusal);
     static void allowWrites(const QString& path);
 
     // Test seam: called before each step of a schema rebuild; throwing from it
@@ -158,6 +168,14 @@ private:
     void checkWritable(const QString& table, const NamedValues& values);
     void checkNotRefused(const QString& table);
     static void refusedAsWorkingDatabase(const QString& path);
+    // The table as a write or a schema change names it: in the file itself,
+    // past a table read with its missing fields.
+    QString writeTarget(const QString& table) const;
+    // Reads the missing fields of the file's refusal as Null in `table` while
+    // it lacks them (a view of its own over the table, on this connection);
+    // every table of the refusal when empty.
+    void readMissingAsNull(const QString& table = {});
+    void dropMissingView(const QString& table);
     void invalidateSchema();
     QString createSql(const QString& table, const QList<FieldDef>& fields) const;
     void run(const QString& sql, const QVariantList& params);

@@ -263,10 +263,7 @@ int Database::changes() const { return sqlite3_changes(handle()); }
 
 namespace {
 
-struct WriteRefusal {
-    QStringList tables;
-    QString reason;
-};
+using WriteRefusal = Database::FileRefusal;
 
 QString fileKey(const QString& path) {
     const QFileInfo info(path);
@@ -299,10 +296,10 @@ std::optional<WriteRefusal> refusalOf(const QString& path) {
 
 }  // namespace
 
-void Database::refuseWrites(const QString& path, const QStringList& tables, const QString& reason) {
+void Database::refuse(const QString& path, const FileRefusal& refusal) {
     WriteRefusals& r = writeRefusals();
     const QMutexLocker lock(&r.mutex);
-    r.byFile.insert(fileKey(path), WriteRefusal{tables, reason});
+    r.byFile.insert(fileKey(path), refusal);
     r.any = true;
 }
 
@@ -315,17 +312,27 @@ void Database::allowWrites(const QString& path) {
 
 void Database::checkNotRefused(const QString& table) {
     const std::optional<WriteRefusal> refusal = refusalOf(path_);
-    if (refusal && (refusal->tables.isEmpty() || refusal->tables.contains(table, Qt::CaseInsensitive)))
+    if (refusal && refusal->wholeFile && !refusal->spared.contains(table, Qt::CaseInsensitive))
         throw DbError(DbError::NotUpdatable, refusal->reason);
 }
 
 void Database::refusedAsWorkingDatabase(const QString& path) {
     const std::optional<WriteRefusal> refusal = refusalOf(path);
-    if (refusal && refusal->tables.isEmpty()) throw DbError(DbError::NotUpdatable, refusal->reason);
+    if (refusal && refusal->wholeFile) throw DbError(DbError::NotUpdatable, refusal->reason);
 }
 
 void Database::checkWritable(const QString& table, const NamedValues& values) {
     checkNotRefused(table);
+    // A field the file lacks is read as Null; a write into it is refused.
+    if (const auto missing = connection_->missingFields.constFind(table.toLower());
+        missing != connection_->missingFields.constEnd()) {
+        for (const auto& v : values) {
+            if (missing->contains(v.first, Qt::CaseInsensitive)) {
+                const std::optional<WriteRefusal> refusal = refusalOf(path_);
+                throw DbError(DbError::NotUpdatable, refusal ? refusal->reason : QString());
+            }
+        }
+    }
     const QList<FieldDef> defs = fields(table);
     for (const FieldDef& f : defs) {
         if (!f.autoIncrement) continue;
@@ -336,6 +343,42 @@ void Database::checkWritable(const QString& table, const NamedValues& values) {
             }
         }
     }
+}
+
+QString Database::writeTarget(const QString& table) const {
+    return connection_->missingFields.contains(table.toLower()) ? QStringLiteral("main.") + quoteIdent(table)
+                                                                 : quoteIdent(table);
+}
+
+void Database::readMissingAsNull(const QString& table) {
+    const std::optional<WriteRefusal> refusal = refusalOf(path_);
+    if (!refusal) return;
+    for (auto it = refusal->missingFields.constBegin(); it != refusal->missingFields.constEnd(); ++it) {
+        if (!table.isEmpty() && it.key().compare(table, Qt::CaseInsensitive) != 0) continue;
+        const QString actual = tableName(it.key());
+        if (actual.isEmpty()) continue;
+        dropMissingView(actual);
+        QStringList lacking, nulls;
+        for (const QString& f : it.value()) {
+            if (field(actual, f)) continue;
+            lacking << f;
+            nulls << QStringLiteral("NULL AS ") + quoteIdent(f);
+        }
+        if (lacking.isEmpty()) continue;
+        // A view of the connection's own, found before the file's table by
+        // its name: the table's fields, then the fields it lacks.
+        run(QStringLiteral("PRAGMA temp_store = MEMORY"), {});
+        run(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT *, %2 FROM main.%1").arg(quoteIdent(actual), nulls.join(u',')),
+            {});
+        connection_->missingFields.insert(actual.toLower(), lacking);
+        insertShapes_.clear();
+    }
+}
+
+void Database::dropMissingView(const QString& table) {
+    if (!connection_->missingFields.remove(table.toLower())) return;
+    run(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(quoteIdent(table)), {});
+    insertShapes_.clear();
 }
 
 qint64 Database::insert(const QString& table, const NamedValues& values) {
@@ -353,7 +396,7 @@ qint64 Database::insert(const QString& table, const NamedValues& values) {
         checkNotRefused(table);
     }
     if (!same) {
-        QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(table);
+        QString sql = QStringLiteral("INSERT INTO ") + writeTarget(table);
         QStringList names;
         if (values.isEmpty()) {
             sql += QStringLiteral(" DEFAULT VALUES");
@@ -381,7 +424,7 @@ int Database::update(const QString& table, const NamedValues& values, const QStr
                      const QVariantList& whereParams) {
     if (values.isEmpty()) return 0;
     checkWritable(table, values);
-    QString sql = QStringLiteral("UPDATE ") + quoteIdent(table) + QStringLiteral(" SET ");
+    QString sql = QStringLiteral("UPDATE ") + writeTarget(table) + QStringLiteral(" SET ");
     QVariantList params;
     bool first = true;
     for (const auto& v : values) {
@@ -398,7 +441,7 @@ int Database::update(const QString& table, const NamedValues& values, const QStr
 
 int Database::remove(const QString& table, const QString& where, const QVariantList& whereParams) {
     checkNotRefused(table);
-    QString sql = QStringLiteral("DELETE FROM ") + quoteIdent(table);
+    QString sql = QStringLiteral("DELETE FROM ") + writeTarget(table);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     execute(sql, whereParams);
     return changes();
