@@ -147,8 +147,9 @@ public:
         bool wholeFile = false;
         QStringList spared;
         // Fields its tables lack, by table: on every connection that open()
-        // makes, each reads as Null in its table while the table lacks it, and
-        // an insert or update that writes one is refused.
+        // makes, each reads as Null in its table while the table lacks it; an
+        // insert or update that writes a value into one is refused (Null or ""
+        // into it writes nothing).
         QHash<QString, QStringList> missingFields;
     };
     static void refuse(const QString& path, const FileRefusal& refusal);
@@ -166,6 +167,9 @@ private:
     void release(sqlite3_stmt* stmt);
     [[noreturn]] void fail(int rc, const QString& sql = {});
     void checkWritable(const QString& table, const NamedValues& values);
+    // `values` without the fields the table lacks on this connection, where
+    // they write nothing; throws the refusal where one writes a value.
+    NamedValues withoutMissingFields(const QString& table, const NamedValues& values) const;
     void checkNotRefused(const QString& table);
     static void refusedAsWorkingDatabase(const QString& path);
     // The table as a write or a schema change names it: in the file itself,

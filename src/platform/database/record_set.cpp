@@ -321,18 +321,25 @@ void Database::refusedAsWorkingDatabase(const QString& path) {
     if (refusal && refusal->wholeFile) throw DbError(DbError::NotUpdatable, refusal->reason);
 }
 
-void Database::checkWritable(const QString& table, const NamedValues& values) {
-    checkNotRefused(table);
-    // A field the file lacks is read as Null; a write into it is refused.
-    if (const auto missing = connection_->missingFields.constFind(table.toLower());
-        missing != connection_->missingFields.constEnd()) {
-        for (const auto& v : values) {
-            if (missing->contains(v.first, Qt::CaseInsensitive)) {
-                const std::optional<WriteRefusal> refusal = refusalOf(path_);
-                throw DbError(DbError::NotUpdatable, refusal ? refusal->reason : QString());
-            }
+NamedValues Database::withoutMissingFields(const QString& table, const NamedValues& values) const {
+    const auto missing = connection_->missingFields.constFind(table.toLower());
+    if (missing == connection_->missingFields.constEnd()) return values;
+    // A field the file lacks reads as Null: writing nothing into it changes
+    // nothing, writing a value into it is refused.
+    NamedValues kept;
+    for (const auto& v : values) {
+        if (!missing->contains(v.first, Qt::CaseInsensitive)) {
+            kept << v;
+        } else if (!v.second.isNull() && !(v.second.typeId() == QMetaType::QString && v.second.toString().isEmpty())) {
+            const std::optional<WriteRefusal> refusal = refusalOf(path_);
+            throw DbError(DbError::NotUpdatable, refusal ? refusal->reason : QString());
         }
     }
+    return kept;
+}
+
+void Database::checkWritable(const QString& table, const NamedValues& values) {
+    checkNotRefused(table);
     const QList<FieldDef> defs = fields(table);
     for (const FieldDef& f : defs) {
         if (!f.autoIncrement) continue;
@@ -381,7 +388,10 @@ void Database::dropMissingView(const QString& table) {
     insertShapes_.clear();
 }
 
-qint64 Database::insert(const QString& table, const NamedValues& values) {
+qint64 Database::insert(const QString& table, const NamedValues& given) {
+    NamedValues kept;
+    if (!connection_->missingFields.isEmpty()) kept = withoutMissingFields(table, given);
+    const NamedValues& values = connection_->missingFields.isEmpty() ? given : kept;
     // The statement text of the last insert into a table with the same field
     // names is kept, so that a run of inserts builds and checks it once.
     QVariantList params;
@@ -420,8 +430,9 @@ qint64 Database::insert(const QString& table, const NamedValues& values) {
     return sqlite3_last_insert_rowid(handle());
 }
 
-int Database::update(const QString& table, const NamedValues& values, const QString& where,
+int Database::update(const QString& table, const NamedValues& given, const QString& where,
                      const QVariantList& whereParams) {
+    const NamedValues values = connection_->missingFields.isEmpty() ? given : withoutMissingFields(table, given);
     if (values.isEmpty()) return 0;
     checkWritable(table, values);
     QString sql = QStringLiteral("UPDATE ") + writeTarget(table) + QStringLiteral(" SET ");
