@@ -93,7 +93,8 @@ QString quoted(const QString& name) { return u'"' + name + u'"'; }
 // Reads `select` (its two last values the bounds of rowid, from and to) over
 // windows spread across `table`: one step of each window, then the next step
 // of each, until `enough` says so after a round, the table is read or the
-// budget is spent. Returns the rows read.
+// budget is spent. The cost is the rows stepped over, those the select passes
+// over included. Returns it.
 qint64 readSpread(Database& db, const QString& table, const QString& select,
                   const std::function<void(const Cursor&)>& row, const std::function<bool()>& enough) {
     const RecordSet range = db.query(QStringLiteral("SELECT min(rowid), max(rowid) FROM %1").arg(quoted(table)));
@@ -110,11 +111,10 @@ qint64 readSpread(Database& db, const QString& table, const QString& select,
             const qint64 from = first + w * width + step * kStepRows;
             if (from >= windowEnd) continue;
             any = true;
-            Cursor c = db.cursor(select, {from, std::min(from + kStepRows, windowEnd)});
-            while (c.next()) {
-                row(c);
-                ++read;
-            }
+            const qint64 to = std::min(from + kStepRows, windowEnd);
+            Cursor c = db.cursor(select, {from, to});
+            while (c.next()) row(c);
+            read += to - from;
             if (read >= kMostRowsRead) return read;
         }
         if (!any || enough()) return read;

@@ -76,7 +76,7 @@ struct WritingEvidence {
     bool split = false;            // certain evidence of the deciding table tells both marks
     QStringList commaRows, pointRows;  // a few of the figures telling each mark ("A seri 12 numaralı fatura: TUTAR \"1.234,50\"")
     std::optional<QChar> weak;     // what the weak evidence tells, where it agrees
-    qint64 rowsRead = 0;           // how many rows were read
+    qint64 rowsRead = 0;           // how many rows were stepped over
 
     // The mark to read and write the database with; nothing when split or
     // when nothing tells (the caller's choice then).

@@ -84,7 +84,8 @@ TEST_F(OlderDatabase, OnAFullDiskItsInvoicesOpenAndOnlyTheSaveNeedingItsFieldsIs
     Database::allowWrites(older);
 }
 
-// Read-only: a line typed is refused once, saying the file is read-only.
+// Read-only: a line typed needs no field the file lacks; it is refused once,
+// saying the file is read-only, not with the sentence of the fields.
 TEST_F(OlderDatabase, ReadOnlyALineTypedIsRefusedOnceSayingSo) {
     const QString older = olderCopy(tmp.path());
     PermissionsApply permissions;
@@ -92,7 +93,8 @@ TEST_F(OlderDatabase, ReadOnlyALineTypedIsRefusedOnceSayingSo) {
     ASSERT_TRUE(QFile::setPermissions(older, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     start();
     ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("salt okunur")));
+    const QString said = dialogs.texts()[0];
+    EXPECT_TRUE(said.contains(QStringLiteral("salt okunur")));
 
     ASSERT_TRUE(openFromMenu());
     combo("Combo2")->setEditText("Müşteri");
@@ -100,5 +102,6 @@ TEST_F(OlderDatabase, ReadOnlyALineTypedIsRefusedOnceSayingSo) {
     addLine("Kalem", "P1", "1", "", "18", "5");
     ASSERT_EQ(dialogs.messages().size(), 1) << dialogs.texts().join(" | ").toStdString();
     EXPECT_TRUE(dialogs.texts()[0].contains(QStringLiteral("salt okunur"))) << dialogs.texts()[0].toStdString();
+    EXPECT_FALSE(dialogs.texts()[0].contains(said)) << dialogs.texts()[0].toStdString();
     Database::allowWrites(older);
 }
