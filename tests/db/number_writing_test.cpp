@@ -7,6 +7,8 @@
 #include "platform/database/database.h"
 #include "test_support.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
 
@@ -216,6 +218,28 @@ TEST_F(Evidence, RowsAreReadFromTheWholeFileAtABoundedCost) {
     EXPECT_EQ(e.certain, QChar(u','));
     EXPECT_FALSE(e.split);
     EXPECT_LT(e.rowsRead, 40000);
+}
+
+// A file whose figures tell nothing is read at the same bounded cost: the rows
+// stepped over, told or not, are counted (the bounds of every range read).
+TEST_F(Evidence, AFileWhoseFiguresTellNothingIsReadAtTheSameBoundedCost) {
+    lines(200000, "1170", "1170", "0");
+    Database::open(path).execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40000) "
+                       "INSERT INTO FATURA_OZET (Serino, faturano, aratoplam, geneltoplam) SELECT 'A', i, '834', '984' FROM n"));
+    QHash<QString, qint64> stepped;
+    Database::preparedHook() = [&](const QString& sql, const QVariantList& params) {
+        if (!sql.contains(QLatin1String("rowid >= ?")) || params.size() < 2) return;
+        const QString table = sql.contains(QLatin1String("FATURA_OZET")) ? QStringLiteral("summary") : QStringLiteral("lines");
+        stepped[table] += params[params.size() - 1].toLongLong() - params[params.size() - 2].toLongLong();
+    };
+    const WritingEvidence e = read(0);
+    Database::preparedHook() = nullptr;
+    EXPECT_FALSE(e.decided());
+    EXPECT_GT(stepped.value("lines"), 0);
+    EXPECT_LE(stepped.value("lines"), 32768);
+    EXPECT_GT(stepped.value("summary"), 0);
+    EXPECT_LE(stepped.value("summary"), 32768);
 }
 
 // The number writing is kept in the file, and a slot the program does not own is left alone.
