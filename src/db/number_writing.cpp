@@ -167,6 +167,26 @@ bool indexedBy(Database& db, const QString& table, const QStringList& columns) {
     return false;
 }
 
+// The select of a spread reading of `table` (as "s"): the series and the number
+// of its invoice, its `figures`, then `extra` where given, of the rows that
+// hold a mark in a figure.
+QString spreadSelect(Database& db, const QString& table, const QString& numberField, const QStringList& figures,
+                     const QString& extra = {}) {
+    auto own = [&](const QString& field) {
+        const QString column = columnOr(db, table, field);
+        return column == QLatin1String("NULL") ? column : QStringLiteral("s.") + column;
+    };
+    QStringList columns, anyMark;
+    for (const QString& f : figures) {
+        columns << QStringLiteral("s.") + quoted(f);
+        anyMark << QStringLiteral("s.") + quoted(f) + QStringLiteral(" GLOB '*[.,]*'");
+    }
+    if (!extra.isEmpty()) columns << extra;
+    return QStringLiteral("SELECT %1, %2, %3 FROM %4 AS s WHERE s.rowid >= ? AND s.rowid < ? AND (%5)")
+        .arg(own(QStringLiteral("Serino")), own(numberField), columns.join(u','), quoted(table),
+             anyMark.join(QStringLiteral(" OR ")));
+}
+
 // The lines: every figure is a line field.
 Tellings lineTellings(Database& db, qint64& rowsRead) {
     Tellings t;
@@ -175,15 +195,7 @@ Tellings lineTellings(Database& db, qint64& rowsRead) {
     const QStringList figures = heldFields(db, table, {QStringLiteral("TUTAR"), QStringLiteral("kdv_tutari"),
                                                        QStringLiteral("BR_FIYAT"), QStringLiteral("MIKTAR")});
     if (figures.isEmpty()) return t;
-    QStringList columns, anyMark;
-    for (const QString& f : figures) {
-        columns << quoted(f);
-        anyMark << quoted(f) + QStringLiteral(" GLOB '*[.,]*'");
-    }
-    const QString select = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE rowid >= ? AND rowid < ? AND (%5)")
-                               .arg(columnOr(db, table, QStringLiteral("Serino")),
-                                    columnOr(db, table, QStringLiteral("FATURANO")), columns.join(u','),
-                                    quoted(table), anyMark.join(QStringLiteral(" OR ")));
+    const QString select = spreadSelect(db, table, QStringLiteral("FATURANO"), figures);
     const FieldWritings writings = FieldWritings::lineField();
     rowsRead += readSpread(
         db, table, select,
@@ -218,16 +230,7 @@ Tellings summaryTellings(Database& db, std::optional<int> settingsDecimals, Tell
                                   "AND l.kurus IS NOT NULL LIMIT 1)")
                        .arg(quoted(lines), series);
     }
-    QStringList columns, anyMark;
-    for (const QString& f : figures) {
-        columns << QStringLiteral("s.") + quoted(f);
-        anyMark << QStringLiteral("s.") + quoted(f) + QStringLiteral(" GLOB '*[.,]*'");
-    }
-    const QString select =
-        QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 AS s WHERE s.rowid >= ? AND s.rowid < ? AND (%6)")
-            .arg(series == QLatin1String("NULL") ? series : QStringLiteral("s.") + series,
-                 columnOr(db, table, QStringLiteral("faturano")), columns.join(u','), decimals, quoted(table),
-                 anyMark.join(QStringLiteral(" OR ")));
+    const QString select = spreadSelect(db, table, QStringLiteral("faturano"), figures, decimals);
     const int decimalsColumn = 2 + int(figures.size());
     rowsRead += readSpread(
         db, table, select,
