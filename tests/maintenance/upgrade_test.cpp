@@ -683,6 +683,48 @@ TEST_F(Upgrade, AnOlderBuildsFieldsAreAddedInPlaceAsTheStartAddsThem) {
     }
 }
 
+// A database that could not take its fields at start (a full disk) is read
+// with them empty; once there is room, the repair adds them, rebuilding a
+// table where it must, and they read and take values on every connection after.
+TEST_F(Upgrade, TheRepairBringsUpToDateADatabaseReadWithItsMissingFieldsEmpty) {
+    const QString path = dir.file("FATURA.MDB");
+    writeFactoryDatabase(path);
+    run(path);
+    Database::FileRefusal refusal{QStringLiteral("Veritabanı bu sürüme güncellenemedi."), false, {}, {}};
+    {
+        Database db = Database::open(path);
+        db.execute("INSERT INTO FATURALAR (Serino, FATURANO, alis_satis, TUTAR) VALUES ('A', 1, 'S', '1,00')");
+        // Waybill ids with a gap: the repair numbers them afresh, rebuilding the table.
+        for (int n = 1; n <= 3; ++n)
+            db.execute("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, giris_cikis) VALUES ('A', ?, 'M1', 'C')",
+                       {QString::number(n)});
+        db.execute("DELETE FROM irsaliyeler WHERE irsaliye_no = '2'");
+        for (const NeededField& n : fieldsNeededAtStart()) {
+            db.dropField(n.table, n.field.name);
+            refusal.missingFields[n.table] << n.field.name;
+        }
+    }
+    Database::refuse(path, refusal);
+    {
+        Database db = Database::open(path);
+        EXPECT_TRUE(db.scalar("SELECT max(kurus) FROM FATURALAR").isNull());
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM irsaliyeler WHERE faturalayan_no IS NULL").toInt(), 2);
+        EXPECT_THROW(db.update(tables::FATURALAR, {{QStringLiteral("kurus"), "2"}}, QStringLiteral("FATURANO = 1")),
+                     DbError);
+    }
+    EXPECT_TRUE(run(path).isEmpty()) << recorder.lines.join('\n').toStdString();
+    {
+        Database db = Database::open(path);
+        for (const NeededField& n : fieldsNeededAtStart())
+            EXPECT_TRUE(db.field(n.table, n.field.name)) << n.table.toStdString() << "." << n.field.name.toStdString();
+        EXPECT_EQ(db.update(tables::FATURALAR, {{QStringLiteral("kurus"), "2"}}, QStringLiteral("FATURANO = 1")), 1);
+        EXPECT_EQ(db.scalar("SELECT kurus FROM FATURALAR").toString(), "2");
+        EXPECT_EQ(db.scalar("SELECT group_concat(ID) FROM irsaliyeler").toString(), "1,2");
+        EXPECT_EQ(db.integrityCheck(), "");
+    }
+    Database::allowWrites(path);
+}
+
 // Files made by the schema code and by the upgrade stay writable and checkable
 // by the sqlite3 tool: the schema names no collation or function of ours.
 TEST_F(Upgrade, TheSqliteToolWritesAndChecksTheFilesOfTheSchemaAndTheUpgrade) {
