@@ -128,12 +128,15 @@ void firstStart(benchmark::State& state, const QString& database, const QString&
     }
 }
 
-// The starts after the first on one copy of `database`, under the other locale:
-// the writing kept at the first start stands.
+// The starts after the first session on one copy of `database`, under the
+// other locale: the writing kept with that session's first write stands.
 void laterStart(benchmark::State& state, const QString& database, const QString& copyName, int decimals, QChar locale,
                 QChar writing) {
     const QString path = copyOf(database, copyName);
     openWorkingDatabase(path, decimals, locale);
+    // The first session's first write (the start stores the invoice printer): the writing kept.
+    Database::open(path).update(tables::AYARLAR, {{QStringLiteral("yazici"), QStringLiteral("Ofis")}},
+                                QStringLiteral("rowid = 1"));
     const QChar other = locale == u',' ? u'.' : u',';
     for (auto _ : state) {
         const WorkingDatabaseOpening opened = openWorkingDatabase(path, decimals, other);

@@ -60,8 +60,7 @@ WorkingDatabaseOpening openWorkingDatabase(const QString& path, std::optional<in
         Database db = Database::open(path);
         // The number writing first: nothing is read or written before it is known.
         std::optional<QChar> mark = keptDecimalMark(db);
-        const bool decidedNow = !mark;
-        if (decidedNow) {
+        if (!mark) {
             const WritingEvidence told = readWritingEvidence(db, decimals);
             if (told.split) {
                 out.outcome = WorkingDatabaseOpening::Outcome::WritingSplit;
@@ -69,26 +68,24 @@ WorkingDatabaseOpening openWorkingDatabase(const QString& path, std::optional<in
                 Database::refuse(path, {out.message, true, settingsTables(), {}});
                 return out;
             }
-            // Figures that tell nothing take the locale's writing; kept all the same,
-            // so that the file is not read again at the next start.
+            // Figures that tell nothing take the locale's writing. Kept with the
+            // first write made to the file (the figures it writes are in it), so
+            // that the file is not read again at later starts; a start that
+            // writes nothing leaves the file as it was.
             mark = told.decided().value_or(localeMark);
+            Database::keepWithFirstWrite(path, [writing = *mark](Database& first) { keepDecimalMark(first, writing); });
         }
         out.decimalMark = *mark;
         const UpToDateResult upToDate = bringUpToDate(db);
         if (!upToDate.failure.isEmpty()) {
-            // Left as it was: not even its number writing is kept in it. Read as
-            // it is, the fields it lacks empty, and the writes into them refused.
+            // Left as it was, and read as it is: the fields it lacks empty, the
+            // writes into them refused.
             out.outcome = WorkingDatabaseOpening::Outcome::Behind;
             out.message = behindMessage(path, upToDate);
             Database::FileRefusal refusal{out.message, false, {}, {}};
             for (const NeededField& n : upToDate.stillMissing) refusal.missingFields[n.table] << n.field.name;
             Database::refuse(path, refusal);
             return out;
-        }
-        try {
-            if (decidedNow) keepDecimalMark(db, *mark);
-        } catch (const DbError&) {
-            // A file that takes no write keeps nothing: it is read again next time, at the same bounded cost.
         }
         out.outcome = WorkingDatabaseOpening::Outcome::Ready;
     } catch (const DbError&) {

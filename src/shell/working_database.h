@@ -10,8 +10,8 @@ namespace belgeon {
 // Opening the working database, once per database file: it is opened (its path
 // resolved and its lock taken by the caller), its number writing is taken from
 // what it keeps or decided from its stored figures (db/number_writing.h; where
-// nothing tells, the locale's) and kept in it, and it is brought up to date in
-// place. What stands in the way is said in one sentence with its cause and what
+// nothing tells, the locale's) and kept in it with the first write made to it,
+// and it is brought up to date in place. What stands in the way is said in one sentence with its cause and what
 // to do: a file whose figures tell both decimal marks is not used at all but
 // for its settings, where another database is chosen; a file that cannot take
 // the fields its saves need is left as it was and read as it is (the fields it

@@ -126,12 +126,14 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
         stop = e.description();
     }
 
-    const QString notFound = notPrinted.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral("\nBulunamadığı için yazdırılmayan: %1.").arg(notPrinted.join(QStringLiteral(", ")));
+    const QString notFound =
+        notPrinted.isEmpty()
+            ? QString()
+            : QStringLiteral("\nBulunamadığı için yazdırılmayan: %1.").arg(notPrinted.join(QStringLiteral(", ")));
     if (!stop.isEmpty()) {
-        messages_.tell(QStringLiteral("Toplu yazdırma durdu: %1\n%2%3").arg(stop, printedSoFar(outcome.jobsPrinted), notFound),
-                       MsgIcon::Exclamation, kTitle);
+        messages_.tell(
+            QStringLiteral("Toplu yazdırma durdu: %1\n%2%3").arg(stop, printedSoFar(outcome.jobsPrinted), notFound),
+            MsgIcon::Exclamation, kTitle);
         outcome.end = End::Stopped;
         return outcome;
     }

@@ -297,6 +297,7 @@ void Database::execute(const QString& sql, const QVariantList& params) {
 }
 
 void Database::run(const QString& sql, const QVariantList& params) {
+    beforeWriting(sql);
     sqlite3_stmt* stmt = prepare(sql, params);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

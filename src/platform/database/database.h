@@ -153,7 +153,13 @@ public:
         QHash<QString, QStringList> missingFields;
     };
     static void refuse(const QString& path, const FileRefusal& refusal);
+    // Forgets what the file at `path` refuses and what it keeps with its first write.
     static void allowWrites(const QString& path);
+    // Runs `keep` on the connection that makes the next write to the file at
+    // `path` (an insert, update, delete or change of its schema), right before
+    // that write, once; until allowed again. A failure of `keep` is the write's
+    // to meet.
+    static void keepWithFirstWrite(const QString& path, std::function<void(Database&)> keep);
 
     // Test seam: called before each step of a schema rebuild; throwing from it
     // simulates a failure halfway.
@@ -172,8 +178,10 @@ private:
     NamedValues withoutMissingFields(const QString& table, const NamedValues& values) const;
     void checkNotRefused(const QString& table);
     static void refusedAsWorkingDatabase(const QString& path);
-    // The table as a write or a schema change names it: in the file itself,
-    // past a table read with its missing fields.
+    // Before a statement that writes the file: what its first write keeps.
+    void beforeWriting(const QString& sql);
+    // The table as a write names it: in the file itself, past the view that
+    // reads its missing fields.
     QString writeTarget(const QString& table) const;
     // Reads the missing fields of the file's refusal as Null in `table` while
     // it lacks them (a view of its own over the table, on this connection);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <optional>
@@ -276,6 +277,8 @@ struct WriteRefusals {
     QMutex mutex;
     QHash<QString, WriteRefusal> byFile;
     std::atomic<bool> any{false};
+    QHash<QString, std::function<void(Database&)>> keptWithFirstWrite;
+    std::atomic<bool> anyKept{false};
 };
 
 WriteRefusals& writeRefusals() {
@@ -308,6 +311,37 @@ void Database::allowWrites(const QString& path) {
     const QMutexLocker lock(&r.mutex);
     r.byFile.remove(fileKey(path));
     r.any = !r.byFile.isEmpty();
+    r.keptWithFirstWrite.remove(fileKey(path));
+    r.anyKept = !r.keptWithFirstWrite.isEmpty();
+}
+
+void Database::keepWithFirstWrite(const QString& path, std::function<void(Database&)> keep) {
+    WriteRefusals& r = writeRefusals();
+    const QMutexLocker lock(&r.mutex);
+    r.keptWithFirstWrite.insert(fileKey(path), std::move(keep));
+    r.anyKept = true;
+}
+
+void Database::beforeWriting(const QString& sql) {
+    WriteRefusals& r = writeRefusals();
+    if (!r.anyKept.load()) return;
+    // A statement that writes the file (not one of a connection's own temporary schema).
+    static const QRegularExpression writes(
+        QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE|ALTER|DROP (?!VIEW IF EXISTS temp\\.)|CREATE (?!TEMP))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!writes.match(sql).hasMatch()) return;
+    std::function<void(Database&)> keep;
+    {
+        const QMutexLocker lock(&r.mutex);
+        keep = r.keptWithFirstWrite.take(fileKey(path_));
+        r.anyKept = !r.keptWithFirstWrite.isEmpty();
+    }
+    if (!keep) return;
+    try {
+        keep(*this);
+    } catch (const DbError&) {
+        // The write meets the same cause and tells it.
+    }
 }
 
 void Database::checkNotRefused(const QString& table) {

@@ -43,12 +43,18 @@ protected:
         return path;
     }
     int keptWriting(const QString& path) { return stored(path, QStringLiteral("PRAGMA user_version")).toInt(); }
+    // The first write the program makes to the file: the invoice printer stored.
+    void firstWrite(const QString& path) {
+        Database::open(path).update(tables::AYARLAR, {{QStringLiteral("yazici"), QStringLiteral("Ofis")}},
+                                    QStringLiteral("id = 1"));
+    }
 };
 
 }  // namespace
 
 // Files as the program wrote them that the rule before misread or refused:
-// read in the writing they were written in, under either locale, and kept.
+// read in the writing they were written in, under either locale, and kept
+// with the first write made to them.
 TEST_F(Opening, FilesTheProgramWroteAreReadInTheirWritingAndKept) {
     const struct {
         const char* name;
@@ -102,15 +108,18 @@ TEST_F(Opening, FilesTheProgramWroteAreReadInTheirWritingAndKept) {
             const WorkingDatabaseOpening opened = openWorkingDatabase(path, c.decimals, localeMark);
             EXPECT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::Ready) << opened.message.toStdString();
             EXPECT_EQ(opened.decimalMark, QChar(QLatin1Char(c.mark)));
+            EXPECT_EQ(keptWriting(path), 0);
+            firstWrite(path);
             EXPECT_EQ(keptWriting(path), c.mark);
             Database::allowWrites(path);
         }
     }
 }
 
-// A file whose figures tell nothing takes the locale's writing and keeps it at
-// once: the next opening reads no figure of it again.
-TEST_F(Opening, AFileWhoseFiguresTellNothingIsReadOnceAndKept) {
+// A file whose figures tell nothing takes the locale's writing: an opening
+// leaves the file as it was, the first write keeps the writing, and the next
+// opening reads no figure of it again.
+TEST_F(Opening, AFileWhoseFiguresTellNothingIsReadOnceAndKeptWithTheFirstWrite) {
     const QString path = freshFile(QStringLiteral("f/Veri.mdb"));
     for (int i = 1; i <= 50; ++i) {
         line(path, i, "1250", "10000", "2000", nullptr);
@@ -121,8 +130,16 @@ TEST_F(Opening, AFileWhoseFiguresTellNothingIsReadOnceAndKept) {
         if (sql.contains(QLatin1String("TUTAR"), Qt::CaseInsensitive) || sql.contains(QLatin1String("geneltoplam")))
             figuresRead << sql;
     };
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
     EXPECT_EQ(openWorkingDatabase(path, 0, u'.').decimalMark, QChar(u'.'));
     EXPECT_FALSE(figuresRead.isEmpty());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before) << "an opening writes nothing";
+    file.close();
+    firstWrite(path);
     EXPECT_EQ(keptWriting(path), '.');
     figuresRead.clear();
     const WorkingDatabaseOpening again = openWorkingDatabase(path, 0, u',');
