@@ -191,4 +191,40 @@ inline QString programFolderForYears() {
     return folder;
 }
 
+// A program folder whose database holds `years` of invoices and waybills as
+// the build before this one left them: without the fields this build adds at
+// start (made once from programFolderForYears()'s).
+inline QString programFolderForOlderYears() {
+    const QString current = programFolderForYears();
+    const QString folder = current + QStringLiteral("-eski");
+    const QString made = QDir(folder).filePath(QStringLiteral("tamam"));
+    if (QFile::exists(made)) return folder;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("DIZAYNLAR")));
+    for (const QString& name : QDir(current).entryList(QDir::Files)) {
+        if (name != QLatin1String("tamam")) QFile::copy(QDir(current).filePath(name), QDir(folder).filePath(name));
+    }
+    for (const QString& name : QDir(QDir(current).filePath(QStringLiteral("DIZAYNLAR"))).entryList(QDir::Files))
+        QFile::copy(QDir(current).filePath(QStringLiteral("DIZAYNLAR/") + name),
+                    QDir(folder).filePath(QStringLiteral("DIZAYNLAR/") + name));
+    std::fprintf(stderr, "making the older form of %d years in %s ...\n", years(), qPrintable(folder));
+    {
+        Database db = Database::open(QDir(folder).filePath(QStringLiteral("FATURA.MDB")));
+        db.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+        // The indexes over the fields go with them.
+        for (const IndexDef& i : schemaIndexes()) {
+            for (const NeededField& n : fieldsNeededAtStart()) {
+                if (n.table.compare(i.table, Qt::CaseInsensitive) == 0 && i.fields.contains(n.field.name))
+                    db.execute(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(i.name));
+            }
+        }
+        for (const NeededField& n : fieldsNeededAtStart())
+            db.execute(QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(n.table, n.field.name));
+        db.execute(QStringLiteral("VACUUM"));
+    }
+    QFile mark(made);
+    mark.open(QIODevice::WriteOnly);
+    return folder;
+}
+
 }  // namespace belgeon::bench

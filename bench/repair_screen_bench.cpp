@@ -52,13 +52,14 @@ std::map<std::string, double>& measured() {
     static std::map<std::string, double> m;
     return m;
 }
-// How long each step of the run took, in ms, in order.
-std::vector<std::pair<QString, qint64>>& stepTimes() {
-    static std::vector<std::pair<QString, qint64>> t;
+// How long each step of the run took, in ms, in order, by the form of the years repaired.
+using StepTimes = std::map<std::string, std::vector<std::pair<QString, qint64>>>;
+StepTimes& stepTimes() {
+    static StepTimes t;
     return t;
 }
-std::vector<std::pair<QString, qint64>>& sqliteTimes() {
-    static std::vector<std::pair<QString, qint64>> t;
+StepTimes& sqliteTimes() {
+    static StepTimes t;
     return t;
 }
 QString& unpaintedStep() {
@@ -123,9 +124,22 @@ private:
     std::vector<std::pair<QString, qint64>> steps_;
 };
 
-void BM_RepairScreen(benchmark::State& state) {
-    const QString folder = programFolderForYears();
-    setProgramFolder(folder);
+// A copy of the older years' program folder, made afresh for each run of the repair.
+QString olderCopy() {
+    static QTemporaryDir dir;
+    const QString source = bench::programFolderForOlderYears();
+    const QString folder = QDir(dir.path()).filePath(QStringLiteral("onarim"));
+    QDir(folder).removeRecursively();
+    QDir().mkpath(QDir(folder).filePath(QStringLiteral("DIZAYNLAR")));
+    for (const QString& name : {QStringLiteral("FATURA.MDB"), QStringLiteral("DIZAYNLAR/DIZAYN.TXT"),
+                                QStringLiteral("DIZAYNLAR/IRSALIYE_DIZAYN.TXT")})
+        QFile::copy(QDir(source).filePath(name), QDir(folder).filePath(name));
+    return folder;
+}
+
+// The repair through its screen on the folder `folder()` gives for each run.
+void repairThroughScreen(benchmark::State& state, const std::function<QString()>& folder, const char* key) {
+    setProgramFolder(folder());
     RepairScreen screen;
     screen.currentPrinter = [] { return QString(); };
     screen.installedPrinters = [] { return QStringList(); };
@@ -134,13 +148,16 @@ void BM_RepairScreen(benchmark::State& state) {
     auto* start = screen.findChild<QPushButton*>(QStringLiteral("Command1"));
     const forms::ProgressList* list = screen.progressList();
     for (auto _ : state) {
+        state.PauseTiming();
+        setProgramFolder(folder());
+        state.ResumeTiming();
         PaintWatch watch(screen.progressList()->viewport());
         repairStepHook() = [&](const QString& step) { watch.enter(step); };
         const PeakMemory peak;
         start->click();
         watch.end();
         repairStepHook() = nullptr;
-        stepTimes() = watch.steps();
+        stepTimes()[key] = watch.steps();
         // The worst of the runs (a later run reuses the memory an earlier one took).
         measured()["peak"] = std::max(measured()["peak"], peak.mb());
         if (double(watch.longestMs()) >= measured()["unpainted"]) {
@@ -154,11 +171,20 @@ void BM_RepairScreen(benchmark::State& state) {
         state.SkipWithError("progress lines");
 }
 
-// SQLite's own work for the same run: the integrity check, the summary
-// emptied and rebuilt by one INSERT ... SELECT in one transaction, VACUUM.
-void BM_SqliteOwnWork(benchmark::State& state) {
-    const QString path = QDir(programFolderForYears()).filePath(QStringLiteral("FATURA.MDB"));
+void BM_RepairScreen(benchmark::State& state) { repairThroughScreen(state, programFolderForYears, "current"); }
+
+// The same on the older form of the years: the fields the build before
+// lacked are added in place, as the start adds them.
+void BM_RepairScreenOlder(benchmark::State& state) { repairThroughScreen(state, olderCopy, "older"); }
+
+// SQLite's own work for the same run: the integrity check, on the older form
+// the fields added by ALTER TABLE, the summary emptied and rebuilt by one
+// INSERT ... SELECT in one transaction, VACUUM.
+void sqliteOwnWork(benchmark::State& state, const std::function<QString()>& folder, const char* key) {
     for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = QDir(folder()).filePath(QStringLiteral("FATURA.MDB"));
+        state.ResumeTiming();
         const PeakMemory peak;
         sqlite3* db = nullptr;
         sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
@@ -171,25 +197,42 @@ void BM_SqliteOwnWork(benchmark::State& state) {
         };
         QElapsedTimer clock;
         clock.start();
-        sqliteTimes().clear();  // the last run's
+        std::vector<std::pair<QString, qint64>>& times = sqliteTimes()[key];
+        times.clear();  // the last run's
         run("PRAGMA integrity_check");
-        sqliteTimes().push_back({QStringLiteral("check"), clock.restart()});
+        times.push_back({QStringLiteral("check"), clock.restart()});
+        if (QLatin1String(key) == QLatin1String("older")) {
+            run("BEGIN IMMEDIATE");
+            for (const NeededField& n : fieldsNeededAtStart()) {
+                run(QStringLiteral("ALTER TABLE \"%1\" ADD COLUMN \"%2\"")
+                        .arg(n.table, n.field.name)
+                        .toUtf8()
+                        .constData());
+            }
+            run("COMMIT");
+            times.push_back({QStringLiteral("fields"), clock.restart()});
+        }
         run("BEGIN IMMEDIATE");
         run("DELETE FROM FATURA_OZET");
         run(bench::kSummaryInsertSelect);
         run("COMMIT");
-        sqliteTimes().push_back({QStringLiteral("rebuild"), clock.restart()});
+        times.push_back({QStringLiteral("rebuild"), clock.restart()});
         run("VACUUM");
-        sqliteTimes().push_back({QStringLiteral("compact"), clock.restart()});
+        times.push_back({QStringLiteral("compact"), clock.restart()});
         sqlite3_close(db);
         measured()["sqlite peak"] = std::max(measured()["sqlite peak"], peak.mb());
     }
 }
 
+void BM_SqliteOwnWork(benchmark::State& state) { sqliteOwnWork(state, programFolderForYears, "current"); }
+void BM_SqliteOwnWorkOlder(benchmark::State& state) { sqliteOwnWork(state, olderCopy, "older"); }
+
 }  // namespace
 
 BENCHMARK(BM_SqliteOwnWork)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RepairScreen)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SqliteOwnWorkOlder)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RepairScreenOlder)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -197,14 +240,20 @@ int main(int argc, char** argv) {
     setenv("LC_ALL", "tr_TR.UTF-8", 1);
     appContext().decimalSeparator = u',';
     programFolderForYears();  // made before any timing
-    const int result = bench::runWithRatios(argc, argv, {{"BM_RepairScreen", "BM_SqliteOwnWork", kTimeAim}});
-    auto steps = [](const char* what, const std::vector<std::pair<QString, qint64>>& times) {
-        std::printf("%s by step:", what);
+    bench::programFolderForOlderYears();
+    std::printf("aim: the repair of %d years, and of their older form whose fields it adds, within %.1f times "
+                "SQLite's own work\n",
+                years(), kTimeAim);
+    const int result = bench::runWithRatios(argc, argv,
+                                            {{"BM_RepairScreen", "BM_SqliteOwnWork", kTimeAim},
+                                             {"BM_RepairScreenOlder", "BM_SqliteOwnWorkOlder", kTimeAim}});
+    auto steps = [](const std::string& what, const std::vector<std::pair<QString, qint64>>& times) {
+        std::printf("%s by step:", what.c_str());
         for (const auto& [step, ms] : times) std::printf(" %s %lld ms;", qPrintable(step), ms);
         std::printf("\n");
     };
-    if (!stepTimes().empty()) steps("the run", stepTimes());
-    if (!sqliteTimes().empty()) steps("SQLite's own work", sqliteTimes());
+    for (const auto& [key, times] : stepTimes()) steps("the run (" + key + ")", times);
+    for (const auto& [key, times] : sqliteTimes()) steps("SQLite's own work (" + key + ")", times);
     if (measured().count("unpainted")) {
         const double ms = measured()["unpainted"];
         std::printf("longest stretch without painting = %.0f ms (step \"%s\"), aim <= %.0f ms: %s\n", ms,

@@ -309,6 +309,18 @@ bool lacksSchemaIndex(Database& db) {
 
 }  // namespace
 
+QStringList addFieldsInPlace(Database& db, const QString& table, const QList<FieldDef>& fields) {
+    QStringList added;
+    const QString actual = db.tableName(table);
+    for (FieldDef field : fields) {
+        if (db.field(actual, field.name)) continue;
+        field.defaultValue = QVariant();  // stored rows keep Null: they were made without it
+        db.addFieldInPlace(actual, field);
+        added << actual + u'.' + field.name;
+    }
+    return added;
+}
+
 UpToDateResult bringUpToDate(Database& db) {
     UpToDateResult result;
     const QString countIndexes = QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index'");
@@ -323,12 +335,7 @@ UpToDateResult bringUpToDate(Database& db) {
         }
         if (missing.isEmpty() && !lacksSchemaIndex(db)) return result;  // up to date: nothing is written
         Database::Transaction tx(db);
-        for (const NeededField& n : missing) {
-            FieldDef field = n.field;
-            field.defaultValue = QVariant();  // stored rows keep Null: they were made without it
-            db.addFieldInPlace(n.table, field);
-            result.added << n.table + u'.' + field.name;
-        }
+        for (const NeededField& n : missing) result.added += addFieldsInPlace(db, n.table, {n.field});
         createSchemaIndexes(db);
         tx.commit();
         result.changed = !missing.isEmpty() || db.scalar(countIndexes).toInt() != indexesBefore;

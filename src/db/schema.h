@@ -36,6 +36,14 @@ const QList<IndexDef>& schemaIndexes();
 // table or field is passed over.
 void createSchemaIndexes(Database& db);
 
+// Adds the fields of `fields` that `table` lacks (by name, any letter case) at
+// its end in place, with SQLite's ADD COLUMN: no row is copied, nothing else in
+// the file changes, and the rows stored before hold Null in them (a default is
+// left out: it would stand in every stored row). The start and the repair add
+// fields so. Returns "TABLE.field" of each field added. Not for an
+// auto-increment field.
+QStringList addFieldsInPlace(Database& db, const QString& table, const QList<FieldDef>& fields);
+
 // A field the program's saves and look-ups need that a database made by an
 // older version may lack.
 struct NeededField {

@@ -3,7 +3,6 @@
 #include "db/amount_units.h"
 
 #include "platform/context/app_context.h"
-#include "platform/database/database.h"
 
 #include <QRegularExpression>
 #include <QVariant>
@@ -35,115 +34,6 @@ NumberFormat NumberFormat::current() {
 
 void initDecimalSeparator() {
     appContext().decimalSeparator = NumberFormat::fromLocale(QLocale::system()).decimal;
-}
-
-std::optional<QChar> decimalMarkOf(const QString& amountText, int decimals) {
-    const QString t = amountText.trimmed();
-    qsizetype last = -1;
-    int dots = 0, commas = 0;
-    qsizetype end = 0;
-    for (; end < t.size(); ++end) {
-        const QChar c = t.at(end);
-        if (c == u'.' || c == u',') {
-            (c == u'.' ? dots : commas)++;
-            last = end;
-        } else if (!c.isDigit() && !((c == u'-' || c == u'+') && end == 0)) {
-            break;
-        }
-    }
-    if (last < 0) return std::nullopt;
-    const QChar mark = t.at(last), other = mark == u'.' ? QChar(u',') : QChar(u'.');
-    if (dots && commas) return mark;                       // the last of two marks
-    if ((mark == u'.' ? dots : commas) > 1) return other;  // a mark met twice groups
-    const qsizetype after = end - last - 1;
-    if (after == 0 || last == 0 || !t.at(last - 1).isDigit()) return std::nullopt;
-    if (after != 3) return mark;  // a group mark has three digits after it
-    if (decimals == 3) return mark;
-    if (decimals == 0) return other;
-    return std::nullopt;  // three digits at other decimals (or unknown ones): a group or three decimals
-}
-
-namespace {
-
-// The header slot that keeps the number writing: the decimal mark's code.
-constexpr int kCommaWriting = ',';
-constexpr int kPointWriting = '.';
-
-struct MarkCount {
-    qint64 comma = 0, point = 0;
-    bool hasMarks = false;
-    void add(std::optional<QChar> m) {
-        if (!m) return;
-        (*m == u',' ? comma : point)++;
-    }
-};
-
-// The amounts of one table that the program writes, each read at the decimals
-// its row was issued with where the row keeps them.
-MarkCount countMarks(Database& db, const char* tableName, std::initializer_list<const char*> fieldNames,
-                     int decimals) {
-    MarkCount count;
-    const QString table = db.tableName(QLatin1String(tableName));
-    if (table.isEmpty()) return count;
-    QStringList fields;
-    for (const char* f : fieldNames) {
-        if (db.field(table, QLatin1String(f))) fields << u'"' + QLatin1String(f) + u'"';
-    }
-    if (fields.isEmpty()) return count;
-    const bool ownDecimals = db.field(table, QStringLiteral("kurus")).has_value();
-    QStringList anyMark;
-    for (const QString& f : fields) anyMark << f + QStringLiteral(" GLOB '*[0-9][.,][0-9]*'");
-    // A bounded sample: the rows told first decide as well as all of them.
-    Cursor c = db.cursor(QStringLiteral("SELECT %1, %2 FROM \"%3\" WHERE %4 LIMIT 20000")
-                             .arg(fields.join(u','), ownDecimals ? QStringLiteral("kurus") : QStringLiteral("NULL"),
-                                  table, anyMark.join(QStringLiteral(" OR "))));
-    const int kurus = int(fields.size());
-    while (c.next()) {
-        count.hasMarks = true;
-        int rowDecimals = decimals;
-        if (!c.isNull(kurus)) {
-            bool ok = false;
-            const int d = c.text(kurus).trimmed().toInt(&ok);
-            if (ok && d >= 0 && d <= kMostAmountDecimals) rowDecimals = d;
-        }
-        for (int i = 0; i < kurus; ++i) count.add(decimalMarkOf(c.text(i), rowDecimals));
-    }
-    return count;
-}
-
-}  // namespace
-
-StoredMark storedDecimalMark(Database& db, int decimals) {
-    StoredMark out;
-    // The amounts the program itself writes (not a card's price, kept as typed): the lines first.
-    const MarkCount tables[] = {
-        countMarks(db, "FATURALAR", {"TUTAR", "kdv_tutari", "BR_FIYAT"}, decimals),
-        countMarks(db, "FATURA_OZET", {"aratoplam", "kdv", "geneltoplam"}, decimals),
-    };
-    for (const MarkCount& m : tables) {
-        out.hasMarks = out.hasMarks || m.hasMarks;
-        if (!m.comma && !m.point) continue;
-        if (m.comma && m.point) out.contradicted = true;
-        else out.mark = m.comma ? QChar(u',') : QChar(u'.');
-        return out;
-    }
-    return out;
-}
-
-std::optional<QChar> keptDecimalMark(Database& db) {
-    switch (db.scalar(QStringLiteral("PRAGMA user_version")).toInt()) {
-    case kCommaWriting: return QChar(u',');
-    case kPointWriting: return QChar(u'.');
-    default: return std::nullopt;
-    }
-}
-
-bool keepDecimalMark(Database& db, QChar mark) {
-    const int now = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    if (now != 0 && now != kCommaWriting && now != kPointWriting) return false;
-    const int writing = mark == u',' ? kCommaWriting : kPointWriting;
-    if (now != writing) db.execute(QStringLiteral("PRAGMA user_version = %1").arg(writing));
-    return true;
 }
 
 namespace {

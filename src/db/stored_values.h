@@ -24,30 +24,6 @@ struct NumberFormat {
 // Takes the application context's `decimalSeparator` from the system locale (start-up).
 void initDecimalSeparator();
 
-class Database;
-// The decimal mark one stored amount text tells, the amount written at
-// `decimals` decimals: of two different marks the last; a mark met twice groups,
-// so the other is the decimal mark; a single mark before other than three
-// digits is the decimal mark (a group has three); before three digits it is
-// the decimal mark at 3 decimals and a group mark at 0. Nothing else tells
-// ("1,005" at 2 decimals; `decimals` below 0: not known).
-std::optional<QChar> decimalMarkOf(const QString& amountText, int decimals);
-
-// What a database's stored amounts tell of their decimal mark: its invoice
-// lines first (each read at the decimals it was issued with, else at
-// `decimals`), its summary only when no line tells.
-struct StoredMark {
-    std::optional<QChar> mark;  // the mark the amounts tell; nothing when none tells
-    bool contradicted = false;  // amounts of the deciding table tell both marks: undecidable
-    bool hasMarks = false;      // some amount holds a mark at all
-};
-StoredMark storedDecimalMark(Database& db, int decimals);
-// The number writing kept in the database (its decimal mark), if one is kept.
-std::optional<QChar> keptDecimalMark(Database& db);
-// Keeps `mark` as the database's number writing. A file whose header slot the
-// program does not own is left alone (false). Throws DbError when it cannot be written.
-bool keepDecimalMark(Database& db, QChar mark);
-
 // ---- amounts and quantities stored as text
 
 // Reads an amount text: grouping marks are dropped and the decimal separator

@@ -315,16 +315,11 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
                               {"FATURANO", key->number},
                               {"Serino", s.series},
                               {"masraf", s.expense}};
-        // The money rules, every one: a table without one of them (brought up to date at start) refuses the save.
+        // The money rules, every one: a table without their fields (one that could not be
+        // brought up to date at start) refuses the save with the sentence its opening said.
         const QStringList& ruleFields = invoiceRuleFields();
         const QVariantList ruleValues = storedValues(rules);
-        for (int i = 0; i < ruleFields.size(); ++i) {
-            if (!db.field(tables::FATURALAR, ruleFields[i])) {
-                throw DbError(DbError::NoSuchField,
-                              QStringLiteral("'%1' tablosunda '%2' alanı yok.").arg(tables::FATURALAR, ruleFields[i]));
-            }
-            header << qMakePair(ruleFields[i], ruleValues[i]);
-        }
+        for (int i = 0; i < ruleFields.size(); ++i) header << qMakePair(ruleFields[i], ruleValues[i]);
         for (size_t r = 0; r < rows.size(); ++r) {
             const QVariantList& row = rows[r];
             NamedValues values = header;

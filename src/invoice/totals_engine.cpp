@@ -455,20 +455,22 @@ TotalsResult storedInvoiceTotals(const StoredTotalsHeader& header, QList<TotalsL
 }
 
 InvoiceRules settledRules(const StoredTotalsHeader& header, const QList<TotalsLine>& lines,
-                          const InvoiceSettings& settings) {
+                          const InvoiceSettings& settings, std::optional<TotalsResult>* totals) {
     InvoiceRules rules = header.rules;
     if (rules.vatRoundedByRate) return rules;
     rules.vatRoundedByRate = false;
     if (!header.issuedFigures) return rules;
     StoredTotalsHeader today = header;
     today.rules.vatRoundedByRate = true;
-    const TotalsBoxes b = storedInvoiceTotals(today, lines, settings, true).boxes;
+    TotalsResult todays = storedInvoiceTotals(today, lines, settings, true);
+    const TotalsBoxes& b = todays.boxes;
     const NumberFormat& fmt = settings.format;
     const QString shown[3] = {b.subtotal, b.vat, header.withholding ? b.toCollect : b.grandTotal};
     for (int i = 0; i < 3; ++i) {
         if (readLeadingAmount(shown[i], fmt) != readLeadingAmount((*header.issuedFigures)[size_t(i)], fmt)) return rules;
     }
     rules.vatRoundedByRate = true;
+    if (totals) *totals = std::move(todays);
     return rules;
 }
 

@@ -146,9 +146,11 @@ struct StoredTotalsHeader {
 // program and the copies before today's sums, or a copy that summed as today
 // into a file that lacked the field. Its summary row tells which: today's sums
 // when they give the subtotal, VAT total and grand total (or amount to
-// collect) it holds, else the sums of before.
+// collect) it holds, else the sums of before. Where it settles on today's
+// sums, `totals` (when given) takes the totals it compared, which are then the
+// invoice's (storedInvoiceTotals with the boxes only).
 InvoiceRules settledRules(const StoredTotalsHeader& header, const QList<TotalsLine>& lines,
-                          const InvoiceSettings& settings);
+                          const InvoiceSettings& settings, std::optional<TotalsResult>* totals = nullptr);
 
 // The totals of a stored invoice, the one computation behind its load, its
 // printouts and its summary row: hesapla on its stored lines with its own

@@ -204,6 +204,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             sink.add(QStringLiteral("İşlenen fatura no: ") + QString::number(inv.faturano));
             for (const QString& w : inv.warnings) sink.add(w);
             QVariant subtotal, discount, vat, specialTax, grand;
+            std::optional<TotalsResult> settled;  // the totals that settled the rules, where they did
             if (!inv.header.rules.vatRoundedByRate && issuedAside) {
                 const RecordSet once = db.query(
                     QStringLiteral("SELECT aratoplam, kdv, geneltoplam FROM ozet_once WHERE serino = ? AND faturano = ? LIMIT 1"),
@@ -213,7 +214,7 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
                                                                       once.text(0, QStringLiteral("kdv")),
                                                                       once.text(0, QStringLiteral("geneltoplam"))};
                 }
-                inv.header.rules = settledRules(inv.header, inv.lines, totalsSettings);
+                inv.header.rules = settledRules(inv.header, inv.lines, totalsSettings, &settled);
             }
             if (!lastRules || !(*lastRules == inv.header.rules)) {
                 lastRules = inv.header.rules;
@@ -221,7 +222,8 @@ bool ozet_tablosu_olustur(Database db, const RebuildSettings& settings, const Ma
             }
             // Without display decimals (the invoice's own, or else today's) no total is written.
             if (lastRulesShow) {
-                const TotalsResult t = storedInvoiceTotals(inv.header, std::move(inv.lines), totalsSettings, true);
+                const TotalsResult t =
+                    settled ? std::move(*settled) : storedInvoiceTotals(inv.header, std::move(inv.lines), totalsSettings, true);
                 const TotalsBoxes& b = t.boxes;
                 subtotal = b.subtotal;
                 discount = b.discount;

@@ -154,32 +154,37 @@ void Upgrade::addFields(const QString& table, const QList<Addition>& additions, 
         const QString actual = db().tableName(table);
         if (actual.isEmpty()) return;  // a table the file lacks is passed over
         const QList<FieldDef> before = db().fields(actual);
-        QList<FieldDef> after;
+        QList<FieldDef> kept;
         QStringList names;
         for (const FieldDef& f : before) {
             names << f.name;
-            if (!dropExact.contains(f.name)) after << f;  // exact names only
+            if (!dropExact.contains(f.name)) kept << f;  // exact names only
         }
-        auto holds = [&](const QString& name) {  // what the engine would refuse as a duplicate
-            return std::any_of(after.begin(), after.end(), [&](const FieldDef& f) {
+        // An ID that numbers the rows as a new one would stays as it is: nothing to copy.
+        const bool idKept = newId && numberedAfreshAlready(actual, before, kept, idFirst);
+        if (idKept) kept = before;
+        auto holds = [&](const QList<FieldDef>& fields, const QString& name) {  // what the engine would refuse as a duplicate
+            return std::any_of(fields.begin(), fields.end(), [&](const FieldDef& f) {
                 return f.name.compare(name, Qt::CaseInsensitive) == 0;
             });
         };
+        QList<FieldDef> added;
         for (const Addition& a : additions) {
             const QStringList present = a.presentNames.isEmpty() ? QStringList{a.def.name} : a.presentNames;
             const bool found = std::any_of(present.begin(), present.end(),
                                            [&](const QString& n) { return names.contains(n); });
-            if (found || holds(a.def.name)) continue;
-            after << a.def;
+            if (found || holds(kept, a.def.name) || holds(added, a.def.name)) continue;
+            added << a.def;
         }
-        // A new ID that would number the rows as they are numbered already
-        // leaves the table as it is: nothing to copy.
-        if (newId && numberedAfreshAlready(actual, before, after, idFirst)) return;
+        const bool inPlace = kept.size() == before.size() &&
+                             std::none_of(added.begin(), added.end(), [](const FieldDef& f) { return f.autoIncrement; });
         Database::Transaction tx(db());
-        bool changed = after.size() != before.size();
-        for (qsizetype i = 0; !changed && i < after.size(); ++i) changed = after[i].name != before[i].name;
-        if (changed) db().rebuildTable(actual, after);
-        if (newId && !holds(QStringLiteral("ID"))) {
+        if (inPlace) {
+            addFieldsInPlace(db(), actual, added);  // as the start adds them
+        } else {
+            db().rebuildTable(actual, kept + added);
+        }
+        if (newId && !idKept && !holds(kept + added, QStringLiteral("ID"))) {
             // Numbered afresh, in the order the rows are stored.
             QList<FieldDef> withId = db().fields(actual);
             if (idFirst) withId.prepend(F::autoLong(QStringLiteral("ID")));
@@ -190,16 +195,20 @@ void Upgrade::addFields(const QString& table, const QList<Addition>& additions, 
     });
 }
 
-// Whether dropping the ID of `before` and adding a new one to `kept` (first
-// or last) gives the table it is: the same fields in the same places, and the
-// rows numbered 1 to n in their stored order, the counter at n.
+// Whether dropping the ID of `before` and adding a new one to `kept` (first,
+// where it must be first) numbers the rows as `before` numbers them: the ID is
+// the one field dropped, in its place, and the rows are numbered 1 to n in
+// their stored order, the counter at n. Fields the start added in place may
+// stand after an ID that came last.
 bool Upgrade::numberedAfreshAlready(const QString& table, const QList<FieldDef>& before,
                                     const QList<FieldDef>& kept, bool idFirst) {
     if (before.isEmpty() || before.size() != kept.size() + 1) return false;
-    const FieldDef& id = idFirst ? before.first() : before.last();
-    if (id.name != QLatin1String("ID") || !id.autoIncrement) return false;
-    for (qsizetype i = 0; i < kept.size(); ++i) {
-        if (kept[i].name != before[i + (idFirst ? 1 : 0)].name) return false;
+    qsizetype at = 0;
+    while (at < kept.size() && kept[at].name == before[at].name) ++at;
+    const FieldDef& id = before[at];
+    if (id.name != QLatin1String("ID") || !id.autoIncrement || (idFirst && at != 0)) return false;
+    for (qsizetype i = at; i < kept.size(); ++i) {
+        if (kept[i].name != before[i + 1].name) return false;
     }
     const RecordSet rows = db().query(QStringLiteral("SELECT count(*), min(ID), max(ID) FROM %1").arg(quoted(table)));
     const qint64 count = rows.value(0, 0).toLongLong();

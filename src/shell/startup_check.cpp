@@ -32,6 +32,23 @@ QString databaseProblemAtStartUp(const QString& path) {
                         : QStringLiteral("Yedeğinizdeki veritabanı dosyasını bu konuma geri yükleyin ya da "
                                          "Ayarlar > Sabit Tanımlar'da Veritabanı Yolu'nu düzeltin. "
                                          "O zamana kadar veritabanı kullanan işlemler yapılamaz."));
+        case DbError::ReadOnly:
+            // Whole as it stands: a write left unfinished beside it is finished
+            // once the file may be written; without its journal a copy is not whole.
+            if (QFileInfo::exists(path + QStringLiteral("-journal"))) {
+                return QStringLiteral("Veritabanı dosyası açılamadı: %1\n"
+                                      "Dosya salt okunur ve yanında yarım kalmış bir yazmanın günlüğü (%2) var; "
+                                      "günlük yazma izni olmadan dosyaya işlenemediği için dosya okunamıyor.\n\n"
+                                      "Dosyaya ve bulunduğu klasöre yazma izni verip programı yeniden başlatın: "
+                                      "yarım kalan yazma tamamlanır ve kayıtlarınız olduğu gibi açılır. Günlük "
+                                      "dosyasını silmeyin; dosyayı kopyalayacaksanız günlüğüyle birlikte kopyalayın.")
+                    .arg(path, QFileInfo(path).fileName() + QStringLiteral("-journal"));
+            }
+            return QStringLiteral("Veritabanı dosyası açılamadı: %1\nDosya salt okunur.\n\n"
+                                  "Dosyaya ve bulunduğu klasöre yazma izni verip programı yeniden başlatın ya da "
+                                  "Ayarlar > Sabit Tanımlar'da dosyanın yazılabilir bir kopyasını Veritabanı Yolu "
+                                  "olarak seçin.")
+                .arg(path);
         case DbError::Locked:
             return QStringLiteral("Veritabanı dosyası açılamadı: %1\n"
                                   "Dosya başka bir program tarafından kilitlenmiş.\n\n"

@@ -1,7 +1,7 @@
 #include "shell/working_database.h"
 
+#include "db/number_writing.h"
 #include "db/schema.h"
-#include "db/stored_values.h"
 #include "platform/database/database.h"
 
 #include <QSet>
@@ -31,19 +31,24 @@ QString behindMessage(const QString& path, const UpToDateResult& r) {
     for (const NeededField& n : r.stillMissing) fields << n.table + u'.' + n.field.name;
     return QStringLiteral("Veritabanı bu sürüme güncellenemedi: %1\n%2\n\n"
                           "Fatura ve irsaliye kayıtlarının gerektirdiği alanlar (%3) eklenemedi; dosyada hiçbir "
-                          "şey değiştirilmedi. Bu alanları gerektiren kayıtlar yapılamaz.\n\n%4")
+                          "şey değiştirilmedi. Kayıtlar okunur, yazdırılır ve raporlanır; yalnız bu alanları "
+                          "gerektiren kayıtlar yapılamaz.\n\n%4")
         .arg(path, r.failure, fields.join(QStringLiteral(", ")), remedyFor(r.failureNumber));
 }
 
-QString writingUnknownMessage(const QString& path, const StoredMark& m) {
-    return QStringLiteral("Veritabanındaki tutarların ondalık işareti anlaşılamadı: %1\n%2\n\n"
-                          "Tutarlar yanlış okunmasın diye bu veritabanı okunmayacak ve ona yazılmayacak. "
-                          "Yedeğinizdeki veritabanı dosyasını geri yükleyin ya da Ayarlar > Sabit Tanımlar'da "
-                          "başka bir Veritabanı Yolu seçin.")
-        .arg(path, m.contradicted
-                       ? QStringLiteral("Kayıtlı tutarların bir kısmı virgülle, bir kısmı noktayla yazılmış.")
-                       : QStringLiteral("Kayıtlı tutarlar hangi ondalık işaretiyle yazıldıklarını göstermiyor."));
+QString splitMessage(const QString& path, const WritingEvidence& e) {
+    auto rows = [](const QStringList& named) { return QStringLiteral("\n  ") + named.join(QStringLiteral("\n  ")); };
+    return QStringLiteral("Veritabanındaki tutarların ondalık işareti anlaşılamadı: %1\n"
+                          "Kayıtlı tutarların bir kısmı virgülle, bir kısmı noktayla yazılmış.\n"
+                          "Virgülle yazılanlardan:%2\nNoktayla yazılanlardan:%3\n\n"
+                          "Tutarlar yanlış okunmasın diye bu veritabanındaki kayıtlar okunmayacak ve ona "
+                          "yazılmayacak. Ayarlar > Sabit Tanımlar'da başka bir Veritabanı Yolu seçin ya da "
+                          "yedeğinizdeki veritabanı dosyasını geri yükleyin.")
+        .arg(path, rows(e.commaRows), rows(e.pointRows));
 }
+
+// The tables a refused file keeps writable: its settings, where the remedy is chosen.
+QStringList settingsTables() { return {tables::AYARLAR, tables::IRSALIYE_AYARLAR, tables::eposta_ayarlar}; }
 
 }  // namespace
 
@@ -55,37 +60,32 @@ WorkingDatabaseOpening openWorkingDatabase(const QString& path, std::optional<in
         Database db = Database::open(path);
         // The number writing first: nothing is read or written before it is known.
         std::optional<QChar> mark = keptDecimalMark(db);
-        bool toKeep = false;  // decided now from its amounts: kept once it is up to date
         if (!mark) {
-            const StoredMark told = storedDecimalMark(db, decimals.value_or(-1));
-            if (told.contradicted || (!told.mark && told.hasMarks)) {
-                out.outcome = WorkingDatabaseOpening::Outcome::WritingUnknown;
-                out.message = writingUnknownMessage(path, told);
-                Database::refuseWrites(path, {}, out.message);
+            const WritingEvidence told = readWritingEvidence(db, decimals);
+            if (told.split) {
+                out.outcome = WorkingDatabaseOpening::Outcome::WritingSplit;
+                out.message = splitMessage(path, told);
+                Database::refuse(path, {out.message, true, settingsTables(), {}});
                 return out;
             }
-            // Amounts that tell nothing read alike in either writing: the locale's
-            // serves until the first amount that tells is stored.
-            toKeep = told.mark.has_value();
-            mark = told.mark.value_or(localeMark);
+            // Figures that tell nothing take the locale's writing. Kept with the
+            // first write made to the file (the figures it writes are in it), so
+            // that the file is not read again at later starts; a start that
+            // writes nothing leaves the file as it was.
+            mark = told.decided().value_or(localeMark);
+            Database::keepWithFirstWrite(path, [writing = *mark](Database& first) { keepDecimalMark(first, writing); });
         }
         out.decimalMark = *mark;
         const UpToDateResult upToDate = bringUpToDate(db);
         if (!upToDate.failure.isEmpty()) {
-            // Left as it was: not even its number writing is kept in it.
+            // Left as it was, and read as it is: the fields it lacks empty, the
+            // writes into them refused.
             out.outcome = WorkingDatabaseOpening::Outcome::Behind;
             out.message = behindMessage(path, upToDate);
-            QStringList tables;
-            for (const NeededField& n : upToDate.stillMissing) {
-                if (!tables.contains(n.table, Qt::CaseInsensitive)) tables << n.table;
-            }
-            Database::refuseWrites(path, tables, out.message);
+            Database::FileRefusal refusal{out.message, false, {}, {}};
+            for (const NeededField& n : upToDate.stillMissing) refusal.missingFields[n.table] << n.field.name;
+            Database::refuse(path, refusal);
             return out;
-        }
-        try {
-            if (toKeep) keepDecimalMark(db, *mark);
-        } catch (const DbError&) {
-            // A file that takes no write keeps nothing: the same amounts decide again next time.
         }
         out.outcome = WorkingDatabaseOpening::Outcome::Ready;
     } catch (const DbError&) {

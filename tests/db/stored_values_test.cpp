@@ -1,8 +1,6 @@
 // Runs under tr_TR.UTF-8 (decimal comma) and en_US.UTF-8 (decimal point).
 #include "db/stored_values.h"
-#include "db/schema.h"
 #include "platform/context/app_context.h"
-#include "platform/database/database.h"
 
 #include <QLocale>
 
@@ -187,90 +185,4 @@ TEST(StoredValues, TypedDates) {
         EXPECT_TRUE(summaryDateValue(bad).isNull()) << bad;
     }
     EXPECT_EQ(readTypedDate(todayText()), QDate::currentDate());
-}
-
-// Which decimal mark an amount was written with, read with the decimals it was
-// written at: two marks, a mark met twice, a single mark before other than
-// three digits, and before three digits at 3 decimals (decimal) or 0 (group).
-TEST(StoredValues, AnAmountTellsItsDecimalMarkByTheDecimalsItWasWrittenAt) {
-    const struct {
-        const char* text;
-        int decimals;
-        char mark;  // 0: nothing told
-    } texts[] = {
-        {"100,05", 2, ','},    {"100.05", 2, '.'},    {"1.234,50", 2, ','}, {"10,005.00", 2, '.'},
-        {"12,345", 3, ','},    {"112.350", 3, '.'},   {"12,345", 2, 0},     {"1,005", 2, 0},
-        {"2.550", 0, ','},     {"2,550", 0, '.'},     {"12,5", 0, ','},       {"1.234.567", 0, ','},
-        {"1,234,567", 2, '.'}, {"-3,5", 1, ','},      {"0,7236", 4, ','},   {"18", 2, 0},
-        {"", 2, 0},            {"abc", 2, 0},         {",5", 1, 0},         {"12 TL", 0, 0},
-        {"1,225", -1, 0},      {"1.234,5", -1, ','}, {"1.8", 2, '.'},  {"12,3456", 2, ','},
-    };
-    for (const auto& t : texts) {
-        const std::optional<QChar> mark = decimalMarkOf(QString::fromLatin1(t.text), t.decimals);
-        if (t.mark) EXPECT_EQ(mark, QChar(QLatin1Char(t.mark))) << t.text << " at " << t.decimals;
-        else EXPECT_FALSE(mark) << t.text << " at " << t.decimals;
-    }
-}
-
-// A database's mark from its stored amounts, on real files: its lines decide
-// before its summary, a line's own decimals before the setting, and lines
-// telling both marks leave it undecided.
-TEST(StoredValues, ADatabaseTellsItsMarkByItsLinesBeforeItsSummary) {
-    const struct {
-        const char* name;
-        int decimals;
-        std::vector<std::pair<const char*, const char*>> lines;  // TUTAR, kurus (nullptr: Null)
-        std::vector<const char*> summary;                          // geneltoplam
-        char mark;                                                 // 0: none told
-        bool contradicted;
-    } cases[] = {
-        {"empty", 2, {}, {}, 0, false},
-        {"3 decimals under 1.000, Turkish", 3, {{"12,345", nullptr}, {"112,350", nullptr}}, {"134,820"}, ',', false},
-        {"3 decimals under 1.000, English", 3, {{"12.345", nullptr}}, {"134.820"}, '.', false},
-        {"0 decimals, Turkish", 0, {{"2.550", nullptr}, {"250", nullptr}}, {"3.060"}, ',', false},
-        {"0 decimals, English", 0, {{"2,550", nullptr}}, {}, '.', false},
-        {"a summary rewritten in the other writing", 2, {{"100,05", nullptr}}, {"10,005.00"}, ',', false},
-        {"only a summary tells", 2, {{"100", nullptr}}, {"1.180,50"}, ',', false},
-        {"a line's own decimals", 0, {{"12,345", "3"}}, {}, ',', false},
-        {"lines telling both", 2, {{"100,05", nullptr}, {"1,234.50", nullptr}}, {}, 0, true},
-        {"whole amounts tell nothing", 2, {{"100", nullptr}}, {"118"}, 0, false},
-        {"a number text of one decimal", 2, {{"10", nullptr}, {"1.8", nullptr}}, {}, '.', false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test::TempFolder tmp;
-        Database db = Database::create(tmp.file(QStringLiteral("fatura.mdb")));
-        createSchema(db);
-        for (const auto& [amount, kurus] : c.lines)
-            db.execute(QStringLiteral("INSERT INTO FATURALAR (TUTAR, kurus) VALUES (?, ?)"),
-                       {QString::fromLatin1(amount), kurus ? QVariant(QString::fromLatin1(kurus)) : QVariant()});
-        for (const char* total : c.summary)
-            db.execute(QStringLiteral("INSERT INTO FATURA_OZET (geneltoplam) VALUES (?)"), {QString::fromLatin1(total)});
-        const StoredMark m = storedDecimalMark(db, c.decimals);
-        if (c.mark) EXPECT_EQ(m.mark, QChar(QLatin1Char(c.mark)));
-        else EXPECT_FALSE(m.mark);
-        EXPECT_EQ(m.contradicted, c.contradicted);
-    }
-}
-
-// The number writing is kept in the file, and a slot the program does not own is left alone.
-TEST(StoredValues, TheNumberWritingIsKeptInTheDatabase) {
-    test::TempFolder tmp;
-    const QString path = tmp.file(QStringLiteral("fatura.mdb"));
-    {
-        Database db = Database::create(path);
-        createSchema(db);
-        EXPECT_FALSE(keptDecimalMark(db));
-        EXPECT_TRUE(keepDecimalMark(db, u','));
-    }
-    {
-        Database db = Database::open(path);
-        EXPECT_EQ(keptDecimalMark(db), QChar(u','));
-        EXPECT_TRUE(keepDecimalMark(db, u'.'));
-        EXPECT_EQ(keptDecimalMark(db), QChar(u'.'));
-        db.execute(QStringLiteral("PRAGMA user_version = 7"));
-        EXPECT_FALSE(keptDecimalMark(db));
-        EXPECT_FALSE(keepDecimalMark(db, u','));
-        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 7);
-    }
 }

@@ -272,8 +272,8 @@ TEST_F(InvoiceStorage, AFailedSaveOrDeleteChangesNothing) {
 }
 
 // A working database that could not take the fields of the money rules (a
-// read-only file): the save is refused with the sentence its opening said.
-TEST_F(InvoiceStorage, ASaveIntoADatabaseThatCouldNotBeBroughtUpToDateIsRefusedWithItsSentence) {
+// read-only file): the save is refused, saying the file is read-only.
+TEST_F(InvoiceStorage, ASaveIntoADatabaseThatCouldNotBeBroughtUpToDateIsRefusedWithItsCause) {
     const InvoiceScreen s = prepared();
     {
         Database db = Database::open(path);
@@ -284,11 +284,90 @@ TEST_F(InvoiceStorage, ASaveIntoADatabaseThatCouldNotBeBroughtUpToDateIsRefusedW
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     const WorkingDatabaseOpening opened = openWorkingDatabase(path, 2, u',');
     ASSERT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::Behind);
+    EXPECT_TRUE(opened.message.contains("salt okunur"));
     const StoreOutcome r = save(s);
     EXPECT_FALSE(r.done);
-    EXPECT_TRUE(r.message.contains(opened.message)) << r.message.toStdString();
+    EXPECT_EQ(r.message.count("salt okunur"), 1) << r.message.toStdString();
     EXPECT_TRUE(storedLines().isEmpty());
     Database::allowWrites(path);
+}
+
+// A database the build before made, which cannot take the fields this build's
+// saves need: the older form of a stored invoice (no money rules, no waybill
+// lists, waybills without the invoice that billed them).
+void toFormerSchema(const QString& path) {
+    Database db = Database::open(path);
+    for (const NeededField& n : fieldsNeededAtStart()) db.dropField(n.table, n.field.name);
+}
+
+// Read-only: the stored invoice is read as it is (the fields it lacks empty),
+// totalled and listed as it was stored; a save is refused once, saying the
+// file is read-only.
+TEST_F(InvoiceStorage, AnOlderReadOnlyDatabaseIsReadAsItIs) {
+    const InvoiceScreen s = prepared();
+    ASSERT_TRUE(save(s).done);
+    const QString grandTotal = summaries().value(0).geneltoplam.value_or(QString());
+    ASSERT_TRUE(InvoiceStore(path).load("A", "7", settings));  // on the screen, to be saved again
+    toFormerSchema(path);
+    PermissionsApply permissions;
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    const WorkingDatabaseOpening opened = openWorkingDatabase(path, 2, settings.format.decimal);
+    ASSERT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::Behind);
+
+    const std::optional<LoadedInvoice> loaded = InvoiceStore(path).readAndTotal("A", "7", settings);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->lineCount, 2);
+    EXPECT_EQ(loaded->screen.customerTitle, "O'Neil Ltd.");
+    EXPECT_EQ(loaded->screen.totals.toCollect, grandTotal);
+    EXPECT_EQ(InvoiceStore::listSource(path).fetch(0, -1).rowCount(), 1);
+
+    const StoreOutcome r = save(s, InvoiceKey{"A", 7});
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message.count("salt okunur"), 1) << r.message.toStdString();
+    Database::allowWrites(path);
+}
+
+// A full disk: read as it is; once there is room again, the invoice loads
+// into the draft, a typed line is added, and only the saves that need the
+// fields it lacks are refused.
+TEST_F(InvoiceStorage, OnAFullDiskAnOlderDatabaseLoadsAndTakesLinesButRefusesTheSavesNeedingItsFields) {
+    const InvoiceScreen s = prepared();
+    ASSERT_TRUE(save(s).done);
+    toFormerSchema(path);
+    const SmallDisk disk(QFileInfo(path).size() + 64 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    const QString full = disk.file("FATURA.MDB");
+    ASSERT_TRUE(QFile::copy(path, full));
+    const QString filler = disk.file("dolu");
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (f.write(block) == block.size() && f.flush()) {
+        }
+    }
+    const WorkingDatabaseOpening opened = openWorkingDatabase(full, 2, settings.format.decimal);
+    ASSERT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::Behind) << opened.message.toStdString();
+    QFile::remove(filler);
+
+    const std::optional<LoadedInvoice> loaded = InvoiceStore(full).load("A", "7", settings);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(InvoiceDraftStore(full).count(DraftScope::all()), 2);
+    LineStrip strip;
+    strip.quantity = "1";
+    strip.amount = "5";
+    strip.vatRate = "18";
+    const LineAdded added =
+        urunekle(InvoiceDraftStore(full), strip, {"A", "7", s.customerTitle, false}, settings, [](const QString&) {
+            return false;
+        });
+    EXPECT_FALSE(added.refusal) << added.refusal.value_or(LineRefusal{}).message.toStdString();
+    EXPECT_EQ(InvoiceDraftStore(full).count(DraftScope::all()), 3);
+
+    const StoreOutcome r = InvoiceStore(full).save(loaded->screen, InvoiceKey{"A", 7}, rulesOf(settings));
+    EXPECT_FALSE(r.done);
+    EXPECT_EQ(r.message.count(opened.message), 1) << r.message.toStdString();
+    Database::allowWrites(full);
 }
 
 // The totals write the line VATs and header copies once; a run on unchanged

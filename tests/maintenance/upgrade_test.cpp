@@ -625,6 +625,106 @@ TEST_F(Upgrade, AnOlderBuildsDatabaseGetsTheIndexesOnceAndKeepsEveryRow) {
     EXPECT_EQ(dump(path), rows);
 }
 
+// The fields a database of the build before lacks are added in place, as the
+// start adds them: no table is copied and every row keeps its place and its
+// values; so also after a start has added the fields it needs.
+TEST_F(Upgrade, AnOlderBuildsFieldsAreAddedInPlaceAsTheStartAddsThem) {
+    const QString made = dir.file("FATURA.MDB");
+    writeFactoryDatabase(made);
+    run(made);  // settled: the next runs rebuild nothing for their own steps
+    {
+        Database db = Database::open(made);
+        for (int n = 1; n <= 3; ++n) {
+            db.execute("INSERT INTO FATURALAR (Serino, FATURANO, alis_satis, TUTAR) VALUES ('A', ?, 'S', '1,00')", {n});
+            db.execute("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, giris_cikis) VALUES ('A', ?, 'M1', 'C')",
+                       {QString::number(n)});
+            db.execute("INSERT INTO temp (Serino, faturano, tutar) VALUES ('A', ?, '1')", {n});
+        }
+    }
+    for (const bool startedFirst : {false, true}) {
+        SCOPED_TRACE(startedFirst ? "after a start" : "at once");
+        const QString path = dir.file(startedFirst ? "started.mdb" : "older.mdb");
+        ASSERT_TRUE(QFile::copy(made, path));
+        {
+            Database db = Database::open(path);
+            for (const NeededField& n : fieldsNeededAtStart()) db.dropField(n.table, n.field.name);
+            if (startedFirst) ASSERT_EQ(bringUpToDate(db).failure, QString());
+        }
+        const QStringList tables = {"FATURALAR", "irsaliyeler", "temp"};
+        QList<RecordSet> before;
+        for (const QString& t : tables)
+            before << Database::open(path).query(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(t));
+        QStringList copied;
+        Database::preparedHook() = [&](const QString& sql, const QVariantList&) {
+            static const QRegularExpression rebuild(QStringLiteral("INSERT INTO \"belgeon_rebuild_([^\"]+)\""));
+            const QRegularExpressionMatch m = rebuild.match(sql);
+            if (m.hasMatch()) copied << m.captured(1);
+        };
+        EXPECT_TRUE(run(path).isEmpty()) << recorder.lines.join('\n').toStdString();
+        Database::preparedHook() = nullptr;
+        EXPECT_EQ(copied, QStringList());
+        Database db = Database::open(path);
+        for (const NeededField& n : fieldsNeededAtStart())
+            EXPECT_TRUE(db.field(n.table, n.field.name)) << n.table.toStdString() << "." << n.field.name.toStdString();
+        // Every row in its place with its values; the added fields empty.
+        for (int i = 0; i < tables.size(); ++i) {
+            QStringList kept = before[i].columns();
+            for (QString& c : kept) c = u'"' + c + u'"';
+            EXPECT_EQ(db.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(kept.join(u','), tables[i])),
+                      before[i])
+                << tables[i].toStdString();
+            EXPECT_EQ(before[i].rowCount(), 3);
+        }
+        for (const NeededField& n : fieldsNeededAtStart()) {
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE \"%2\" IS NOT NULL").arg(n.table, n.field.name))
+                          .toInt(),
+                      0);
+        }
+    }
+}
+
+// A database that could not take its fields at start (a full disk) is read
+// with them empty; once there is room, the repair adds them, rebuilding a
+// table where it must, and they read and take values on every connection after.
+TEST_F(Upgrade, TheRepairBringsUpToDateADatabaseReadWithItsMissingFieldsEmpty) {
+    const QString path = dir.file("FATURA.MDB");
+    writeFactoryDatabase(path);
+    run(path);
+    Database::FileRefusal refusal{QStringLiteral("Veritabanı bu sürüme güncellenemedi."), false, {}, {}};
+    {
+        Database db = Database::open(path);
+        db.execute("INSERT INTO FATURALAR (Serino, FATURANO, alis_satis, TUTAR) VALUES ('A', 1, 'S', '1,00')");
+        // Waybill ids with a gap: the repair numbers them afresh, rebuilding the table.
+        for (int n = 1; n <= 3; ++n)
+            db.execute("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, giris_cikis) VALUES ('A', ?, 'M1', 'C')",
+                       {QString::number(n)});
+        db.execute("DELETE FROM irsaliyeler WHERE irsaliye_no = '2'");
+        for (const NeededField& n : fieldsNeededAtStart()) {
+            db.dropField(n.table, n.field.name);
+            refusal.missingFields[n.table] << n.field.name;
+        }
+    }
+    Database::refuse(path, refusal);
+    {
+        Database db = Database::open(path);
+        EXPECT_TRUE(db.scalar("SELECT max(kurus) FROM FATURALAR").isNull());
+        EXPECT_EQ(db.scalar("SELECT count(*) FROM irsaliyeler WHERE faturalayan_no IS NULL").toInt(), 2);
+        EXPECT_THROW(db.update(tables::FATURALAR, {{QStringLiteral("kurus"), "2"}}, QStringLiteral("FATURANO = 1")),
+                     DbError);
+    }
+    EXPECT_TRUE(run(path).isEmpty()) << recorder.lines.join('\n').toStdString();
+    {
+        Database db = Database::open(path);
+        for (const NeededField& n : fieldsNeededAtStart())
+            EXPECT_TRUE(db.field(n.table, n.field.name)) << n.table.toStdString() << "." << n.field.name.toStdString();
+        EXPECT_EQ(db.update(tables::FATURALAR, {{QStringLiteral("kurus"), "2"}}, QStringLiteral("FATURANO = 1")), 1);
+        EXPECT_EQ(db.scalar("SELECT kurus FROM FATURALAR").toString(), "2");
+        EXPECT_EQ(db.scalar("SELECT group_concat(ID) FROM irsaliyeler").toString(), "1,2");
+        EXPECT_EQ(db.integrityCheck(), "");
+    }
+    Database::allowWrites(path);
+}
+
 // Files made by the schema code and by the upgrade stay writable and checkable
 // by the sqlite3 tool: the schema names no collation or function of ours.
 TEST_F(Upgrade, TheSqliteToolWritesAndChecksTheFilesOfTheSchemaAndTheUpgrade) {

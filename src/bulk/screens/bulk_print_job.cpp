@@ -90,6 +90,8 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
 
     // Why the run stopped, told once it is over; empty: it did not.
     QString stop;
+    // The invoices of the range that were not there to print, named at the end.
+    QStringList notPrinted;
     try {
         forms::LongRun hold;
         for (int copy = 1; copy <= choice.copies && stop.isEmpty(); ++copy) {
@@ -98,7 +100,10 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
             for (const qint64 number : numbers) {
                 const QString invoice = QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));
                 const std::optional<InvoicePrintData> drawing = storedInvoicePrintData(range.series, number);
-                if (!drawing) continue;  // deleted since the numbers were read
+                if (!drawing) {  // deleted since the numbers were read
+                    if (!notPrinted.contains(invoice)) notPrinted << invoice;
+                    continue;
+                }
                 const InvoicePrintData& data = *drawing;
                 // The chosen printer, as long as it is there, with the paper form of the settings.
                 if (!selectPrinter(printer) || kagit_formu_sec(data.print.form_adi).result == 0) {
@@ -124,13 +129,18 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
         stop = e.description();
     }
 
+    const QString notFound =
+        notPrinted.isEmpty()
+            ? QString()
+            : QStringLiteral("\nBulunamadığı için yazdırılmayan: %1.").arg(notPrinted.join(QStringLiteral(", ")));
     if (!stop.isEmpty()) {
-        messages_.tell(QStringLiteral("Toplu yazdırma durdu: %1\n%2").arg(stop, printedSoFar(outcome.jobsPrinted)),
-                       MsgIcon::Exclamation, kTitle);
+        messages_.tell(
+            QStringLiteral("Toplu yazdırma durdu: %1\n%2%3").arg(stop, printedSoFar(outcome.jobsPrinted), notFound),
+            MsgIcon::Exclamation, kTitle);
         outcome.end = End::Stopped;
         return outcome;
     }
-    messages_.tell(bulktext::completed, MsgIcon::None, kTitle);
+    messages_.tell(bulktext::completed + notFound, notFound.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation, kTitle);
     outcome.end = End::Completed;
     return outcome;
 }

@@ -220,6 +220,7 @@ Database Database::open(const QString& path) {
     WorkingDatabaseLock::Claim claim(named);  // a file in use by another copy is not opened
     Database db(named, openHandle(named, SQLITE_OPEN_READWRITE));
     claim.keep();
+    db.readMissingAsNull();
     return db;
 }
 
@@ -296,6 +297,7 @@ void Database::execute(const QString& sql, const QVariantList& params) {
 }
 
 void Database::run(const QString& sql, const QVariantList& params) {
+    beforeWriting(sql);
     sqlite3_stmt* stmt = prepare(sql, params);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {

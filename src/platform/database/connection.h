@@ -53,6 +53,9 @@ struct Connection {
     sqlite3* handle;
     StatementCache statements;
     std::function<void()> tick;  // see Database::whileRunning
+    // Tables read through a view that adds the fields they lack (by their name
+    // in lower case), and those fields: see Database::FileRefusal.
+    QHash<QString, QStringList> missingFields;
 };
 
 // The debug log of the database layer: the statements that failed.

@@ -137,12 +137,29 @@ public:
 
     sqlite3* handle() const;
 
-    // Writes refused to a file found unfit for them: insert, update and remove
-    // into the named tables (any letter case) of the file at `path` throw
-    // DbError(NotUpdatable, reason) until allowed again. With no tables, the
-    // file refuses to be opened as the working database at all, with that reason.
-    static void refuseWrites(const QString& path, const QStringList& tables, const QString& reason);
+    // What a file found unfit for a use refuses, with `reason` (DbError
+    // NotUpdatable), until allowed again.
+    struct FileRefusal {
+        QString reason;
+        // Not opened as the working database (open(); openOther() still opens
+        // it), and insert, update and remove refused into every table of it
+        // but `spared` (any letter case).
+        bool wholeFile = false;
+        QStringList spared;
+        // Fields its tables lack, by table: on every connection that open()
+        // makes, each reads as Null in its table while the table lacks it; an
+        // insert or update that writes a value into one is refused (Null or ""
+        // into it writes nothing).
+        QHash<QString, QStringList> missingFields;
+    };
+    static void refuse(const QString& path, const FileRefusal& refusal);
+    // Forgets what the file at `path` refuses and what it keeps with its first write.
     static void allowWrites(const QString& path);
+    // Runs `keep` on the connection that makes the next write to the file at
+    // `path` (an insert, update, delete or change of its schema), right before
+    // that write, once; until allowed again. A failure of `keep` is the write's
+    // to meet.
+    static void keepWithFirstWrite(const QString& path, std::function<void(Database&)> keep);
 
     // Test seam: called before each step of a schema rebuild; throwing from it
     // simulates a failure halfway.
@@ -156,8 +173,21 @@ private:
     void release(sqlite3_stmt* stmt);
     [[noreturn]] void fail(int rc, const QString& sql = {});
     void checkWritable(const QString& table, const NamedValues& values);
+    // `values` without the fields the table lacks on this connection, where
+    // they write nothing; throws the refusal where one writes a value.
+    NamedValues withoutMissingFields(const QString& table, const NamedValues& values) const;
     void checkNotRefused(const QString& table);
     static void refusedAsWorkingDatabase(const QString& path);
+    // Before a statement that writes the file: what its first write keeps.
+    void beforeWriting(const QString& sql);
+    // The table as a write names it: in the file itself, past the view that
+    // reads its missing fields.
+    QString writeTarget(const QString& table) const;
+    // Reads the missing fields of the file's refusal as Null in `table` while
+    // it lacks them (a view of its own over the table, on this connection);
+    // every table of the refusal when empty.
+    void readMissingAsNull(const QString& table = {});
+    void dropMissingView(const QString& table);
     void invalidateSchema();
     QString createSql(const QString& table, const QList<FieldDef>& fields) const;
     void run(const QString& sql, const QVariantList& params);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <optional>
@@ -263,10 +264,7 @@ int Database::changes() const { return sqlite3_changes(handle()); }
 
 namespace {
 
-struct WriteRefusal {
-    QStringList tables;
-    QString reason;
-};
+using WriteRefusal = Database::FileRefusal;
 
 QString fileKey(const QString& path) {
     const QFileInfo info(path);
@@ -279,6 +277,8 @@ struct WriteRefusals {
     QMutex mutex;
     QHash<QString, WriteRefusal> byFile;
     std::atomic<bool> any{false};
+    QHash<QString, std::function<void(Database&)>> keptWithFirstWrite;
+    std::atomic<bool> anyKept{false};
 };
 
 WriteRefusals& writeRefusals() {
@@ -299,10 +299,10 @@ std::optional<WriteRefusal> refusalOf(const QString& path) {
 
 }  // namespace
 
-void Database::refuseWrites(const QString& path, const QStringList& tables, const QString& reason) {
+void Database::refuse(const QString& path, const FileRefusal& refusal) {
     WriteRefusals& r = writeRefusals();
     const QMutexLocker lock(&r.mutex);
-    r.byFile.insert(fileKey(path), WriteRefusal{tables, reason});
+    r.byFile.insert(fileKey(path), refusal);
     r.any = true;
 }
 
@@ -311,17 +311,65 @@ void Database::allowWrites(const QString& path) {
     const QMutexLocker lock(&r.mutex);
     r.byFile.remove(fileKey(path));
     r.any = !r.byFile.isEmpty();
+    r.keptWithFirstWrite.remove(fileKey(path));
+    r.anyKept = !r.keptWithFirstWrite.isEmpty();
+}
+
+void Database::keepWithFirstWrite(const QString& path, std::function<void(Database&)> keep) {
+    WriteRefusals& r = writeRefusals();
+    const QMutexLocker lock(&r.mutex);
+    r.keptWithFirstWrite.insert(fileKey(path), std::move(keep));
+    r.anyKept = true;
+}
+
+void Database::beforeWriting(const QString& sql) {
+    WriteRefusals& r = writeRefusals();
+    if (!r.anyKept.load()) return;
+    // A statement that writes the file (not one of a connection's own temporary schema).
+    static const QRegularExpression writes(
+        QStringLiteral("^\\s*(INSERT|UPDATE|DELETE|REPLACE|ALTER|DROP (?!VIEW IF EXISTS temp\\.)|CREATE (?!TEMP))"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!writes.match(sql).hasMatch()) return;
+    std::function<void(Database&)> keep;
+    {
+        const QMutexLocker lock(&r.mutex);
+        keep = r.keptWithFirstWrite.take(fileKey(path_));
+        r.anyKept = !r.keptWithFirstWrite.isEmpty();
+    }
+    if (!keep) return;
+    try {
+        keep(*this);
+    } catch (const DbError&) {
+        // The write meets the same cause and tells it.
+    }
 }
 
 void Database::checkNotRefused(const QString& table) {
     const std::optional<WriteRefusal> refusal = refusalOf(path_);
-    if (refusal && (refusal->tables.isEmpty() || refusal->tables.contains(table, Qt::CaseInsensitive)))
+    if (refusal && refusal->wholeFile && !refusal->spared.contains(table, Qt::CaseInsensitive))
         throw DbError(DbError::NotUpdatable, refusal->reason);
 }
 
 void Database::refusedAsWorkingDatabase(const QString& path) {
     const std::optional<WriteRefusal> refusal = refusalOf(path);
-    if (refusal && refusal->tables.isEmpty()) throw DbError(DbError::NotUpdatable, refusal->reason);
+    if (refusal && refusal->wholeFile) throw DbError(DbError::NotUpdatable, refusal->reason);
+}
+
+NamedValues Database::withoutMissingFields(const QString& table, const NamedValues& values) const {
+    const auto missing = connection_->missingFields.constFind(table.toLower());
+    if (missing == connection_->missingFields.constEnd()) return values;
+    // A field the file lacks reads as Null: writing nothing into it changes
+    // nothing, writing a value into it is refused.
+    NamedValues kept;
+    for (const auto& v : values) {
+        if (!missing->contains(v.first, Qt::CaseInsensitive)) {
+            kept << v;
+        } else if (!v.second.isNull() && !(v.second.typeId() == QMetaType::QString && v.second.toString().isEmpty())) {
+            const std::optional<WriteRefusal> refusal = refusalOf(path_);
+            throw DbError(DbError::NotUpdatable, refusal ? refusal->reason : QString());
+        }
+    }
+    return kept;
 }
 
 void Database::checkWritable(const QString& table, const NamedValues& values) {
@@ -338,7 +386,46 @@ void Database::checkWritable(const QString& table, const NamedValues& values) {
     }
 }
 
-qint64 Database::insert(const QString& table, const NamedValues& values) {
+QString Database::writeTarget(const QString& table) const {
+    return connection_->missingFields.contains(table.toLower()) ? QStringLiteral("main.") + quoteIdent(table)
+                                                                 : quoteIdent(table);
+}
+
+void Database::readMissingAsNull(const QString& table) {
+    const std::optional<WriteRefusal> refusal = refusalOf(path_);
+    if (!refusal) return;
+    for (auto it = refusal->missingFields.constBegin(); it != refusal->missingFields.constEnd(); ++it) {
+        if (!table.isEmpty() && it.key().compare(table, Qt::CaseInsensitive) != 0) continue;
+        const QString actual = tableName(it.key());
+        if (actual.isEmpty()) continue;
+        dropMissingView(actual);
+        QStringList lacking, nulls;
+        for (const QString& f : it.value()) {
+            if (field(actual, f)) continue;
+            lacking << f;
+            nulls << QStringLiteral("NULL AS ") + quoteIdent(f);
+        }
+        if (lacking.isEmpty()) continue;
+        // A view of the connection's own, found before the file's table by
+        // its name: the table's fields, then the fields it lacks.
+        run(QStringLiteral("PRAGMA temp_store = MEMORY"), {});
+        run(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT *, %2 FROM main.%1").arg(quoteIdent(actual), nulls.join(u',')),
+            {});
+        connection_->missingFields.insert(actual.toLower(), lacking);
+        insertShapes_.clear();
+    }
+}
+
+void Database::dropMissingView(const QString& table) {
+    if (!connection_->missingFields.remove(table.toLower())) return;
+    run(QStringLiteral("DROP VIEW IF EXISTS temp.%1").arg(quoteIdent(table)), {});
+    insertShapes_.clear();
+}
+
+qint64 Database::insert(const QString& table, const NamedValues& given) {
+    NamedValues kept;
+    if (!connection_->missingFields.isEmpty()) kept = withoutMissingFields(table, given);
+    const NamedValues& values = connection_->missingFields.isEmpty() ? given : kept;
     // The statement text of the last insert into a table with the same field
     // names is kept, so that a run of inserts builds and checks it once.
     QVariantList params;
@@ -353,7 +440,7 @@ qint64 Database::insert(const QString& table, const NamedValues& values) {
         checkNotRefused(table);
     }
     if (!same) {
-        QString sql = QStringLiteral("INSERT INTO ") + quoteIdent(table);
+        QString sql = QStringLiteral("INSERT INTO ") + writeTarget(table);
         QStringList names;
         if (values.isEmpty()) {
             sql += QStringLiteral(" DEFAULT VALUES");
@@ -377,11 +464,12 @@ qint64 Database::insert(const QString& table, const NamedValues& values) {
     return sqlite3_last_insert_rowid(handle());
 }
 
-int Database::update(const QString& table, const NamedValues& values, const QString& where,
+int Database::update(const QString& table, const NamedValues& given, const QString& where,
                      const QVariantList& whereParams) {
+    const NamedValues values = connection_->missingFields.isEmpty() ? given : withoutMissingFields(table, given);
     if (values.isEmpty()) return 0;
     checkWritable(table, values);
-    QString sql = QStringLiteral("UPDATE ") + quoteIdent(table) + QStringLiteral(" SET ");
+    QString sql = QStringLiteral("UPDATE ") + writeTarget(table) + QStringLiteral(" SET ");
     QVariantList params;
     bool first = true;
     for (const auto& v : values) {
@@ -398,7 +486,7 @@ int Database::update(const QString& table, const NamedValues& values, const QStr
 
 int Database::remove(const QString& table, const QString& where, const QVariantList& whereParams) {
     checkNotRefused(table);
-    QString sql = QStringLiteral("DELETE FROM ") + quoteIdent(table);
+    QString sql = QStringLiteral("DELETE FROM ") + writeTarget(table);
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     execute(sql, whereParams);
     return changes();

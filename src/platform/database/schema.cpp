@@ -186,7 +186,7 @@ QList<FieldDef> Database::fields(const QString& table) {
     const bool hasAutoincrement = createText.contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
 
     QList<FieldDef> out;
-    Cursor c = cursor(QStringLiteral("PRAGMA table_info(") + quoteIdent(actual) + u')');
+    Cursor c = cursor(QStringLiteral("PRAGMA main.table_info(") + quoteIdent(actual) + u')');
     while (c.next()) {
         FieldDef f;
         f.ordinal = int(c.integer(0));
@@ -256,8 +256,9 @@ void Database::addFieldInPlace(const QString& table, const FieldDef& def) {
     QString col = quoteIdent(def.name) + u' ' + declaredType(def);
     if (!def.defaultValue.isNull()) col += QStringLiteral(" DEFAULT ") + quoteLiteral(def.defaultValue);
     if (def.isText() && !def.allowZeroLength) col += u' ' + nonEmptyConstraint(def.name);
-    execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteIdent(actual), col));
+    execute(QStringLiteral("ALTER TABLE main.%1 ADD COLUMN %2").arg(quoteIdent(actual), col));
     invalidateSchema();
+    if (connection_->missingFields.contains(actual.toLower())) readMissingAsNull(actual);
 }
 
 void Database::dropField(const QString& table, const QString& name) {
@@ -288,7 +289,7 @@ void Database::renameField(const QString& table, const QString& from, const QStr
     // Rename in place, then rebuild so that the field's checks carry its new name.
     const QString actual = tableName(table);
     Transaction tx(*this);
-    execute(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO %3")
+    execute(QStringLiteral("ALTER TABLE main.%1 RENAME COLUMN %2 TO %3")
                 .arg(quoteIdent(actual), quoteIdent(sources.value(to)), quoteIdent(to)));
     rebuildTable(actual, defs);
     tx.commit();
@@ -349,6 +350,17 @@ void Database::rebuildTable(const QString& table, const QList<FieldDef>& newFiel
         if (rebuildHook()) rebuildHook()(s);
     };
     const QString tmp = QStringLiteral("belgeon_rebuild_") + actual;
+    // A view that reads the table's missing fields goes while the table is
+    // rebuilt, and comes back over the new table for the fields it still lacks.
+    struct MissingView {
+        Database& db;
+        QString table;
+        bool held;
+        ~MissingView() {
+            if (held) db.readMissingAsNull(table);
+        }
+    } missingView{*this, actual, connection_->missingFields.contains(actual.toLower())};
+    if (missingView.held) dropMissingView(actual);
     QVariant oldSeq;
     if (newKeepsKey) {
         oldSeq = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {actual});
@@ -373,16 +385,16 @@ void Database::rebuildTable(const QString& table, const QList<FieldDef>& newFiel
     }
     step(QStringLiteral("copy"));
     if (!targets.isEmpty()) {
-        execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 ORDER BY rowid")
+        execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM main.%4 ORDER BY rowid")
                     .arg(quoteIdent(tmp), targets.join(u','), sources.join(u','), quoteIdent(actual)));
     } else {
         execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdent(tmp)));
         execute(QStringLiteral("DELETE FROM %1").arg(quoteIdent(tmp)));
     }
     step(QStringLiteral("drop"));
-    execute(QStringLiteral("DROP TABLE ") + quoteIdent(actual));
+    execute(QStringLiteral("DROP TABLE main.") + quoteIdent(actual));
     step(QStringLiteral("rename"));
-    execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(actual)));
+    execute(QStringLiteral("ALTER TABLE main.%1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(actual)));
     if (newKeepsKey && !oldSeq.isNull()) {
         execute(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {oldSeq, actual});
     }

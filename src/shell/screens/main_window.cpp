@@ -470,7 +470,7 @@ bool startUp(WorkingDatabaseLock& lock, const QString& defaultPrinter, const QSt
             opening->said = true;
             msgBox(opening->message, MsgIcon::Exclamation);
         }
-        if (opening->outcome == WorkingDatabaseOpening::Outcome::WritingUnknown) return true;
+        if (opening->outcome == WorkingDatabaseOpening::Outcome::WritingSplit) return true;
     }
     const QString problem = databaseProblemAtStartUp(path);
     if (!problem.isEmpty()) {

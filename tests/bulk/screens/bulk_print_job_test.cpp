@@ -7,6 +7,8 @@
 
 #include "app/register_screens.h"
 #include "bulk/bulk_print_range.h"
+#include "db/schema.h"
+#include "file_faults.h"
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_print/invoice_print_fixture.h"
 #include "layout/layout_file.h"
@@ -353,4 +355,44 @@ TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunA
     }
     for (int k = 1; k <= named->fit; ++k) expected << "K" + QString::number(k);
     EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
+}
+
+// An invoice of the range gone since its numbers were read is not printed, and named.
+TEST_F(BulkPrintJobTest, AnInvoiceOfTheRangeThatIsGoneIsNamedAtTheEnd) {
+    dialogs.printChoice = PrintChoice{"Fatura", 1};
+    // Deleted as the run comes to print it, after the check of the rows read it.
+    int reads = 0;
+    Database::preparedHook() = [this, &reads](const QString& sql, const QVariantList& params) {
+        if (!sql.startsWith(QLatin1String("SELECT * FROM FATURALAR WHERE")) || !params.contains(6) || ++reads < 2)
+            return;
+        Database::preparedHook() = nullptr;
+        exec("DELETE FROM FATURALAR WHERE Serino = 'A' AND FATURANO = 6");
+    };
+    const int jobs = run({"A", "5", "7"}).jobs;
+    Database::preparedHook() = nullptr;
+    EXPECT_EQ(jobs, 2);
+    ASSERT_EQ(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().last().text.toStdString(),
+              (bulktext::completed + QStringLiteral("\nBulunamadığı için yazdırılmayan: A seri 6 numaralı fatura."))
+                  .toStdString());
+    EXPECT_EQ(dialogs.messages().last().icon, MsgIcon::Exclamation);
+}
+
+// A database of the build before that could not take its fields (read-only):
+// read as it is, the fields it lacks empty, and its invoices printed.
+TEST_F(BulkPrintJobTest, AnOlderDatabaseThatCouldNotBeBroughtUpToDatePrintsItsInvoices) {
+    {
+        Database db = Database::open(dbPath);
+        for (const NeededField& n : fieldsNeededAtStart()) db.dropField(n.table, n.field.name);
+    }
+    PermissionsApply permissions;
+    ASSERT_TRUE(permissions.ok());
+    ASSERT_TRUE(QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    dialogs.printChoice = PrintChoice{"Fatura", 1};
+    const Printed printed = run({"A", "5", "7"});
+    EXPECT_EQ(printed.jobs, 3);
+    EXPECT_EQ(printed.lastNumber, "7");
+    ASSERT_GE(dialogs.messages().size(), 2);
+    EXPECT_EQ(dialogs.messages().last().text, bulktext::completed);
+    QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -240,13 +240,14 @@ TEST_F(StartUp, AnOlderDatabaseThatCannotBeBroughtUpToDateIsNamedOnceAndNeverTri
     EXPECT_EQ(dialogs.messages().size(), 1);
     Database::preparedHook() = nullptr;
 
-    // A save into the lines is refused with the sentence said.
+    // A save into the fields it lacks is refused with the sentence said; the file is read as it is.
     try {
-        Database::open(path).insert(tables::FATURALAR, {{QStringLiteral("FATURANO"), 1}});
+        Database::open(path).insert(tables::FATURALAR, {{QStringLiteral("FATURANO"), 1}, {QStringLiteral("kurus"), "2"}});
         ADD_FAILURE() << "the line was stored";
     } catch (const DbError& e) {
         EXPECT_EQ(e.description(), said);
     }
+    EXPECT_TRUE(Database::open(path).scalar(QStringLiteral("SELECT max(kurus) FROM FATURALAR")).isNull());
     EXPECT_EQ(fileBytes(path), before);
 }
 
@@ -262,10 +263,10 @@ TEST_F(StartUp, TheNumberWritingIsDecidedOnceFromTheStoredAmountsAndKept) {
         char mark;            // 0: undecidable
         const char* value;    // the line's amount as read
     } cases[] = {
-        {"3 decimals under 1.000, Turkish", "3", "12,345", "112,350", ',', "12.345"},
-        {"3 decimals under 1.000, English", "3", "12.345", "112.350", '.', "12.345"},
-        {"0 decimals, Turkish", "0", "2.550", "250", ',', "2550"},
-        {"0 decimals, English", "0", "2,550", "250", '.', "2550"},
+        {"3 decimals under 1.000, Turkish", "3", "12,5", "112,350", ',', "12.5"},
+        {"3 decimals under 1.000, English", "3", "12.5", "112.350", '.', "12.5"},
+        {"0 decimals, Turkish", "0", "2.550.000", "250", ',', "2550000"},
+        {"0 decimals, English", "0", "2,550,000", "250", '.', "2550000"},
         {"both marks", "2", "100,05", "1,234.50", 0, ""},
     };
     int n = 0;
