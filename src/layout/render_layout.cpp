@@ -22,8 +22,6 @@ namespace {
 
 // A text ending this close beyond the printable area, or reaching this far into another, still counts as clear of it.
 constexpr double kEdgeTolerance = 0.001;
-// A column's room ends at least this far left of the next column (and a blank of the font at the least).
-constexpr double kColumnGap = 0.2;
 
 bool overlap(const QRectF& a, const QRectF& b) {
     return a.left() < b.right() - kEdgeTolerance && b.left() < a.right() - kEdgeTolerance &&
@@ -70,7 +68,7 @@ public:
           positions_(readLayoutPositions(data.layout, config.keys)),
           spacing_(lineSpacingCm(data.lineSpacing)), step_(std::max(spacing_, target.textHeight())),
           letterHeight_(target.letterHeight()), pad_(0.1 * target.letterHeight()),
-          blank_(target.textWidth(QStringLiteral(" "))), gap_(std::max(kColumnGap, blank_)),
+          blank_(target.textWidth(QStringLiteral(" "))),
           width_(target.scaleWidth()), height_(target.scaleHeight()),
           decimals_(readDecimals(data.amountDecimals)), order_(rowOrder()) {}
 
@@ -465,11 +463,11 @@ private:
 
     // The room of every column, from the layout: the columns whose letters
     // share a height stand on one line, ordered by X; each owns its line from
-    // its X to the next column's X less kColumnGap (at least a blank of the
-    // font: a reader sees a space between two columns), never past the
-    // printable area's right edge; a description also within its width, an
-    // amount also within its box (it ends there, right-aligned). A column
-    // that no row of the document fills takes no room from the one before it.
+    // its X to the next column's X less a blank of the font (a reader sees a
+    // space between two columns), never past the printable area's right
+    // edge; a description also within its width, an amount also within its
+    // box (it ends there, right-aligned). A column that no row of the
+    // document fills takes no room from the one before it.
     void columnRooms(std::vector<Column>& columns) const {
         for (size_t i = 0; i < columns.size(); ++i) {
             Column& c = columns[i];
@@ -490,7 +488,7 @@ private:
             else if (const std::optional<double> w = c.position.width;
                      w && *w > 0 && c.def->kind == LineColumn::Kind::Description)
                 c.limit = std::min(c.limit, x + *w);
-            c.right = c.next ? std::min(c.limit, columns[*c.next].position.xCm() - gap_) : c.limit;
+            c.right = c.next ? std::min(c.limit, columns[*c.next].position.xCm() - blank_) : c.limit;
         }
     }
 
@@ -590,20 +588,20 @@ private:
         QStringList lines;
         bool cut = false;
     };
-    CellLines wrapCell(const QString& value, double room, WideWords wide, int most) const {
+    CellLines wrapCell(const QString& value, double room, WideWords wide, int most, bool edge) const {
         CellLines out;
         for (const QString& own : textLines(value)) {
             QString rest = own;
             do {
                 LineFill f = fill_line(target_, rest, room, wide);
-                // A letter whose ink passes its advance takes that much more room.
-                if (const double over = reach(f.line) - room; over > kEdgeTolerance && !f.line.isEmpty())
-                    f = fill_line(target_, rest, room - over, wide);
+                // Letters whose ink passes their advance take that much more room.
+                if (!f.line.isEmpty() && reach(f.line, edge) > room + kEdgeTolerance)
+                    f = fill_line(target_, rest, room - (reach(f.line, edge) - target_.textWidth(f.line.trimmed())), wide);
                 if (f.line.isEmpty() && !rest.isEmpty()) {
                     out.cut = true;
                     break;
                 }
-                if (reach(f.line) > room + kEdgeTolerance) {
+                if (reach(f.line, edge) > room + kEdgeTolerance) {
                     out.cut = true;
                     break;
                 }
@@ -648,13 +646,21 @@ private:
         }
     }
     // How far right of where it starts a line takes the paper: its letters'
-    // advance, blanks after them left out, or their ink where that reaches further.
-    double reach(const QString& line) const {
+    // advance, blanks after them left out, or the ink of its last letter where
+    // that reaches further; `byEdge` (a line that ends by the printable
+    // area's edge): the ink of all its letters as the edge is judged by.
+    double reach(const QString& line, bool byEdge = false) const {
         qsizetype end = line.size();
         while (end > 0 && line.at(end - 1).isSpace()) --end;
         if (end == 0) return 0;
-        return std::max(target_.textWidth(line.left(end)), target_.letterBox(line).right());
+        const double advance = target_.textWidth(line.left(end));
+        if (byEdge) return std::max(advance, target_.letterBox(line).right());
+        const double lastInk = target_.letterBox(line.mid(end - 1, 1)).right();
+        const double lastAdvance = target_.textWidth(line.mid(end - 1, 1));
+        return lastInk > lastAdvance ? advance + lastInk - lastAdvance : advance;
     }
+    // Whether a room ending at `right` ends by the printable area's edge.
+    bool byEdge(double right) const { return right > width_ - blank_; }
     double advanceEnd(const Mark& m) const { return m.x + reach(m.text); }
 
     // Places the line rows from the first on, each measured once, while they
@@ -697,12 +703,9 @@ private:
             texts.clear();
             rows = placeRows(columns, placed ? &texts : nullptr, std::max(1, roomLines / 2));
         }
-        count.lines = rows.lines;
-        count.onPaper = rows.onPaper;
-        count.stop = rows.stop;
-        count.field = rows.field;
-        count.cellsLeftOff = rows.cellsLeftOff;
-        count.cellsCut = rows.cellsCut;
+        rows.textsCut = count.textsCut;
+        rows.leftOffWhole = count.leftOffWhole;
+        count = rows;
         if (placed) placed->insert(placed->end(), texts.begin(), texts.end());
     }
     // The rows as lineRows places them, a word cell to at most `mostLines` lines.
@@ -742,7 +745,7 @@ private:
                 if (c.next && columns[*c.next].amount()) {
                     const Column& n = columns[*c.next];
                     if (const Cell* a = byColumn[*c.next]; !a) right = std::min(c.limit, n.right);
-                    else if (!a->texts.empty()) right = std::min(c.limit, a->texts.front().x - gap_);
+                    else if (!a->texts.empty()) right = std::min(c.limit, a->texts.front().x - blank_);
                     right = std::max(right, c.right);
                 }
                 return right;
@@ -761,7 +764,7 @@ private:
                     cell->off = true;  // its room holds nothing
                     continue;
                 }
-                const double left = cell->right - reach(cell->value);
+                const double left = cell->right - reach(cell->value, byEdge(cell->right));
                 if (left >= c.position.xCm() - kEdgeTolerance) cell->texts.push_back(text(*cell, left, c.position.yCm() + offset, cell->value));
                 else overflowing.push_back(cell);
             }
@@ -776,46 +779,54 @@ private:
                     continue;
                 }
                 if (c.def->kind == LineColumn::Kind::Figure) {
-                    if (textLines(cell.value).size() > 1 || reach(cell.value) > roomWidth + kEdgeTolerance)
+                    if (textLines(cell.value).size() > 1 || reach(cell.value, byEdge(right)) > roomWidth + kEdgeTolerance)
                         cell.off = true;
                     else
                         cell.texts.push_back(text(cell, x, y, cell.value));
                     continue;
                 }
                 const bool description = c.def->kind == LineColumn::Kind::Description;
-                const CellLines lines = wrapCell(cell.value, roomWidth, description ? WideWords::Keep : WideWords::Break, mostLines);
+                const CellLines lines =
+                    wrapCell(cell.value, roomWidth, description ? WideWords::Keep : WideWords::Break, mostLines, byEdge(right));
                 for (qsizetype k = 0; k < lines.lines.size(); ++k)
                     if (!lines.lines[k].trimmed().isEmpty()) cell.texts.push_back(text(cell, x, y + double(k) * step_, lines.lines[k]));
                 cell.off = cell.texts.empty();
                 cell.cut = lines.cut && !cell.off;
             }
             // The amounts wider than their box, from the left: each reaches left
-            // over what the column before it leaves free on its line.
+            // over what the columns before it leave free on its line (their
+            // texts and a blank), never past the column before it.
             std::stable_sort(overflowing.begin(), overflowing.end(), [&](const Cell* a, const Cell* b) {
                 return columns[a->column].position.xCm() < columns[b->column].position.xCm();
             });
             for (Cell* cell : overflowing) {
                 const Column& c = columns[cell->column];
-                const double left = cell->right - reach(cell->value);
-                double leftmost = 0;
-                if (c.previous) {
-                    leftmost = columns[*c.previous].position.xCm();
-                    if (const Cell* before = byColumn[*c.previous]; before && !before->off && !before->texts.empty())
-                        leftmost = std::max(leftmost, advanceEnd(before->texts.front()) + gap_);
+                const double left = cell->right - reach(cell->value, byEdge(cell->right));
+                double leftmost = c.previous ? columns[*c.previous].position.xCm() : 0;
+                for (const Cell& before : cells) {
+                    const Column& b = columns[before.column];
+                    if (&before == cell || before.texts.empty() || b.position.xCm() > c.position.xCm() ||
+                        std::abs(b.position.yCm() - c.position.yCm()) >= letterHeight_)
+                        continue;
+                    leftmost = std::max(leftmost, advanceEnd(before.texts.front()) + blank_);
                 }
                 if (left < leftmost - kEdgeTolerance) cell->off = true;
                 else cell->texts.push_back(text(*cell, left, c.position.yCm() + offset, cell->value));
             }
-            // A cell that crowds a cell of its row kept before it (on another line): cut before it, or left off.
+            // A cell that meets a cell of its row kept before it, or (from
+            // another line of columns, whose rooms do not part them) crowds
+            // it: cut before it, or left off.
             for (size_t i = 0; i < cells.size(); ++i) {
                 Cell& cell = cells[i];
                 if (cell.off) continue;
                 size_t keep = cell.texts.size();
                 for (size_t j = 0; j < i; ++j) {
                     if (cells[j].off) continue;
+                    const bool oneLine = std::abs(columns[cells[j].column].position.yCm() -
+                                                  columns[cell.column].position.yCm()) < letterHeight_;
                     for (size_t a = 0; a < keep; ++a)
                         for (const Mark& b : cells[j].texts)
-                            if (a < keep && crowds(cell.texts[a], b)) keep = a;
+                            if (a < keep && (oneLine ? meets(cell.texts[a], b) : crowds(cell.texts[a], b))) keep = a;
                 }
                 if (keep == cell.texts.size()) continue;
                 const LineColumn::Kind kind = columns[cell.column].def->kind;
@@ -971,8 +982,8 @@ private:
     // spacing, never less than a text line.
     const double step_;
     const double letterHeight_, pad_;
-    const double blank_;  // a blank's width: the least a reader sees as a space
-    const double gap_;    // between a column's room and the next column
+    // A blank's width: the least a reader sees as a space (between a column's room and the next column).
+    const double blank_;
     const double width_, height_;  // of the printable area
     const std::optional<int> decimals_;
     const std::vector<int> order_;

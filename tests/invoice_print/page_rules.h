@@ -18,7 +18,8 @@
 //     side edges;
 //   - everything not printed named: the rows left off, every cell left off
 //     or cut by its column and rows, every header or closing field of which
-//     a letter is missing.
+//     a letter is missing; and no cell left off that its own room holds on
+//     one line (where the columns share one line).
 
 #include "db/stored_values.h"
 #include "layout/layout_records.h"
@@ -47,14 +48,17 @@ inline const QStringList& figureColumns() {
 
 class PageRules {
 public:
-    // `page` is the page the plan was made on, in the plan's font.
-    PageRules(PageTarget& page, const DocumentSnapshot& data, const RenderConfiguration& config)
-        : page_(page), data_(data), config_(config), positions_(readLayoutPositions(data.layout, config.keys)),
+    // `page` is the page the plan was made on, in the plan's font; `pixel`:
+    // how far a letter's ink may stray where the page's resolution rounds it
+    // (a preview canvas), beyond which two cells less than a blank apart run together.
+    PageRules(PageTarget& page, const DocumentSnapshot& data, const RenderConfiguration& config, double pixel = 0.001)
+        : page_(page), data_(data), config_(config), pixel_(pixel), positions_(readLayoutPositions(data.layout, config.keys)),
           width_(page.scaleWidth()), height_(page.scaleHeight()), letterHeight_(page.letterHeight()),
           step_(std::max(lineSpacingCm(data.lineSpacing), page.textHeight())),
-          gap_(std::max(0.2, page.textWidth(QStringLiteral(" ")))) {
+          gap_(page.textWidth(QStringLiteral(" "))) {
         for (const LineColumn& c : config.lineColumns)
             if (positions_.value(c.key).hasX()) columns_ << c;
+        for (const LineColumn& c : columns_) oneLine_ = oneLine_ && at(c.key).yCm() == at(columns_.front().key).yCm();
         if (!columns_.isEmpty()) room();
     }
 
@@ -91,8 +95,7 @@ private:
             double end = width_;
             for (const LineColumn& o : columns_) {
                 const FieldPosition q = at(o.key);
-                if (o.key != c.key && filled(o) && std::abs(q.yCm() - p.yCm()) < letterHeight_ && q.xCm() > p.xCm())
-                    end = std::min(end, q.xCm() - gap_);
+                if (filled(o) && std::abs(q.yCm() - p.yCm()) < letterHeight_ && after(o, c)) end = std::min(end, q.xCm() - gap_);
             }
             if (amountColumn(c)) end = std::min(end, p.xCm() + kAmountBoxWidth);
             else if (c.kind == LineColumn::Kind::Description && p.width && *p.width > 0) end = std::min(end, p.xCm() + *p.width);
@@ -169,7 +172,7 @@ private:
                 const PagePlan::Line &l = lines[i], &r = lines[j];
                 if (l.row < 0 || r.row != l.row || r.key == l.key || std::abs(r.y - l.y) > 0.001 || r.x <= l.x) continue;
                 const QRectF& b = inks[qsizetype(j)];
-                if (!b.isEmpty() && b.left() - a.right() < blank - 0.001)
+                if (!b.isEmpty() && b.left() - a.right() < blank - pixel_)
                     out << QStringLiteral("cells run together (%1 cm apart): %2 and %3").arg(b.left() - a.right()).arg(at(l), at(r));
             }
             if (a.left() < -0.002 || a.top() < -0.002 || a.right() > width_ + 0.002 || a.bottom() > height_ + 0.002 ||
@@ -210,6 +213,30 @@ private:
         return formatAmount(*amount, decimals);
     }
 
+    // The room of a column as the layout gives it (from its X to the next
+    // filled column's X less a blank, the edge, an amount's box), where an
+    // amount stands within its box.
+    double roomWidth(const LineColumn& c) const {
+        const FieldPosition p = at(c.key);
+        double end = width_;
+        for (const LineColumn& o : columns_)
+            if (filled(o) && after(o, c)) end = std::min(end, at(o.key).xCm() - gap_);
+        if (amountColumn(c)) end = std::min(end, p.xCm() + kAmountBoxWidth);
+        else if (c.kind == LineColumn::Kind::Description && p.width && *p.width > 0) end = std::min(end, p.xCm() + *p.width);
+        return end - p.xCm();
+    }
+
+    // Whether column `o` stands after `c` on their line: right of it, or at its X and later among the columns.
+    bool after(const LineColumn& o, const LineColumn& c) const {
+        const double xo = at(o.key).xCm(), xc = at(c.key).xCm();
+        const auto index = [&](const LineColumn& k) {
+            for (qsizetype i = 0; i < columns_.size(); ++i)
+                if (columns_[i].key == k.key) return i;
+            return qsizetype(-1);
+        };
+        return xo > xc || (xo == xc && index(o) > index(c));
+    }
+
     bool filled(const LineColumn& c) const {
         for (int row = 0; row < data_.rows.rowCount(); ++row)
             if (value(c, row)) return true;
@@ -239,6 +266,8 @@ private:
                 }
                 if (lines.empty()) {
                     ++off[fieldName(c.key)];
+                    if (oneLine_ && textLines(*v).size() == 1 && page_.textWidth(*v) + pixel_ < roomWidth(c))
+                        out << QStringLiteral("%1: \"%2\" is left off though its room holds it").arg(where, *v);
                     continue;
                 }
                 if (figureColumn(c.key)) {
@@ -397,10 +426,12 @@ private:
     PageTarget& page_;
     const DocumentSnapshot& data_;
     const RenderConfiguration& config_;
+    const double pixel_;
     const QHash<QString, FieldPosition> positions_;
     const double width_, height_, letterHeight_, step_, gap_;
     QList<LineColumn> columns_;
     double top_ = 0, bottom_ = 0, lowestColumn_ = 0;
+    bool oneLine_ = true;  // every line column on one Y
     QString bottomKey_;
 };
 

@@ -9,6 +9,7 @@
 #include "invoice_print/invoice_print_data.h"
 #include "invoice_print/page_rules.h"
 #include "layout/factory.h"
+#include "layout/preview_canvas.h"
 #include "platform/printing/qt_app.h"
 #include "test_support.h"
 #include "waybill_print/waybill_print_data.h"
@@ -17,6 +18,7 @@
 #include <rapidcheck.h>
 #include <rapidcheck/gtest.h>
 
+#include <QImage>
 #include <QPageSize>
 
 #include <string>
@@ -164,12 +166,24 @@ struct Checked {
     PagePlan plan;
     QStringList broken;
 };
-Checked planned(const Document& d) {
+// The canvas a preview window of 50 x 27 cm fits an A4 page on, at 96 dpi.
+QImage previewCanvas() {
+    const QRectF fitted = fitCanvas(QSizeF(21, 29.7), QSizeF(50, 27));
+    const double perCm = 96 / 2.54;
+    QImage canvas(int(fitted.width() * perCm), int(fitted.height() * perCm), QImage::Format_RGB32);
+    canvas.setDotsPerMeterX(int(perCm * 100));
+    canvas.setDotsPerMeterY(int(perCm * 100));
+    return canvas;
+}
+// With `preview`, on that canvas as the preview draws it: the paper's extent, Arial 8.
+Checked planned(const Document& d, bool preview = false) {
     ensureApplication();
     static TempFolder folder;
+    static QImage canvas = previewCanvas();
     const double side = 18 / kPointsPerCm, edge = 36 / kPointsPerCm;
-    const auto page = PageTarget::forPdf(folder.file(QStringLiteral("plan.pdf")), QPageSize(QPageSize::A4),
-                                         QMarginsF(side, edge, side, edge));
+    const auto page = preview ? PageTarget::forCanvas(&canvas, QSizeF(21, 29.7))
+                              : PageTarget::forPdf(folder.file(QStringLiteral("plan.pdf")), QPageSize(QPageSize::A4),
+                                                   QMarginsF(side, edge, side, edge));
     DocumentSnapshot snapshot;
     const RenderConfiguration* config = nullptr;
     PagePlan plan;
@@ -178,20 +192,17 @@ Checked planned(const Document& d) {
         snapshot = documentSnapshot(data);
         config = &waybillRenderConfiguration();
         applyPrintFont(*page, data.print);
-        plan = planPage(*page, snapshot, *config);
     } else {
         const InvoicePrintData data = invoiceData(d);
         snapshot = documentSnapshot(data);
-        if (d.kind == Kind::Bulk) {
-            config = &bulkRenderConfiguration();
-            plan = planBulkPage(*page, data);
-        } else {
-            config = &invoiceRenderConfiguration();
-            applyPrintFont(*page, data.print);
-            plan = planPage(*page, snapshot, *config);
-        }
+        config = d.kind == Kind::Bulk ? &bulkRenderConfiguration() : &invoiceRenderConfiguration();
+        applyPrintFont(*page, data.print);
+        if (d.kind == Kind::Bulk && !preview) plan = planBulkPage(*page, data);
     }
-    return {plan, PageRules(*page, snapshot, *config).broken(plan)};
+    if (preview) page->setFont(QStringLiteral("Arial"), 8);
+    if (plan.fontName.isEmpty()) plan = planPage(*page, snapshot, *config);
+    const double pixel = preview ? 21.0 / canvas.width() : 0.001;
+    return {plan, PageRules(*page, snapshot, *config, pixel).broken(plan)};
 }
 
 // ---- generated documents
@@ -285,9 +296,9 @@ Document pickDocument(Kind kind) {
     return d;
 }
 
-void holdsTheRules(Kind kind) {
+void holdsTheRules(Kind kind, bool preview = false) {
     const Document d = pickDocument(kind);
-    const Checked c = planned(d);
+    const Checked c = planned(d, preview);
     RC_CLASSIFY(c.plan.onPaper.left() > 0, "rows left off");
     RC_CLASSIFY(!c.plan.onPaper.cellsLeftOff.isEmpty(), "cells left off");
     RC_CLASSIFY(!c.plan.onPaper.cellsCut.isEmpty(), "cells cut");
@@ -302,6 +313,9 @@ void holdsTheRules(Kind kind) {
 RC_GTEST_PROP(PageRules, HoldOnGeneratedInvoices, ()) { holdsTheRules(Kind::Invoice); }
 RC_GTEST_PROP(PageRules, HoldOnGeneratedWaybills, ()) { holdsTheRules(Kind::Waybill); }
 RC_GTEST_PROP(PageRules, HoldOnGeneratedBulkPages, ()) { holdsTheRules(Kind::Bulk); }
+RC_GTEST_PROP(PageRules, HoldOnGeneratedPreviews, ()) {
+    holdsTheRules(*rc::gen::element(Kind::Invoice, Kind::Waybill, Kind::Bulk), true);
+}
 
 namespace {
 
@@ -345,10 +359,16 @@ TEST(PageRules, HoldOnTheDocumentsThatOnceBrokeThem) {
     std::vector<Line> edge = shopLines(3);
     edge[1].description = QStringLiteral("Ğ ÇELİKLEVHAÇELİKLEVHAÇELİKLEVHA ÇELİKLEVHAÇELİKLEVHAÇELİKLEVHA");
     const QString total = amountOf("1410500");
+    std::vector<Line> edgeCode = shopLines(2);
+    edgeCode[1].code = QStringLiteral("26B7LL-L96KAK");
+    std::vector<Line> wideAmount = shopLines(2);
+    wideAmount[0].price = amountOf("5");
+    wideAmount[1].amount = amountOf("7486");
     struct Case {
         const char* name;
         Document document;
         int onPaper;  // of its rows
+        bool preview = false;
     } cases[] = {
         {"fourteen lines, the thirteenth's description over three lines, at 10 pt",
          {Kind::Invoice, 10, fourteen, {}, total, {}}, 12},
@@ -371,12 +391,15 @@ TEST(PageRules, HoldOnTheDocumentsThatOnceBrokeThem) {
          {Kind::Invoice, 10, figure, {}, {}, {{"UrunAciklamasi", 2.2, {}, -0.5}}}, 3},
         {"the waybill's descriptions at X 18,0, by the paper's edge, at 9 pt",
          {Kind::Waybill, 9, edge, {}, {}, {{"UrunAciklamasi", 18.0, {}, 0}}}, 3},
+        {"the waybill's codes at X 18,3 in the preview", {Kind::Waybill, 9, edgeCode, {}, {}, {{"UrunKodu", 18.3, {}, 0}}},
+         2, true},
+        {"amounts at X 15,5 in the preview", {Kind::Invoice, 11, wideAmount, {}, {}, {{"Tutar", 15.5, {}, 0}}}, 2, true},
         {"the waybill, 40 lines under eight notes at 12 pt",
          {Kind::Waybill, 12, shopLines(40), QStringLiteral("Not\r\n").repeated(8), {}, {}}, 29},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Checked checked = planned(c.document);
+        const Checked checked = planned(c.document, c.preview);
         EXPECT_EQ(checked.broken.join(u'\n').toStdString(), "");
         EXPECT_EQ(checked.plan.onPaper.onPaper, c.onPaper) << linesLeftOffText(checked.plan.onPaper).toStdString();
     }
