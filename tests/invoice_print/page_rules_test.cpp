@@ -4,7 +4,8 @@
 // points, 1 to 60 lines, descriptions of 0 to 250 characters, codes of 5 to 20,
 // amounts of up to 13 digits, 0 to 8 lines of notes, totals empty or filled,
 // on the delivered layouts and on layouts with columns moved, narrowed and
-// pushed to the edge. The documents that once broke a rule stay as named rows.
+// pushed to the edge; and each of them as the preview draws it, on a canvas
+// of 96 dpi in Arial 8. The documents that once broke a rule stay as named rows.
 #include "bulk/bulk_print_page.h"
 #include "invoice_print/invoice_print_data.h"
 #include "invoice_print/page_rules.h"
