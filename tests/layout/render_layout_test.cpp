@@ -841,3 +841,32 @@ TEST(PagePlans, APlanPaintedPrintsItsLinesAndCountsWhatTheQuestionReads) {
     EXPECT_EQ(counted.textsCut, plan.onPaper.textsCut);
     EXPECT_EQ(linesLeftOffQuestion(counted), linesLeftOffQuestion(plan.onPaper));
 }
+
+// A plan carries the font it was measured in: painted on a target whose font
+// changed since, it prints in its own, so its words stand as it placed them.
+TEST(PagePlans, APlanPaintsInTheFontItWasMeasuredIn) {
+    ensureApplication();
+    DocumentSnapshot s = snapshot({layoutRow(1, "Baslik", 2, 2), layoutRow(2, "Tutar", 10, 2)},
+                                  {row(1, {{"baslik", "SATICI FİRMA"}, {"tutar", localeForm("1.234,56")}})});
+    TempFolder folder;
+    const QString path = folder.file("font.pdf");
+    auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+    page->setFont(QStringLiteral("Arial"), 14);
+    const PagePlan plan = planPage(*page, s, testConfiguration());
+    EXPECT_EQ(plan.fontName.toStdString(), "Arial");
+    EXPECT_EQ(plan.fontSize, 14);
+    page->setFont(QStringLiteral("Arial"), 8);
+    paintPlan(*page, plan);
+    ASSERT_TRUE(page->endDocument());
+    auto measure = PageTarget::forPdf(folder.file("measure.pdf"), QPageSize(QPageSize::A4));
+    measure->setFont(QStringLiteral("Arial"), 14);
+    const QList<PdfWord> words = pdfWords(path);
+    for (const QString& word : {QStringLiteral("SATICI"), localeForm("1.234,56")}) {
+        const auto w = std::find_if(words.begin(), words.end(), [&](const PdfWord& p) { return p.text == word; });
+        ASSERT_NE(w, words.end()) << word.toStdString();
+        EXPECT_NEAR((w->xMax - w->xMin) / kPt, measure->textWidth(word), kNear) << word.toStdString();
+    }
+    // The amount ends where the plan put it: at X + 2 in 14 pt.
+    const auto amount = std::find_if(words.begin(), words.end(), [](const PdfWord& p) { return p.text == localeForm("1.234,56"); });
+    EXPECT_NEAR(amount->xMax / kPt, 12, kNear);
+}
