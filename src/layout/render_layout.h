@@ -132,16 +132,18 @@ struct RenderConfiguration {
     QList<ClosingField> closing;
 };
 
-// What stops the line rows: the foot of the printable area, a text of another
-// field (or of another column of the row), or one of its other edges.
+// What stops the line rows: the foot of the printable area, a field (the first
+// placed below the rows across their columns, which ends their room, or the
+// text of another), or one of its other edges (a row's cells keep within the
+// side edges, so the rows meet only the foot).
 enum class RowsStop { Foot, Field, LeftEdge, RightEdge, TopEdge };
 
 // What of a document reaches the paper: how many of its line rows, and which
 // fields' texts are cut.
 struct LinesOnPaper {
     int lines = 0;    // the document's line rows; 0 when the layout places no line column
-    int onPaper = 0;  // those, from the first on, whose every text lies within the printable area
-                      //   and on no text of another field
+    int onPaper = 0;  // those, from the first on, whose every text lies within the rows' room and the
+                      //   printable area and on no text of another field
     RowsStop stop = RowsStop::Foot;  // what the first row left off would pass or land on
     QString field;                   // with RowsStop::Field: the name of that field (fieldName)
     QStringList textsCut;            // the names (fieldName) of the fields whose text is cut, in drawing order
