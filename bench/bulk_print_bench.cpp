@@ -3,9 +3,9 @@
 // two lines of its column, their snapshots read beforehand, each drawn as a
 // bulk page on a PDF page of its own (a job per invoice), beside a bare
 // QPdfWriter and QPainter drawing the texts that page shows at the same
-// places, one file per invoice; and what of each reaches the paper counted on
-// one page, as the run asks before it prints. Prints the ratio, and the count's
-// time beside its aim.
+// places, one file per invoice; and each planned on one page, the plan whose
+// count the run asks about before it prints it. Prints the ratio, and the
+// count's time beside its aim.
 #include "bench_invoice.h"
 
 #include "bulk/bulk_print_page.h"
@@ -72,7 +72,7 @@ const QList<Invoice>& invoices() {
         screen.totals.grandTotal = bench::benchAmount(Decimal(118000 + n) / 100);
         screen.totals.words = QStringLiteral("BİNYÜZSEKSEN TL %1 Kr").arg(n);
         Invoice invoice{InvoicePrintStore(path).read(screen, print, settings), {}};
-        invoice.texts = bench::pdfPageTexts([&](PageTarget& page) { drawBulkPage(page, invoice.data); });
+        invoice.texts = bench::pdfPageTexts([&](PageTarget& page) { paintPlan(page, planBulkPage(page, invoice.data)); });
         all.append(invoice);
     }
     return all;
@@ -83,7 +83,7 @@ const QList<Invoice>& invoices() {
 bool everyPageWhole() {
     const auto page = PageTarget::forPdf(inFolder(QStringLiteral("count.pdf")), QPageSize(QPageSize::A4));
     for (const Invoice& invoice : invoices()) {
-        const LinesOnPaper lines = bulkLinesOnPaper(*page, invoice.data);
+        const LinesOnPaper lines = planBulkPage(*page, invoice.data).onPaper;
         if (lines.leavesOff() || lines.lines != kLines) {
             std::fprintf(stderr, "invoice %s: the page holds %d of %d rows (%s)\n", qPrintable(invoice.data.screen.number),
                          lines.onPaper, kLines, qPrintable(linesLeftOffText(lines)));
@@ -98,7 +98,7 @@ void BM_BulkPagesToPdf(benchmark::State& state) {
     for (auto _ : state) {
         for (int i = 0; i < all.size(); ++i) {
             auto page = PageTarget::forPdf(inFolder(QStringLiteral("ours%1.pdf").arg(i)), QPageSize(QPageSize::A4));
-            drawBulkPage(*page, all[i].data);
+            paintPlan(*page, planBulkPage(*page, all[i].data));
             if (!page->endDocument()) state.SkipWithError("not written");
         }
     }
@@ -116,12 +116,12 @@ void BM_BarePainterPagesToPdf(benchmark::State& state) {
 
 }  // namespace
 
-// What of each invoice reaches the paper, counted on the one page of the run.
+// What of each invoice reaches the paper, planned on the one page of the run.
 void BM_BulkCount(benchmark::State& state) {
     const QList<Invoice>& all = invoices();
     const auto page = PageTarget::forPdf(inFolder(QStringLiteral("count.pdf")), QPageSize(QPageSize::A4));
     for (auto _ : state) {
-        for (const Invoice& invoice : all) benchmark::DoNotOptimize(bulkLinesOnPaper(*page, invoice.data));
+        for (const Invoice& invoice : all) benchmark::DoNotOptimize(planBulkPage(*page, invoice.data));
     }
 }
 

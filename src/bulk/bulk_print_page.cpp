@@ -28,14 +28,9 @@ const RenderConfiguration& bulkRenderConfiguration() {
     return configuration;
 }
 
-void drawBulkPage(PageTarget& page, const InvoicePrintData& data) {
+PagePlan planBulkPage(PageTarget& page, const InvoicePrintData& data) {
     applyPrintFont(page, data.print);
-    render_layout(page, documentSnapshot(data), bulkRenderConfiguration());
-}
-
-LinesOnPaper bulkLinesOnPaper(PageTarget& page, const InvoicePrintData& data) {
-    applyPrintFont(page, data.print);
-    return linesOnPaper(page, documentSnapshot(data), bulkRenderConfiguration());
+    return planPage(page, documentSnapshot(data), bulkRenderConfiguration());
 }
 
 QString bulkLinesLeftOffQuestion(const QString& series, const QList<InvoiceLinesLeftOff>& invoices) {

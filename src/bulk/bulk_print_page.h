@@ -13,18 +13,17 @@ namespace belgeon {
 
 const RenderConfiguration& bulkRenderConfiguration();
 
-// One invoice's page in the print font of its print settings. The page is not ended.
-void drawBulkPage(PageTarget& page, const InvoicePrintData& data);
-// What of that page reaches `page` (linesOnPaper, in the print font).
-LinesOnPaper bulkLinesOnPaper(PageTarget& page, const InvoicePrintData& data);
+// One invoice's page planned on `page` in the print font of its print
+// settings: what its question reads and what paintPlan prints.
+PagePlan planBulkPage(PageTarget& page, const InvoicePrintData& data);
 
 // An invoice of the range of which something does not reach the paper.
 struct InvoiceLinesLeftOff {
     qint64 number = 0;
     LinesOnPaper lines;
 };
-// Asked once before a bulk run, naming those invoices (the first ten, then how
-// many more): "Bazı faturalar kağıda sığmıyor: ... Yine de
+// Asked before pages of a bulk run go to paper, naming those invoices (the
+// first ten, then how many more): "Bazı faturalar kağıda sığmıyor: ... Yine de
 // yazdırılsın mı?"
 QString bulkLinesLeftOffQuestion(const QString& series, const QList<InvoiceLinesLeftOff>& invoices);
 

@@ -59,7 +59,7 @@ RenderConfiguration makeInvoiceConfiguration() {
     c.lineColumns = {
         {QStringLiteral("UrunKodu"), K::Text, QStringLiteral("urunkodu")},
         {QStringLiteral("Ozelkod"), K::Text, QStringLiteral("ozelkod")},
-        {QStringLiteral("KDVOrani(Kalem)"), K::Text, QStringLiteral("vergi_orani")},
+        {QStringLiteral("KDVOrani(Kalem)"), K::Figure, QStringLiteral("vergi_orani")},
         {QStringLiteral("UrunAciklamasi"), K::Description, QStringLiteral("ACIKLAMA")},
         {QStringLiteral("Miktar"), K::Amount, QStringLiteral("MIKTAR")},
         {QStringLiteral("Birim"), K::Text, QStringLiteral("Birimi")},

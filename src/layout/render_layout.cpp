@@ -6,6 +6,7 @@
 #include "platform/printing/text_boxes.h"
 
 #include <QRectF>
+#include <QRegularExpression>
 #include <QTime>
 
 #include <algorithm>
@@ -21,8 +22,6 @@ namespace {
 
 // A text ending this close beyond the printable area, or reaching this far into another, still counts as clear of it.
 constexpr double kEdgeTolerance = 0.001;
-// A description's lines, and an amount held back by the next cell, end at least this far left of it.
-constexpr double kColumnGap = 0.2;
 
 bool overlap(const QRectF& a, const QRectF& b) {
     return a.left() < b.right() - kEdgeTolerance && b.left() < a.right() - kEdgeTolerance &&
@@ -36,6 +35,7 @@ struct Mark {
     double width = 0;  // its advance, cm
     QString key;       // the field's key
     int owner = -1;    // the planned field it belongs to (-1: a line row's column)
+    int row = -1;      // a line row's, the row's place from the first (-1: a field's)
     // Where its letters stand, measured when another text comes near.
     mutable std::optional<QRectF> ink;
     mutable std::optional<QList<QRectF>> letters;
@@ -68,16 +68,19 @@ public:
           positions_(readLayoutPositions(data.layout, config.keys)),
           spacing_(lineSpacingCm(data.lineSpacing)), step_(std::max(spacing_, target.textHeight())),
           letterHeight_(target.letterHeight()), pad_(0.1 * target.letterHeight()),
+          blank_(target.textWidth(QStringLiteral(" "))),
           width_(target.scaleWidth()), height_(target.scaleHeight()),
           decimals_(readDecimals(data.amountDecimals)), order_(rowOrder()) {}
 
     PagePlan run() {
         std::vector<Mark> rows;
         PagePlan page;
+        page.fontName = target_.fontName();
+        page.fontSize = target_.fontSize();
         page.onPaper = plan(&rows);
         page.lines.reserve(marks_.size() + rows.size());
         for (const std::vector<Mark>* texts : {&marks_, &rows})
-            for (const Mark& t : *texts) page.lines.push_back({t.x, t.y, t.text});
+            for (const Mark& t : *texts) page.lines.push_back({t.x, t.y, t.text, t.key, t.row});
         return page;
     }
 
@@ -174,6 +177,16 @@ private:
         return false;
     }
 
+    // Two lines of a row crowd each other where their letters meet, or stand
+    // side by side less than a blank apart (they would read as one).
+    bool crowds(const Mark& a, const Mark& b) const {
+        if (meets(a, b)) return true;
+        const QRectF &inkA = ink(a), &inkB = ink(b);
+        if (inkA.isEmpty() || inkB.isEmpty() || inkA.bottom() <= inkB.top() || inkB.bottom() <= inkA.top()) return false;
+        const double apart = inkA.left() < inkB.left() ? inkB.left() - inkA.right() : inkA.left() - inkB.right();
+        return apart < blank_ - kEdgeTolerance;
+    }
+
     // The edge of the printable area the line's letters pass; nothing when they lie within it.
     std::optional<RowsStop> passedEdge(const Mark& m) const {
         const QRectF sure = outline(m);
@@ -207,7 +220,7 @@ private:
     // rows (into `rows` when given), counted.
     LinesOnPaper plan(std::vector<Mark>* rows) {
         const std::vector<Column> columns = placedColumns();
-        if (!order_.empty()) rowsRoom_ = roomOfRows(columns);
+        if (!order_.empty() && !columns.empty()) rowsRoom_ = roomOfRows(columns);
         if (!order_.empty()) header(order_.front());
         captions();
         vatRows();
@@ -421,15 +434,62 @@ private:
         const LineColumn* def;
         FieldPosition position;
         int index;
+        // Its room on its line (columnRooms): a word cell or a figure starts
+        // at X and ends left of `right`; an amount ends at `right`. `limit`:
+        // where it ends whatever the column after it.
+        double right = 0, limit = 0;
+        std::optional<size_t> previous, next;  // the columns before and after it on its line
+        bool filled = false;                   // some row of the document has a value in it
+        bool amount() const {
+            return def->kind == LineColumn::Kind::Amount || def->kind == LineColumn::Kind::FormattedAmount;
+        }
     };
 
     std::vector<Column> placedColumns() const {
         std::vector<Column> columns;
         for (const LineColumn& c : config_.lineColumns) {
             const FieldPosition p = at(c.key);
-            if (p.hasX()) columns.push_back({&c, p, column(c.column)});
+            if (!p.hasX()) continue;
+            columns.push_back({&c, p, column(c.column)});
+            for (int row : order_)
+                if (columnValue(columns.back(), row)) {
+                    columns.back().filled = true;
+                    break;
+                }
         }
+        columnRooms(columns);
         return columns;
+    }
+
+    // The room of every column, from the layout: the columns whose letters
+    // share a height stand on one line, ordered by X; each owns its line from
+    // its X to the next column's X less a blank of the font (a reader sees a
+    // space between two columns), never past the printable area's right
+    // edge; a description also within its width, an amount also within its
+    // box (it ends there, right-aligned). A column that no row of the
+    // document fills takes no room from the one before it.
+    void columnRooms(std::vector<Column>& columns) const {
+        for (size_t i = 0; i < columns.size(); ++i) {
+            Column& c = columns[i];
+            const double x = c.position.xCm();
+            for (size_t j = 0; j < columns.size(); ++j) {
+                if (j == i || !columns[j].filled ||
+                    std::abs(columns[j].position.yCm() - c.position.yCm()) >= letterHeight_)
+                    continue;
+                auto before = [&](size_t a, size_t b) {  // by X, then in the configuration's order
+                    const double xa = columns[a].position.xCm(), xb = columns[b].position.xCm();
+                    return xa < xb || (xa == xb && a < b);
+                };
+                if (before(i, j) && (!c.next || before(j, *c.next))) c.next = j;
+                if (before(j, i) && (!c.previous || before(*c.previous, j))) c.previous = j;
+            }
+            c.limit = width_;
+            if (c.amount()) c.limit = std::min(c.limit, x + kAmountBoxWidth);
+            else if (const std::optional<double> w = c.position.width;
+                     w && *w > 0 && c.def->kind == LineColumn::Kind::Description)
+                c.limit = std::min(c.limit, x + *w);
+            c.right = c.next ? std::min(c.limit, columns[*c.next].position.xCm() - blank_) : c.limit;
+        }
     }
 
     // The value a column draws for a row; nothing when it draws none.
@@ -437,6 +497,7 @@ private:
         std::optional<QString> value;
         switch (c.def->kind) {
         case LineColumn::Kind::Text:
+        case LineColumn::Kind::Figure:
         case LineColumn::Kind::Amount:
         case LineColumn::Kind::Description: value = cell(row, c.index); break;
         case LineColumn::Kind::FormattedAmount: {
@@ -449,152 +510,344 @@ private:
         return value;
     }
 
-    // The room of the line rows: from the highest column's Y down, across
-    // the columns (an amount's box, a description's width). A text planned
-    // before the rows that starts above them stops above this room.
-    static std::optional<QRectF> roomOfRows(const std::vector<Column>& columns) {
-        if (columns.empty()) return std::nullopt;
-        double top = columns.front().position.yCm(), left = columns.front().position.xCm(), right = left;
-        for (const Column& c : columns) {
-            const double x = c.position.xCm();
-            top = std::min(top, c.position.yCm());
-            left = std::min(left, x);
-            right = std::max(right, x + kAmountBoxWidth);
-            if (c.def->kind == LineColumn::Kind::Description && c.position.width && *c.position.width > 0)
-                right = std::max(right, x + *c.position.width);
-        }
-        return QRectF(QPointF(left, top), QPointF(right, top));
-    }
-    bool entersRowsRoom(const Planned& p, const Mark& m) const {
-        if (!rowsRoom_ || !(p.y < rowsRoom_->top() - kEdgeTolerance)) return false;
-        return m.y + letterHeight_ > rowsRoom_->top() + kEdgeTolerance && m.x < rowsRoom_->right() - kEdgeTolerance &&
-               m.x + m.width > rowsRoom_->left() + kEdgeTolerance;
-    }
-
-    // The column before each column on its line (their letters share a height): the nearest X to its left.
-    struct Neighbours {
-        std::optional<double> previous;
+    // The room of the line rows, from the layout. It runs from the
+    // highest column's Y down to the top of the first field, caption or
+    // total placed below that Y across the columns (from the leftmost
+    // column's X to the end of the rightmost room), whether or not it prints
+    // anything on this document; without one, down to the printable area's
+    // foot. A field stands across the columns by its place: a text from its
+    // X to the paper's edge (a title within its width), an amount over its
+    // box, a caption over the caption_offset left of its total.
+    struct RowsRoom {
+        double top = 0, left = 0, right = 0, bottom = 0;
+        QString field;  // the key of the field it ends at; empty: the foot
     };
-    std::vector<Neighbours> neighbours(const std::vector<Column>& columns) const {
-        std::vector<Neighbours> beside(columns.size());
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const double x = columns[i].position.xCm();
-            for (size_t j = 0; j < columns.size(); ++j) {
-                const double other = columns[j].position.xCm();
-                if (j == i || std::abs(columns[j].position.yCm() - columns[i].position.yCm()) >= letterHeight_) continue;
-                if (other < x - kEdgeTolerance && (!beside[i].previous || other > *beside[i].previous)) beside[i].previous = other;
-            }
+    RowsRoom roomOfRows(const std::vector<Column>& columns) const {
+        RowsRoom room;
+        room.top = columns.front().position.yCm();
+        room.left = columns.front().position.xCm();
+        room.right = columns.front().right;
+        for (const Column& c : columns) {
+            room.top = std::min(room.top, c.position.yCm());
+            room.left = std::min(room.left, c.position.xCm());
+            room.right = std::max(room.right, c.right);
         }
-        return beside;
+        room.bottom = height_;
+        auto below = [&](const QString& key, double y, double left, double right) {
+            if (!(y > room.top + kEdgeTolerance) || !(y < room.bottom)) return;
+            if (!(left < room.right - kEdgeTolerance && right > room.left + kEdgeTolerance)) return;
+            room.bottom = y;
+            room.field = key;
+        };
+        auto field = [&](const QString& key, Placement placement, const FieldPosition& p, double y) {
+            const double x = p.xCm();
+            switch (placement) {
+            case Placement::Amount: below(key, y, x, x + kAmountBoxWidth); break;
+            case Placement::Wrapped: below(key, y, x, p.width && *p.width > 0 ? x + *p.width : width_); break;
+            default: below(key, y, x, width_); break;
+            }
+        };
+        for (const HeaderField& f : config_.header)
+            if (const FieldPosition p = at(f.key); p.placed()) field(f.key, f.placement, p, p.yCm());
+        for (const CaptionField& c : config_.captions)
+            if (const FieldPosition p = at(c.key); p.placed()) below(c.key, p.yCm(), p.xCm() - kCaptionOffset, p.xCm());
+        for (const ClosingField& f : config_.closing) {
+            const FieldPosition p = at(f.key);
+            if (f.xOnly ? p.xCm() > 0 : p.placed()) field(f.key, f.placement, p, p.yCm());
+        }
+        if (config_.vatRows) {
+            const VatRows& v = *config_.vatRows;
+            const FieldPosition rate = at(v.rateKey), amount = at(v.amountKey);
+            if (rate.hasX()) below(v.amountKey, rate.yCm(), rate.xCm(), width_);
+            if (amount.hasX()) below(v.amountKey, rate.yCm(), amount.xCm() - kCaptionOffset, amount.xCm() + kAmountBoxWidth);
+            const FieldPosition specialRate = at(v.specialRateKey), specialAmount = at(v.specialAmountKey);
+            if (specialRate.placed()) {
+                below(v.specialRateKey, specialRate.yCm(), specialRate.xCm(), width_);
+                if (specialAmount.hasX())
+                    below(v.specialAmountKey, specialRate.yCm(), specialAmount.xCm() - kCaptionOffset, specialAmount.xCm());
+            }
+            if (specialAmount.placed())
+                below(v.specialAmountKey, specialAmount.yCm(), specialAmount.xCm(), specialAmount.xCm() + kAmountBoxWidth);
+        }
+        return room;
+    }
+    // A text planned before the rows that starts above them stops above their room.
+    bool entersRowsRoom(const Planned& p, const Mark& m) const {
+        if (!rowsRoom_ || !(p.y < rowsRoom_->top - kEdgeTolerance)) return false;
+        return m.y + letterHeight_ > rowsRoom_->top + kEdgeTolerance && m.x < rowsRoom_->right - kEdgeTolerance &&
+               m.x + m.width > rowsRoom_->left + kEdgeTolerance;
     }
 
-    // Places the line rows from the first on, each measured once, up to the
-    // first whose texts would land on another field's text or pass an edge
-    // of the printable area; the texts of the rows that reach the paper go to
-    // `placed`. Each cell keeps to its column: an amount ends at the nearer of
-    // X + amount_box_width and kColumnGap before where the row's next cell on
-    // its line starts (its text's left edge), and is left off alone
-    // when it is wider than its room from the column before; a text cell goes
-    // on below within its room (up to the nearest cell of the row on its line
-    // right of its X, the description kColumnGap before it, the paper's edge,
-    // and for the description its width), a word wider than the room broken
-    // inside it; a cell that meets another of its row is left off alone. A
-    // row is never left off for its own cells. A row spans from its highest
-    // column to its lowest column's last line, and the next row starts a step
-    // below that.
+    // The lines of a word cell in a room `room` cm wide: its own lines, each
+    // cut at the last blank that fits (a word wider than the room broken
+    // inside it; with WideWords::Keep a figure never), up to `most` lines.
+    // Cut where a line would hold nothing or more than the room, or beyond
+    // `most`, before a figure (a code of digits) that would stand there in
+    // part; blank lines at its end take no place.
+    struct CellLines {
+        QStringList lines;
+        bool cut = false;
+    };
+    CellLines wrapCell(const QString& value, double room, WideWords wide, int most, bool edge) const {
+        CellLines out;
+        for (const QString& own : textLines(value)) {
+            QString rest = own;
+            do {
+                LineFill f = fill_line(target_, rest, room, wide);
+                // Letters whose ink passes their advance take that much more room.
+                if (!f.line.isEmpty() && reach(f.line, edge) > room + kEdgeTolerance)
+                    f = fill_line(target_, rest, room - (reach(f.line, edge) - target_.textWidth(f.line.trimmed())), wide);
+                if (f.line.isEmpty() && !rest.isEmpty()) {
+                    out.cut = true;
+                    break;
+                }
+                if (reach(f.line, edge) > room + kEdgeTolerance) {
+                    out.cut = true;
+                    break;
+                }
+                out.lines << f.line;
+                rest = rest.mid(f.used);
+            } while (!rest.isEmpty());
+            if (out.cut) break;
+        }
+        while (!out.lines.isEmpty() && out.lines.last().trimmed().isEmpty()) out.lines.removeLast();
+        if (out.lines.size() > most) {
+            out.lines.resize(most);
+            out.cut = true;
+        }
+        if (out.cut) dropPartOfFigure(out, value);
+        while (!out.lines.isEmpty() && out.lines.last().trimmed().isEmpty()) out.lines.removeLast();
+        return out;
+    }
+    // Where a cell is cut inside a figure (broken over its lines), the part of
+    // it that would stand is left out too: a code prints whole or not at all.
+    static void dropPartOfFigure(CellLines& out, const QString& value) {
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        QStringList pieces;
+        for (const QString& line : out.lines) pieces += line.split(blanks, Qt::SkipEmptyParts);
+        qsizetype next = 0;
+        qsizetype part = 0;  // the characters of the figure the cut falls in that would stand
+        for (const QString& word : value.split(blanks, Qt::SkipEmptyParts)) {
+            QString read;
+            while (next < pieces.size() && read.size() < word.size() && word.startsWith(read + pieces[next]))
+                read += pieces[next++];
+            if (read == word) continue;
+            if (isFigure(word)) part = read.size();
+            break;
+        }
+        while (part > 0 && !out.lines.isEmpty()) {
+            QString& last = out.lines.last();
+            while (!last.isEmpty() && last.back().isSpace()) last.chop(1);
+            const qsizetype n = std::min(part, last.size());
+            last.chop(n);
+            part -= n;
+            while (!last.isEmpty() && last.back().isSpace()) last.chop(1);
+            if (last.isEmpty()) out.lines.removeLast();
+        }
+    }
+    // How far right of where it starts a line takes the paper: its letters'
+    // advance, blanks after them left out, or the ink of its last letter where
+    // that reaches further; `byEdge` (a line that ends by the printable
+    // area's edge): the ink of all its letters as the edge is judged by.
+    double reach(const QString& line, bool byEdge = false) const {
+        qsizetype end = line.size();
+        while (end > 0 && line.at(end - 1).isSpace()) --end;
+        if (end == 0) return 0;
+        const double advance = target_.textWidth(line.left(end));
+        if (byEdge) return std::max(advance, target_.letterBox(line).right());
+        const double lastInk = target_.letterBox(line.mid(end - 1, 1)).right();
+        const double lastAdvance = target_.textWidth(line.mid(end - 1, 1));
+        return lastInk > lastAdvance ? advance + lastInk - lastAdvance : advance;
+    }
+    // Whether a room ending at `right` ends by the printable area's edge.
+    bool byEdge(double right) const { return right > width_ - blank_; }
+    double advanceEnd(const Mark& m) const { return m.x + reach(m.text); }
+
+    // Places the line rows from the first on, each measured once, while they
+    // fit their room (roomOfRows): a row whose letters would reach the
+    // room's end, land on another field's text or pass the printable area is
+    // left off with every row after it. Each cell keeps to its column's room
+    // (columnRooms), and a row is never left off for its own cells:
+    //   - an amount ends at its room's end; the amounts that stand within
+    //     their box (from their X) are placed first, from the right;
+    //   - a word cell (code, unit, description) goes on below within its
+    //     room, a word wider than the room broken inside it (a figure in a
+    //     description never), as far as the rows' room goes while every row
+    //     of the document fits it; where they do not all fit, to at most half
+    //     the lines the room holds (at least one), so that no cell takes the
+    //     page from the rows after it. What does not fit is cut at a whole
+    //     line and named, and a code cut inside is left out whole. A figure
+    //     (a VAT rate) stands whole on its first line or is left off alone
+    //     and named;
+    //   - before an amount's box, a cell's room runs on over what that
+    //     amount leaves free of its box in this row (a gap before its text;
+    //     all of the box when the row has none there);
+    //   - an amount wider than its box reaches left over what the column
+    //     before it leaves free on its line (past that column's text and a
+    //     gap), never past that column's X nor the paper's left edge, or is
+    //     left off alone and named;
+    //   - a column whose room holds nothing (placed past the edge, or on
+    //     another column) loses its cells alone;
+    //   - a cell that would meet a cell of its row on another line, or stand
+    //     beside it less than a blank apart, is cut before it, or left off.
+    // A row spans from its highest column to its lowest column's last line,
+    // and the next row starts a step below that. The texts of the rows that
+    // reach the paper go to `placed`.
     void lineRows(const std::vector<Column>& columns, std::vector<Mark>* placed, LinesOnPaper& count) {
+        const RowsRoom& room = *rowsRoom_;
+        const double roomHeight = room.bottom - room.top - letterHeight_;
+        const int roomLines = roomHeight < -kEdgeTolerance ? 0 : int(std::floor(roomHeight / step_ + kEdgeTolerance)) + 1;
+        std::vector<Mark> texts;
+        LinesOnPaper rows = placeRows(columns, placed ? &texts : nullptr, std::max(1, roomLines));
+        if (rows.left() > 0) {
+            texts.clear();
+            rows = placeRows(columns, placed ? &texts : nullptr, std::max(1, roomLines / 2));
+        }
+        rows.textsCut = count.textsCut;
+        rows.leftOffWhole = count.leftOffWhole;
+        count = rows;
+        if (placed) placed->insert(placed->end(), texts.begin(), texts.end());
+    }
+    // The rows as lineRows places them, a word cell to at most `mostLines` lines.
+    LinesOnPaper placeRows(const std::vector<Column>& columns, std::vector<Mark>* placed, int mostLines) const {
+        LinesOnPaper count;
         count.lines = int(order_.size());
         struct Cell {
             size_t column;
             QString value;
-            bool amount;
-            double left = 0, right = 0;  // where its text starts; where its room ends
-            bool off = false;
+            bool off = false, cut = false;
             std::vector<Mark> texts;
+            double right = 0;  // an amount's: where it ends
         };
-        double top = columns.front().position.yCm(), bottom = top;
-        for (const Column& c : columns) {
-            top = std::min(top, c.position.yCm());
-            bottom = std::max(bottom, c.position.yCm());
-        }
-        const std::vector<Neighbours> beside = neighbours(columns);
-        std::vector<int> offInRows(columns.size(), 0);
+        const RowsRoom& room = *rowsRoom_;
+        double bottom = room.top;
+        for (const Column& c : columns) bottom = std::max(bottom, c.position.yCm());
+        std::vector<int> offInRows(columns.size(), 0), cutInRows(columns.size(), 0);
         std::vector<Cell> cells;
+        std::vector<Cell*> byColumn(columns.size());
         double offset = 0;
         for (int row : order_) {
             cells.clear();
-            for (size_t k = 0; k < columns.size(); ++k) {
-                const Column& c = columns[k];
-                std::optional<QString> value = columnValue(c, row);
-                if (!value) continue;
-                const bool amount = c.def->kind != LineColumn::Kind::Text && c.def->kind != LineColumn::Kind::Description;
-                Cell cell{k, *value, amount};
-                cell.left = c.position.xCm();
-                cells.push_back(std::move(cell));
-            }
-            // The amounts from the right: each ends at its box's end or where the next cell on its line starts.
-            std::vector<Cell*> byX;
-            for (Cell& cell : cells) byX.push_back(&cell);
-            std::stable_sort(byX.begin(), byX.end(), [&](const Cell* a, const Cell* b) {
+            for (size_t k = 0; k < columns.size(); ++k)
+                if (std::optional<QString> value = columnValue(columns[k], row)) cells.push_back({k, *value});
+            std::fill(byColumn.begin(), byColumn.end(), nullptr);
+            for (Cell& cell : cells) byColumn[cell.column] = &cell;
+            const int rowIndex = count.onPaper;
+            auto text = [&](const Cell& cell, double x, double y, const QString& line) {
+                Mark m = mark(x, y, line, columns[cell.column].def->key, -1);
+                m.row = rowIndex;
+                return m;
+            };
+            // Where a cell's room ends in this row: at its own room's end, or
+            // before an amount's box over what that amount leaves free of it.
+            auto roomEnd = [&](const Column& c) {
+                double right = c.right;
+                if (c.next && columns[*c.next].amount()) {
+                    const Column& n = columns[*c.next];
+                    if (const Cell* a = byColumn[*c.next]; !a) right = std::min(c.limit, n.right);
+                    else if (!a->texts.empty()) right = std::min(c.limit, a->texts.front().x - blank_);
+                    right = std::max(right, c.right);
+                }
+                return right;
+            };
+            // The amounts that stand within their own box, from the right: each ends at its room's end.
+            std::vector<Cell*> amounts, overflowing;
+            for (Cell& cell : cells)
+                if (columns[cell.column].amount()) amounts.push_back(&cell);
+            std::stable_sort(amounts.begin(), amounts.end(), [&](const Cell* a, const Cell* b) {
                 return columns[a->column].position.xCm() > columns[b->column].position.xCm();
             });
-            for (Cell* cell : byX) {
-                if (!cell->amount) continue;
+            for (Cell* cell : amounts) {
                 const Column& c = columns[cell->column];
-                const double x = c.position.xCm();
-                cell->right = x + kAmountBoxWidth;
-                for (const Cell* other : byX) {
-                    const Column& o = columns[other->column];
-                    if (other->off || o.position.xCm() <= x + kEdgeTolerance ||
-                        std::abs(o.position.yCm() - c.position.yCm()) >= letterHeight_)
-                        continue;
-                    cell->right = std::min(cell->right, other->left - kColumnGap);
+                cell->right = roomEnd(c);
+                if (cell->right <= c.position.xCm() + kEdgeTolerance || textLines(cell->value).size() > 1) {
+                    cell->off = true;  // its room holds nothing
+                    continue;
                 }
-                cell->left = cell->right - target_.textWidth(cell->value);
-                const std::optional<double>& previous = beside[cell->column].previous;
-                cell->off = previous && cell->left < *previous - kEdgeTolerance;
+                const double left = cell->right - reach(cell->value, byEdge(cell->right));
+                if (left >= c.position.xCm() - kEdgeTolerance) cell->texts.push_back(text(*cell, left, c.position.yCm() + offset, cell->value));
+                else overflowing.push_back(cell);
             }
-            double lowest = bottom + offset;  // the y of the row's lowest line
+            // The word cells and figures, each from its X within its room.
             for (Cell& cell : cells) {
                 const Column& c = columns[cell.column];
-                const double y = c.position.yCm() + offset;
-                if (cell.off) continue;
-                QStringList parts = {cell.value};
-                if (!cell.amount) {
-                    const bool description = c.def->kind == LineColumn::Kind::Description;
-                    double right = width_;
-                    if (const std::optional<double> w = c.position.width; w && *w > 0 && description)
-                        right = std::min(right, cell.left + *w);
-                    for (const Cell& other : cells)
-                        if (!other.off && other.left > cell.left + kEdgeTolerance &&
-                            std::abs(columns[other.column].position.yCm() - c.position.yCm()) < letterHeight_)
-                            right = std::min(right, other.left - (description ? kColumnGap : 0.0));
-                    cell.right = right;
-                    parts = fit_to_width(target_, cell.value, std::max(right - cell.left, kEdgeTolerance), WideWords::Break);
+                if (c.amount()) continue;
+                const double right = roomEnd(c);
+                const double x = c.position.xCm(), y = c.position.yCm() + offset, roomWidth = right - x;
+                if (x < -kEdgeTolerance || roomWidth <= kEdgeTolerance) {
+                    cell.off = true;
+                    continue;
                 }
-                for (qsizetype k = 0; k < parts.size(); ++k)
-                    if (!parts[k].trimmed().isEmpty())
-                        cell.texts.push_back(mark(cell.left, y + double(k) * step_, parts[k], c.def->key, -1));
-                // A room narrower than one letter holds nothing of it.
-                if (!cell.amount)
-                    for (const Mark& m : cell.texts)
-                        if (m.x + m.width > cell.right + kEdgeTolerance) cell.off = true;
-                // A cell that meets a cell of its row kept before it.
-                for (const Cell& other : cells) {
-                    if (&other == &cell || cell.off) break;
-                    if (other.off) continue;
-                    for (const Mark& a : cell.texts)
-                        for (const Mark& b : other.texts)
-                            if (!cell.off && meets(a, b)) cell.off = true;
+                if (c.def->kind == LineColumn::Kind::Figure) {
+                    if (textLines(cell.value).size() > 1 || reach(cell.value, byEdge(right)) > roomWidth + kEdgeTolerance)
+                        cell.off = true;
+                    else
+                        cell.texts.push_back(text(cell, x, y, cell.value));
+                    continue;
                 }
-                if (!cell.off) lowest = std::max(lowest, y + double(parts.size() - 1) * step_);
+                const bool description = c.def->kind == LineColumn::Kind::Description;
+                const CellLines lines =
+                    wrapCell(cell.value, roomWidth, description ? WideWords::Keep : WideWords::Break, mostLines, byEdge(right));
+                for (qsizetype k = 0; k < lines.lines.size(); ++k)
+                    if (!lines.lines[k].trimmed().isEmpty()) cell.texts.push_back(text(cell, x, y + double(k) * step_, lines.lines[k]));
+                cell.off = cell.texts.empty();
+                cell.cut = lines.cut && !cell.off;
             }
+            // The amounts wider than their box, from the left: each reaches left
+            // over what the columns before it leave free on its line (their
+            // texts and a blank), never past the column before it.
+            std::stable_sort(overflowing.begin(), overflowing.end(), [&](const Cell* a, const Cell* b) {
+                return columns[a->column].position.xCm() < columns[b->column].position.xCm();
+            });
+            for (Cell* cell : overflowing) {
+                const Column& c = columns[cell->column];
+                const double left = cell->right - reach(cell->value, byEdge(cell->right));
+                double leftmost = c.previous ? columns[*c.previous].position.xCm() : 0;
+                for (const Cell& before : cells) {
+                    const Column& b = columns[before.column];
+                    if (&before == cell || before.texts.empty() || b.position.xCm() > c.position.xCm() ||
+                        std::abs(b.position.yCm() - c.position.yCm()) >= letterHeight_)
+                        continue;
+                    leftmost = std::max(leftmost, advanceEnd(before.texts.front()) + blank_);
+                }
+                if (left < leftmost - kEdgeTolerance) cell->off = true;
+                else cell->texts.push_back(text(*cell, left, c.position.yCm() + offset, cell->value));
+            }
+            // A cell that meets a cell of its row kept before it, or (from
+            // another line of columns, whose rooms do not part them) crowds
+            // it: cut before it, or left off.
+            for (size_t i = 0; i < cells.size(); ++i) {
+                Cell& cell = cells[i];
+                if (cell.off) continue;
+                size_t keep = cell.texts.size();
+                for (size_t j = 0; j < i; ++j) {
+                    if (cells[j].off) continue;
+                    const bool oneLine = std::abs(columns[cells[j].column].position.yCm() -
+                                                  columns[cell.column].position.yCm()) < letterHeight_;
+                    for (size_t a = 0; a < keep; ++a)
+                        for (const Mark& b : cells[j].texts)
+                            if (a < keep && (oneLine ? meets(cell.texts[a], b) : crowds(cell.texts[a], b))) keep = a;
+                }
+                if (keep == cell.texts.size()) continue;
+                const LineColumn::Kind kind = columns[cell.column].def->kind;
+                if (keep == 0 || (kind != LineColumn::Kind::Text && kind != LineColumn::Kind::Description)) {
+                    cell.off = true;
+                } else {
+                    cell.texts.resize(keep);
+                    cell.cut = true;
+                }
+            }
+            double lowest = bottom + offset;  // the y of the row's lowest line
             std::optional<std::pair<RowsStop, QString>> stop;
             for (const Cell& cell : cells) {
                 if (cell.off) continue;
                 for (size_t i = 0; i < cell.texts.size() && !stop; ++i) {
-                    if (const Mark* o = landsOn(cell.texts[i])) stop = std::pair(RowsStop::Field, fieldName(o->key));
-                    else if (const std::optional<RowsStop> edge = passedEdge(cell.texts[i])) stop = std::pair(*edge, QString());
+                    const Mark& m = cell.texts[i];
+                    lowest = std::max(lowest, m.y);
+                    if (const Mark* o = landsOn(m)) stop = std::pair(RowsStop::Field, fieldName(o->key));
+                    else if (m.y + letterHeight_ > room.bottom + kEdgeTolerance && !room.field.isEmpty())
+                        stop = std::pair(RowsStop::Field, fieldName(room.field));
+                    else if (const std::optional<RowsStop> edge = passedEdge(m)) stop = std::pair(*edge, QString());
                 }
             }
             if (stop) {
@@ -604,13 +857,17 @@ private:
             }
             for (const Cell& cell : cells) {
                 if (cell.off) ++offInRows[cell.column];
-                else if (placed) placed->insert(placed->end(), cell.texts.begin(), cell.texts.end());
+                else if (cell.cut) ++cutInRows[cell.column];
+                if (!cell.off && placed) placed->insert(placed->end(), cell.texts.begin(), cell.texts.end());
             }
             ++count.onPaper;
-            offset = lowest - top + step_;
+            offset = lowest - room.top + step_;
         }
-        for (size_t k = 0; k < columns.size(); ++k)
+        for (size_t k = 0; k < columns.size(); ++k) {
             if (offInRows[k] > 0) count.cellsLeftOff.push_back({fieldName(columns[k].def->key), offInRows[k]});
+            if (cutInRows[k] > 0) count.cellsCut.push_back({fieldName(columns[k].def->key), cutInRows[k]});
+        }
+        return count;
     }
 
     // The amount a total's key prints, which its caption keeps clear of.
@@ -725,13 +982,15 @@ private:
     // spacing, never less than a text line.
     const double step_;
     const double letterHeight_, pad_;
+    // A blank's width: the least a reader sees as a space (between a column's room and the next column).
+    const double blank_;
     const double width_, height_;  // of the printable area
     const std::optional<int> decimals_;
     const std::vector<int> order_;
     std::vector<Planned> planned_;  // the fields, in the plan's order
     std::vector<Mark> marks_;       // the fields' text lines that reach the paper
     mutable std::map<int, Mark> firstLines_;
-    std::optional<QRectF> rowsRoom_;  // where the line rows start (roomOfRows); nothing without rows
+    std::optional<RowsRoom> rowsRoom_;  // where the line rows stand (roomOfRows); nothing without rows
 };
 
 }  // namespace
@@ -758,6 +1017,7 @@ QStringList clockTexts(const RenderConfiguration& config) {
 }
 
 void paintPlan(PageTarget& target, const PagePlan& plan) {
+    target.setFont(plan.fontName, plan.fontSize);
     for (const PagePlan::Line& line : plan.lines) placeText(target, line.x, line.y, line.text);
 }
 
@@ -791,9 +1051,18 @@ QString linesLeftOffText(const LinesOnPaper& lines) {
     }
     for (const LinesOnPaper::Cells& c : lines.cellsLeftOff)
         said << (c.rows == 1 ? QStringLiteral("\"%1\" sütununun 1 satırdaki değeri sütununa sığmıyor; yazdırılmayacak.")
-                             : QStringLiteral("\"%1\" sütununun %2 satırdaki değerleri sütununa sığmıyor; yazdırılmayacak."))
-                    .arg(c.column)
-                    .arg(c.rows);
+                                   .arg(c.column)
+                             : QStringLiteral("\"%1\" sütununun %2 satırdaki değerleri sütununa sığmıyor; yazdırılmayacak.")
+                                   .arg(c.column)
+                                   .arg(c.rows));
+    for (const LinesOnPaper::Cells& c : lines.cellsCut)
+        said << (c.rows == 1 ? QStringLiteral("\"%1\" sütununun 1 satırdaki metni sütununa sığmıyor; sığmayan kısmı "
+                                              "yazdırılmayacak.")
+                                   .arg(c.column)
+                             : QStringLiteral("\"%1\" sütununun %2 satırdaki metinleri sütununa sığmıyor; sığmayan "
+                                              "kısımları yazdırılmayacak.")
+                                   .arg(c.column)
+                                   .arg(c.rows));
     QStringList inPart, whole;
     for (const QString& field : lines.textsCut)
         (lines.leftOffWhole.contains(field) ? whole : inPart) << QStringLiteral("\"%1\"").arg(field);

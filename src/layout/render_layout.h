@@ -67,13 +67,15 @@ struct HeaderField {
 };
 
 // A column of the line rows, drawn for every row whose value is not empty,
-// when the key's X is not 0 (its Y is not tested), at Y + the rows' offset.
+// when the key's X is not 0 (its Y is not tested), at Y + the rows' offset,
+// within its column's room (render_layout).
 struct LineColumn {
     enum class Kind {
-        Text,             // the stored text, left edge at X, going on below within its room (render_layout)
-        Amount,           // the stored text as it stands, right end at X + 2
-        FormattedAmount,  // the stored amount with the configured decimals, right end at X + 2
-        Description,      // as Text, within its width too
+        Text,             // the stored text, left edge at X, going on below within its room, a wide word broken
+        Figure,           // the stored text (a rate), left edge at X, whole on one line or left off
+        Amount,           // the stored text as it stands, right end at X + 2, whole or left off
+        FormattedAmount,  // the stored amount with the configured decimals, right end at X + 2, whole or left off
+        Description,      // as Text, within its width too; a figure in it is never broken
     };
     QString key;
     Kind kind = Kind::Text;
@@ -130,46 +132,57 @@ struct RenderConfiguration {
     QList<ClosingField> closing;
 };
 
-// What stops the line rows: the foot of the printable area, a text of another
-// field (or of another column of the row), or one of its other edges.
+// What stops the line rows: the foot of the printable area, a field (the first
+// placed below the rows across their columns, which ends their room, or the
+// text of another), or one of its other edges (a row's cells keep within the
+// side edges, so the rows meet only the foot).
 enum class RowsStop { Foot, Field, LeftEdge, RightEdge, TopEdge };
 
 // What of a document reaches the paper: how many of its line rows, and which
 // fields' texts are cut.
 struct LinesOnPaper {
     int lines = 0;    // the document's line rows; 0 when the layout places no line column
-    int onPaper = 0;  // those, from the first on, whose every text lies within the printable area
-                      //   and on no text of another field
+    int onPaper = 0;  // those, from the first on, whose every text lies within the rows' room and the
+                      //   printable area and on no text of another field
     RowsStop stop = RowsStop::Foot;  // what the first row left off would pass or land on
     QString field;                   // with RowsStop::Field: the name of that field (fieldName)
     QStringList textsCut;            // the names (fieldName) of the fields whose text is cut, in drawing order
     QStringList leftOffWhole;        // of those, the fields of which nothing reaches the paper
-    // A cell of a row that reaches the paper, left off alone: its column's name and in how many rows.
+    // A cell of a row that reaches the paper, left off alone or cut: its column's name and in how many rows.
     struct Cells {
         QString column;
         int rows = 0;
         bool operator==(const Cells&) const = default;
     };
     QList<Cells> cellsLeftOff;  // in the columns' order
+    QList<Cells> cellsCut;      // word cells cut at a whole line, in the columns' order
     int left() const { return lines - onPaper; }
-    bool leavesOff() const { return left() > 0 || !textsCut.isEmpty() || !cellsLeftOff.isEmpty(); }
+    bool leavesOff() const {
+        return left() > 0 || !textsCut.isEmpty() || !cellsLeftOff.isEmpty() || !cellsCut.isEmpty();
+    }
 };
 
 // A page planned once: every text line it draws, where (cm, from the
-// printable area's corner), in drawing order, and what it leaves off. The
-// drawing, the question and the counts of that page read this one value.
+// printable area's corner), in drawing order, what it leaves off, and the
+// font it was measured in. The drawing, the question and the counts of that
+// page read this one value.
 struct PagePlan {
     struct Line {
         double x = 0, y = 0;
         QString text;
+        QString key;   // the field's key, or the line column's
+        int row = -1;  // a line row's place from the first; -1: a field's
     };
     std::vector<Line> lines;
     LinesOnPaper onPaper;
+    QString fontName;
+    double fontSize = 0;
 };
 
 // Plans the document on `target` in its current font, as render_layout draws it.
 PagePlan planPage(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
-// Paints a plan on the target it was made on, in the same font.
+// Paints a plan on the target it was made on (or one of the same printable
+// area and resolution), in the font it was measured in.
 void paintPlan(PageTarget& target, const PagePlan& plan);
 // How many pages this process has planned (planPage, render_layout and
 // linesOnPaper alike): what shows that a kept plan was painted again unplanned.
@@ -184,18 +197,22 @@ QStringList clockTexts(const RenderConfiguration& config);
 // the amounts and captions whole, the other texts up to their first line that
 // would land on another field's text, pass the printable area or (starting
 // above the rows) reach into the rows' room. Of the line rows only those
-// linesOnPaper counts: a row with a text that would land on a text of another
-// field (wherever that field is placed) or pass an edge of the printable
-// area is left off with every row after it; a row is never left off for its
-// own cells. Each text column of a row goes on below within its room (a line
-// spacing, never less than a text line, apart), a word wider than the room
-// broken inside it, and the row takes the height of its tallest column; an
-// amount is never cut, ends where the row's next cell leaves it room, and a
-// text column to its left makes room for it; a cell that fits nowhere in its
-// column is left off alone and named. A value that is Null or does not read draws nothing in
-// its place; a snapshot without stored rows draws the captions, VAT rows and
-// closing fields only. Nothing is thrown and the page is not ended. Gives
-// what linesOnPaper gives for the same page, from the one placing it drew.
+// linesOnPaper counts. The rows' room is the layout's: from the highest
+// column down to the top of the first field, caption or total placed below
+// it across the columns, whether or not that prints anything here; a row
+// with a letter at or below that, or that would land on a text of another
+// field or pass the printable area, is left off with every row after it. A
+// row is never left off for its own cells: each keeps to its column's room
+// (from its X to the next column's X less a visible gap, never past the
+// printable edge). A word cell goes on below within it (a line spacing,
+// never less than a text line, apart), a word wider than the room broken
+// inside it, to a bounded height, cut at a whole line beyond it; a figure
+// (a rate, an amount) prints whole in its room or is left off alone; each
+// is named. The row takes the height of its tallest column. A value that is
+// Null or does not read draws nothing in its place; a snapshot without
+// stored rows draws the captions, VAT rows and closing fields only. Nothing
+// is thrown and the page is not ended. Gives what linesOnPaper gives for the
+// same page, from the one placing it drew.
 LinesOnPaper render_layout(PageTarget& target, const DocumentSnapshot& data, const RenderConfiguration& config);
 
 // Counts the line rows as render_layout places them on `target` in its
@@ -209,7 +226,9 @@ LinesOnPaper linesOnPaper(PageTarget& target, const DocumentSnapshot& data, cons
 // is not the paper's foot (kalan M satır "Fatura Notları" alanının üzerine
 // geleceği için yazdırılmayacak); then, for the cells left off, "\"Miktar\"
 // sütununun 2 satırdaki değeri sütununa sığmıyor; yazdırılmayacak."; then, for
-// the texts cut in part, "\"Dipnot 1\" alanının metni yerine sığmıyor;
+// the word cells cut, "\"Ürün Açıklaması\" sütununun 1 satırdaki metni
+// sütununa sığmıyor; sığmayan kısmı yazdırılmayacak."; then, for the texts cut
+// in part, "\"Dipnot 1\" alanının metni yerine sığmıyor;
 // sığmayan kısmı yazdırılmayacak." (several fields: "\"Dipnot 1\", \"Genel
 // Not\" alanlarının metni ..."); then, for the fields left off whole,
 // "\"Ara Toplam\" alanı yerine sığmıyor; hiç yazdırılmayacak." (several:

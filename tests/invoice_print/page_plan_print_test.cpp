@@ -6,6 +6,7 @@
 // page leaves. The delivered layouts with ordinary data print whole at 13 and
 // 14 pt. For two of the pages the preview's notice and the mailed picture's
 // question say what the print question says.
+#include "bulk/screens/bulk_print_job.h"
 #include "document_print/screens/document_print_job.h"
 #include "invoice_print/invoice_picture.h"
 #include "invoice_print/invoice_print_fixture.h"
@@ -15,9 +16,11 @@
 #include "platform/printing/paper_forms.h"
 #include "platform/printing/pdf_words.h"
 #include "platform/printing/printer_target.h"
+#include "platform/printing/printers.h"
 #include "waybill_print/waybill_print_fixture.h"
 
 #include <QLabel>
+#include <QSet>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -83,16 +86,28 @@ protected:
         messages.yes = true;
         const PrintOutcome outcome = DocumentPrintJob(Document::printing(), messages).yazdir();
         EXPECT_EQ(outcome.copiesPrinted, 1);
+        return readBack(messages, {});
+    }
+    // The page of what printed last on the queue, and the questions asked before it.
+    Printout readBack(const CollectedMessages& messages, const QStringList& told) {
         EXPECT_TRUE(this->cups->waitUntilIdle(QStringLiteral("Ofis"))) << this->cups->log().toStdString();
         QStringList asked;
         for (const auto& m : messages.messages) {
             if (m.icon == MsgIcon::Question) asked << m.text;
-            else ADD_FAILURE() << m.text.toStdString();
+            else if (!told.contains(m.text)) ADD_FAILURE() << m.text.toStdString();
         }
         EXPECT_EQ(kagit_formu_sec(print.form_adi).result, 1);
         const QRectF area = PrinterTarget::forCurrentPrinter()->printableAreaPoints();
-        return {RenderedPdf(pdfWordsBelowThePage(this->cups->pdfOutputPath(QStringLiteral("Ofis"))), area.topLeft(),
-                            print.yazitipi, print.yaziboyutu.toDouble()),
+        // A sheet the driver makes larger than the paper the program drew (its A5 is 421 pt
+        // wide, the program's 420) holds the drawing in its middle.
+        const QString pdf = this->cups->pdfOutputPath(QStringLiteral("Ofis"));
+        QList<PdfPage> sheets;
+        pdfWords(pdf, &sheets);
+        QPointF corner = area.topLeft();
+        if (const std::optional<QPageSize> paper = currentPaper(); paper && !sheets.isEmpty())
+            corner += QPointF(sheets[0].width - paper->size(QPageSize::Point).width(),
+                              sheets[0].height - paper->size(QPageSize::Point).height()) / 2;
+        return {RenderedPdf(pdfWordsBelowThePage(pdf), corner, print.yazitipi, print.yaziboyutu.toDouble()),
                 area.size() / kPt, asked};
     }
 
@@ -158,6 +173,19 @@ protected:
                 {"Dipnot 1", "Dipbir"},
                 {"Dipnot 2", "Dipiki"},
                 {"Genel Not", "Genelnot"}};
+    }
+    // The invoice A 7 through bulk printing on the same queue, every question answered Yes.
+    Printout bulkPrinted() {
+        ScriptedDialogs dialogs;
+        dialogs.printChoice = PrintChoice{QStringLiteral("Ofis"), 1};
+        CollectedMessages messages;
+        messages.yes = true;
+        const BulkPrintOutcome outcome =
+            BulkPrintJob(messages).yazdir({QStringLiteral("A"), QStringLiteral("7"), QStringLiteral("7")});
+        EXPECT_EQ(outcome.jobsPrinted, 1);
+        Printout p = readBack(messages, {bulktext::completed});
+        p.asked.removeAll(bulktext::confirmation);  // the run's own, no question about the page
+        return p;
     }
     static inline const QString kTitle = QStringLiteral("Özgüneyler Makine Sanayi Ltd. Şti."),
                                 kAddress = QStringLiteral("Organize Sanayi Bölgesi 12. Cadde\r\nNilüfer / BURSA 16140\r\n"),
@@ -448,5 +476,125 @@ TEST_F(WaybillPagePlan, RowsComeBeforeNotesAndACellKeepsToItsColumn) {
         exec(QStringLiteral("UPDATE irsaliyeler SET irsaliye_notu = ?"), {c.notes});
         for (const auto& [column, value] : c.stored) exec(QStringLiteral("UPDATE irsaliyeler SET %1 = ?").arg(column), {value});
         expectLeastLoss(printed(), c, QStringLiteral("İrsaliye Notları"));
+    }
+}
+
+namespace {
+
+// A shop's lines as the program stores them: U-0nn / Kalemnn Boya / 1 AD / 18 % / `amount` (Turkish form).
+struct ShopLine {
+    QString code, description, amount;
+};
+QList<ShopLine> shopLines(int n, const QString& amount = {}) {
+    QList<ShopLine> lines;
+    for (int k = 1; k <= n; ++k) {
+        const QString nn = QStringLiteral("%1").arg(k, 2, 10, QLatin1Char('0'));
+        lines.push_back({"U-0" + nn, "Kalem" + nn + " Boya", amount.isEmpty() ? "1.0" + nn + ",00" : amount});
+    }
+    return lines;
+}
+
+// What a case of the rows' room and the figures expects of a page.
+struct RoomCase {
+    const char* name;
+    QString points;
+    QList<ShopLine> lines;
+    QList<Move> moves = {};
+    int fit = 0;  // the rows on the page
+};
+
+}  // namespace
+
+// The rows' room ends at the first total below the rows whether or not it
+// prints anything (the empty expense among them): no word of a row at or below
+// the subtotal's top, the rows left off named; a figure (the VAT rate, the
+// unit, an amount) prints whole in its cell or is left off alone and named;
+// the amount column placed past the printable edge keeps its rows and its
+// amounts end at the edge. On the screen's printout and on the bulk page,
+// through a queue reaching all but 18/36 pt of the A4 sheet.
+TEST_F(InvoicePagePlan, LineRowsEndWhereTheTotalsBeginAndEveryFigurePrintsWholeOnThePrintoutAndTheBulkPage) {
+    QList<ShopLine> fourteen = shopLines(14);
+    fourteen[12].description = QStringLiteral("Kalem13 Boya iç ve dış cephe için su bazlı yarı mat beyaz");
+    const QString big = QStringLiteral("5.432.109.877,54");
+    const RoomCase cases[] = {
+        {"fourteen lines, the thirteenth's description over three lines, at 10 pt", "10", fourteen, {}, 12},
+        {"three lines of 5.432.109.877,54 at 12 pt", "12", shopLines(3, big), {}, 3},
+        {"three lines of 5.432.109.877,54 at 14 pt", "14", shopLines(3, big), {}, 3},
+        {"Tutar at X 18,0", "10", shopLines(3), {{"Tutar", 18.0, 10.5}}, 3},
+    };
+    const double subtotalTop = 17.0;  // AraToplam of the delivered layout
+    for (const RoomCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        deliveredWith(factoryInvoiceLayout(), c.moves);
+        print.yaziboyutu = c.points;
+        exec(QStringLiteral("DELETE FROM FATURALAR"));
+        for (const ShopLine& l : c.lines) {
+            const QByteArray code = l.code.toUtf8(), description = l.description.toUtf8(), amount = l.amount.toUtf8();
+            storeLine("A", 7, {code.constData(), "18", description.constData(), "1", "AD", amount.constData(),
+                               std::nullopt, amount.constData(), "0,18"});
+        }
+        const std::pair<const char*, std::function<Printout()>> ways[] = {
+            {"the screen's printout", [this] { return printed(); }},
+            {"the bulk page", [this] { return bulkPrinted(); }},
+        };
+        for (const auto& [way, print] : ways) {
+            SCOPED_TRACE(way);
+            const Printout p = print();
+            const RenderedPdf& page = p.page;
+            EXPECT_EQ(crowdedWords(page, p.area.width(), p.area.height()).join(u'\n').toStdString(), "");
+            EXPECT_LE(p.asked.size(), 1) << p.asked.join(u'\n').toStdString();
+            const QString question = p.asked.value(0);
+            // The rows that fit, whole and in their order; none at or below the subtotal's top.
+            QStringList codes, expected;
+            for (const PlacedWord& w : page.words) {
+                if (!w.text.startsWith(QStringLiteral("U-0"))) continue;
+                codes << w.text;
+                EXPECT_LE(page.letterBox(w).bottom(), subtotalTop + kExact) << w.text.toStdString();
+            }
+            for (int k = 0; k < c.fit; ++k) expected << c.lines[k].code;
+            EXPECT_EQ(codes.join(u' ').toStdString(), expected.join(u' ').toStdString());
+            for (const ShopLine& l : c.lines)
+                for (const PlacedWord& w : page.all(localeForm(l.amount.toUtf8().constData())))
+                    if (w.x > 15) EXPECT_LE(page.letterBox(w).bottom(), subtotalTop + kExact) << "a line's amount among the totals";
+            if (c.fit < int(c.lines.size())) {
+                EXPECT_TRUE(question.contains(QStringLiteral("%1 satırından %2 tanesi kağıda sığıyor; kalan %3 satır "
+                                                             "\"Ara Toplam\" alanının üzerine geleceği için")
+                                                  .arg(c.lines.size())
+                                                  .arg(c.fit)
+                                                  .arg(c.lines.size() - c.fit)))
+                    << question.toStdString();
+            }
+            // The VAT rate (at 15,9) and the unit whole on each row; no piece of a figure anywhere.
+            int rates = 0;
+            for (const PlacedWord& w : page.words) {
+                if (std::abs(w.x - 15.9) >= kNear || w.y >= subtotalTop) continue;
+                EXPECT_EQ(w.text.toStdString(), "18") << "a piece of the rate";
+                ++rates;
+            }
+            EXPECT_EQ(rates, c.fit);
+            EXPECT_EQ(page.all(QStringLiteral("AD")).size(), c.fit);
+            // Every amount of a row whole, ending where its column's room ends (the unit
+            // price at 14,8, the amount at 19,5 or the edge), or its column named.
+            int prices = 0, amounts = 0;
+            QSet<QString> rowAmounts;
+            for (int k = 0; k < c.fit; ++k) rowAmounts << localeForm(c.lines[k].amount.toUtf8().constData());
+            for (const PlacedWord& w : page.words) {
+                if (w.y >= subtotalTop) continue;
+                if (rowAmounts.contains(w.text)) ++(w.right < 15 ? prices : amounts);
+                else if (w.text.size() > 2)
+                    for (const QString& amount : rowAmounts)
+                        if (amount.contains(w.text)) ADD_FAILURE() << "a piece of " << amount.toStdString() << ": " << w.text.toStdString();
+            }
+            EXPECT_EQ(question.contains(QStringLiteral("\"Birim Fiyat\" sütununun")), prices < c.fit) << question.toStdString();
+            EXPECT_EQ(question.contains(QStringLiteral("\"Tutar\" sütununun")), amounts < c.fit) << question.toStdString();
+            EXPECT_TRUE(prices == 0 || prices == c.fit) << prices;
+            EXPECT_TRUE(amounts == 0 || amounts == c.fit) << amounts;
+            // Tutar at 18,0: its amounts end at the printable edge, not past it.
+            for (const Move& m : c.moves)
+                if (!qstrcmp(m.key, "Tutar"))
+                    for (const ShopLine& l : c.lines)
+                        for (const PlacedWord& w : page.all(localeForm(l.amount.toUtf8().constData())))
+                            if (w.x > 17) EXPECT_NEAR(w.right, p.area.width(), kNear) << w.text.toStdString();
+        }
     }
 }

@@ -399,13 +399,17 @@ TEST(LineRows, ARowThatWouldPrintOverAnotherFieldIsLeftOffWithEveryRowAfterIt) {
     } cases[] = {
         {"a total whose caption stands over the descriptions", {layoutRow(3, "Toplam", 9, 24)},
          {{"toplam", QStringLiteral("10")}, {"toplamEtiket", QStringLiteral("Toplam:")}}, -1, 8, RowsStop::Field, "Toplam"},
-        {"the same total beside the rows, without its caption", {layoutRow(3, "Toplam", 10, 24)},
+        // Its caption prints nothing here, but its place on the form ends the rows' room.
+        {"the same total beside the rows, its caption without a text", {layoutRow(3, "Toplam", 10, 24)},
+         {{"toplam", QStringLiteral("10")}}, -1, 8, RowsStop::Field, "Toplam"},
+        {"the same total beside the rows, clear of them with its caption", {layoutRow(3, "Toplam", 12.5, 24)},
          {{"toplam", QStringLiteral("10")}}, -1, 19, RowsStop::Foot},
         {"a note across the quantities", {layoutRow(3, "Not", 1, 23)}, {{"not", QStringLiteral("Teşekkür ederiz, yine bekleriz")}}, -1, 6, RowsStop::Field, "Not"},
         {"a header field that a row would reach into", {layoutRow(3, "Baslik", 5, 21.2)},
          {{"not", std::nullopt}}, -1, 2, RowsStop::Field, "Baslik"},
+        // The room holds two lines, and a cell at most half of them: the description is cut to one.
         {"a note under the second line of a wrapped description", {layoutRow(3, "Not", 5, 21)},
-         {{"not", QStringLiteral("Not")}}, 1, 1, RowsStop::Field, "Not"},
+         {{"not", QStringLiteral("Not")}}, 1, 2, RowsStop::Field, "Not"},
         // Four text lines from 19: the fourth would stand on the first row, and is left off instead.
         {"an address placed above the rows, reaching into them", {layoutRow(3, "Adres", 5, 19)},
          {{"not", std::nullopt}}, -1, 19, RowsStop::Foot},
@@ -670,10 +674,10 @@ TEST(FieldTexts, ATextStaysOnThePaperAndOffOtherTextsOrItsFieldIsNamed) {
 
 // Every text column of a row goes on below inside its room, the row takes
 // the height of its tallest column, and rows stand a text line apart or more;
-// an amount wider than its column is printed whole, the text column left of
-// it making room; an amount ends at the next column, and one wider than its
-// room from the column before is left off alone, its column named, the row
-// printed without it.
+// an amount wider than its column is printed whole over what the column
+// before it leaves free, or, where that column's text fills its room, left
+// off alone, its column named, the row printed without it; so is one wider
+// than its room from the column before.
 TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
     const QString code = QStringLiteral("KOD-ABCDEFGHIJKLMNOPQRSTUVWXY12");
     const QString wide = localeForm("79.488.888.888,88");
@@ -693,11 +697,14 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
          "K", "Birinci satır\r\nİkinci satır", nullptr, "0,50", 3},
         {"a spacing smaller than the text", {layoutRow(1, "Kod", 1, 10), layoutRow(2, "Aciklama", 3.2, 10, 4)},
          "K", "Kalem", nullptr, "0,20", 3},
-        {"an amount wider than its column reaching into the description",
+        {"an amount wider than its column reaching over a short description",
+         {layoutRow(1, "Aciklama", 3.2, 10, 8), layoutRow(2, "Fiyat", 9, 10)}, {}, "Çelik levha", "79488888888,88",
+         "0,50", 3},
+        {"an amount wider than its column beside a description that fills its room",
          {layoutRow(1, "Aciklama", 3.2, 10, 8), layoutRow(2, "Fiyat", 9, 10)},
-         {}, "Kesilmiş ve kenarları taşlanmış paslanmaz çelik levha", "79488888888,88", "0,50", 3},
-        {"an amount wider than its column holding back the amount before it",
-         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 4, 10)}, {}, {}, "79488888888,88", "0,50", 3},
+         {}, "Kesilmiş ve kenarları taşlanmış paslanmaz çelik levha", "79488888888,88", "0,50", 3, "", "Fiyat"},
+        {"an amount wider than its column after an amount that ends where its room ends",
+         {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 4, 10)}, {}, {}, "79488888888,88", "0,50", 3, "", "Fiyat"},
         {"an amount wider than its room from the column before",
          {layoutRow(1, "Miktar", 3, 10), layoutRow(2, "Fiyat", 3.5, 10)}, {}, {}, "79488888888,88", "0,50", 3, "", "Fiyat"},
     };
@@ -717,28 +724,26 @@ TEST(LineRows, EveryColumnOfARowStaysInItsColumnAndRowsNeverMeet) {
         EXPECT_EQ(counted.leavesOff(), c.onPaper < 3 || *c.cellOff);
         if (*c.cellOff) {
             EXPECT_EQ(counted.cellsLeftOff, (QList<LinesOnPaper::Cells>{{QString::fromUtf8(c.cellOff), 3}}));
-            EXPECT_EQ(page.all(QStringLiteral("1")).size(), 3);
             EXPECT_EQ(page.all(wide).size(), 0);
-            continue;
         }
         if (c.onPaper == 0) {
             EXPECT_TRUE(page.words.isEmpty()) << page.texts().join(' ').toStdString();
             continue;
         }
-        // Every character of every row, the amount whole.
+        // Every character of every row, the amount whole (unless it is left off).
         QString read, expected;
         for (const PlacedWord& w : page.words) read += w.text;
         for (int k = 1; k <= 3; ++k) {
             if (!c.code.isEmpty()) expected += c.code + QString::number(k);
             expected += QString(c.description).remove(QRegularExpression("\\s"));
             if (c.layout.first().alan_adi == QStringLiteral("Miktar")) expected += "1";
-            if (c.price) expected += wide;
+            if (c.price && !*c.cellOff) expected += wide;
         }
         QString sortedRead = read, sortedExpected = expected;
         std::sort(sortedRead.begin(), sortedRead.end());
         std::sort(sortedExpected.begin(), sortedExpected.end());
         EXPECT_EQ(sortedRead, sortedExpected) << read.toStdString();
-        if (c.price) EXPECT_EQ(page.all(wide).size(), 3);
+        if (c.price && !*c.cellOff) EXPECT_EQ(page.all(wide).size(), 3);
     }
 }
 
@@ -835,4 +840,33 @@ TEST(PagePlans, APlanPaintedPrintsItsLinesAndCountsWhatTheQuestionReads) {
     EXPECT_EQ(counted.onPaper, plan.onPaper.onPaper);
     EXPECT_EQ(counted.textsCut, plan.onPaper.textsCut);
     EXPECT_EQ(linesLeftOffQuestion(counted), linesLeftOffQuestion(plan.onPaper));
+}
+
+// A plan carries the font it was measured in: painted on a target whose font
+// changed since, it prints in its own, so its words stand as it placed them.
+TEST(PagePlans, APlanPaintsInTheFontItWasMeasuredIn) {
+    ensureApplication();
+    DocumentSnapshot s = snapshot({layoutRow(1, "Baslik", 2, 2), layoutRow(2, "Tutar", 10, 2)},
+                                  {row(1, {{"baslik", "SATICI FİRMA"}, {"tutar", localeForm("1.234,56")}})});
+    TempFolder folder;
+    const QString path = folder.file("font.pdf");
+    auto page = PageTarget::forPdf(path, QPageSize(QPageSize::A4));
+    page->setFont(QStringLiteral("Arial"), 14);
+    const PagePlan plan = planPage(*page, s, testConfiguration());
+    EXPECT_EQ(plan.fontName.toStdString(), "Arial");
+    EXPECT_EQ(plan.fontSize, 14);
+    page->setFont(QStringLiteral("Arial"), 8);
+    paintPlan(*page, plan);
+    ASSERT_TRUE(page->endDocument());
+    auto measure = PageTarget::forPdf(folder.file("measure.pdf"), QPageSize(QPageSize::A4));
+    measure->setFont(QStringLiteral("Arial"), 14);
+    const QList<PdfWord> words = pdfWords(path);
+    for (const QString& word : {QStringLiteral("SATICI"), localeForm("1.234,56")}) {
+        const auto w = std::find_if(words.begin(), words.end(), [&](const PdfWord& p) { return p.text == word; });
+        ASSERT_NE(w, words.end()) << word.toStdString();
+        EXPECT_NEAR((w->xMax - w->xMin) / kPt, measure->textWidth(word), kNear) << word.toStdString();
+    }
+    // The amount ends where the plan put it: at X + 2 in 14 pt.
+    const auto amount = std::find_if(words.begin(), words.end(), [](const PdfWord& p) { return p.text == localeForm("1.234,56"); });
+    EXPECT_NEAR(amount->xMax / kPt, 12, kNear);
 }

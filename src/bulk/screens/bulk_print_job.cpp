@@ -11,38 +11,36 @@
 #include "platform/printing/printers.h"
 #include "shell/settings_store.h"
 
+#include <QSet>
+
+#include <memory>
+#include <vector>
+
 namespace belgeon {
 
 namespace {
 
 const QString kTitle = QStringLiteral("Belgeon");
 
+// Pages planned before they go to paper, the question about them asked first:
+// a run holds at most this many plans, whatever the range.
+constexpr size_t kPagesAhead = 20;
+
 QString printedSoFar(int jobs) { return QStringLiteral("Yazdırılan fatura sayısı: %1").arg(jobs); }
 
-}  // namespace
-
-Reply BulkPrintJob::rowsLeftOffAccepted(const BulkPrintRange& range) {
-    // Measured on the chosen printer and paper form; without them the run tells why itself.
-    QList<InvoiceLinesLeftOff> over;
-    try {
-        const PrintSettings print = currentPrintSettings(invoicePrinting());
-        if (kagit_formu_sec(print.form_adi).result == 0) return Reply::Yes;
-        const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
-        const QString path = ProgramSettings::instance().useWorkingDatabase();
-        forms::LongRun hold;
-        for (const qint64 number : BulkPrintStore(path).invoiceNumbers(range)) {
-            hold.paintNow();
-            const std::optional<InvoicePrintData> data = storedInvoicePrintData(range.series, number);
-            if (!data) continue;
-            const LinesOnPaper lines = bulkLinesOnPaper(*page, *data);
-            if (lines.leavesOff()) over << InvoiceLinesLeftOff{number, lines};
-        }
-    } catch (const DbError&) {
-        return Reply::Yes;  // the run meets it again and tells it
-    }
-    if (over.isEmpty()) return Reply::Yes;
-    return messages_.askYesNo(bulkLinesLeftOffQuestion(range.series, over), kTitle, true);
+QString invoiceName(const QString& series, qint64 number, int copy) {
+    return QStringLiteral("%1 seri %2 numaralı fatura (kopya %3)").arg(series, QString::number(number), QString::number(copy));
 }
+
+// A page of the run planned and waiting for paper: the page it was planned on and its plan.
+struct PlannedPage {
+    qint64 number = 0;
+    int copy = 0;
+    std::unique_ptr<PageTarget> page;
+    PagePlan plan;
+};
+
+}  // namespace
 
 BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     using End = BulkPrintOutcome::End;
@@ -82,62 +80,120 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
     }
     const QString printer = choice.printerName;
     selectPrinter(printer);
-    switch (rowsLeftOffAccepted(range)) {
-    case Reply::Yes: break;
-    case Reply::No: outcome.end = End::Declined; return outcome;
-    case Reply::Unanswered: outcome.end = End::Unanswered; return outcome;
-    }
 
-    // Why the run stopped, told once it is over; empty: it did not.
-    QString stop;
+    // Each page is planned once, on the chosen printer with the paper form of
+    // the settings, and a few pages ahead of the paper: before they print, the
+    // pages among them that leave something off are asked about, once for each
+    // invoice and what it leaves off (No the default; No prints none of them
+    // and ends the run, as does nobody answering); the plans asked about are
+    // the plans printed.
+    QString stop;           // why the run stopped, told once it is over; empty: it did not
+    bool declined = false;  // No to pages leaving something off
+    bool unanswered = false;  // nobody answered that question
     // The invoices of the range that were not there to print, named at the end.
     QStringList notPrinted;
-    try {
+    bool paperForm = true;  // the paper form was selected for every page planned
+    std::vector<PlannedPage> ahead;
+    QSet<QString> accepted;  // an invoice's number and what it leaves off, printed all the same
+    auto toPaper = [&](forms::LongRun& hold) {
+        QList<InvoiceLinesLeftOff> over;
+        QStringList asked;
+        for (const PlannedPage& p : ahead) {
+            if (!p.plan.onPaper.leavesOff()) continue;
+            const QString key = QString::number(p.number) + u'\n' + linesLeftOffText(p.plan.onPaper);
+            if (accepted.contains(key) || asked.contains(key)) continue;
+            asked << key;
+            over << InvoiceLinesLeftOff{p.number, p.plan.onPaper};
+        }
+        if (!over.isEmpty()) {
+            switch (messages_.askYesNo(bulkLinesLeftOffQuestion(range.series, over), kTitle, true)) {
+            case Reply::Yes: break;
+            case Reply::No:
+                declined = true;
+                if (outcome.jobsPrinted > 0)
+                    stop = QStringLiteral("%1 ve sonrası yazdırılmadı.")
+                               .arg(invoiceName(range.series, ahead.front().number, ahead.front().copy));
+                ahead.clear();
+                return false;
+            case Reply::Unanswered:
+                unanswered = true;
+                ahead.clear();
+                return false;
+            }
+            for (const QString& key : asked) accepted.insert(key);
+        }
+        for (PlannedPage& p : ahead) {
+            hold.paintNow();
+            paintPlan(*p.page, p.plan);
+            if (!p.page->endDocument()) {
+                stop = QStringLiteral("%1 yazdırılamadı.\n%2").arg(invoiceName(range.series, p.number, p.copy), p.page->errorText());
+                ahead.clear();
+                return false;
+            }
+            ++outcome.jobsPrinted;
+        }
+        ahead.clear();
+        return true;
+    };
+    {
         forms::LongRun hold;
-        for (int copy = 1; copy <= choice.copies && stop.isEmpty(); ++copy) {
-            const QString path = ProgramSettings::instance().useWorkingDatabase();
-            const QList<qint64> numbers = BulkPrintStore(path).invoiceNumbers(range);
-            for (const qint64 number : numbers) {
-                const QString invoice = QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));
-                const std::optional<InvoicePrintData> drawing = storedInvoicePrintData(range.series, number);
-                if (!drawing) {  // deleted since the numbers were read
-                    if (!notPrinted.contains(invoice)) notPrinted << invoice;
-                    continue;
+        bool going = true;
+        for (int copy = 1; copy <= choice.copies && going; ++copy) {
+            try {
+                const QString path = ProgramSettings::instance().useWorkingDatabase();
+                const QList<qint64> numbers = BulkPrintStore(path).invoiceNumbers(range);
+                for (const qint64 number : numbers) {
+                    const std::optional<InvoicePrintData> drawing = storedInvoicePrintData(range.series, number);
+                    if (!drawing) {  // deleted since the numbers were read
+                        const QString invoice =
+                            QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));
+                        if (!notPrinted.contains(invoice)) notPrinted << invoice;
+                        continue;
+                    }
+                    const InvoicePrintData& data = *drawing;
+                    // The chosen printer, as long as it is there, with the paper form of the settings.
+                    if (!selectPrinter(printer) || kagit_formu_sec(data.print.form_adi).result == 0) {
+                        paperForm = going = false;
+                        break;
+                    }
+                    hold.paintNow();
+                    std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
+                    PagePlan plan = planBulkPage(*page, data);
+                    ahead.push_back({number, copy, std::move(page), std::move(plan)});
+                    if (ahead.size() >= kPagesAhead && !toPaper(hold)) {
+                        going = false;
+                        break;
+                    }
                 }
-                const InvoicePrintData& data = *drawing;
-                // The chosen printer, as long as it is there, with the paper form of the settings.
-                if (!selectPrinter(printer) || kagit_formu_sec(data.print.form_adi).result == 0) {
-                    showPaperFormFailure(messages_);
-                    outcome.end = End::Stopped;
-                    return outcome;
-                }
-                hold.paintNow();
-                QString refusal;
-                {
-                    const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
-                    drawBulkPage(*page, data);
-                    if (!page->endDocument()) refusal = page->errorText();
-                }
-                if (!refusal.isEmpty()) {
-                    stop = QStringLiteral("%1 (kopya %2) yazdırılamadı.\n%3").arg(invoice, QString::number(copy), refusal);
-                    break;
-                }
-                ++outcome.jobsPrinted;
+            } catch (const DbError& e) {
+                stop = e.description();
+                going = false;
             }
         }
-    } catch (const DbError& e) {
-        stop = e.description();
+        // What was planned goes to paper, also before a failure is told.
+        if (!ahead.empty()) {
+            const QString failure = stop;
+            stop.clear();
+            if (toPaper(hold) || stop.isEmpty()) stop = failure;
+        }
     }
 
+    if (unanswered) {
+        outcome.end = End::Unanswered;
+        return outcome;
+    }
     const QString notFound =
         notPrinted.isEmpty()
             ? QString()
             : QStringLiteral("\nBulunamadığı için yazdırılmayan: %1.").arg(notPrinted.join(QStringLiteral(", ")));
-    if (!stop.isEmpty()) {
-        messages_.tell(
-            QStringLiteral("Toplu yazdırma durdu: %1\n%2%3").arg(stop, printedSoFar(outcome.jobsPrinted), notFound),
-            MsgIcon::Exclamation, kTitle);
-        outcome.end = End::Stopped;
+    if (!stop.isEmpty() || declined || !paperForm) {
+        if (!stop.isEmpty())
+            messages_.tell(
+                QStringLiteral("Toplu yazdırma durdu: %1\n%2%3").arg(stop, printedSoFar(outcome.jobsPrinted), notFound),
+                MsgIcon::Exclamation, kTitle);
+        else if (!paperForm)
+            showPaperFormFailure(messages_);
+        outcome.end = declined ? End::Declined : End::Stopped;
         return outcome;
     }
     messages_.tell(bulktext::completed + notFound, notFound.isEmpty() ? MsgIcon::None : MsgIcon::Exclamation, kTitle);

@@ -18,7 +18,7 @@ struct BulkPrintOutcome {
         CheckFailed,  // the numbers did not read or were out of order (told), or another run
                       // was under way (nothing told)
         Declined,     // No to the confirmation, or to the rows left off the paper
-        Unanswered,   // nobody answered one of them (the screen closed, the program ends): nothing printed
+        Unanswered,   // nobody answered one of them (the screen closed, the program ends): nothing more printed
         Cancelled,    // the print dialog was cancelled
         Completed,    // every invoice of every copy went to the print system
         Stopped,      // a failure ended the run (told)
@@ -34,23 +34,24 @@ public:
 
     // `yazdir`: the checks, the confirmation, the live print settings, the
     // print dialog (printer and copies; the printer becomes the program's
-    // current one), the question about rows that do not reach the paper, asked
-    // once and naming the invoices (No the default; No prints nothing); then for
-    // each copy, for each stored invoice of the range in ascending number: the
-    // invoice read and totalled (storedInvoicePrintData), the paper form of
-    // the print settings selected, the page drawn in the print font and sent as
-    // a job of its own. At the end the completion is told.
+    // current one); then for each copy, for each stored invoice of the range
+    // in ascending number: the invoice read and totalled
+    // (storedInvoicePrintData), the paper form of the print settings
+    // selected, the page planned once in the print font. The pages go to
+    // paper a few at a time, each as a job of its own printed from its plan;
+    // before they do, those that leave something off are asked about in one
+    // question naming the invoices (No the default; No prints none of them
+    // and ends the run, as does nobody answering). An invoice is asked about
+    // once for what it leaves off, whatever the copy. At the end the completion
+    // is told, naming any invoice of the range no longer there to print.
     // A printer that cannot be opened gives the paper-form message and ends
-    // the run at once. A job the print system refuses or a database that
-    // cannot be read ends the run with a message saying which invoice and how
-    // many were printed.
+    // the run once the pages planned are printed. A job the print system
+    // refuses or a database that cannot be read ends the run with a message
+    // saying which invoice and how many were printed; so does a No once pages
+    // were printed.
     BulkPrintOutcome yazdir(const BulkPrintRequest& request);
 
 private:
-    // Yes unless some invoice of the range has rows beyond the paper and the
-    // user answers No to printing it all the same (or nobody answers).
-    Reply rowsLeftOffAccepted(const BulkPrintRange& range);
-
     MessageSink& messages_;
     QWidget* asker_;
 };

@@ -12,6 +12,7 @@
 #include "invoice/screens/sales_invoice_screen.h"
 #include "invoice_print/invoice_print_fixture.h"
 #include "layout/layout_file.h"
+#include "layout/render_layout.h"
 #include "platform/printing/cups_suite.h"
 #include "platform/printing/printers.h"
 #include "shell/screens/main_window.h"
@@ -395,4 +396,44 @@ TEST_F(BulkPrintJobTest, AnOlderDatabaseThatCouldNotBeBroughtUpToDatePrintsItsIn
     ASSERT_GE(dialogs.messages().size(), 2);
     EXPECT_EQ(dialogs.messages().last().text, bulktext::completed);
     QFile::setPermissions(dbPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Each page of the run is planned once, on the chosen printer: the plan the
+// question reads is the plan printed, every copy of it; an invoice is asked
+// about once for what it leaves off, whatever the copy.
+TEST_F(BulkPrintJobTest, EachPageIsPlannedOnceAndPrintedFromThePlanItsQuestionRead) {
+    for (int k = 1; k <= 30; ++k) {
+        const QByteArray code = "K" + QByteArray::number(k);
+        storeLine("A", 8, {code.constData(), "18", "Kalem", "1", "Adet", "1,00", std::nullopt, "1,00", "0,18"});
+    }
+    dialogs.printChoice = PrintChoice{"Fatura", 2};
+    const int planned = pagesPlanned();
+    const Printed printed = run({"A", "5", "9"});
+    EXPECT_EQ(printed.jobs, 10);
+    EXPECT_EQ(pagesPlanned() - planned, 10) << "one plan for each page printed, none for the question alone";
+    const QStringList asked = dialogs.texts().filter(QStringLiteral("kağıda sığmıyor"));
+    ASSERT_EQ(asked.size(), 1) << dialogs.texts().join(u'|').toStdString();
+    const auto named = rowsNamed(asked[0], "Bazı faturalar kağıda sığmıyor:\\nA seri 8 numaralı faturanın ", 30);
+    ASSERT_TRUE(named) << asked[0].toStdString();
+    EXPECT_EQ(dialogs.texts().last(), bulktext::completed);
+}
+
+// A run holds only a few pages planned ahead of the paper: the pages after
+// them are asked about when they come, once those before went out; No there
+// ends the run, saying what was printed.
+TEST_F(BulkPrintJobTest, PagesFurtherOnAreAskedAboutWhenTheyComeAndNoThereEndsTheRun) {
+    for (int n = 10; n <= 31; ++n) storeRow("A", n, "U" + QByteArray::number(n), "Kalem");
+    for (int k = 1; k <= 30; ++k) storeRow("A", 32, "K" + QByteArray::number(k), "Kalem");
+    dialogs.printChoice = PrintChoice{"Fatura", 1};
+    dialogs.answer(MsgResult::Yes);  // the confirmation
+    dialogs.answer(MsgResult::No);   // the rows of A 32
+    const Printed printed = run({"A", "10", "32"});
+    EXPECT_EQ(printed.jobs, 20) << dialogs.texts().join(u'|').toStdString();
+    ASSERT_EQ(dialogs.messages().size(), 3) << dialogs.texts().join(u'|').toStdString();
+    EXPECT_TRUE(rowsNamed(dialogs.messages()[1].text, "Bazı faturalar kağıda sığmıyor:\\nA seri 32 numaralı faturanın ", 30))
+        << dialogs.messages()[1].text.toStdString();
+    const MessageRequest& told = dialogs.messages()[2];
+    EXPECT_EQ(told.text.toStdString(), "Toplu yazdırma durdu: A seri 30 numaralı fatura (kopya 1) ve sonrası yazdırılmadı.\n"
+                                       "Yazdırılan fatura sayısı: 20");
+    EXPECT_EQ(told.icon, MsgIcon::Exclamation);
 }

@@ -264,6 +264,10 @@ TYPED_TEST(PrintJobTest, LinesBeyondThePaperAreAskedAboutBeforePaperAndNoPrintsN
     const LayoutConfiguration& layout = layoutConfiguration(TypeParam::printing().layoutKind());
     this->exec(QStringLiteral("UPDATE %1 SET yatay = 10.5 WHERE alan_adi IN ('%2')")
                    .arg(layout.layoutTable, layout.lineKeys.join(QStringLiteral("', '"))));
+    // The invoice's special code stands 0,7 cm after the code: with the gap a column keeps before
+    // the next, "K10" would go on below in the code's column. It is taken off the rows here.
+    if (layout.lineKeys.contains(QStringLiteral("Ozelkod")))
+        this->exec(QStringLiteral("UPDATE %1 SET dikey = 0 WHERE alan_adi = 'Ozelkod'").arg(layout.layoutTable));
     for (int k = 1; k <= 13; ++k) this->storeRow("D", 9, "K" + QByteArray::number(k), "Kalem");
     this->showRows("C", 9, 60);
     this->print.form_adi = QStringLiteral("A4");
