@@ -100,6 +100,21 @@ protected:
                       "COALESCE(faturalandi, 0) || '@' || COALESCE(faturalayan_serino || '/' || faturalayan_no, '-') "
                       "FROM irsaliyeler ORDER BY 1");
     }
+    // The customer code `was` on the waybill screen retyped as `code` and left, as the user changes it.
+    void retypeWaybillCustomer(WaybillEntryScreen* waybills, const QString& was, const QString& code) {
+        auto* box = waybills->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        ASSERT_EQ(box->currentText(), was);
+        box->setFocus(Qt::TabFocusReason);
+        box->lineEdit()->selectAll();
+        keys(box, code);
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+    }
+    // F2 on the waybill screen.
+    void saveWaybillWithF2(WaybillEntryScreen* waybills) {
+        QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
+        settle();
+    }
     // The waybill screen from the menu, with the stored waybill of that number loaded as the user loads it.
     WaybillEntryScreen* openWaybill(const QString& number) {
         window->menuItem(QStringLiteral("irsaliye"))->trigger();
@@ -287,17 +302,10 @@ TEST_F(WizardInMainWindow, AWaybillMovedAfterItWasTakenInIsNamedSo) {
 
     WaybillEntryScreen* waybills = openWaybill("6");
     ASSERT_TRUE(waybills);
-    auto* code = waybills->findChild<QComboBox*>(QStringLiteral("Combo1"));
-    ASSERT_EQ(code->currentText(), "M1");
-    code->setFocus(Qt::TabFocusReason);
-    code->lineEdit()->selectAll();
-    keys(code, "M2");
-    QTest::keyClick(code, Qt::Key_Tab);
-    settle();
+    retypeWaybillCustomer(waybills, "M1", "M2");
     dialogs.clear();
     dialogs.answer(MsgResult::No);
-    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
-    settle();
+    saveWaybillWithF2(waybills);
     ASSERT_EQ(dialogs.texts(), QStringList{"İrsaliye Kaydedildi. Yazdırılsın mı?"});
     ASSERT_EQ(waybillMarks(), (QStringList{"A/5:M1=0", "A/6:M2=0", "A/7:M1=0"}));
 
@@ -538,26 +546,18 @@ TEST_F(WizardInMainWindow, ABilledWaybillMovedOrTypedElsewhereIsFreedByItsInvoic
 
     WaybillEntryScreen* waybills = openWaybill("7");
     ASSERT_TRUE(waybills);
-    auto* code = waybills->findChild<QComboBox*>(QStringLiteral("Combo1"));
-    ASSERT_EQ(code->currentText(), "M1");
-    code->setFocus(Qt::TabFocusReason);
-    code->lineEdit()->selectAll();
-    keys(code, "M2");
-    QTest::keyClick(code, Qt::Key_Tab);
-    settle();
+    retypeWaybillCustomer(waybills, "M1", "M2");
     const QString told = "Bu irsaliye A seri 1 numaralı faturayla faturalanmış; müşterisi değiştirilirse faturası "
                          "olduğu gibi kalır.\nİrsaliye kaydedilsin mi?";
     dialogs.clear();
     dialogs.answer(MsgResult::No);
-    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
-    settle();
+    saveWaybillWithF2(waybills);
     EXPECT_EQ(dialogs.texts(), QStringList{told});
     EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M1=1@A/1"}));
     dialogs.clear();
     dialogs.answer(MsgResult::Yes);
     dialogs.answer(MsgResult::No);
-    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
-    settle();
+    saveWaybillWithF2(waybills);
     EXPECT_EQ(dialogs.texts(), (QStringList{told, "İrsaliye Kaydedildi. Yazdırılsın mı?"}));
     EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M2=1@A/1"}));
 

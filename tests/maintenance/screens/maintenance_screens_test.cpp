@@ -484,6 +484,30 @@ void leaveOutTheDatabase(std::map<std::string, std::string>& a, std::map<std::st
     }
 }
 
+// The backup made at `when` in `target`: it holds what `expected` does (both
+// read as entriesUnder reads them, links as links, the database left out);
+// its path.
+fs::path expectBackupHolds(const TempFolder& target, const QDateTime& when,
+                           std::map<std::string, std::string> expected) {
+    const fs::path backup = QFile::encodeName(target.file(kBackupFolderPrefix + backupTimeStamp(when))).toStdString();
+    EXPECT_TRUE(fs::is_directory(backup));
+    if (!fs::is_directory(backup)) return backup;
+    std::map<std::string, std::string> copied = entriesUnder(backup, false);
+    leaveOutTheDatabase(expected, copied);
+    EXPECT_EQ(copied, expected);
+    return backup;
+}
+
+// A program folder in `folder` as a shop's begins: the factory database and
+// a layout file holding bytes of the Windows code page; its path.
+fs::path programFolderIn(const TempFolder& folder) {
+    setProgramFolder(folder.path());
+    writeFactoryDatabase(folder.file("FATURA.MDB"));
+    const fs::path program = QFile::encodeName(folder.path()).toStdString();
+    writeBytes(program / "DIZAYNLAR" / "DIZAYN.TXT", "\"Arial\"\r\n\xfe\xfd");
+    return program;
+}
+
 }  // namespace
 
 // A program folder as a shop's may be: its layouts through a link to a folder
@@ -650,10 +674,7 @@ TEST_F(Screens, ATargetThatHoldsNoLinksTakesEverythingElse) {
         ~NoLinks() { backupLinkMaker() = nullptr; }
     } noLinks;
     TempFolder folder, target;
-    setProgramFolder(folder.path());
-    writeFactoryDatabase(folder.file("FATURA.MDB"));
-    const fs::path program = QFile::encodeName(folder.path()).toStdString();
-    writeBytes(program / "DIZAYNLAR" / "DIZAYN.TXT", "\"Arial\"\r\n\xfe\xfd");
+    const fs::path program = programFolderIn(folder);
     writeBytes(program / "resim" / "logo.jpg", std::string(3000, '\xff'));
     fs::create_symlink("/media/takili-olmayan-bellek/ESKI.TXT", program / "DIZAYNLAR" / "ESKI.TXT");
     fs::create_directory_symlink("..", program / "DIZAYNLAR" / "geri");
@@ -672,11 +693,7 @@ TEST_F(Screens, ATargetThatHoldsNoLinksTakesEverythingElse) {
                              "DIZAYNLAR/geri: bağlantı (..); yedekleme yerinde bağlantı oluşturulamadı: %1")
                   .arg(cause));
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
-    const fs::path backup = QFile::encodeName(target.file(kBackupFolderPrefix + backupTimeStamp(when))).toStdString();
-    ASSERT_TRUE(fs::is_directory(backup));
-    std::map<std::string, std::string> copied = entriesUnder(backup, false);
-    leaveOutTheDatabase(expected, copied);
-    EXPECT_EQ(copied, expected);
+    expectBackupHolds(target, when, expected);
     // The record of a backup that was made, as of any other.
     EXPECT_EQ(readBackupRecord(folder.file("FATURA.MDB")).stamp, backupTimeStamp(when));
 }
@@ -696,10 +713,7 @@ TEST_F(Screens, ABackupPastItsEntryLimitHoldsTheLayoutsAndTheDatabase) {
     for (const bool outsideDatabase : {false, true}) {
         SCOPED_TRACE(outsideDatabase ? "the working database outside" : "the working database in the program folder");
         TempFolder folder, archive, target, elsewhere;
-        setProgramFolder(folder.path());
-        writeFactoryDatabase(folder.file("FATURA.MDB"));
-        const fs::path program = QFile::encodeName(folder.path()).toStdString();
-        writeBytes(program / "DIZAYNLAR" / "DIZAYN.TXT", "\"Arial\"\r\n\xfe\xfd");
+        const fs::path program = programFolderIn(folder);
         writeBytes(program / "DIZAYNLAR" / "IRSALIYE_DIZAYN.TXT", "\"Arial\"\r\n");
         writeBytes(program / "belgeon", std::string(4000, '\x7f'));
         writeBytes(program / "ZRAPOR" / "rapor.txt", "rapor");
@@ -765,10 +779,7 @@ TEST_F(Screens, NamesTheTargetCannotHoldAreNamedAndTheRestCopied) {
         ~ExFat() { backupNameCheck() = nullptr; }
     } exFat;
     TempFolder folder, target;
-    setProgramFolder(folder.path());
-    writeFactoryDatabase(folder.file("FATURA.MDB"));
-    const fs::path program = QFile::encodeName(folder.path()).toStdString();
-    writeBytes(program / "DIZAYNLAR" / "DIZAYN.TXT", "\"Arial\"\r\n\xfe\xfd");
+    const fs::path program = programFolderIn(folder);
     writeBytes(program / "form.jpg", std::string(3000, '\xff'));
     const std::string windowsName = "M\xdc\xdeTER\xdd.xlsx";
     writeBytes(program / windowsName, "PK\x03\x04");
@@ -800,11 +811,7 @@ TEST_F(Screens, NamesTheTargetCannotHoldAreNamedAndTheRestCopied) {
                              "eski:klasor: %2 (%3); klasör, içindekilerle birlikte yedeklenmedi")
                   .arg(QFile::decodeName(windowsName.c_str()), cannot, character));
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
-    const fs::path backup = QFile::encodeName(target.file(kBackupFolderPrefix + backupTimeStamp(when))).toStdString();
-    ASSERT_TRUE(fs::is_directory(backup));
-    std::map<std::string, std::string> copied = entriesUnder(backup, false);
-    leaveOutTheDatabase(expected, copied);
-    EXPECT_EQ(copied, expected);
+    const fs::path backup = expectBackupHolds(target, when, expected);
     EXPECT_EQ(dump(QFile::decodeName((backup / "FATURA.MDB").c_str())), database);
     EXPECT_EQ(readBackupRecord(folder.file("FATURA.MDB")).stamp, backupTimeStamp(when));
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <optional>
+#include <string>
 
 using namespace belgeon;
 using test::makeWorkbooks;
@@ -352,17 +353,27 @@ wb.save(folder + '/grafik.xlsx')
     }
 }
 
-TEST(WorkbookReader, RowsAndCellsWithoutAReferenceFollowTheOneBefore) {
-    test::TempFolder tmp;
-    makeWorkbooks(tmp.path(), R"PY(
+namespace {
+
+// An .xlsx in `folder` whose sheet holds `sheetData` as written; its path.
+QString workbookOfSheetData(const test::TempFolder& folder, const std::string& sheetData) {
+    makeWorkbooks(folder.path(), (R"PY(
 wb = openpyxl.Workbook()
 wb.active['A1'] = 0
 wb.save(folder + '/a.xlsx')
 rewrite(folder + '/a.xlsx', {'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<sheetData>.*</sheetData>',
-    '<sheetData><row><c t="inlineStr"><is><t>bir</t></is></c><c><v>2</v></c></row>'
-    '<row r="4"><c r="C4"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row></sheetData>', x)})
-)PY");
-    WorkbookReader reader(tmp.file(QStringLiteral("a.xlsx")));
+    ')PY" + sheetData + R"PY(', x)})
+)PY").c_str());
+    return folder.file(QStringLiteral("a.xlsx"));
+}
+
+}  // namespace
+
+TEST(WorkbookReader, RowsAndCellsWithoutAReferenceFollowTheOneBefore) {
+    test::TempFolder tmp;
+    WorkbookReader reader(workbookOfSheetData(
+        tmp, "<sheetData><row><c t=\"inlineStr\"><is><t>bir</t></is></c><c><v>2</v></c></row>"
+             "<row r=\"4\"><c r=\"C4\"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row></sheetData>"));
     ASSERT_TRUE(reader.open()) << reader.error().toStdString();
     WorkbookRows rows;
     ASSERT_TRUE(reader.read(1, 10, 5, rows)) << reader.error().toStdString();
@@ -409,15 +420,10 @@ TEST_F(WorkbookReaderTest, ARowIsTheCellsItHoldsInColumnOrder) {
     }
 
     test::TempFolder tmp;
-    makeWorkbooks(tmp.path(), R"PY(
-wb = openpyxl.Workbook()
-wb.active['A1'] = 0
-wb.save(folder + '/a.xlsx')
-rewrite(folder + '/a.xlsx', {'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<sheetData>.*</sheetData>',
-    '<sheetData><row r="1"><c r="C1"><v>3</v></c><c r="A1"><v>1</v></c><c r="C1" t="inlineStr"><is><t></t></is></c>'
-    '<c r="B1"><v>2</v></c><c r="XFD1" t="inlineStr"><is><t>son</t></is></c></row></sheetData>', x)})
-)PY");
-    WorkbookReader reader(tmp.file(QStringLiteral("a.xlsx")));
+    WorkbookReader reader(workbookOfSheetData(
+        tmp, "<sheetData><row r=\"1\"><c r=\"C1\"><v>3</v></c><c r=\"A1\"><v>1</v></c>"
+             "<c r=\"C1\" t=\"inlineStr\"><is><t></t></is></c><c r=\"B1\"><v>2</v></c>"
+             "<c r=\"XFD1\" t=\"inlineStr\"><is><t>son</t></is></c></row></sheetData>"));
     ASSERT_TRUE(reader.open()) << reader.error().toStdString();
     std::vector<std::pair<int, QString>> got;
     ASSERT_TRUE(reader.readRowCells(1, 1, 16384, [&](int, const std::vector<RowCell>& cells) {
