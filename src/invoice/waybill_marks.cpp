@@ -233,10 +233,12 @@ StoredWaybills pairsByNumbers(Database& db, const InvoiceKey& key, const QString
 }
 
 // The invoices that held waybills by number before this save or delete: as
-// they stand now, the invoice as it was stored before.
+// they stand now, the invoice as it was stored before. None are looked for
+// where the invoice held none so (every invoice saved by this program).
 HoldersByNumber holdersBefore(const WaybillMarkContext& c) {
+    if (!c.previousHeldByNumbers) return {};
     HoldersByNumber before = holdersByNumber(c.db, c.key);
-    if (c.previousHeldByNumbers) addHolder(before, {c.key, c.previousCustomerCode}, c.previousWaybillNumbers);
+    addHolder(before, {c.key, c.previousCustomerCode}, c.previousWaybillNumbers);
     return before;
 }
 
