@@ -9,9 +9,12 @@
 // plans it keeps painted, the printout's rows as kept for that page),
 // beside the same queries raw and a bare QPainter drawing the same picture and
 // the texts the preview shows on a picture of the same size. They run beside
-// a print scheduler of their own that lists twelve queues, the printout's page
-// taken from its default queue as the preview takes it. A program describes
-// its document and runs them; the ratios are printed.
+// a print scheduler of their own that lists twelve queues, the first of them
+// chosen as the program's printer (whatever the user's own default), the
+// printout's page taken from it as the preview takes it. A program describes
+// its document and runs them, each beside its baseline in turn, five rounds
+// over; the ratios of the medians are printed, and a ratio with an aim that
+// went unmeasured fails the program.
 
 #include "bench_support.h"
 #include "raw_pdf.h"
@@ -34,6 +37,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace belgeon::bench {
 
@@ -123,7 +127,7 @@ inline void previewRedraw(benchmark::State& state, const PrintBenchDocument& d) 
         paintDesignCanvas(*d.printing, canvas, kPage);
         const PaperFormAnswer::Answer& answer = printer.forForm(QStringLiteral("A4"));
         if (!answer.selected) {
-            state.SkipWithError("no A4 on the print server's default queue");
+            state.SkipWithError("the chosen queue could not be opened for its A4");
             break;
         }
         drawing.snapshot = d.freshSnapshot();
@@ -172,17 +176,22 @@ inline void barePainterOnCanvas(benchmark::State& state, const PrintBenchDocumen
 inline int runPrintBenches(int argc, char** argv, const std::function<PrintBenchDocument()>& make) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    // A print server of the benches' own listing twelve queues, the first its default.
+    // A print server of the benches' own listing twelve queues; the first is
+    // the program's printer, as a printout selects it.
     static test::PrivateCups scheduler;
     for (int k = 1; k <= 12 && scheduler.ok(); ++k) {
         const QString queue = QStringLiteral("Kuyruk%1").arg(k);
-        if (!scheduler.addPdfFilePrinter(queue) || (k == 1 && !scheduler.setDefault(queue))) {
+        if (!scheduler.addPdfFilePrinter(queue)) {
             std::fprintf(stderr, "queue %s not added: %s\n", qPrintable(queue), qPrintable(scheduler.log()));
             return 1;
         }
     }
     if (!scheduler.ok()) {
         std::fprintf(stderr, "no print scheduler: %s\n", qPrintable(scheduler.error()));
+        return 1;
+    }
+    if (!selectPrinter(QStringLiteral("Kuyruk1"))) {
+        std::fprintf(stderr, "queue Kuyruk1 not listed by the print server: %s\n", qPrintable(scheduler.log()));
         return 1;
     }
     std::printf("beside a print scheduler listing %lld queues\n", static_cast<long long>(installedPrinterNames().size()));
@@ -227,13 +236,16 @@ inline int runPrintBenches(int argc, char** argv, const std::function<PrintBench
         {"BM_PrintoutCount", print_bench::printoutCount, benchmark::kMillisecond},
         {"BM_PreviewDrawing", print_bench::previewDrawing, benchmark::kMillisecond},
     };
-    for (const auto& b : benches)
+    std::vector<std::string> order;
+    for (const auto& b : benches) {
         benchmark::RegisterBenchmark(b.name.c_str(), [step = b.step](benchmark::State& s) { step(s, d); })
             ->Unit(b.unit);
-    return runWithRatios(argc, argv,
-                         {{render, "BM_BarePainterToPdf", 1.5},
-                          {"BM_ReadSnapshot", "BM_RawQueries", 1.5},
-                          {"BM_PreviewRedraw", "BM_BarePainterOnCanvas", 2}});
+        order.push_back(b.name);
+    }
+    return runAlternately(argc, argv, order, 5,
+                          {{render, "BM_BarePainterToPdf", 1.5},
+                           {"BM_ReadSnapshot", "BM_RawQueries", 1.5},
+                           {"BM_PreviewRedraw", "BM_BarePainterOnCanvas", 2}});
 }
 
 }  // namespace belgeon::bench

@@ -22,6 +22,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,35 +115,51 @@ struct Comparison {
 };
 
 // Keeps every timed repetition of each benchmark (seconds per iteration) and
-// prints the comparisons: with repetitions, the ratio of the medians.
+// prints the comparisons: with repetitions or rounds, the ratio of the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred || r.iterations <= 0) continue;
+            if (r.run_type != Run::RT_Iteration) continue;
             std::string name = r.run_name.function_name;
             if (!r.run_name.args.empty()) name += "/" + r.run_name.args;
+            if (r.error_occurred) {
+                failed_.insert(name);
+                continue;
+            }
+            if (r.iterations <= 0) continue;
             times_[name].push_back(r.real_accumulated_time / double(r.iterations));
             cpuTimes_[name].push_back(r.cpu_accumulated_time / double(r.iterations));
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    void printComparisons(const std::vector<Comparison>& comparisons) const {
+    // Prints the comparisons; false when one with an aim was run and not
+    // measured (a side skipped with an error): its aim can be neither met nor missed.
+    bool printComparisons(const std::vector<Comparison>& comparisons) const {
+        bool measured = true;
         for (const Comparison& c : comparisons) {
+            const bool aimed = c.aim > 0 || c.limitMs > 0;
             const std::optional<double> a = median(times_, c.ours), b = median(times_, c.baseline);
+            const bool ran = a || b || failed_.count(c.ours) || (!c.baseline.empty() && failed_.count(c.baseline));
             if (c.baseline.empty()) {  // a time alone
                 if (a) printTime(c, *a);
+                else if (ran) {
+                    std::printf("time %s: not measured\n", c.ours.c_str());
+                    measured = measured && !aimed;
+                }
                 continue;
             }
-            if (!a && !b) continue;  // neither was run (a filter)
+            if (!ran) continue;  // neither was run (a filter)
             if (!a || !b || *b <= 0) {
-                std::printf("ratio %s / %s: not measured\n", c.ours.c_str(), c.baseline.c_str());
+                std::printf("ratio %s / %s: not measured%s\n", c.ours.c_str(), c.baseline.c_str(),
+                            aimed ? ", its aim NOT MEASURED" : "");
+                measured = measured && !aimed;
                 continue;
             }
             const double ratio = *a / *b;
             const size_t n = std::min(times_.at(c.ours).size(), times_.at(c.baseline).size());
             std::printf("ratio %s / %s = %.2f", c.ours.c_str(), c.baseline.c_str(), ratio);
-            if (n > 1) std::printf(" (medians of %zu repetitions)", n);
+            if (n > 1) std::printf(" (medians of %zu runs)", n);
             // On a busy machine the real times wait for the processor; their CPU times do not.
             const std::optional<double> ac = median(cpuTimes_, c.ours), bc = median(cpuTimes_, c.baseline);
             if (ac && bc && *bc > 0) std::printf(" [CPU times %.2f]", *ac / *bc);
@@ -149,6 +167,7 @@ public:
             std::printf("\n");
             printTime(c, *a);
         }
+        return measured;
     }
 
 private:
@@ -171,15 +190,41 @@ private:
         return n % 2 ? t[n / 2] : (t[n / 2 - 1] + t[n / 2]) / 2;
     }
     std::map<std::string, std::vector<double>> times_, cpuTimes_;
+    std::set<std::string> failed_;  // skipped with an error in a run
 };
 
+// Runs the benchmarks and prints the comparisons; 1 when an aim went unmeasured.
 inline int runWithRatios(int argc, char** argv, const std::vector<Comparison>& comparisons) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printComparisons(comparisons);
+    const bool measured = reporter.printComparisons(comparisons);
     benchmark::Shutdown();
-    return 0;
+    return measured ? 0 : 1;
+}
+
+// The same in `rounds` rounds: each round runs the benchmarks of `order` one
+// after the other (a benchmark beside its baseline), so that the two take
+// turns under the same load, and a comparison reads the medians of the
+// rounds. --benchmark_filter still chooses among them.
+inline int runAlternately(int argc, char** argv, const std::vector<std::string>& order, int rounds,
+                          const std::vector<Comparison>& comparisons) {
+    benchmark::Initialize(&argc, argv);
+    const std::string filter = benchmark::GetBenchmarkFilter();
+    const bool all = filter.empty() || filter == "." || filter == "all";
+    const bool negative = !all && filter.front() == '-';
+    const std::regex chosen(all ? std::string(".") : negative ? filter.substr(1) : filter);
+    RatioReporter reporter;
+    for (int round = 0; round < rounds; ++round) {
+        for (const std::string& name : order) {
+            if (!all && std::regex_search(name, chosen) == negative) continue;
+            benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "$");
+        }
+    }
+    std::printf("%d rounds, the benchmarks taking turns in each\n", rounds);
+    const bool measured = reporter.printComparisons(comparisons);
+    benchmark::Shutdown();
+    return measured ? 0 : 1;
 }
 
 }  // namespace belgeon::bench

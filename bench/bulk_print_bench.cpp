@@ -4,8 +4,9 @@
 // bulk page on a PDF page of its own (a job per invoice), beside a bare
 // QPdfWriter and QPainter drawing the texts that page shows at the same
 // places, one file per invoice; and each planned on one page, the plan whose
-// count the run asks about before it prints it. Prints the ratio, and the
-// count's time beside its aim.
+// count the run asks about before it prints it. Each runs in turn with the
+// others, five rounds over; prints the ratio of the medians, and the count's
+// time beside its aim (an aim unmeasured fails the program).
 #include "bench_invoice.h"
 
 #include "bulk/bulk_print_page.h"
@@ -133,7 +134,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (!everyPageWhole()) return 1;  // stored and read before any timing
-    return bench::runWithRatios(argc, argv,
-                                {{"BM_BulkPagesToPdf", "BM_BarePainterPagesToPdf", 1.5},
-                                 {"BM_BulkCount", "", 0, kCountAimMs}});
+    return bench::runAlternately(argc, argv, {"BM_BulkPagesToPdf", "BM_BarePainterPagesToPdf", "BM_BulkCount"}, 5,
+                                 {{"BM_BulkPagesToPdf", "BM_BarePainterPagesToPdf", 1.5},
+                                  {"BM_BulkCount", "", 0, kCountAimMs}});
 }

@@ -1,5 +1,6 @@
 // 50,000 products (5 columns) and 50,000 invoice lines (24 columns) from an
-// .xlsx written by WorkbookWriter, through the Excel import, beside raw libzip
+// .xlsx written by WorkbookWriter, and 50,000 products below 50,000 others
+// (rows 50,001 to 100,000), through the Excel import, beside raw libzip
 // + QXmlStreamReader walking the same sheet and one prepared insert per row in
 // one transaction, into the same factory database; prints the ratios and the
 // peak memory of each run.
@@ -69,6 +70,25 @@ const QString& productWorkbook() {
     return path;
 }
 
+// Twice as many products, the rows read being the second half: the heading
+// check reads the first half above them.
+const QString& productsBelowWorkbook() {
+    static const QString path = [] {
+        const QString p = inFolder(QStringLiteral("urunler_alt.xlsx"));
+        WorkbookWriter w(p);
+        for (int r = 1; r <= 2 * kRows; ++r) {
+            w.writeText(r, 1, QStringLiteral("ÜRN%1").arg(r, 6, 10, QLatin1Char('0')));
+            w.writeText(r, 2, QStringLiteral("Çelik vida %1 mm, galvanizli").arg(r % 400));
+            w.writeNumber(r, 3, 12.5 + r % 1000);
+            w.writeText(r, 4, QStringLiteral("Adet"));
+            w.writeNumber(r, 5, r % 3 ? 20 : 10);
+        }
+        if (!w.save()) qFatal("%s", qPrintable(w.error()));
+        return p;
+    }();
+    return path;
+}
+
 // Five lines an invoice, every header column filled, the totals and notes too.
 const QString& invoiceWorkbook() {
     static const QString path = [] {
@@ -120,6 +140,16 @@ void runImportBench(benchmark::State& state, const ImportDefinition& d, const QS
 }
 
 void BM_ProductImport(benchmark::State& state) { runImportBench(state, productImport(), productWorkbook()); }
+// The products of rows 50,001 to 100,000 of a sheet whose rows above hold products too.
+void BM_ProductImportBelowRows(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString db = freshDatabase();
+        state.ResumeTiming();
+        const ImportResult r = runImport(productImport(), {productsBelowWorkbook(), db, kRows + 1, 2 * kRows});
+        if (r.stored != kRows) state.SkipWithError(qPrintable(QStringLiteral("stored %1: %2").arg(r.stored).arg(r.error)));
+    }
+}
 void BM_InvoiceLineImport(benchmark::State& state) { runImportBench(state, invoiceLineImport(), invoiceWorkbook()); }
 void BM_ProductImportPeak(benchmark::State& state) {
     runImportBench(state, productImport(), productWorkbook(), "BM_ProductImport");
@@ -186,20 +216,20 @@ int storedRows(const QString& database, const char* table) {
     return db.scalar(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)).toInt();
 }
 
-void rawProducts(benchmark::State& state, const char* peakOf) {
+void rawProducts(benchmark::State& state, const char* peakOf, bool below = false) {
     for (auto _ : state) {
         state.PauseTiming();
         const QString db = freshDatabase();
         const bench::NotedPeak peak(peakOf);
         state.ResumeTiming();
-        rawImport(productWorkbook(), db, 5,
+        rawImport(below ? productsBelowWorkbook() : productWorkbook(), db, 5,
                   "INSERT INTO STOK (STOK_KODU, STOK_ADI, FIYATI, BIRIMI, VERGI_ORANI) VALUES (?,?,?,?,?)",
                   [](sqlite3_stmt* st, const std::vector<QString>& c) {
                       for (int i = 1; i <= 5; ++i) bindText(st, i, c[size_t(i)]);
                   });
         peak.note();
         state.PauseTiming();
-        if (storedRows(db, "STOK") != kRows) state.SkipWithError("row count");
+        if (storedRows(db, "STOK") != (below ? 2 * kRows : kRows)) state.SkipWithError("row count");
         state.ResumeTiming();
     }
 }
@@ -233,6 +263,8 @@ void rawInvoiceLines(benchmark::State& state, const char* peakOf) {
 }
 
 void BM_RawProducts(benchmark::State& state) { rawProducts(state, nullptr); }
+// The raw road over the whole of that sheet: every row of it walked and stored.
+void BM_RawProductsBelowRows(benchmark::State& state) { rawProducts(state, nullptr, true); }
 void BM_RawInvoiceLines(benchmark::State& state) { rawInvoiceLines(state, nullptr); }
 void BM_RawProductsPeak(benchmark::State& state) { rawProducts(state, "BM_RawProducts"); }
 void BM_RawInvoiceLinesPeak(benchmark::State& state) { rawInvoiceLines(state, "BM_RawInvoiceLines"); }
@@ -243,6 +275,8 @@ IMPORT_BENCHMARK(BM_ProductImport);
 IMPORT_BENCHMARK(BM_RawProducts);
 IMPORT_BENCHMARK(BM_InvoiceLineImport);
 IMPORT_BENCHMARK(BM_RawInvoiceLines);
+IMPORT_BENCHMARK(BM_ProductImportBelowRows);
+IMPORT_BENCHMARK(BM_RawProductsBelowRows);
 // Then one run of each for its peak memory.
 #define PEAK_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)
 PEAK_BENCHMARK(BM_ProductImportPeak);
@@ -254,12 +288,16 @@ PEAK_BENCHMARK(BM_RawInvoiceLinesPeak);
 
 // The aims: the import reads the sheet in one walk, as the raw road does, and
 // holds one row of it at a time besides the workbook's shared strings and
-// cell formats, which the reader keeps within its cap of 128 MiB.
+// cell formats, which the reader keeps within its cap of 128 MiB. Rows above
+// the first row read cost the heading check what they hold: the import of the
+// second half of a sheet, which walks its first half twice (the headings, then
+// the rows), stays within twice the raw road's time for the whole sheet.
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const int status = bench::runWithRatios(argc, argv,
                                             {{"BM_ProductImport", "BM_RawProducts", 1.5},
-                                             {"BM_InvoiceLineImport", "BM_RawInvoiceLines", 1.5}});
+                                             {"BM_InvoiceLineImport", "BM_RawInvoiceLines", 1.5},
+                                             {"BM_ProductImportBelowRows", "BM_RawProductsBelowRows", 2}});
     bench::printPeaks({{"BM_ProductImport", 128}, {"BM_RawProducts"}, {"BM_InvoiceLineImport", 128}, {"BM_RawInvoiceLines"}});
     return status;
 }

@@ -6,12 +6,18 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace belgeon {
 
 QString waybillRefsText(const QList<WaybillRef>& refs) {
     if (refs.isEmpty()) return QString();
     QJsonArray all;
-    for (const WaybillRef& r : refs) all.append(QJsonArray{r.series, r.number});
+    for (const WaybillRef& r : refs) {
+        QJsonArray one{r.series, r.number};
+        if (!r.takenFor.isEmpty()) one.append(r.takenFor);
+        all.append(one);
+    }
     return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
 }
 
@@ -26,9 +32,10 @@ QList<WaybillRef> readWaybillRefs(const QVariant& stored) {
     if (stored.isNull()) return out;
     const QJsonDocument doc = QJsonDocument::fromJson(stored.toString().toUtf8());
     for (const QJsonValue& v : doc.array()) {
-        const QJsonArray pair = v.toArray();
-        if (pair.size() != 2 || !pair[0].isString() || !pair[1].isString()) continue;
-        addWaybillRef(out, {pair[0].toString(), pair[1].toString()});
+        const QJsonArray one = v.toArray();
+        if (one.size() < 2 || one.size() > 3) continue;
+        if (!std::all_of(one.begin(), one.end(), [](const QJsonValue& part) { return part.isString(); })) continue;
+        addWaybillRef(out, {one[0].toString(), one[1].toString(), one.size() > 2 ? one[2].toString() : QString()});
     }
     return out;
 }
@@ -42,6 +49,11 @@ bool holdsWaybill(const QList<WaybillRef>& refs, const WaybillRef& waybill) {
 
 void addWaybillRef(QList<WaybillRef>& refs, const WaybillRef& ref) {
     if (!holdsWaybill(refs, ref)) refs << ref;
+}
+
+QList<WaybillRef> withoutTakenFor(QList<WaybillRef> refs) {
+    for (WaybillRef& r : refs) r.takenFor.clear();
+    return refs;
 }
 
 std::optional<BillingInvoice> invoiceThatBilled(Database& db, const WaybillRef& waybill) {

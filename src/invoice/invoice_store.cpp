@@ -324,7 +324,8 @@ StoreOutcome InvoiceStore::save(Database& db, const InvoiceScreen& s, const std:
             const QVariantList& row = rows[r];
             NamedValues values = header;
             for (int i = 0; i < kLineFields.size(); ++i) values << qMakePair(kLineFields[i].second, row[i]);
-            values << qMakePair(QStringLiteral("irsaliyeleri"), storedWaybillRefs(lineWaybills[qsizetype(r)]));
+            values << qMakePair(QStringLiteral("irsaliyeleri"),
+                                storedWaybillRefs(withoutTakenFor(lineWaybills[qsizetype(r)])));
             values << qMakePair(QStringLiteral("alis_satis"), QVariant(QStringLiteral("S")))
                    << qMakePair(QStringLiteral("tevkifatli"), QVariant(s.withholding))
                    << qMakePair(QStringLiteral("ozelvergili"), QVariant(s.specialTax))

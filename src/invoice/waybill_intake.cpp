@@ -184,7 +184,7 @@ WaybillIntake irsaliye_yukle(const InvoiceDraftStore& store, const QString& seri
 
         // The owner's draft lines, and the first line of each product code.
         const QList<InvoiceDraftLineRecord> drafts = store.lines(db, DraftScope::all());
-        const WaybillPair taken{str(rows.front().serino), str(rows.front().irsaliye_no)};
+        const WaybillPair taken{str(rows.front().serino), str(rows.front().irsaliye_no), state.customerCode};
         for (const InvoiceDraftLineRecord& r : drafts) {
             if (holdsWaybill(readWaybillRefs(value(r.irsaliyeleri)), taken)) {
                 out.message = QStringLiteral("Bu irsaliye faturada zaten var!");

@@ -4,8 +4,12 @@
 #include "platform/database/turkish_text.h"
 
 #include <QHash>
+#include <QVariant>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
+#include <optional>
 
 namespace belgeon {
 
@@ -92,17 +96,37 @@ QString fitted(const QStringList& numbers, int more = 0) {
     return {};
 }
 
-// A stored sales invoice saved before its lines kept their waybills, which
-// holds its waybills by the numbers of its number text.
+// Marks made before the record was kept (an old mark: marked, no record of
+// the invoice that billed it). Only invoices saved before their lines kept
+// their waybills (none of whose lines holds a list) hold waybills by their
+// number text. An old mark of customer c and number n may be held by those
+// such stored sales invoices that carry n: the ones of c when any of c does,
+// else the ones of other customers that do (an invoice of another customer
+// held it by its number only where c had none). Its holder is its only such
+// invoice: the load holds it there and the repair's fill records it there.
+// A save records an old mark only for the invoice that was its holder before
+// that save; a save or a delete of one of the invoices that may hold it frees
+// it once none of them holds it by number after the change (no other invoice
+// takes its place: one of another customer never held it).
+
+// A stored sales invoice that holds its waybills by the numbers of its number text.
 struct NumberHolder {
     InvoiceKey key;
     QString customer;
 };
 using HoldersByNumber = QHash<QString, QList<NumberHolder>>;
 
+bool sameInvoice(const InvoiceKey& a, const InvoiceKey& b) {
+    return a.number == b.number && turkishEquals(a.series, b.series);
+}
+
+void addHolder(HoldersByNumber& holders, const NumberHolder& holder, const QString& numbers) {
+    for (const QString& n : eachOnce(numbersOf(numbers))) holders[turkishKey(n)] << holder;
+}
+
 // Every stored sales invoice none of whose lines holds a list, by each number
-// its number text carries.
-HoldersByNumber holdersByNumber(Database& db) {
+// its number text carries; `except` left out.
+HoldersByNumber holdersByNumber(Database& db, const std::optional<InvoiceKey>& except = std::nullopt) {
     struct Invoice {
         NumberHolder holder;
         QString numbers;
@@ -124,15 +148,14 @@ HoldersByNumber holdersByNumber(Database& db) {
     }
     HoldersByNumber out;
     for (const Invoice& i : invoices) {
-        if (i.listed) continue;
-        for (const QString& n : eachOnce(numbersOf(i.numbers))) out[turkishKey(n)] << i.holder;
+        if (i.listed || (except && sameInvoice(i.holder.key, *except))) continue;
+        addHolder(out, i.holder, i.numbers);
     }
     return out;
 }
 
-// The invoices that may hold a marked waybill without a record of the
-// customer: those of its customer that carry its number, when any does, else
-// all that carry it.
+// The invoices that may hold an old mark of the number and customer: those
+// of its customer that carry its number, when any does, else all that carry it.
 QList<NumberHolder> candidatesFor(const HoldersByNumber& holders, const QString& number, const QString& customer) {
     const QList<NumberHolder> all = holders.value(turkishKey(number.trimmed()));
     QList<NumberHolder> ofCustomer;
@@ -140,6 +163,10 @@ QList<NumberHolder> candidatesFor(const HoldersByNumber& holders, const QString&
         if (turkishEquals(h.customer, customer)) ofCustomer << h;
     }
     return ofCustomer.isEmpty() ? all : ofCustomer;
+}
+
+bool soleHolder(const QList<NumberHolder>& candidates, const InvoiceKey& key) {
+    return candidates.size() == 1 && sameInvoice(candidates.first().key, key);
 }
 
 // The marked outgoing waybills without a record of one number, whatever
@@ -154,31 +181,48 @@ RecordSet markedWithoutRecord(Database& db, const QString& number) {
                     p);
 }
 
-// Of marks made before the record was kept: the waybills the invoice holds by
-// its waybill numbers, as the repair's fill gives them their record (each
-// marked waybill without a record of one of its numbers whose one candidate
-// invoice it is, whatever the waybill's customer).
-StoredWaybills pairsByNumbers(Database& db, const InvoiceKey& key, const QString& waybillNumbers) {
-    StoredWaybills out;
-    const QStringList numbers = eachOnce(numbersOf(waybillNumbers));
-    if (numbers.isEmpty()) return out;
-    const HoldersByNumber holders = holdersByNumber(db);
-    QStringList several;
-    for (const QString& number : numbers) {
+// An old mark: the waybill and its customer as stored (Null included).
+struct OldMark {
+    WaybillPair waybill;
+    QVariant customer;
+};
+
+// The rows of one old mark. Appends the values to `params`.
+QString rowsOf(const OldMark& m, QVariantList& params) {
+    const QString ofWaybill = outgoingOfWaybill(m.waybill, params);
+    params << m.customer;
+    return ofWaybill + QStringLiteral(" AND ") + kMarkedWithoutRecord + QStringLiteral(" AND musterikodu IS ?");
+}
+
+// The old marks of the numbers of `waybillNumbers` whose holder among
+// `holders` is the invoice; `several` gets each number it holds in more than
+// one series, with those series.
+QList<OldMark> oldMarksHeld(Database& db, const HoldersByNumber& holders, const InvoiceKey& key,
+                            const QString& waybillNumbers, QStringList* several = nullptr) {
+    QList<OldMark> out;
+    for (const QString& number : eachOnce(numbersOf(waybillNumbers))) {
         const RecordSet marked = markedWithoutRecord(db, number);
         QStringList series;
         for (int r = 0; r < marked.rowCount(); ++r) {
-            const QList<NumberHolder> candidates = candidatesFor(holders, number, marked.text(r, "musterikodu"));
-            if (candidates.size() != 1 || candidates.first().key.number != key.number ||
-                !turkishEquals(candidates.first().key.series, key.series))
-                continue;
+            if (!soleHolder(candidatesFor(holders, number, marked.text(r, "musterikodu")), key)) continue;
             const WaybillPair w{marked.text(r, "Serino"), marked.text(r, "irsaliye_no")};
-            if (holdsWaybill(out.pairs, w)) continue;
-            out.pairs << w;
+            out << OldMark{w, marked.value(r, "musterikodu")};
             if (series.isEmpty() || !turkishEquals(series.last(), w.series)) series << w.series;
         }
-        if (series.size() > 1) several << QStringLiteral("%1 (%2)").arg(number, series.join(QStringLiteral(", ")));
+        if (several && series.size() > 1)
+            *several << QStringLiteral("%1 (%2)").arg(number, series.join(QStringLiteral(", ")));
     }
+    return out;
+}
+
+// Of marks made before the record was kept: the waybills the invoice holds by
+// its waybill numbers, as the repair's fill gives them their record.
+StoredWaybills pairsByNumbers(Database& db, const InvoiceKey& key, const QString& waybillNumbers) {
+    StoredWaybills out;
+    if (numbersOf(waybillNumbers).isEmpty()) return out;
+    QStringList several;
+    for (const OldMark& m : oldMarksHeld(db, holdersByNumber(db), key, waybillNumbers, &several))
+        addWaybillRef(out.pairs, m.waybill);
     if (!several.isEmpty()) {
         out.notice = QStringLiteral("Bu faturanın şu irsaliye numaraları birden fazla serideki faturalanmış "
                                     "irsaliyelerde var: %1.\nBu numaraları taşıyan başka fatura olmadığından "
@@ -188,26 +232,58 @@ StoredWaybills pairsByNumbers(Database& db, const InvoiceKey& key, const QString
     return out;
 }
 
-// Frees the marks without a record that the invoice held by its waybill
-// numbers, as it was stored before its lines kept their waybills, but `held`:
-// each marked waybill of one of those numbers, of any customer, that no
-// stored invoice holding its waybills by number carries any more (whichever
-// customer's, as the repair's fill finds them).
-void releaseByNumbers(const WaybillMarkContext& c, const QList<WaybillPair>& held) {
+// The invoices that held waybills by number before this save or delete: as
+// they stand now, the invoice as it was stored before. None are looked for
+// where the invoice held none so (every invoice saved by this program).
+HoldersByNumber holdersBefore(const WaybillMarkContext& c) {
+    if (!c.previousHeldByNumbers) return {};
+    HoldersByNumber before = holdersByNumber(c.db, c.key);
+    addHolder(before, {c.key, c.previousCustomerCode}, c.previousWaybillNumbers);
+    return before;
+}
+
+// The old marks the invoice held before this save or delete.
+QList<OldMark> oldMarksHeldBefore(const WaybillMarkContext& c, const HoldersByNumber& before) {
+    if (!c.previousHeldByNumbers) return {};
+    return oldMarksHeld(c.db, before, c.key, c.previousWaybillNumbers);
+}
+
+// Frees each old mark of the invoice's former numbers that it may have held
+// (one of its candidates before the change) and that none of those holds by
+// number after it, but those of `recorded`.
+void releaseByNumbers(const WaybillMarkContext& c, const HoldersByNumber& before, const QList<OldMark>& recorded) {
     if (!c.previousHeldByNumbers || c.previousWaybillNumbers.isEmpty()) return;
-    const HoldersByNumber holders = holdersByNumber(c.db);  // as the invoice now stands
+    const HoldersByNumber after = holdersByNumber(c.db);  // as the invoice now stands
     for (const QString& number : eachOnce(numbersOf(c.previousWaybillNumbers))) {
         const RecordSet marked = markedWithoutRecord(c.db, number);
         for (int r = 0; r < marked.rowCount(); ++r) {
-            const WaybillPair w{marked.text(r, "Serino"), marked.text(r, "irsaliye_no")};
-            if (holdsWaybill(held, w) || !candidatesFor(holders, number, marked.text(r, "musterikodu")).isEmpty()) continue;
+            const OldMark m{{marked.text(r, "Serino"), marked.text(r, "irsaliye_no")}, marked.value(r, "musterikodu")};
+            if (std::any_of(recorded.begin(), recorded.end(), [&](const OldMark& o) {
+                    return holdsWaybill({o.waybill}, m.waybill) && o.customer == m.customer;
+                }))
+                continue;
+            const QList<NumberHolder> those = candidatesFor(before, number, m.customer.toString());
+            const bool mayHaveHeld = std::any_of(those.begin(), those.end(),
+                                                 [&](const NumberHolder& h) { return sameInvoice(h.key, c.key); });
+            if (!mayHaveHeld) continue;
+            const QList<NumberHolder> now = after.value(turkishKey(number.trimmed()));
+            const bool stillHeld = std::any_of(those.begin(), those.end(), [&](const NumberHolder& h) {
+                return std::any_of(now.begin(), now.end(), [&](const NumberHolder& a) { return sameInvoice(a.key, h.key); });
+            });
+            if (stillHeld) continue;
             QVariantList q;
-            const QString ofWaybill = outgoingOfWaybill(w, q);
-            q << marked.value(r, "musterikodu");
-            c.db.update(tables::irsaliyeler, kFree,
-                        ofWaybill + QStringLiteral(" AND ") + kMarkedWithoutRecord + QStringLiteral(" AND musterikodu IS ?"),
-                        q);
+            c.db.update(tables::irsaliyeler, kFree, rowsOf(m, q), q);
         }
+    }
+}
+
+// Records the invoice on the old marks it held before this save that its lines still hold.
+void recordOldMarks(const WaybillMarkContext& c, const QList<OldMark>& heldBefore) {
+    for (const OldMark& m : heldBefore) {
+        QVariantList q;
+        c.db.update(tables::irsaliyeler,
+                    {{QStringLiteral("faturalayan_serino"), c.key.series}, {QStringLiteral("faturalayan_no"), c.key.number}},
+                    rowsOf(m, q), q);
     }
 }
 
@@ -222,14 +298,13 @@ void faturalandi_yap(Database& db, const InvoiceKey& by, const QString& customer
         QVariantList mine;
         const QString ours = billedBy(by, mine);
         p << mine;
-        // A waybill of another customer is recorded only when it was marked before
-        // the record was kept (the invoice held it by its number).
+        // Its customer's waybill, open or billed by this invoice; an old mark
+        // is recorded only where the invoice held it (recordOldMarks).
         db.update(tables::irsaliyeler,
                   {{QStringLiteral("faturalandi"), true},
                    {QStringLiteral("faturalayan_serino"), by.series},
                    {QStringLiteral("faturalayan_no"), by.number}},
-                  QStringLiteral("%1 AND (%2 OR (%3)) AND (faturalayan_no IS NULL OR (%4))")
-                      .arg(ofWaybill, ofCustomer, kMarkedWithoutRecord, ours),
+                  QStringLiteral("%1 AND %2 AND (COALESCE(faturalandi, 0) = 0 OR (%3))").arg(ofWaybill, ofCustomer, ours),
                   p);
     }
 }
@@ -258,13 +333,31 @@ QList<WaybillPair> waybillsBilledBy(Database& db, const InvoiceKey& key) {
 InvoiceStoreHooks waybillMarkHooks() {
     InvoiceStoreHooks hooks;
     hooks.afterSave = [](const WaybillMarkContext& c) {
+        const HoldersByNumber before = holdersBefore(c);
+        const QList<OldMark> heldBefore = oldMarksHeldBefore(c, before);
+        // What the invoice held before this save: the waybills whose record names it, and its old marks.
+        QList<WaybillPair> heldAlready = waybillsBilledBy(c.db, c.key);
+        for (const OldMark& m : heldBefore) addWaybillRef(heldAlready, m.waybill);
         faturalandi_kaldir(c.db, c.key, c.waybills);
-        releaseByNumbers(c, c.waybills);
-        faturalandi_yap(c.db, c.key, c.customerCode, c.waybills);
+        QList<OldMark> recorded;
+        for (const OldMark& m : heldBefore) {
+            if (holdsWaybill(c.waybills, m.waybill)) recorded << m;
+        }
+        releaseByNumbers(c, before, recorded);
+        recordOldMarks(c, recorded);
+        // A waybill it held stays as its record says; only one taken in since is
+        // marked, so that an open waybill of the same series and number (another
+        // customer's, or one made since) is never taken for it.
+        QList<WaybillPair> takenIn;
+        for (const WaybillPair& w : c.waybills) {
+            if (!holdsWaybill(heldAlready, w)) takenIn << w;
+        }
+        faturalandi_yap(c.db, c.key, c.customerCode, takenIn);
     };
     hooks.afterRemove = [](const WaybillMarkContext& c) {
+        const HoldersByNumber before = holdersBefore(c);
         faturalandi_kaldir(c.db, c.key);
-        releaseByNumbers(c, {});
+        releaseByNumbers(c, before, {});
     };
     return hooks;
 }
@@ -367,9 +460,17 @@ QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, cons
         bool ours = false;
         for (int r = 0; r < customers.rowCount(); ++r) ours = ours || turkishEquals(customers.text(r, "musterikodu"), customerCode);
         if (customers.isEmpty() || ours) continue;
+        const QString now = customers.text(0, "musterikodu");
+        // Taken in for the invoice's customer: the waybill moved to another one since.
+        if (!w.takenFor.isEmpty() && turkishEquals(w.takenFor, customerCode)) {
+            return QStringLiteral("Faturadaki %1 seri %2 numaralı irsaliye faturaya alındıktan sonra %3 kodlu "
+                                  "müşteriye aktarılmış.\nBu irsaliyenin satırlarını faturadan silin ya da irsaliyeyi "
+                                  "yeniden %4 kodlu müşteriye aktarın.")
+                .arg(w.series, w.number, now, customerCode);
+        }
         return QStringLiteral("Faturadaki %1 seri %2 numaralı irsaliye %3 kodlu müşterinin.\nİrsaliyesi alınmış bir "
                               "faturanın müşterisi değiştirilemez.")
-            .arg(w.series, w.number, customers.text(0, "musterikodu"));
+            .arg(w.series, w.number, now);
     }
     return {};
 }
@@ -377,29 +478,21 @@ QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, cons
 int fillWaybillBillers(Database& db) {
     // The stored sales invoices saved before their lines kept their waybills, by each number they carry.
     const HoldersByNumber byNumber = holdersByNumber(db);
-    struct Marked {
-        WaybillPair waybill;
-        QString customer;
-        QVariant customerValue;  // as stored, Null included
-    };
-    QList<Marked> marked;
+    QList<OldMark> marked;
     {
         Cursor c = db.cursor(QStringLiteral("SELECT DISTINCT Serino, irsaliye_no, musterikodu FROM irsaliyeler WHERE %1 AND %2")
                                  .arg(kMarkedWithoutRecord, kOutgoing));
-        while (c.next()) marked << Marked{{c.text(0), c.text(1)}, c.text(2), c.value(2)};
+        while (c.next()) marked << OldMark{{c.text(0), c.text(1)}, c.value(2)};
     }
     int filled = 0;
-    for (const Marked& m : marked) {
-        const QList<NumberHolder> candidates = candidatesFor(byNumber, m.waybill.number, m.customer);
+    for (const OldMark& m : marked) {
+        const QList<NumberHolder> candidates = candidatesFor(byNumber, m.waybill.number, m.customer.toString());
         if (candidates.size() != 1) continue;
         const InvoiceKey& by = candidates.first().key;
         QVariantList p;
-        QString where = outgoingOfWaybill(m.waybill, p) + QStringLiteral(" AND ") + kMarkedWithoutRecord;
-        p << m.customerValue;
-        where += QStringLiteral(" AND musterikodu IS ?");
         db.update(tables::irsaliyeler,
                   {{QStringLiteral("faturalayan_serino"), by.series}, {QStringLiteral("faturalayan_no"), by.number}},
-                  where, p);
+                  rowsOf(m, p), p);
         ++filled;
     }
     return filled;

@@ -6,8 +6,10 @@
 // longer holds, a delete clears it from every waybill that names the invoice,
 // inside that save's or delete's transaction. What the invoice holds is known
 // from its lines (the waybills their lines went into), never from its waybill
-// number text. Marks made before the record was kept (marked, no record) are
-// found as they were: by series and number among the stored customer's waybills.
+// number text. A mark made before the record was kept (marked, no record) is
+// held by the invoice saved before its lines kept their waybills that carries
+// its number: its own customer's, or another customer's only where none of its
+// own customer's carries the number (waybill_marks.cpp says how).
 
 #include "invoice/invoice_screen.h"
 #include "invoice/invoice_store.h"
@@ -22,7 +24,7 @@
 namespace belgeon {
 
 // `faturalandi_yap`: marks each waybill of `waybills` (its outgoing lines of
-// the customer) billed by the invoice `by`, unless another invoice billed it.
+// the customer, open or billed by `by`) billed by the invoice `by`.
 void faturalandi_yap(Database& db, const InvoiceKey& by, const QString& customerCode,
                      const QList<WaybillPair>& waybills);
 // `faturalandi_kaldir`: clears the mark and the record of every waybill that
@@ -34,6 +36,8 @@ QList<WaybillPair> waybillsBilledBy(Database& db, const InvoiceKey& key);
 
 // The invoice store's hooks: the save marks what the invoice now holds and
 // frees what it held before and no longer does; the delete frees what it held.
+// A mark made before the record was kept is recorded only by the invoice that
+// held it, and freed once none of the invoices that may hold it does.
 InvoiceStoreHooks waybillMarkHooks();
 
 // The waybills of a stored invoice, line by line, as a load takes them into the draft.
@@ -50,7 +54,7 @@ struct StoredWaybills {
 // billed). An invoice none of whose lines holds a list (saved before its
 // lines kept them) holds, on every line, the waybills whose record names it
 // and those marked without a record that it holds by its waybill numbers, as
-// the repair's fill would record them (whatever their customer).
+// the repair's fill would record them.
 StoredWaybills storedWaybills(Database& db, const InvoiceKey& key, const QString& waybillNumbers,
                               const RecordSet& rows);
 // The waybills a stored invoice holds: those whose record names it and, when
@@ -73,7 +77,9 @@ QString keptWaybillNumbers(const QString& waybillNumbers, const QList<WaybillPai
 QString waybillNumbersWith(const QString& waybillNumbers, const QString& number);
 
 // The save's refusal of a waybill stored for another customer than the
-// invoice's (its customer changed after it was taken in); "" when none is.
+// invoice's: the invoice's customer changed after it was taken in, or the
+// waybill, taken in for the invoice's customer, moved to another since (each
+// said as it happened); "" when none is.
 // The waybills of `heldAlready` (those the stored invoice billed, when its
 // customer is unchanged: a waybill moved since) are not refused.
 QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, const QList<WaybillPair>& waybills,
@@ -82,8 +88,8 @@ QString waybillOfAnotherCustomer(Database& db, const QString& customerCode, cons
 // The repair's fill of marks made before the record was kept: each marked
 // outgoing waybill without a record gets the invoice that holds it, where
 // exactly one stored sales invoice none of whose lines holds a list carries
-// its number (the one of its customer, when any of its customer does). Gives
-// how many waybills got their record.
+// its number among those of its customer (another customer's only when
+// none of its customer's carries it). Gives how many waybills got their record.
 int fillWaybillBillers(Database& db);
 
 }  // namespace belgeon

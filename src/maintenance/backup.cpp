@@ -19,6 +19,7 @@
 #include <stdio.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #include <unistd.h>
 
@@ -40,6 +41,11 @@ std::function<void(const QString&)>& backupStepHook() {
 std::function<int(const QByteArray&, const QByteArray&)>& backupLinkMaker() {
     static std::function<int(const QByteArray&, const QByteArray&)> make;
     return make;
+}
+
+std::function<int(const QByteArray&)>& backupNameCheck() {
+    static std::function<int(const QByteArray&)> check;
+    return check;
 }
 
 int& backupEntryLimit() {
@@ -135,8 +141,21 @@ void step(const QString& name) {
     if (backupStepHook()) backupStepHook()(name);
 }
 
-// A path as the system spells it, shown in a message.
-QString shown(const QByteArray& path) { return QFile::decodeName(path); }
+// A path as the system spells it, shown in a message: a control character
+// (a line break in a name) written out, so that a name stays on its line.
+QString shown(const QByteArray& path) {
+    const QString name = QFile::decodeName(path);
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == u'\n') out += QStringLiteral("\\n");
+        else if (c == u'\r') out += QStringLiteral("\\r");
+        else if (c == u'\t') out += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f) out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'));
+        else out += c;
+    }
+    return out;
+}
 
 QByteArray joined(const QByteArray& folder, const QByteArray& name) {
     return folder.isEmpty() ? name : folder + '/' + name;
@@ -254,6 +273,41 @@ bool systemFileSystem(const QByteArray& folder) {
     }
 }
 
+// The type the mount table gives the file system of device `dev` ("" when it
+// lists none): devtmpfs reports itself to statfs as tmpfs.
+QByteArray mountedType(dev_t dev) {
+    QFile table(QStringLiteral("/proc/self/mountinfo"));
+    if (!table.open(QIODevice::ReadOnly)) return {};
+    const QByteArray wanted = QByteArray::number(major(dev)) + ':' + QByteArray::number(minor(dev));
+    while (!table.atEnd()) {
+        const QByteArray line = table.readLine();
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3 || fields[2] != wanted) continue;
+        const qsizetype dash = line.indexOf(" - ");
+        if (dash < 0) continue;
+        return line.mid(dash + 3).split(' ').value(0);
+    }
+    return {};
+}
+
+// A device file system: the system's devices and the memory its programs
+// share, never a shop's files. That is the system's /dev and everything under
+// it, whatever holds it (devtmpfs, or the tmpfs a container mounts there, with
+// /dev/shm under it), and a devtmpfs wherever it is mounted. A tmpfs elsewhere
+// (/tmp, /run/user) may hold a user's files like any disk, and is walked.
+bool deviceFileSystem(const QByteArray& folder, dev_t dev) {
+    struct stat devices {};
+    if (::stat("/dev", &devices) == 0) {
+        char* real = ::realpath(folder.constData(), nullptr);
+        if (real) {
+            const std::vector<Identity> above = folderAndAbove(QFile::decodeName(real));
+            ::free(real);
+            if (among(above, identityOf(devices))) return true;
+        }
+    }
+    return mountedType(dev) == "devtmpfs";
+}
+
 // The program folder walked by its names as the system spells them. A link to
 // a folder is followed, unless it leads back into a folder on the way to it,
 // or to the backup's target, into it, or to a folder that holds the program
@@ -261,9 +315,16 @@ bool systemFileSystem(const QByteArray& folder) {
 // the link it is, so no backup ever holds itself or another backup. Anything
 // that is neither file, folder nor link (a FIFO, a socket, a device) is never
 // opened, and is named in `leftOut`; so is a folder that contains itself or
-// the target (a bind mount), and a system folder (/proc, /sys). The walk
-// asks `goOn` at every folder and every few hundred entries, and stops,
-// naming where, once it holds backupEntryLimit() entries.
+// the target (a bind mount), a system folder (/proc, /sys) and a device
+// folder (/dev). The walk asks `goOn` at every folder and every few hundred
+// entries.
+//
+// What one walk holds is bounded: the program folder's own entries come
+// first, then its layout folder, then its other folders, each in name order
+// and depth first. An entry that would take the walk past backupEntryLimit()
+// is not taken, and the folder it stands in stops there, named once; the walk
+// goes on with the folders after it. The databases and the layout folder are
+// taken whatever the count.
 class ProgramWalk {
 public:
     struct Bounds {
@@ -279,33 +340,23 @@ public:
         if (::stat(root.constData(), &info) != 0)
             throw Failure(fileErrorMessage(shown(root), QStringLiteral("okunamadı"), errno, FileUse::Read));
         way_ = {identityOf(info)};
-        try {
-            folder(root, {}, identityOf(info));
-        } catch (const Full& full) {
-            leftOut << QStringLiteral("%1: yedeklenecek girdi sayısı %2 sınırına ulaştı; bu klasörün geri kalanı "
-                                      "ve ondan sonra gelenler yedeklenmedi")
-                           .arg(full.where.isEmpty() ? QStringLiteral(".") : shown(full.where))
-                           .arg(backupEntryLimit());
-        }
+        folder(root, {}, identityOf(info), false);
     }
 
     std::vector<Entry> entries;
     QStringList leftOut;
 
 private:
-    struct Full {
-        QByteArray where;
-    };
-
     void ask() {
         if (goOn_ && !goOn_()) throw Cancelled{};
     }
 
-    void add(Entry e, const QByteArray& folder) {
-        if (entries.size() >= size_t(std::max(backupEntryLimit(), 0))) throw Full{folder};
+    void add(Entry e) {
         entries.push_back(std::move(e));
         if (entries.size() % 256 == 0) ask();
     }
+
+    bool full() const { return entries.size() >= size_t(std::max(backupEntryLimit(), 0)); }
 
     // Whether the folder a link leads to is the target, lies in it, or holds
     // the program folder or the target.
@@ -336,10 +387,41 @@ private:
         return -1;
     }
 
-    void folder(const QByteArray& path, const QByteArray& relative, Identity self) {
+    // The program folder's names in the order they are taken: what is no
+    // folder, then the layout folder, then the other folders.
+    static QList<QByteArray> rootOrder(const QByteArray& root, const QList<QByteArray>& names) {
+        QList<QByteArray> files, layouts, folders;
+        for (const QByteArray& name : names) {
+            struct stat info {};
+            const bool isFolder = ::stat((root + '/' + name).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+            if (!isFolder) files << name;
+            else if (QFile::decodeName(name).compare(kLayoutFolderName, Qt::CaseInsensitive) == 0) layouts << name;
+            else folders << name;
+        }
+        return files + layouts + folders;
+    }
+
+    // `whole`: the layout folder, whose own entries are taken whatever the count.
+    void folder(const QByteArray& path, const QByteArray& relative, Identity self, bool whole) {
         step(QStringLiteral("list"));
         ask();
-        for (const QByteArray& name : namesIn(path)) {
+        const bool root = relative.isEmpty();
+        QList<QByteArray> names = namesIn(path);
+        if (root) names = rootOrder(path, names);
+        bool stopped = false;  // the limit was met here: only what must be in the backup is taken
+        // Whether the entry is taken: past the limit the folder stops, named once.
+        auto takes = [&](bool must) {
+            if (must || whole) return true;
+            if (!stopped && full()) {
+                stopped = true;
+                leftOut << QStringLiteral("%1: yedeklenecek girdi sayısı %2 sınırına ulaştı; bu klasörün geri kalanı "
+                                          "yedeklenmedi")
+                               .arg(root ? QStringLiteral("Program klasörü") : shown(relative))
+                               .arg(backupEntryLimit());
+            }
+            return !stopped;
+        };
+        for (const QByteArray& name : names) {
             const QByteArray from = path + '/' + name, rel = joined(relative, name);
             struct stat info {};
             if (::lstat(from.constData(), &info) != 0) {
@@ -349,14 +431,17 @@ private:
             if (sideFile(self, name)) continue;
             const bool link = S_ISLNK(info.st_mode);
             if (link && ::stat(from.constData(), &info) != 0) {
-                add({Entry::Link, from, rel, linkTarget(from)}, relative);  // it leads nowhere
+                if (takes(false)) add({Entry::Link, from, rel, linkTarget(from)});  // it leads nowhere
                 continue;
             }
             if (S_ISDIR(info.st_mode)) {
                 const Identity id = identityOf(info);
                 if (id == bounds_.work) continue;
+                const bool layouts =
+                    root && QFile::decodeName(name).compare(kLayoutFolderName, Qt::CaseInsensitive) == 0;
+                if (!takes(layouts)) continue;
                 if (link && (among(way_, id) || outOfBounds(from, id))) {
-                    add({Entry::Link, from, rel, linkTarget(from)}, relative);
+                    add({Entry::Link, from, rel, linkTarget(from)});
                     continue;
                 }
                 if (among(way_, id)) {
@@ -372,13 +457,17 @@ private:
                     leftOut << QStringLiteral("%1: sistem klasörü; okunmadı").arg(shown(rel));
                     continue;
                 }
-                add({Entry::Folder, from, rel}, relative);
+                if (id.dev != self.dev && deviceFileSystem(from, info.st_dev)) {
+                    leftOut << QStringLiteral("%1: aygıt klasörü; okunmadı").arg(shown(rel));
+                    continue;
+                }
+                add({Entry::Folder, from, rel});
                 way_.push_back(id);
-                folder(from, rel, id);
+                folder(from, rel, id, layouts);
                 way_.pop_back();
             } else if (S_ISREG(info.st_mode)) {
                 const int database = databaseOf(identityOf(info));
-                add({database >= 0 ? Entry::Snapshot : Entry::File, from, rel, {}, database}, relative);
+                if (takes(database >= 0)) add({database >= 0 ? Entry::Snapshot : Entry::File, from, rel, {}, database});
             } else {
                 leftOut << QStringLiteral("%1: %2").arg(shown(rel), notCopied(info.st_mode));
             }
@@ -407,24 +496,76 @@ void snapshot(const QString& database, const QByteArray& to, const std::function
     if (!whole) throw Cancelled{};
 }
 
+// Whether the error a target gave an entry made under a name says it cannot
+// hold the name (exFAT: bytes that are no UTF-8, a line break, ':' and the
+// like; or a name it takes for one already made, differing only in case).
+// The copy is made in a folder of its own, so nothing else stands there.
+bool nameRefused(int error) {
+    return error == EINVAL || error == EILSEQ || error == ENAMETOOLONG || error == ENOENT || error == EEXIST;
+}
+
+// The error the target gives the name of an entry about to be made at `at`
+// (0 when no test answers for it).
+int nameCheck(const QByteArray& at) { return backupNameCheck() ? backupNameCheck()(at) : 0; }
+
+// The name of entry `i` that the target refused with `error`, for the
+// message: why, and for a name it takes for another, which one.
+QString refusedName(const std::vector<Entry>& entries, size_t i, int error) {
+    const Entry& e = entries[i];
+    QString why;
+    if (error == EEXIST) {
+        // The earlier entry of the same folder whose name it took this one for.
+        const qsizetype slash = e.relative.lastIndexOf('/');
+        const QByteArray folder = e.relative.left(std::max<qsizetype>(slash, 0));
+        const QString name = QFile::decodeName(e.relative.mid(slash + 1)).toCaseFolded();
+        QString other;
+        for (size_t k = 0; k < i && other.isEmpty(); ++k) {
+            const qsizetype s = entries[k].relative.lastIndexOf('/');
+            if (entries[k].relative.left(std::max<qsizetype>(s, 0)) == folder &&
+                QFile::decodeName(entries[k].relative.mid(s + 1)).toCaseFolded() == name)
+                other = shown(entries[k].relative.mid(s + 1));
+        }
+        why = other.isEmpty() ? QStringLiteral("büyük/küçük harf farkı gözetmediğinden başka bir adla aynı sayılıyor")
+                              : QStringLiteral("büyük/küçük harf farkı gözetmediğinden \"%1\" ile aynı sayılıyor").arg(other);
+    } else if (error == ENAMETOOLONG) {
+        why = fileErrorCause(error, FileUse::Write);
+    } else {
+        why = QStringLiteral("adda bu dosya sisteminde kullanılamayan bir karakter ya da bayt var");
+    }
+    return QStringLiteral("%1: yedekleme yerinin dosya sistemi bu adı tutamıyor (%2); %3")
+        .arg(shown(e.relative), why,
+             e.kind == Entry::Folder ? QStringLiteral("klasör, içindekilerle birlikte yedeklenmedi")
+                                     : QStringLiteral("yedeklenmedi"));
+}
+
+// How a file's copy ended.
+enum class CopyOutcome { Copied, NotAFile, NameRefused };
+
 // Copies the regular file `from` into a new file `to` with its permissions,
 // each failure named with its file and cause. `goOn` is asked after every
-// buffer's worth: a large file stops within a moment of a cancel. False, with
-// nothing read or made, when `from` is no regular file by the time it is opened.
-bool copyFile(const QByteArray& from, const QByteArray& to, const std::function<bool()>& goOn) {
+// buffer's worth: a large file stops within a moment of a cancel. NotAFile,
+// with nothing read or made, when `from` is no regular file by the time it is
+// opened; NameRefused, nothing made, with the error in `refusal`, when the
+// target cannot hold the name.
+CopyOutcome copyFile(const QByteArray& from, const QByteArray& to, const std::function<bool()>& goOn, int& refusal) {
     // Never waits on what is no file (a FIFO put in its place meanwhile).
     const int in = ::open(from.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) throw Failure(fileErrorMessage(shown(from), QStringLiteral("okunamadı"), errno, FileUse::Read));
     struct stat info {};
     if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(in);
-        return false;
+        return CopyOutcome::NotAFile;
     }
     const mode_t mode = info.st_mode & 07777;
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR);
+    refusal = nameCheck(to);
+    const int out = refusal ? -1 : ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode | S_IWUSR);
     if (out < 0) {
-        const int error = errno;
+        const int error = refusal ? refusal : errno;
         ::close(in);
+        if (nameRefused(error)) {
+            refusal = error;
+            return CopyOutcome::NameRefused;
+        }
         throw Failure(fileErrorMessage(shown(to), QStringLiteral("yazılamadı"), error, FileUse::Write));
     }
     auto fail = [&](const QByteArray& path, const QString& what, int error, FileUse use) {
@@ -454,7 +595,7 @@ bool copyFile(const QByteArray& from, const QByteArray& to, const std::function<
     const int error = ::fchmod(out, mode) == 0 ? 0 : errno;
     if (::close(out) != 0 || error)
         throw Failure(fileErrorMessage(shown(to), QStringLiteral("yazılamadı"), error ? error : errno, FileUse::Write));
-    return true;
+    return CopyOutcome::Copied;
 }
 
 // Makes the target's missing folders one by one, adding each to `made`.
@@ -601,11 +742,25 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         // While the folder is listed, how far the copy has come is not known yet.
         ProgramWalk walk(databases, std::move(bounds), [&] { return !progress || progress(0, 0); });
         walk.walk(QFile::encodeName(program));
-        // A database the walk did not reach (outside the program folder) goes in under its own name.
-        const bool external = !configured.isEmpty() && !databases.back().met;
+        // A database the walk did not reach goes in all the same: one in the
+        // program folder at its place, the working database outside it under its own name.
+        struct Unmet {
+            size_t database;
+            QByteArray relative;  // in the program folder; empty: outside it
+        };
+        std::vector<Unmet> unmet;
+        for (size_t d = 0; d < databases.size(); ++d) {
+            if (databases[d].met) continue;
+            const QString& path = databases[d].path;
+            const bool inside = path.startsWith(program + u'/');
+            // The program folder's own lies in it, where it may be missing; the
+            // working database named in the settings is copied or the backup fails.
+            if (d == 0 && (!inside || !databases[d].file)) continue;
+            unmet.push_back({d, inside ? QFile::encodeName(path.mid(program.size() + 1)) : QByteArray()});
+        }
         const int total = int(std::count_if(walk.entries.begin(), walk.entries.end(),
                                             [](const Entry& e) { return e.kind != Entry::Folder; })) +
-                          (external ? 1 : 0);
+                          int(unmet.size());
         int done = 0;
         auto tick = [&] {
             ++done;
@@ -614,41 +769,81 @@ BackupResult runBackup(const BackupRequest& request, const std::function<bool(in
         const std::function<bool()> goOn = [&] { return !progress || progress(done, total); };
         if (progress && !progress(0, total)) throw Cancelled{};
 
-        for (const Entry& e : walk.entries) {
+        QByteArray leftOutFolder;  // a folder whose name the target refused: what it holds is left out with it
+        for (size_t i = 0; i < walk.entries.size(); ++i) {
+            const Entry& e = walk.entries[i];
+            if (!leftOutFolder.isEmpty() && e.relative.startsWith(leftOutFolder)) {
+                if (e.kind != Entry::Folder) tick();
+                continue;
+            }
+            leftOutFolder.clear();
             const QByteArray copy = into + '/' + e.relative;
+            auto refused = [&](int error) { walk.leftOut << refusedName(walk.entries, i, error); };
             if (e.kind == Entry::Folder) {
-                if (::mkdir(copy.constData(), 0777) != 0)
-                    throw Failure(fileErrorMessage(shown(copy), QStringLiteral("klasörü oluşturulamadı"), errno,
+                int error = nameCheck(copy);
+                if (!error && ::mkdir(copy.constData(), 0777) != 0) error = errno;
+                if (error && nameRefused(error)) {
+                    refused(error);
+                    leftOutFolder = e.relative + '/';
+                } else if (error) {
+                    throw Failure(fileErrorMessage(shown(copy), QStringLiteral("klasörü oluşturulamadı"), error,
                                                    FileUse::Write));
+                }
                 continue;
             }
             step(QStringLiteral("copy"));
             if (e.kind == Entry::Snapshot) {
                 snapshot(databases[size_t(e.database)].path, copy, goOn);
             } else if (e.kind == Entry::Link) {
-                const int error = backupLinkMaker() ? backupLinkMaker()(e.target, copy)
-                                  : ::symlink(e.target.constData(), copy.constData()) == 0 ? 0
-                                                                                           : errno;
+                int error = nameCheck(copy);
+                if (!error) {
+                    error = backupLinkMaker() ? backupLinkMaker()(e.target, copy)
+                            : ::symlink(e.target.constData(), copy.constData()) == 0 ? 0
+                                                                                     : errno;
+                }
                 if (error == EPERM || error == EOPNOTSUPP || error == ENOSYS) {
                     // A target that holds no links (FAT, exFAT): the link is named, the rest goes on.
                     walk.leftOut << QStringLiteral("%1: bağlantı (%2); yedekleme yerinde bağlantı oluşturulamadı: %3")
                                         .arg(shown(e.relative), shown(e.target), fileErrorCause(error, FileUse::Write));
+                } else if (error && nameRefused(error)) {
+                    refused(error);
                 } else if (error) {
                     throw Failure(fileErrorMessage(shown(copy), QStringLiteral("yazılamadı"), error, FileUse::Write));
                 }
-            } else if (!copyFile(e.from, copy, goOn)) {
-                struct stat info {};
-                walk.leftOut << QStringLiteral("%1: %2").arg(
-                    shown(e.relative),
-                    ::stat(e.from.constData(), &info) == 0 ? notCopied(info.st_mode) : QStringLiteral("okunmadı"));
+            } else {
+                int refusal = 0;
+                switch (copyFile(e.from, copy, goOn, refusal)) {
+                case CopyOutcome::Copied: break;
+                case CopyOutcome::NameRefused: refused(refusal); break;
+                case CopyOutcome::NotAFile: {
+                    struct stat info {};
+                    walk.leftOut << QStringLiteral("%1: %2").arg(
+                        shown(e.relative),
+                        ::stat(e.from.constData(), &info) == 0 ? notCopied(info.st_mode) : QStringLiteral("okunmadı"));
+                    break;
+                }
+                }
             }
             tick();
         }
-        if (external) {
-            QString name = QFileInfo(configured).fileName();
-            if (QFileInfo::exists(findInFolder(work, name))) name = QStringLiteral("harici-") + name;
-            snapshot(configured, QFile::encodeName(QDir(work).filePath(name)), goOn);
-            result.externalDatabaseCopy = name;
+        for (const Unmet& u : unmet) {
+            const QString& path = databases[u.database].path;
+            if (u.relative.isEmpty()) {
+                QString name = QFileInfo(path).fileName();
+                if (QFileInfo::exists(findInFolder(work, name))) name = QStringLiteral("harici-") + name;
+                snapshot(path, QFile::encodeName(QDir(work).filePath(name)), goOn);
+                result.externalDatabaseCopy = name;
+            } else {
+                // Its folders, where the walk stopped before them.
+                const QByteArray to = into + '/' + u.relative;
+                for (qsizetype slash = u.relative.indexOf('/'); slash >= 0; slash = u.relative.indexOf('/', slash + 1)) {
+                    const QByteArray folder = into + '/' + u.relative.left(slash);
+                    if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST)
+                        throw Failure(fileErrorMessage(shown(folder), QStringLiteral("klasörü oluşturulamadı"), errno,
+                                                       FileUse::Write));
+                }
+                snapshot(path, to, goOn);
+            }
             tick();
         }
         // Whole on the disk first; only then does it take the name of a finished backup.

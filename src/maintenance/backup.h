@@ -35,7 +35,7 @@ struct BackupResult {
     QString stamp;
     QString error;                 // why it failed
     QString warning;               // Done, yet something after the copy did not go as it should
-    QString externalDatabaseCopy;  // file name of the outside database's copy, when there was one
+    QString externalDatabaseCopy;  // file name of the copy of the working database outside the program folder
     QString leftBehind;            // Failed or Cancelled: what the run made and could not remove
     // Done: what the program folder holds and the backup does not, each with
     // why ("DIZAYNLAR/boru: adlandırılmış boru (FIFO); okunmadı").
@@ -48,8 +48,9 @@ struct BackupResult {
 // into a folder on the way to it, to the target or into it, or to a folder
 // holding the program folder or the target, is kept as the link it is, as is
 // a link that leads nowhere; a target that holds no links names each in
-// leftOut); a FIFO, socket, device or system folder never opened, and named
-// in leftOut.
+// leftOut); a FIFO, socket, device, system or device folder never opened, and
+// named in leftOut; an entry whose name the target cannot hold (a folder with
+// what it holds) named in leftOut and left out.
 // The target is resolved once (links, "..", a relative path from the current
 // folder) and everything is made where that answer lies; a target that is
 // the program folder or under it, by any name or mount, is refused. The
@@ -71,9 +72,17 @@ std::function<void(const QString& step)>& backupStepHook();
 // Test seam: makes the link `at` holding `target` in the backup, giving 0 or
 // the error (a file system without links answers EPERM). Unset: symlink().
 std::function<int(const QByteArray& target, const QByteArray& at)>& backupLinkMaker();
+// Test seam: the answer the target gives the name of each file, folder or
+// link about to be made at `at` in the backup: 0 when it takes it, else the
+// error it gives (exFAT answers EINVAL for a name it cannot hold, EEXIST for
+// one differing only in case from one made). Unset: the target answers as
+// each entry is made.
+std::function<int(const QByteArray& at)>& backupNameCheck();
 
-// At most this many entries are listed for one backup; the walk stops there
-// and names where (backupEntryLimit() may lower it for a test).
+// At most this many entries are listed for one backup; the folder where the
+// walk meets it stops there, named, and the walk goes on with the folders
+// after it; the databases and the layout folder are always taken
+// (backupEntryLimit() may lower it for a test).
 inline constexpr int kBackupEntryLimit = 200000;
 int& backupEntryLimit();
 

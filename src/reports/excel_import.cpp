@@ -226,9 +226,9 @@ ImportResult ImportRun::run(const ImportRequest& request) {
     // anything is stored, over the columns a heading row may have.
     if (request.firstRow <= request.lastRow) {
         HeadingCheck headings(d_);
-        std::optional<std::vector<WorkbookCell>> firstCells;
-        const bool read = reader.readRows(1, request.firstRow, std::max(kHeadingColumns, d_.lastColumn()),
-                                          [&](int row, const std::vector<WorkbookCell>& cells) {
+        std::optional<std::vector<RowCell>> firstCells;
+        const bool read = reader.readRowCells(1, request.firstRow, std::max(kHeadingColumns, d_.lastColumn()),
+                                              [&](int row, const std::vector<RowCell>& cells) {
             if (row < request.firstRow) headings.above(row, cells);
             else firstCells = cells;
             return true;

@@ -50,15 +50,15 @@ ImportHeadings::ImportHeadings(const ImportDefinition& definition) : d_(definiti
     }
 }
 
-ImportHeadings::Reading ImportHeadings::read(const std::vector<WorkbookCell>& cells) const {
+ImportHeadings::Reading ImportHeadings::read(const std::vector<RowCell>& cells) const {
     Reading r;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        const WorkbookCell& cell = cells[i];
+    for (const RowCell& held : cells) {
+        const WorkbookCell& cell = held.cell;
         if (cell.type != WorkbookCell::Type::Text) continue;
         const auto it = fields_.constFind(headingKey(cell.text));
         if (it == fields_.constEnd()) continue;
         r.holdsHeading = true;
-        const int column = int(i) + 1;
+        const int column = held.column;
         const auto readHere = std::find_if(d_.columns.begin(), d_.columns.end(),
                                            [&](const ImportColumn& c) { return c.column == column; });
         if (readHere != d_.columns.end()) {
@@ -77,7 +77,7 @@ ImportHeadings::Reading ImportHeadings::read(const std::vector<WorkbookCell>& ce
     return r;
 }
 
-void HeadingCheck::above(int row, const std::vector<WorkbookCell>& cells) {
+void HeadingCheck::above(int row, const std::vector<RowCell>& cells) {
     if (!top_) {
         ImportHeadings::Reading r = headings_.read(cells);
         if (r.holdsHeading) top_ = HeadingRow{row, std::move(r.conflicts)};
@@ -86,7 +86,7 @@ void HeadingCheck::above(int row, const std::vector<WorkbookCell>& cells) {
     nearestCells_ = cells;
 }
 
-std::optional<HeadingRow> HeadingCheck::judge(int firstRow, const std::vector<WorkbookCell>* firstCells) const {
+std::optional<HeadingRow> HeadingCheck::judge(int firstRow, const std::vector<RowCell>* firstCells) const {
     if (top_ && !top_->conflicts.isEmpty()) return top_;
     if (nearest_ > 0 && (!top_ || top_->row != nearest_)) {
         HeadingRow r{nearest_, headings_.read(nearestCells_).conflicts};

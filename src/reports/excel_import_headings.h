@@ -29,7 +29,8 @@ struct HeadingConflict {
 };
 
 // The columns whose headings are compared: every column a sheet has (up to
-// XFD); a field's heading may stand anywhere among them.
+// XFD); a field's heading may stand anywhere among them. Rows are read as the
+// cells they hold, so a row costs what it holds, not this many columns.
 constexpr int kHeadingColumns = 16384;
 
 struct HeadingRow {
@@ -49,9 +50,9 @@ public:
         bool holdsHeading = false;  // a column holds a heading the program knows
         QList<HeadingConflict> conflicts;
     };
-    // A row's cells, columns 1.. at [0..]: read columns whose heading names
+    // A row's cells that hold a value: read columns whose heading names
     // another field, and columns not read whose heading names a field read.
-    Reading read(const std::vector<WorkbookCell>& cells) const;
+    Reading read(const std::vector<RowCell>& cells) const;
 
 private:
     const ImportDefinition& d_;
@@ -66,16 +67,16 @@ class HeadingCheck {
 public:
     explicit HeadingCheck(const ImportDefinition& definition) : headings_(definition) {}
     // A row above the first row read that holds a value.
-    void above(int row, const std::vector<WorkbookCell>& cells);
+    void above(int row, const std::vector<RowCell>& cells);
     // The first of those rows whose headings disagree with the columns read;
     // `firstCells` is null when the first row read holds no value.
-    std::optional<HeadingRow> judge(int firstRow, const std::vector<WorkbookCell>* firstCells) const;
+    std::optional<HeadingRow> judge(int firstRow, const std::vector<RowCell>* firstCells) const;
 
 private:
     ImportHeadings headings_;
     std::optional<HeadingRow> top_;
     int nearest_ = 0;
-    std::vector<WorkbookCell> nearestCells_;
+    std::vector<RowCell> nearestCells_;
 };
 
 // Why nothing was stored: the row, each column with its heading and what is

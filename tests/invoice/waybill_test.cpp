@@ -4,7 +4,13 @@
 #include "invoice/waybill_intake.h"
 #include "invoice/waybill_marks.h"
 
+#include <gtest/gtest.h>
+#include <rapidcheck/gtest.h>
+
+#include <algorithm>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 #include "waybill_fixture.h"
 
@@ -691,6 +697,190 @@ TEST_F(Waybills, AnOlderDatabasesWaybillsAreFreedWhateverTheOrder) {
             open.sort();
             EXPECT_EQ(open, (QStringList{"A/5", "A/9", "B/5"}));
         }
+    }
+}
+
+// A generated text as RapidCheck shows a failing case.
+inline void showValue(const QString& text, std::ostream& os) { os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+// The invoice of an older database that billed a waybill, as the generated history has it.
+using Biller = std::optional<qint64>;
+
+// A waybill of the generated older database (two customers may share a series and number).
+struct OldWaybill {
+    QString series, number, customer;
+    Biller billedBy;  // what really billed it, followed through the work done since
+    QString name() const { return series + u'/' + number + u':' + customer; }
+};
+
+// A stored sales invoice of the generated database (series A).
+struct OldInvoice {
+    qint64 number = 0;
+    QString customer;
+    QString numbers;  // its number text
+    bool stored = true;
+};
+
+}  // namespace
+
+// An older database of two customers whose marks were made before the invoice
+// that billed a waybill was recorded, made from a history: each stored
+// invoice, saved by an older build with its number text, billed the marked
+// waybills the text tells apart (its customer's waybill of a number it
+// carries, another customer's only where none of that customer's invoices
+// carries the number and it alone does). Then any order of work: an invoice
+// loaded and saved unchanged, its waybill lines removed, deleted, a new
+// invoice taking a customer's open waybill, the repair's fill. After each
+// step a waybill is marked exactly while what billed it stands, its record
+// names no other invoice, and each stored invoice loads holding exactly the
+// waybills it billed.
+RC_GTEST_FIXTURE_PROP(Waybills, AnOlderDatabaseOfTwoCustomersInAnyOrderOfWork, ()) {
+    addProduct("P1", "Çay", "10");
+    const std::vector<QString> customers{"C1", "C2"};
+    std::vector<OldInvoice> invoices(size_t(*rc::gen::inRange(1, 5)));
+    for (size_t i = 0; i < invoices.size(); ++i) {
+        invoices[i].number = qint64(i) + 1;
+        invoices[i].customer = *rc::gen::elementOf(customers);
+        invoices[i].numbers = *rc::gen::element(QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("5,9"),
+                                                QStringLiteral("9, 5"), QStringLiteral("5,5"));
+    }
+    const auto carries = [](const OldInvoice& i, const QString& number) {
+        const QStringList pieces = i.numbers.split(u',');
+        return std::any_of(pieces.begin(), pieces.end(), [&](const QString& n) { return n.trimmed() == number; });
+    };
+    std::vector<OldWaybill> waybills;
+    for (const QString& customer : customers) {
+        for (const char* series : {"A", "B"}) {
+            for (const char* number : {"5", "9"}) {
+                if (!*rc::gen::arbitrary<bool>()) continue;
+                OldWaybill w{series, number, customer, std::nullopt};
+                // What the number text tells: its customer's invoices first.
+                std::vector<qint64> own, other;
+                for (const OldInvoice& i : invoices) {
+                    if (!carries(i, number)) continue;
+                    (i.customer == customer ? own : other).push_back(i.number);
+                }
+                const std::vector<qint64>& told = own.empty() ? other : own;
+                if (told.size() == 1 && *rc::gen::arbitrary<bool>()) w.billedBy = told.front();
+                waybills.push_back(w);
+            }
+        }
+    }
+    for (const OldWaybill& w : waybills) addWaybill({w.series, w.number, w.customer, "P1", "1", w.billedBy.has_value()});
+    {
+        Database db = Database::open(path);
+        for (const OldInvoice& i : invoices) {
+            db.execute("INSERT INTO FATURALAR (Serino, FATURANO, musterikodu, adi_soyadi, fatura_tarihi, irsaliye_no, "
+                       "urunkodu, MIKTAR, BR_FIYAT, TUTAR, vergi_orani, alis_satis) "
+                       "VALUES ('A', ?, ?, 'Ünvan', '05.03.2012', ?, 'X1', '1', '10', '10', '18', 'S')",
+                       {i.number, i.customer, i.numbers});
+        }
+    }
+
+    const auto check = [&](const std::string& after) {
+        Database db = Database::open(path);
+        for (const OldWaybill& w : waybills) {
+            const RecordSet rs = db.query("SELECT DISTINCT COALESCE(faturalandi, 0) <> 0, faturalayan_serino, "
+                                          "faturalayan_no FROM irsaliyeler WHERE Serino = ? AND irsaliye_no = ? "
+                                          "AND musterikodu = ?",
+                                          {w.series, w.number, w.customer});
+            RC_ASSERT(rs.rowCount() == 1);
+            const bool marked = rs.value(0, 0).toBool();
+            const QVariant by = rs.value(0, 2);
+            if (marked != w.billedBy.has_value() || (!by.isNull() && (by.toLongLong() != w.billedBy.value_or(-1) ||
+                                                                       rs.value(0, 1).toString() != "A"))) {
+                RC_FAIL(after + ": " + w.name().toStdString() + (marked ? " marked" : " open") + " by " +
+                        (by.isNull() ? std::string("-") : by.toString().toStdString()) + ", billed by " +
+                        (w.billedBy ? std::to_string(*w.billedBy) : std::string("none")));
+            }
+        }
+        for (const OldInvoice& i : invoices) {
+            if (!i.stored) continue;
+            const auto l = store().readAndTotal("A", QString::number(i.number), settings);
+            RC_ASSERT(l.has_value());
+            QStringList held, billed;
+            for (const WaybillPair& p : l->screen.waybills) held << p.series + u'/' + p.number;
+            for (const OldWaybill& w : waybills) {
+                if (w.billedBy == i.number && !billed.contains(w.series + u'/' + w.number)) billed << w.series + u'/' + w.number;
+            }
+            held.sort();
+            billed.sort();
+            if (held != billed)
+                RC_FAIL(after + ": A/" + std::to_string(i.number) + " holds " + held.join(' ').toStdString() +
+                        ", billed " + billed.join(' ').toStdString());
+        }
+    };
+    check("made");
+
+    const auto loadedState = [&](const LoadedInvoice& l, qint64 number) {
+        return WaybillIntakeState{l.screen.customerCode, "A", QString::number(number), l.screen.waybillNumbers,
+                                  l.screen.waybills};
+    };
+    const auto letGo = [&](qint64 number) {
+        for (OldWaybill& w : waybills) {
+            if (w.billedBy == number) w.billedBy.reset();
+        }
+    };
+    const int steps = *rc::gen::inRange(1, 7);
+    for (int step = 0; step < steps; ++step) {
+        const int op = *rc::gen::inRange(0, 5);
+        OldInvoice& i = invoices[size_t(*rc::gen::inRange<int>(0, int(invoices.size())))];
+        std::string done;
+        if (op == 4) {
+            Database db = Database::open(path);
+            fillWaybillBillers(db);
+            done = "the repair's fill";
+        } else if (op == 3) {
+            // A new invoice of a customer taking one of its open waybills.
+            const QString customer = *rc::gen::elementOf(customers);
+            std::vector<OldWaybill*> open;
+            for (OldWaybill& w : waybills) {
+                if (w.customer == customer && !w.billedBy) open.push_back(&w);
+            }
+            if (open.empty()) continue;
+            OldWaybill& w = *open[size_t(*rc::gen::inRange<int>(0, int(open.size())))];
+            const qint64 number = store().nextNumber("A");
+            WaybillIntakeState s{customer, "A", QString::number(number), "", {}};
+            RC_ASSERT(take(s, w.series, w.number).taken);
+            const StoreOutcome r = store().save(screenOf(s), std::nullopt, rulesOf(settings));
+            RC_ASSERT(r.done);
+            for (OldWaybill& x : waybills) {
+                if (x.series == w.series && x.number == w.number && x.customer == customer) x.billedBy = number;
+            }
+            invoices.push_back({number, customer, r.waybillNumbers});
+            done = "new A/" + std::to_string(number) + " of " + customer.toStdString() + " taking " + w.name().toStdString();
+        } else if (!i.stored) {
+            continue;
+        } else if (op == 2) {
+            RC_ASSERT(store().remove({"A", i.number}).done);
+            i.stored = false;
+            letGo(i.number);
+            done = "A/" + std::to_string(i.number) + " deleted";
+        } else {
+            const auto l = store().load("A", QString::number(i.number), settings);
+            RC_ASSERT(l.has_value());
+            if (op == 1) {
+                // A line typed in, every line it had removed.
+                const QList<InvoiceDraftLineRecord> before = draft();
+                InvoiceDraftLineRecord typed;
+                typed.urunkodu = "K1";
+                typed.miktar = "1";
+                typed.tutar = "5";
+                typed.Serino = "A";
+                typed.faturano = i.number;
+                InvoiceDraftStore(path).add(typed);
+                for (const InvoiceDraftLineRecord& line : before) InvoiceDraftStore(path).remove(*line.ID);
+                letGo(i.number);
+            }
+            const StoreOutcome r = store().save(screenOf(loadedState(*l, i.number)), InvoiceKey{"A", i.number},
+                                                rulesOf(settings));
+            RC_ASSERT(r.done);
+            i.numbers = r.waybillNumbers;
+            done = "A/" + std::to_string(i.number) + (op == 1 ? " saved without its lines" : " saved unchanged");
+        }
+        check(done);
     }
 }
 

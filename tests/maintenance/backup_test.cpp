@@ -358,9 +358,9 @@ TEST_F(Backup, ARunThatDoesNotFinishLeavesNothingBehind) {
     }
 }
 
-// A walk that would never end or would list too much: a link to a system
-// folder is named and not entered; past the entry limit the walk stops,
-// names the folder it stopped in, and the backup holds what came before.
+// A walk that would never end or would list too much: a link to a system or
+// device folder is named and not entered; past the entry limit the folder it
+// is met in stops there, named, and the backup holds what came before.
 TEST_F(Backup, AWalkIntoASystemFolderOrAHugeTreeIsStoppedAndNamed) {
     struct Limit {
         explicit Limit(int n) : saved(backupEntryLimit()) { backupEntryLimit() = n; }
@@ -378,11 +378,17 @@ TEST_F(Backup, AWalkIntoASystemFolderOrAHugeTreeIsStoppedAndNamed) {
          kBackupEntryLimit, "SURECLER: sistem klasörü; okunmadı", 10},
         {"a link to /sys", [&] { ASSERT_EQ(::symlink("/sys", QFile::encodeName(program.file("AYGITLAR")).constData()), 0); },
          kBackupEntryLimit, "AYGITLAR: sistem klasörü; okunmadı", 10},
+        {"a link to /dev",
+         [&] { ASSERT_EQ(::symlink("/dev", QFile::encodeName(program.file("DEV")).constData()), 0); },
+         kBackupEntryLimit, "DEV: aygıt klasörü; okunmadı", 10},
+        {"a link to /dev/shm",
+         [&] { ASSERT_EQ(::symlink("/dev/shm", QFile::encodeName(program.file("ORTAK")).constData()), 0); },
+         kBackupEntryLimit, "ORTAK: aygıt klasörü; okunmadı", 10},
         {"a tree past the limit",
          [&] {
              for (int i = 0; i < 300; ++i) writeFile(program.file(QStringLiteral("YIGIN/%1.txt").arg(i, 3, 10, QChar(u'0'))), "a");
          },
-         40, "YIGIN: yedeklenecek girdi sayısı 40 sınırına ulaştı; bu klasörün geri kalanı ve ondan sonra gelenler yedeklenmedi",
+         40, "YIGIN: yedeklenecek girdi sayısı 40 sınırına ulaştı; bu klasörün geri kalanı yedeklenmedi",
          40},
     };
     for (const auto& c : cases) {

@@ -100,6 +100,12 @@ struct Exchange {
     QByteArray lastCommand;          // the verb of the last command sent ("MAIL", "RCPT"...)
     QByteArray lastReply;            // the server's reply to it (or its greeting), every line
     bool quitting = false;           // the farewell went out: its reply is not the one that counts
+    // STARTTLS was offered and asked for, and the server refused it. With
+    // `loginFollows` the connection is cut there, before libcurl (which goes
+    // on in the clear after a refusal) sends the login.
+    bool tlsRefused = false;
+    bool loginFollows = false;
+    const curl_socket_t* socket = nullptr;
 
     // The code of the last reply, 0 when none came.
     long replyCode() const {
@@ -119,6 +125,13 @@ int traceExchange(CURL*, curl_infotype type, char* data, size_t size, void* user
                 // A reply of several lines ("552-...", then "552 ...") is kept whole.
                 const bool continued = x->lastReply.size() > 3 && x->lastReply.at(3) == '-';
                 x->lastReply = continued ? x->lastReply + ' ' + line : line;
+                const bool last = line.size() <= 3 || line.at(3) != '-';
+                if (last && x->lastCommand == "STARTTLS" && !line.startsWith("220")) {
+                    x->tlsRefused = true;
+                    // Nothing more goes out on it: no login in the clear.
+                    if (x->loginFollows && x->socket && *x->socket != CURL_SOCKET_BAD)
+                        ::shutdown(*x->socket, SHUT_RDWR);
+                }
             }
             break;
         case CURLINFO_HEADER_OUT: {
@@ -155,6 +168,13 @@ QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange&
     const bool temporary = reply >= 400 && reply < 500;
     // A server that answered is told by its answer, never as no server on the port.
     const QString answer = QStringLiteral(" Sunucunun yanıtı: \"%1\"").arg(QString::fromUtf8(x.lastReply));
+    if (x.tlsRefused) {
+        return QStringLiteral("SMTP sunucusu şifreli bağlantı (STARTTLS) sunduğu halde kurmadı; ") +
+               (x.loginFollows ? QStringLiteral("kullanıcı adı ve şifre şifresiz bir bağlantıdan gönderilmesin diye "
+                                                "e-posta gönderilmedi.")
+                               : QStringLiteral("e-posta gönderilmedi.")) +
+               QStringLiteral(" Biraz sonra yeniden deneyin; sürerse e-posta sağlayıcınıza başvurun.") + answer;
+    }
     if (reply == 421 || (temporary && x.lastCommand.isEmpty()))
         return QStringLiteral("SMTP sunucusu şu anda meşgul: biraz sonra yeniden deneyin.") + answer;
     if (reply >= 500 && x.lastCommand.isEmpty())
@@ -300,6 +320,8 @@ MailSendResult sendMail(const MailServer& server, const MailMessage& message, co
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &exchange);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     Stop stopping{stop};
+    exchange.socket = &stopping.socket;
+    exchange.loginFollows = server.authenticate;
     curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, connectionOpened);
     curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &stopping);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, stopAsked);

@@ -10,7 +10,9 @@ namespace belgeon {
 enum class MailSecurity {
     // Upgraded with STARTTLS whenever the server offers it (the login then
     // goes encrypted, and a certificate that is not trusted ends the send);
-    // plain SMTP with a server that does not offer it.
+    // plain SMTP with a server that does not offer it. A server that offers
+    // it and then refuses it gets no login: a send that would log in ends
+    // there, unsent; one without a login goes on in plain SMTP.
     StartTlsIfOffered,
     Implicit,  // TLS from the first byte (SMTPS, usually port 465)
     StartTls,  // plain connection upgraded with STARTTLS, required (usually port 587)

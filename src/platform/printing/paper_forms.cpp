@@ -16,9 +16,17 @@ PaperFormSelection kagit_formu_sec(const QString& formName) {
     return {1, paper.has_value()};
 }
 
+std::function<std::chrono::steady_clock::time_point()>& PaperFormAnswer::clock() {
+    static std::function<std::chrono::steady_clock::time_point()> now = [] { return std::chrono::steady_clock::now(); };
+    return now;
+}
+
 const PaperFormAnswer::Answer& PaperFormAnswer::forForm(const QString& formName) {
     const QString chosen = appContext().currentPrinter;
-    if (answer_ && chosenPrinter_ == chosen && form_ == formName) return *answer_;
+    const auto now = clock()();
+    if (answer_ && chosenPrinter_ == chosen && form_ == formName && (answer_->selected || now - askedAt_ < kRetryAfter))
+        return *answer_;
+    askedAt_ = now;
     Answer answer;
     answer.selected = kagit_formu_sec(formName).result != 0;
     if (answer.selected) answer.printout = PrinterTarget::forPrinter(currentPrinterName(), currentPaper().value_or(QPageSize()));

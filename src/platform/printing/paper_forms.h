@@ -8,6 +8,8 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -30,18 +32,25 @@ PaperFormSelection kagit_formu_sec(const QString& formName);
 // What the print server said of a paper form on the program's current
 // printer, kept until the program chooses another printer or another form is
 // asked for: asking again for the same costs the server nothing. A redraw
-// asks through one of these, never the server itself.
+// asks through one of these, never the server itself. An answer that the
+// printer could not be opened (a print server down, a printer gone) is kept
+// for kRetryAfter only: the first draw after that asks again.
 class PaperFormAnswer {
 public:
     struct Answer {
         bool selected = false;                   // kagit_formu_sec gave 1
         std::shared_ptr<PageTarget> printout;    // the current printer's page with that paper, when selected
     };
+    static constexpr std::chrono::seconds kRetryAfter{30};
     const Answer& forForm(const QString& formName);
+
+    // Test seam: the clock a failed answer's age is read on.
+    static std::function<std::chrono::steady_clock::time_point()>& clock();
 
 private:
     QString chosenPrinter_, form_;
     std::optional<Answer> answer_;
+    std::chrono::steady_clock::time_point askedAt_;
 };
 
 // The message every printout gives when kagit_formu_sec gives 0.

@@ -131,7 +131,7 @@ bool WorkbookReader::read(int firstRow, int lastRow, int columns, WorkbookRows& 
     return ok;
 }
 
-bool WorkbookReader::readRows(int firstRow, int lastRow, int columns, const RowSink& row) {
+bool WorkbookReader::readRowCells(int firstRow, int lastRow, int columns, const RowCellsSink& row) {
     columns = std::clamp(columns, 0, kMaxColumns);
     if (!source_) {
         if (errorKind_ == WorkbookError::None) fail(WorkbookError::Damaged, QStringLiteral("açılmadı"));
@@ -151,6 +151,19 @@ bool WorkbookReader::readRows(int firstRow, int lastRow, int columns, const RowS
         return false;
     }
     return true;
+}
+
+bool WorkbookReader::readRows(int firstRow, int lastRow, int columns, const RowSink& row) {
+    columns = std::clamp(columns, 0, kMaxColumns);
+    // One row of every column, made once; each row puts back only the cells it set.
+    std::vector<WorkbookCell> dense;
+    return readRowCells(firstRow, lastRow, columns, [&](int r, const std::vector<RowCell>& cells) {
+        if (dense.empty()) dense.resize(size_t(columns));
+        for (const RowCell& c : cells) dense[size_t(c.column - 1)] = c.cell;
+        const bool more = row(r, dense);
+        for (const RowCell& c : cells) dense[size_t(c.column - 1)] = WorkbookCell();
+        return more;
+    });
 }
 
 QString cellReference(int row, int column) {

@@ -38,6 +38,12 @@ struct WorkbookCell {
     bool isDate() const { return type == Type::Date || (type == Type::Number && dateFormat); }
 };
 
+// A cell that holds a value, with its column (from 1).
+struct RowCell {
+    int column = 0;
+    WorkbookCell cell;
+};
+
 // The rows firstRow()..lastRow() of the sheet read, columns 1..columns(). Rows the
 // file does not hold and cells beyond the sheet's used range read as empty cells.
 class WorkbookRows {
@@ -108,6 +114,10 @@ public:
     // some rows were handed over.
     using RowSink = std::function<bool(int row, const std::vector<WorkbookCell>& cells)>;
     bool readRows(int firstRow, int lastRow, int columns, const RowSink& row);
+    // The same rows, each as the cells of it that hold a value, in column
+    // order: a read costs what the rows hold, however many columns it takes.
+    using RowCellsSink = std::function<bool(int row, const std::vector<RowCell>& cells)>;
+    bool readRowCells(int firstRow, int lastRow, int columns, const RowCellsSink& row);
 
     // After open(): the name of the sheet read, and whether dates count from 1904.
     const QString& sheetName() const;

@@ -4,6 +4,9 @@
 
 #include "platform/workbook/workbook_reader.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace belgeon {
 
 struct SourceFailure {
@@ -15,8 +18,8 @@ class WorkbookReader::Source {
 public:
     virtual ~Source() = default;
     // Hands over, in row order, each row within first..last holding a value,
-    // columns 1..columns; stops when `sink` returns false.
-    virtual bool read(int first, int last, int columns, const WorkbookReader::RowSink& sink,
+    // its cells of columns 1..columns that hold one; stops when `sink` returns false.
+    virtual bool read(int first, int last, int columns, const WorkbookReader::RowCellsSink& sink,
                       SourceFailure& failure) = 0;
 
     QString sheetName;
@@ -25,12 +28,26 @@ public:
     bool dates1904 = false;
 };
 
-// Stores a cell that holds a value (an empty text holds none) in its row; a row
-// gets its cells on its first value.
-inline void putCell(std::vector<WorkbookCell>& row, int columns, int column, WorkbookCell&& cell) {
-    if (cell.isEmpty() || (cell.type == WorkbookCell::Type::Text && cell.text.isEmpty())) return;
-    if (row.empty()) row.resize(size_t(columns));
-    row[size_t(column - 1)] = std::move(cell);
+inline bool holdsValue(const WorkbookCell& cell) {
+    return !cell.isEmpty() && !(cell.type == WorkbookCell::Type::Text && cell.text.isEmpty());
+}
+
+// Stores a cell in its row, which keeps the cells holding a value in column
+// order: one that holds none (an empty text holds none) is not stored, and
+// with `replace` takes the place of what the column held (a later cell of the
+// same place takes it).
+inline void putCell(std::vector<RowCell>& row, int column, WorkbookCell&& cell, bool replace = false) {
+    auto at = row.end();
+    if (!row.empty() && row.back().column >= column) {
+        at = std::lower_bound(row.begin(), row.end(), column, [](const RowCell& c, int col) { return c.column < col; });
+    }
+    const bool there = at != row.end() && at->column == column;
+    if (!holdsValue(cell)) {
+        if (replace && there) row.erase(at);
+        return;
+    }
+    if (there) at->cell = std::move(cell);
+    else row.insert(at, RowCell{column, std::move(cell)});
 }
 
 // A cell showing a serial day under the given number format.

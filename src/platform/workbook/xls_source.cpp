@@ -814,14 +814,14 @@ public:
         return true;
     }
 
-    bool read(int first, int last, int columns, const WorkbookReader::RowSink& sink, SourceFailure& failure) override {
+    bool read(int first, int last, int columns, const WorkbookReader::RowCellsSink& sink, SourceFailure& failure) override {
         // freexl's cells and the ones read here, merged row by row (rows from 0 here).
         const auto start = rowAt_.lower_bound(first - 1);
         SheetBytesReader in(cells_, start == rowAt_.end() ? cells_.size() : start->second);
         quint32 row = 0;
         bool pending = in.get(row);
         auto extra = extra_.lower_bound({first - 1, 0});
-        std::vector<WorkbookCell> cells;
+        std::vector<RowCell> cells;
         for (;;) {
             const int next = std::min(pending ? int(row) : last, extra != extra_.end() ? extra->first.first : last);
             if (next >= last) return true;
@@ -844,16 +844,16 @@ public:
                                         turkish.toString(c.text.size()))};
                     return false;
                 }
-                putCell(cells, columns, column + 1, std::move(c));
+                putCell(cells, column + 1, std::move(c));
             }
             for (; extra != extra_.end() && extra->first.first == next; ++extra) {
                 const int column = extra->first.second + 1;
                 if (column > columns) continue;
                 if (extra->second.isEmpty()) {  // a formula with no result: nothing, whatever freexl saw
-                    if (!cells.empty()) cells[size_t(column - 1)] = WorkbookCell();
+                    putCell(cells, column, WorkbookCell(), true);
                 } else {
                     if (!finite(extra->second, next, column - 1, failure)) return false;
-                    putCell(cells, columns, column, WorkbookCell(extra->second));
+                    putCell(cells, column, WorkbookCell(extra->second), true);
                 }
             }
             if (!cells.empty() && !sink(next + 1, cells)) return true;

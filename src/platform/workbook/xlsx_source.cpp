@@ -154,7 +154,7 @@ public:
     }
 
     bool open(const QString& path, SourceFailure& failure);
-    bool read(int first, int last, int columns, const WorkbookReader::RowSink& sink, SourceFailure& failure) override;
+    bool read(int first, int last, int columns, const WorkbookReader::RowCellsSink& sink, SourceFailure& failure) override;
 
 private:
     // One cell of the rows asked for, as the sheet gives it.
@@ -501,12 +501,12 @@ bool XlsxSource::cellFrom(const RawCell& raw, WorkbookCell& c, QString& damage, 
 
 // The cell formats and shared strings first, then one walk of the sheet, each
 // row handed over as it ends.
-bool XlsxSource::read(int first, int last, int columns, const WorkbookReader::RowSink& sink, SourceFailure& failure) {
+bool XlsxSource::read(int first, int last, int columns, const WorkbookReader::RowCellsSink& sink, SourceFailure& failure) {
     if (!readTables(failure)) return false;
     QString damage;
     QString refusal;
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
-    std::vector<WorkbookCell> cells;
+    std::vector<RowCell> cells;
     const bool ok = parse(sheetPart_, failure, [&](QXmlStreamReader& xml, const ZipEntryDevice& device) {
         // Straight to the cells.
         while (!xml.atEnd() && !(xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"sheetData")) {
@@ -598,8 +598,7 @@ bool XlsxSource::read(int first, int last, int columns, const WorkbookReader::Ro
                 rowBytes += qint64(cell.text.size()) * 2;
                 if (keptBytes() + rowBytes > kMaxKeptBytes) return rowTooLarge();
                 // A later cell of the same place takes it.
-                if (!cells.empty()) cells[size_t(column - 1)] = WorkbookCell();
-                putCell(cells, columns, column, std::move(cell));
+                putCell(cells, column, std::move(cell), true);
             }
             if (!cells.empty()) {
                 const bool more = sink(row, cells);

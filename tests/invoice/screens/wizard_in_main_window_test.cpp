@@ -100,6 +100,21 @@ protected:
                       "COALESCE(faturalandi, 0) || '@' || COALESCE(faturalayan_serino || '/' || faturalayan_no, '-') "
                       "FROM irsaliyeler ORDER BY 1");
     }
+    // The customer code `was` on the waybill screen retyped as `code` and left, as the user changes it.
+    void retypeWaybillCustomer(WaybillEntryScreen* waybills, const QString& was, const QString& code) {
+        auto* box = waybills->findChild<QComboBox*>(QStringLiteral("Combo1"));
+        ASSERT_EQ(box->currentText(), was);
+        box->setFocus(Qt::TabFocusReason);
+        box->lineEdit()->selectAll();
+        keys(box, code);
+        QTest::keyClick(box, Qt::Key_Tab);
+        settle();
+    }
+    // F2 on the waybill screen.
+    void saveWaybillWithF2(WaybillEntryScreen* waybills) {
+        QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
+        settle();
+    }
     // The waybill screen from the menu, with the stored waybill of that number loaded as the user loads it.
     WaybillEntryScreen* openWaybill(const QString& number) {
         window->menuItem(QStringLiteral("irsaliye"))->trigger();
@@ -272,6 +287,42 @@ TEST_F(WizardInMainWindow, AWaybillGoesToOneInvoiceWhateverTheCustomerBecomes) {
     // The next invoice of the customer no longer lists it.
     chooseCustomer("M1");
     EXPECT_EQ(pickerRows(), (QStringList{"A/5", "A/7"}));
+}
+
+// A waybill taken in, then given another customer on the waybill screen
+// before the invoice is saved: the save is refused with what happened (the
+// waybill moved, the invoice's customer is as it was); once its line is
+// deleted the invoice is saved without it.
+TEST_F(WizardInMainWindow, AWaybillMovedAfterItWasTakenInIsNamedSo) {
+    customersAndWaybills();
+    openFromMenu();
+    chooseCustomer("M1");
+    takeWaybill("A", "6");
+    takeWaybill("A", "7");
+
+    WaybillEntryScreen* waybills = openWaybill("6");
+    ASSERT_TRUE(waybills);
+    retypeWaybillCustomer(waybills, "M1", "M2");
+    dialogs.clear();
+    dialogs.answer(MsgResult::No);
+    saveWaybillWithF2(waybills);
+    ASSERT_EQ(dialogs.texts(), QStringList{"İrsaliye Kaydedildi. Yazdırılsın mı?"});
+    ASSERT_EQ(waybillMarks(), (QStringList{"A/5:M1=0", "A/6:M2=0", "A/7:M1=0"}));
+
+    window->openScreen(QStringLiteral("Form3"));
+    settle();
+    EXPECT_EQ(text("Combo1"), "M1");
+    EXPECT_EQ(saveWithF2(),
+              QStringList{"Faturadaki A seri 6 numaralı irsaliye faturaya alındıktan sonra M2 kodlu müşteriye "
+                          "aktarılmış.\nBu irsaliyenin satırlarını faturadan silin ya da irsaliyeyi yeniden M1 kodlu "
+                          "müşteriye aktarın."});
+    EXPECT_EQ(storedInvoices(), QStringList{});
+    ASSERT_EQ(gridRows(), 2);
+    deleteGridLine(0);  // the line of waybill 6
+    ASSERT_EQ(gridRows(), 1);
+    EXPECT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+    EXPECT_EQ(storedInvoices(), (QStringList{"A|1|M1|7", "özet A|1"}));
+    EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M2=0@-", "A/7:M1=1@A/1"}));
 }
 
 // A stored invoice whose customer is changed keeps its waybill; deleted, it
@@ -495,26 +546,18 @@ TEST_F(WizardInMainWindow, ABilledWaybillMovedOrTypedElsewhereIsFreedByItsInvoic
 
     WaybillEntryScreen* waybills = openWaybill("7");
     ASSERT_TRUE(waybills);
-    auto* code = waybills->findChild<QComboBox*>(QStringLiteral("Combo1"));
-    ASSERT_EQ(code->currentText(), "M1");
-    code->setFocus(Qt::TabFocusReason);
-    code->lineEdit()->selectAll();
-    keys(code, "M2");
-    QTest::keyClick(code, Qt::Key_Tab);
-    settle();
+    retypeWaybillCustomer(waybills, "M1", "M2");
     const QString told = "Bu irsaliye A seri 1 numaralı faturayla faturalanmış; müşterisi değiştirilirse faturası "
                          "olduğu gibi kalır.\nİrsaliye kaydedilsin mi?";
     dialogs.clear();
     dialogs.answer(MsgResult::No);
-    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
-    settle();
+    saveWaybillWithF2(waybills);
     EXPECT_EQ(dialogs.texts(), QStringList{told});
     EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M1=1@A/1"}));
     dialogs.clear();
     dialogs.answer(MsgResult::Yes);
     dialogs.answer(MsgResult::No);
-    QTest::keyClick(waybills->findChild<QLineEdit*>(QStringLiteral("Text1")), Qt::Key_F2);
-    settle();
+    saveWaybillWithF2(waybills);
     EXPECT_EQ(dialogs.texts(), (QStringList{told, "İrsaliye Kaydedildi. Yazdırılsın mı?"}));
     EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=0@-", "A/6:M1=0@-", "A/7:M2=1@A/1"}));
 
@@ -698,4 +741,158 @@ TEST_F(WizardInMainWindow, AWaybillRemadeBeforeTheSaveIsNotBilled) {
     EXPECT_EQ(billedMarks(), (QStringList{"A/5:M1=1@A/1", "A/6:M1=0@-", "A/7:M1=0@-"}));
     chooseCustomer("M1");
     EXPECT_EQ(pickerRows(), (QStringList{"A/6", "A/7"}));
+}
+
+// An older database of two customers, marked before the invoice that billed a
+// waybill was recorded: M2's A/9 billed by M2's A/4 ("9"), M1's A/5 by M1's
+// A/2 ("5"), M2's B/5 by M2's A/3 ("5"); M1's own A/9 open. Through the
+// screens, in the orders a shop works in: a new invoice of M1 taking its own
+// A/9, an invoice's waybill line removed, the deletes in any order, the repair
+// from the menu between; every waybill row is checked after each step. A mark
+// is recorded only for the invoice of its own customer that held it, freed
+// once that invoice lets it go, and never taken by another customer's invoice.
+TEST_F(WizardInMainWindow, AnOlderDatabasesTwoCustomersKeepTheirOwnMarksInAnyOrder) {
+    enum Op { TakeOwnA9, Delete, DropWaybillLine, Repair, LoadAndSave };
+    struct Step {
+        Op op;
+        const char* invoice;    // Delete, DropWaybillLine, LoadAndSave
+        QStringList marks;      // every row after the step
+        QStringList m1Picker;   // when not empty: M1's open waybills
+    };
+    const QStringList start{"A/5:M1=1@-", "A/9:M1=0@-", "A/9:M2=1@-", "B/5:M2=1@-"};
+    const QStringList taken{"A/5:M1=1@-", "A/9:M1=1@A/5", "A/9:M2=1@-", "B/5:M2=1@-"};
+    const QStringList repaired{"A/5:M1=1@A/2", "A/9:M1=0@-", "A/9:M2=1@A/4", "B/5:M2=1@A/3"};
+    const QStringList takenRepaired{"A/5:M1=1@A/2", "A/9:M1=1@A/5", "A/9:M2=1@A/4", "B/5:M2=1@A/3"};
+    const QStringList none{"A/5:M1=0@-", "A/9:M1=0@-", "A/9:M2=0@-", "B/5:M2=0@-"};
+    const struct {
+        const char* name;
+        QList<Step> steps;
+    } cases[] = {
+        {"the new invoice deleted, then the old one",
+         {{TakeOwnA9, "", taken},
+          {Delete, "5", start},
+          {Delete, "4", {"A/5:M1=1@-", "A/9:M1=0@-", "A/9:M2=0@-", "B/5:M2=1@-"}}}},
+        {"the old invoice deleted, then the new one",
+         {{TakeOwnA9, "", taken},
+          {Delete, "4", {"A/5:M1=1@-", "A/9:M1=1@A/5", "A/9:M2=0@-", "B/5:M2=1@-"}},
+          {Delete, "5", {"A/5:M1=1@-", "A/9:M1=0@-", "A/9:M2=0@-", "B/5:M2=1@-"}}}},
+        {"repaired first",
+         {{Repair, "", repaired},
+          {TakeOwnA9, "", takenRepaired},
+          {Delete, "4", {"A/5:M1=1@A/2", "A/9:M1=1@A/5", "A/9:M2=0@-", "B/5:M2=1@A/3"}},
+          {Delete, "5", {"A/5:M1=1@A/2", "A/9:M1=0@-", "A/9:M2=0@-", "B/5:M2=1@A/3"}}}},
+        {"repaired between",
+         {{TakeOwnA9, "", taken},
+          {Repair, "", takenRepaired},
+          {Delete, "5", repaired},
+          {Delete, "4", {"A/5:M1=1@A/2", "A/9:M1=0@-", "A/9:M2=0@-", "B/5:M2=1@A/3"}}}},
+        {"the old invoice saved again, then the new one's delete",
+         {{TakeOwnA9, "", taken},
+          {LoadAndSave, "4", {"A/5:M1=1@-", "A/9:M1=1@A/5", "A/9:M2=1@A/4", "B/5:M2=1@-"}},
+          {Delete, "5", {"A/5:M1=1@-", "A/9:M1=0@-", "A/9:M2=1@A/4", "B/5:M2=1@-"}},
+          {Delete, "4", {"A/5:M1=1@-", "A/9:M1=0@-", "A/9:M2=0@-", "B/5:M2=1@-"}}}},
+        {"A/2's waybill line removed, then the repair and the other customer's invoice",
+         {{DropWaybillLine, "2", {"A/5:M1=0@-", "A/9:M1=0@-", "A/9:M2=1@-", "B/5:M2=1@-"}, {"A/5", "A/9"}},
+          {Repair, "", {"A/5:M1=0@-", "A/9:M1=0@-", "A/9:M2=1@A/4", "B/5:M2=1@A/3"}, {"A/5", "A/9"}},
+          {LoadAndSave, "3", {"A/5:M1=0@-", "A/9:M1=0@-", "A/9:M2=1@A/4", "B/5:M2=1@A/3"}},
+          {Delete, "3", {"A/5:M1=0@-", "A/9:M1=0@-", "A/9:M2=1@A/4", "B/5:M2=0@-"}}}},
+        {"A/2 deleted, the other customer's invoice saved again",
+         {{Delete, "2", {"A/5:M1=0@-", "A/9:M1=0@-", "A/9:M2=1@-", "B/5:M2=1@-"}, {"A/5", "A/9"}},
+          {LoadAndSave, "3", {"A/5:M1=0@-", "A/9:M1=0@-", "A/9:M2=1@-", "B/5:M2=1@A/3"}},
+          {Repair, "", {"A/5:M1=0@-", "A/9:M1=0@-", "A/9:M2=1@A/4", "B/5:M2=1@A/3"}},
+          {Delete, "3", {"A/5:M1=0@-", "A/9:M1=0@-", "A/9:M2=1@A/4", "B/5:M2=0@-"}}}},
+        {"every invoice deleted, the other customer's first",
+         {{TakeOwnA9, "", taken},
+          {Delete, "3", {"A/5:M1=1@-", "A/9:M1=1@A/5", "A/9:M2=1@-", "B/5:M2=0@-"}},
+          {Delete, "4", {"A/5:M1=1@-", "A/9:M1=1@A/5", "A/9:M2=0@-", "B/5:M2=0@-"}},
+          {Delete, "5", {"A/5:M1=1@-", "A/9:M1=0@-", "A/9:M2=0@-", "B/5:M2=0@-"}},
+          {Delete, "2", none, {"A/5", "A/9"}}}},
+    };
+    addCustomer("M1", "Müşteri Bir");
+    addCustomer("M2", "Müşteri İki");
+    openFromMenu();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"irsaliyeler", "FATURALAR", "FATURA_OZET", "temp"}) sql(QStringLiteral("DELETE FROM %1").arg(table));
+        const auto waybill = [&](const char* series, const char* number, const char* customer, bool marked) {
+            sql("INSERT INTO irsaliyeler (Serino, irsaliye_no, musterikodu, adi_soyadi, giris_cikis, faturalandi, "
+                "urunkodu, MIKTAR) VALUES (?, ?, ?, 'Ünvan', 'C', ?, 'W1', '1')",
+                {series, number, customer, marked});
+        };
+        waybill("A", "9", "M2", true);
+        waybill("A", "9", "M1", false);
+        waybill("A", "5", "M1", true);
+        waybill("B", "5", "M2", true);
+        // Each invoice as an older build stored it: its lines hold no list.
+        for (const auto& [number, customer, numbers] : {std::tuple{4, "M2", "9"}, std::tuple{2, "M1", "5"},
+                                                        std::tuple{3, "M2", "5"}}) {
+            sql("INSERT INTO FATURALAR (Serino, FATURANO, musterikodu, adi_soyadi, fatura_tarihi, irsaliye_no, "
+                "urunkodu, MIKTAR, BR_FIYAT, TUTAR, vergi_orani, alis_satis) "
+                "VALUES ('A', ?, ?, 'Ünvan', '05.03.2012', ?, 'W1', '1', '10', '10', '18', 'S')",
+                {number, customer, numbers});
+        }
+        ASSERT_EQ(billedMarks(), start);
+        for (int i = 0; i < c.steps.size(); ++i) {
+            const Step& step = c.steps[i];
+            SCOPED_TRACE(i);
+            switch (step.op) {
+            case TakeOwnA9:
+                window->openScreen(QStringLiteral("Form3"));
+                screen->yenifatura();
+                settle();
+                chooseCustomer("M1");
+                ASSERT_EQ(text("Text12"), "5");
+                takeWaybill("A", "9");
+                ASSERT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+                break;
+            case Delete:
+                ASSERT_TRUE(screen->faturabul("A", step.invoice));
+                dialogs.clear();
+                dialogs.answer(MsgResult::Yes);
+                key(Qt::Key_F3, box("Text19"));
+                ASSERT_EQ(dialogs.texts(), QStringList{"Fatura kalıcı olarak silinecek, onaylıyor musunuz?"});
+                break;
+            case DropWaybillLine:
+                // A line typed in, the waybill's line deleted, then saved.
+                ASSERT_TRUE(screen->faturabul("A", step.invoice));
+                ASSERT_EQ(gridRows(), 1);
+                addLine("Kalem", "K1", "1", "0", "18", localeForm("5,00"));
+                ASSERT_EQ(gridRows(), 2);
+                deleteGridLine(0);
+                ASSERT_EQ(gridRows(), 1);
+                ASSERT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+                EXPECT_EQ(column(QStringLiteral("SELECT DISTINCT irsaliye_no FROM FATURALAR WHERE FATURANO = %1")
+                                     .arg(step.invoice)),
+                          QStringList{""});
+                break;
+            case Repair: {
+                window->menuItem(QStringLiteral("onar"))->trigger();
+                settle();
+                QWidget* repair = window->screen(QStringLiteral("Form20"));
+                ASSERT_TRUE(repair);
+                dialogs.clear();
+                QTest::mouseClick(repair->findChild<QPushButton*>(QStringLiteral("Command1")), Qt::LeftButton);
+                settle();
+                EXPECT_EQ(dialogs.texts(), QStringList{});
+                window->unloadScreen(QStringLiteral("Form20"));
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                settle();
+                break;
+            }
+            case LoadAndSave:
+                dialogs.clear();
+                ASSERT_TRUE(screen->faturabul("A", step.invoice));
+                ASSERT_EQ(saveWithF2(), QStringList{"Fatura Kaydedildi. Yazdırılsın mı?"});
+                break;
+            }
+            EXPECT_EQ(billedMarks(), step.marks);
+            if (!step.m1Picker.isEmpty()) {
+                window->openScreen(QStringLiteral("Form3"));
+                screen->yenifatura();
+                settle();
+                chooseCustomer("M1");
+                EXPECT_EQ(pickerRows(), step.m1Picker);
+            }
+        }
+    }
 }

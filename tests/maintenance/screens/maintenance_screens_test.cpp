@@ -484,6 +484,30 @@ void leaveOutTheDatabase(std::map<std::string, std::string>& a, std::map<std::st
     }
 }
 
+// The backup made at `when` in `target`: it holds what `expected` does (both
+// read as entriesUnder reads them, links as links, the database left out);
+// its path.
+fs::path expectBackupHolds(const TempFolder& target, const QDateTime& when,
+                           std::map<std::string, std::string> expected) {
+    const fs::path backup = QFile::encodeName(target.file(kBackupFolderPrefix + backupTimeStamp(when))).toStdString();
+    EXPECT_TRUE(fs::is_directory(backup));
+    if (!fs::is_directory(backup)) return backup;
+    std::map<std::string, std::string> copied = entriesUnder(backup, false);
+    leaveOutTheDatabase(expected, copied);
+    EXPECT_EQ(copied, expected);
+    return backup;
+}
+
+// A program folder in `folder` as a shop's begins: the factory database and
+// a layout file holding bytes of the Windows code page; its path.
+fs::path programFolderIn(const TempFolder& folder) {
+    setProgramFolder(folder.path());
+    writeFactoryDatabase(folder.file("FATURA.MDB"));
+    const fs::path program = QFile::encodeName(folder.path()).toStdString();
+    writeBytes(program / "DIZAYNLAR" / "DIZAYN.TXT", "\"Arial\"\r\n\xfe\xfd");
+    return program;
+}
+
 }  // namespace
 
 // A program folder as a shop's may be: its layouts through a link to a folder
@@ -650,10 +674,7 @@ TEST_F(Screens, ATargetThatHoldsNoLinksTakesEverythingElse) {
         ~NoLinks() { backupLinkMaker() = nullptr; }
     } noLinks;
     TempFolder folder, target;
-    setProgramFolder(folder.path());
-    writeFactoryDatabase(folder.file("FATURA.MDB"));
-    const fs::path program = QFile::encodeName(folder.path()).toStdString();
-    writeBytes(program / "DIZAYNLAR" / "DIZAYN.TXT", "\"Arial\"\r\n\xfe\xfd");
+    const fs::path program = programFolderIn(folder);
     writeBytes(program / "resim" / "logo.jpg", std::string(3000, '\xff'));
     fs::create_symlink("/media/takili-olmayan-bellek/ESKI.TXT", program / "DIZAYNLAR" / "ESKI.TXT");
     fs::create_directory_symlink("..", program / "DIZAYNLAR" / "geri");
@@ -672,12 +693,126 @@ TEST_F(Screens, ATargetThatHoldsNoLinksTakesEverythingElse) {
                              "DIZAYNLAR/geri: bağlantı (..); yedekleme yerinde bağlantı oluşturulamadı: %1")
                   .arg(cause));
     EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
-    const fs::path backup = QFile::encodeName(target.file(kBackupFolderPrefix + backupTimeStamp(when))).toStdString();
-    ASSERT_TRUE(fs::is_directory(backup));
-    std::map<std::string, std::string> copied = entriesUnder(backup, false);
-    leaveOutTheDatabase(expected, copied);
-    EXPECT_EQ(copied, expected);
+    expectBackupHolds(target, when, expected);
     // The record of a backup that was made, as of any other.
+    EXPECT_EQ(readBackupRecord(folder.file("FATURA.MDB")).stamp, backupTimeStamp(when));
+}
+
+// A link sorting first ("ARSIV") to a folder of more entries than a backup
+// takes, and a folder after it: the link's folder stops at the limit and so
+// does the rest of the program folder, each named, and the backup holds the
+// program folder's own files, its layouts and its database byte for byte,
+// with the working database in the program folder or outside it (then under
+// its own name, said so), the program folder's own never called outside.
+TEST_F(Screens, ABackupPastItsEntryLimitHoldsTheLayoutsAndTheDatabase) {
+    struct Limit {
+        explicit Limit(int n) : saved(backupEntryLimit()) { backupEntryLimit() = n; }
+        ~Limit() { backupEntryLimit() = saved; }
+        int saved;
+    } limit(30);
+    for (const bool outsideDatabase : {false, true}) {
+        SCOPED_TRACE(outsideDatabase ? "the working database outside" : "the working database in the program folder");
+        TempFolder folder, archive, target, elsewhere;
+        const fs::path program = programFolderIn(folder);
+        writeBytes(program / "DIZAYNLAR" / "IRSALIYE_DIZAYN.TXT", "\"Arial\"\r\n");
+        writeBytes(program / "belgeon", std::string(4000, '\x7f'));
+        writeBytes(program / "ZRAPOR" / "rapor.txt", "rapor");
+        const fs::path big = QFile::encodeName(archive.path()).toStdString();
+        for (int i = 0; i < 60; ++i) writeBytes(big / ("eski" + std::to_string(1000 + i) + ".txt"), "eski");
+        fs::create_directory_symlink(big, program / "ARSIV");
+        QString outside;
+        if (outsideDatabase) {
+            outside = elsewhere.file("defter.db");
+            writeFactoryDatabase(outside);
+            Database::open(outside).insert("MUSTERI", {{"KODU", "DIS"}, {"ADI_SOYADI", "Dışarıdaki"}});
+            Database::open(folder.file("FATURA.MDB")).execute("UPDATE AYARLAR SET veritabani = ?", {outside});
+        }
+        Database::open(folder.file("FATURA.MDB")).insert("MUSTERI", {{"KODU", "K1"}, {"ADI_SOYADI", "İçerideki"}});
+        // As they were backed up: the record of the backup is written into the working one after.
+        const QStringList inside = dump(folder.file("FATURA.MDB"));
+        const QStringList outsideHeld = outsideDatabase ? dump(outside) : QStringList();
+
+        dialogs.clear();
+        const QDateTime when = backUpThroughTheScreen(target.path());
+
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        QString expected = QStringLiteral(
+            "Yedekleme yapıldı, ancak program klasöründeki şunlar yedeklenmedi:\n"
+            "ARSIV: yedeklenecek girdi sayısı 30 sınırına ulaştı; bu klasörün geri kalanı yedeklenmedi\n"
+            "Program klasörü: yedeklenecek girdi sayısı 30 sınırına ulaştı; bu klasörün geri kalanı yedeklenmedi");
+        if (outsideDatabase)
+            expected += QStringLiteral("\nProgram klasörü dışındaki veritabanı (%1) da yedeklendi: defter.db").arg(outside);
+        EXPECT_EQ(dialogs.messages()[0].text, expected);
+        const fs::path backup = QFile::encodeName(target.file(kBackupFolderPrefix + backupTimeStamp(when))).toStdString();
+        ASSERT_TRUE(fs::is_directory(backup));
+        std::map<std::string, std::string> copied = entriesUnder(backup, false);
+        EXPECT_EQ(copied["DIZAYNLAR/DIZAYN.TXT"], "file \"Arial\"\r\n\xfe\xfd");
+        EXPECT_EQ(copied["DIZAYNLAR/IRSALIYE_DIZAYN.TXT"], "file \"Arial\"\r\n");
+        EXPECT_EQ(copied["belgeon"], "file " + std::string(4000, '\x7f'));
+        EXPECT_EQ(copied.count("ZRAPOR"), 0u);
+        EXPECT_EQ(dump(QFile::decodeName((backup / "FATURA.MDB").c_str())), inside);
+        if (outsideDatabase) EXPECT_EQ(dump(QFile::decodeName((backup / "defter.db").c_str())), outsideHeld);
+        EXPECT_LE(copied.size(), size_t(30) + (outsideDatabase ? 1 : 0));
+    }
+}
+
+// A stick of exFAT, which cannot hold every name a Linux folder holds (a
+// name in the Windows Turkish code page, a line break, ':', two names apart
+// only in case), answering as it does through the test seam: each such name
+// is named with why, a folder with what it holds, and everything else is in
+// the backup byte for byte.
+TEST_F(Screens, NamesTheTargetCannotHoldAreNamedAndTheRestCopied) {
+    struct ExFat {
+        std::set<QString> made;
+        ExFat() {
+            backupNameCheck() = [this](const QByteArray& at) {
+                const QString path = QFile::decodeName(at);
+                const QString name = path.mid(path.lastIndexOf(u'/') + 1);
+                if (QString::fromUtf8(at).toUtf8() != at || path.contains(QChar::ReplacementCharacter)) return EINVAL;
+                for (const QChar c : name) {
+                    if (c.unicode() < 0x20 || QStringLiteral("\"*:<>?\\|").contains(c)) return EINVAL;
+                }
+                if (!made.insert(path.toCaseFolded()).second) return EEXIST;
+                return 0;
+            };
+        }
+        ~ExFat() { backupNameCheck() = nullptr; }
+    } exFat;
+    TempFolder folder, target;
+    const fs::path program = programFolderIn(folder);
+    writeBytes(program / "form.jpg", std::string(3000, '\xff'));
+    const std::string windowsName = "M\xdc\xdeTER\xdd.xlsx";
+    writeBytes(program / windowsName, "PK\x03\x04");
+    writeBytes(program / "satir\nsonu.txt", "iki satır");
+    writeBytes(program / "TEKLIF.pdf", "büyük");
+    writeBytes(program / "teklif.pdf", "küçük");
+    writeBytes(program / "rapor 12:30.txt", "saat");
+    writeBytes(program / "eski:klasor" / "not.txt", "not");
+    const QStringList database = dump(folder.file("FATURA.MDB"));
+    std::map<std::string, std::string> expected = entriesUnder(program, false);
+    for (const std::string& name : {windowsName, std::string("satir\nsonu.txt"), std::string("teklif.pdf"),
+                                    std::string("rapor 12:30.txt"), std::string("eski:klasor"),
+                                    std::string("eski:klasor/not.txt")})
+        expected.erase(name);
+
+    dialogs.clear();
+    const QDateTime when = backUpThroughTheScreen(target.path());
+
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    const QString cannot = QStringLiteral("yedekleme yerinin dosya sistemi bu adı tutamıyor");
+    const QString character = QStringLiteral("adda bu dosya sisteminde kullanılamayan bir karakter ya da bayt var");
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QStringLiteral("Yedekleme yapıldı, ancak program klasöründeki şunlar yedeklenmedi:\n"
+                             "%1: %2 (%3); yedeklenmedi\n"
+                             "rapor 12:30.txt: %2 (%3); yedeklenmedi\n"
+                             "satir\\nsonu.txt: %2 (%3); yedeklenmedi\n"
+                             "teklif.pdf: %2 (büyük/küçük harf farkı gözetmediğinden \"TEKLIF.pdf\" ile aynı "
+                             "sayılıyor); yedeklenmedi\n"
+                             "eski:klasor: %2 (%3); klasör, içindekilerle birlikte yedeklenmedi")
+                  .arg(QFile::decodeName(windowsName.c_str()), cannot, character));
+    EXPECT_EQ(dialogs.messages()[0].icon, MsgIcon::Exclamation);
+    const fs::path backup = expectBackupHolds(target, when, expected);
+    EXPECT_EQ(dump(QFile::decodeName((backup / "FATURA.MDB").c_str())), database);
     EXPECT_EQ(readBackupRecord(folder.file("FATURA.MDB")).stamp, backupTimeStamp(when));
 }
 

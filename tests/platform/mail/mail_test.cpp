@@ -149,6 +149,44 @@ TEST_F(MailTest, TlsFromTheStartAndByStartTls) {
     }
 }
 
+// A server that offers STARTTLS and then refuses it (454), SSL off: no login
+// goes out in the clear; the send ends unsent with a Turkish sentence that
+// quotes the server. Without a login to make, the message goes in plain SMTP,
+// as to a server that offers no STARTTLS.
+TEST_F(MailTest, AStartTlsOfferedThenRefusedSendsNoLoginInTheClear) {
+    {
+        SmtpTestServer server({.tls = QStringLiteral("starttls-refused"),
+                               .user = QStringLiteral("kullanici"),
+                               .password = QStringLiteral("gizli")});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        setMailTrustedCertificates(server.certificate());
+        MailServer account = serverAt(server.port());
+        account.authenticate = true;
+        account.userName = QStringLiteral("kullanici");
+        account.password = QStringLiteral("gizli");
+        const MailSendResult r = sendMail(account, message());
+        EXPECT_FALSE(r.sent);
+        EXPECT_EQ(r.error, QStringLiteral("SMTP sunucusu şifreli bağlantı (STARTTLS) sunduğu halde kurmadı; kullanıcı "
+                                          "adı ve şifre şifresiz bir bağlantıdan gönderilmesin diye e-posta "
+                                          "gönderilmedi. Biraz sonra yeniden deneyin; sürerse e-posta sağlayıcınıza "
+                                          "başvurun. Sunucunun yanıtı: \"454 4.7.0 TLS not available due to temporary "
+                                          "reason\""));
+        EXPECT_EQ(server.logins(), QStringList{});
+        EXPECT_TRUE(server.messages().isEmpty());
+    }
+    {
+        SmtpTestServer server({.tls = QStringLiteral("starttls-refused")});
+        ASSERT_TRUE(server.ok()) << server.error().toStdString();
+        setMailTrustedCertificates(server.certificate());
+        const MailSendResult r = sendMail(serverAt(server.port()), message());
+        ASSERT_TRUE(r.sent) << r.error.toStdString();
+        const auto got = server.messages();
+        ASSERT_EQ(got.size(), 1);
+        EXPECT_FALSE(got.first()["tls"].toBool());
+        EXPECT_EQ(got.first()["subject"].toString(), message().subject);
+    }
+}
+
 TEST_F(MailTest, RefusalsAndBadInputGiveAReasonAndNoSuccess) {
     SmtpTestServer server({});
     ASSERT_TRUE(server.ok()) << server.error().toStdString();

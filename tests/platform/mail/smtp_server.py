@@ -5,7 +5,9 @@ Every accepted message is written to FOLDER as NAME.json (envelope and the parse
 message) and NAME.bin (the attachment's bytes). Recipients containing "refuse"
 are refused. With --user/--password the server requires a login; each message
 records whether that login came over TLS. "starttls" requires STARTTLS,
-"starttls-offered" only offers it.
+"starttls-offered" only offers it, "starttls-refused" offers it and answers
+it "454". Every login tried is noted in FOLDER/logins.txt, one a line: the
+user name and whether it came over TLS.
 With --silent it accepts connections and never answers; with --greet LINE it
 sends LINE to every connection and hangs up (a busy server's 421, or a service
 that is no mail server).
@@ -28,7 +30,7 @@ import uuid
 
 p = argparse.ArgumentParser()
 p.add_argument("--folder", required=True)
-p.add_argument("--tls", choices=["none", "implicit", "starttls", "starttls-offered"], default="none")
+p.add_argument("--tls", choices=["none", "implicit", "starttls", "starttls-offered", "starttls-refused"], default="none")
 p.add_argument("--cert")
 p.add_argument("--key")
 p.add_argument("--user")
@@ -128,7 +130,20 @@ REFUSALS = {
 }
 
 from aiosmtpd.controller import Controller  # noqa: E402
-from aiosmtpd.smtp import AuthResult, LoginPassword  # noqa: E402
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, syntax  # noqa: E402
+
+
+class RefusingStartTls(SMTP):
+    """Offers STARTTLS in its EHLO, then refuses it as a server whose TLS is out of order."""
+
+    @syntax("STARTTLS", when="tls_context")
+    async def smtp_STARTTLS(self, arg):
+        await self.push("454 4.7.0 TLS not available due to temporary reason")
+
+
+class RefusingController(Controller):
+    def factory(self):
+        return RefusingStartTls(self.handler, **self.SMTP_kwargs)
 
 
 class Handler:
@@ -185,6 +200,9 @@ def over_tls(session):
 
 def authenticator(server, session, envelope, mechanism, auth_data):
     session.login_over_tls = over_tls(session)
+    login = auth_data.login.decode() if isinstance(auth_data, LoginPassword) else "?"
+    with open(os.path.join(a.folder, "logins.txt"), "a", encoding="utf-8") as f:
+        f.write("%s %s\n" % (login, "tls" if session.login_over_tls else "clear"))
     if isinstance(auth_data, LoginPassword):
         if auth_data.login.decode() == a.user and auth_data.password.decode() == a.password:
             return AuthResult(success=True, auth_data=auth_data)
@@ -203,11 +221,12 @@ if a.tls == "implicit":
     kwargs["ssl_context"] = ctx
 elif a.tls == "starttls":
     kwargs.update(tls_context=ctx, require_starttls=True)
-elif a.tls == "starttls-offered":
+elif a.tls in ("starttls-offered", "starttls-refused"):
     kwargs.update(tls_context=ctx, require_starttls=False)
 
 port = free_port()
-controller = Controller(Handler(), hostname="127.0.0.1", port=port, **kwargs)
+controller_class = RefusingController if a.tls == "starttls-refused" else Controller
+controller = controller_class(Handler(), hostname="127.0.0.1", port=port, **kwargs)
 controller.start()
 print(port, flush=True)
 sys.stdin.read()

@@ -20,7 +20,8 @@ namespace belgeon::test {
 class SmtpTestServer {
 public:
     struct Options {
-        QString tls = QStringLiteral("none");  // none, implicit, starttls (required), starttls-offered
+        // none, implicit, starttls (required), starttls-offered, starttls-refused (offered, answered 454)
+        QString tls = QStringLiteral("none");
         QString user, password;                // a login is required when set
         bool silent = false;                   // accept connections, never answer
         QString greet;                         // send this line to each connection and hang up
@@ -88,6 +89,12 @@ public:
             if (file.open(QIODevice::ReadOnly)) out << QJsonDocument::fromJson(file.readAll()).object();
         }
         return out;
+    }
+    // Each login tried: "user tls" or "user clear".
+    QStringList logins() const {
+        QFile f(folder_.path() + QStringLiteral("/mail/logins.txt"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
     // The bytes of the first attachment of the first received message.
     QByteArray firstAttachment() const {

@@ -94,6 +94,34 @@ TEST_F(PaperFormsTest, APrinterThatCannotBeOpenedGivesZero) {
     EXPECT_EQ(dialogs.messages().first().icon, MsgIcon::Exclamation);
 }
 
+// A preview's answer while its printer cannot be opened (removed from the
+// print server, as when the server is down): kept for a while, so that a
+// redraw asks nothing; the first draw after that asks again and finds the
+// printer back. A good answer is kept however long.
+TEST_F(PaperFormsTest, AFailedAnswerIsAskedAgainAfterAWhile) {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point now = Clock::now();
+    PaperFormAnswer::clock() = [&] { return now; };
+    ASSERT_TRUE(cups->addFilePrinter(QStringLiteral("Donen")));
+    ASSERT_TRUE(selectPrinter(QStringLiteral("Donen")));
+    ASSERT_TRUE(cups->removePrinter(QStringLiteral("Donen")));
+    PaperFormAnswer answer;
+    EXPECT_FALSE(answer.forForm(QStringLiteral("Fatura")).selected);
+
+    ASSERT_TRUE(cups->addFilePrinter(QStringLiteral("Donen")));
+    now += PaperFormAnswer::kRetryAfter - std::chrono::seconds(1);
+    EXPECT_FALSE(answer.forForm(QStringLiteral("Fatura")).selected);  // kept: a redraw asks nothing
+    now += std::chrono::seconds(2);
+    const PaperFormAnswer::Answer& back = answer.forForm(QStringLiteral("Fatura"));
+    EXPECT_TRUE(back.selected);
+    EXPECT_TRUE(back.printout);
+
+    ASSERT_TRUE(cups->removePrinter(QStringLiteral("Donen")));
+    now += 10 * PaperFormAnswer::kRetryAfter;
+    EXPECT_TRUE(answer.forForm(QStringLiteral("Fatura")).selected);  // a good answer stands
+    PaperFormAnswer::clock() = [] { return Clock::now(); };
+}
+
 TEST_F(PaperFormsTest, ListLinesShowNameSizeAndPosition) {
     const bool comma = QLocale().decimalPoint() == QStringLiteral(",");
     ASSERT_TRUE(selectPrinter(QStringLiteral("BelgeonPdf")));

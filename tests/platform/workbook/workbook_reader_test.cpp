@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <optional>
+#include <string>
 
 using namespace belgeon;
 using test::makeWorkbooks;
@@ -348,17 +353,27 @@ wb.save(folder + '/grafik.xlsx')
     }
 }
 
-TEST(WorkbookReader, RowsAndCellsWithoutAReferenceFollowTheOneBefore) {
-    test::TempFolder tmp;
-    makeWorkbooks(tmp.path(), R"PY(
+namespace {
+
+// An .xlsx in `folder` whose sheet holds `sheetData` as written; its path.
+QString workbookOfSheetData(const test::TempFolder& folder, const std::string& sheetData) {
+    makeWorkbooks(folder.path(), (R"PY(
 wb = openpyxl.Workbook()
 wb.active['A1'] = 0
 wb.save(folder + '/a.xlsx')
 rewrite(folder + '/a.xlsx', {'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<sheetData>.*</sheetData>',
-    '<sheetData><row><c t="inlineStr"><is><t>bir</t></is></c><c><v>2</v></c></row>'
-    '<row r="4"><c r="C4"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row></sheetData>', x)})
-)PY");
-    WorkbookReader reader(tmp.file(QStringLiteral("a.xlsx")));
+    ')PY" + sheetData + R"PY(', x)})
+)PY").c_str());
+    return folder.file(QStringLiteral("a.xlsx"));
+}
+
+}  // namespace
+
+TEST(WorkbookReader, RowsAndCellsWithoutAReferenceFollowTheOneBefore) {
+    test::TempFolder tmp;
+    WorkbookReader reader(workbookOfSheetData(
+        tmp, "<sheetData><row><c t=\"inlineStr\"><is><t>bir</t></is></c><c><v>2</v></c></row>"
+             "<row r=\"4\"><c r=\"C4\"><v>3</v></c><c><v>4</v></c></row><row><c><v>5</v></c></row></sheetData>"));
     ASSERT_TRUE(reader.open()) << reader.error().toStdString();
     WorkbookRows rows;
     ASSERT_TRUE(reader.read(1, 10, 5, rows)) << reader.error().toStdString();
@@ -367,6 +382,56 @@ rewrite(folder + '/a.xlsx', {'xl/worksheets/sheet1.xml': lambda x: re.sub(r'<she
     EXPECT_DOUBLE_EQ(rows.cell(4, 3).number, 3);
     EXPECT_DOUBLE_EQ(rows.cell(4, 4).number, 4);
     EXPECT_DOUBLE_EQ(rows.cell(5, 1).number, 5);
+}
+
+// A row read as the cells it holds: every cell that holds a value, in column
+// order, as the row of every column holds it, however many columns are asked
+// for; a cell out of column order takes its place, and a later cell of a place
+// takes it (an empty one empties it).
+TEST_F(WorkbookReaderTest, ARowIsTheCellsItHoldsInColumnOrder) {
+    for (const QString name : {QStringLiteral("kinds.xlsx"), QStringLiteral("kinds.xls")}) {
+        SCOPED_TRACE(name.toStdString());
+        WorkbookReader reader(file(name));
+        ASSERT_TRUE(reader.open());
+        WorkbookRows rows;
+        ASSERT_TRUE(reader.read(1, 1000, 30, rows));
+        int seen = 0;
+        ASSERT_TRUE(reader.readRowCells(1, 1000, 16384, [&](int row, const std::vector<RowCell>& cells) {
+            ++seen;
+            EXPECT_FALSE(cells.empty()) << row;
+            const std::vector<WorkbookCell>* dense = rows.row(row);
+            EXPECT_NE(dense, nullptr) << row;
+            if (!dense) return true;
+            std::vector<int> held;
+            for (int c = 1; c <= 30; ++c)
+                if (!dense->at(size_t(c - 1)).isEmpty()) held.push_back(c);
+            std::vector<int> columns;
+            for (const RowCell& c : cells) {
+                columns.push_back(c.column);
+                if (c.column <= 30) EXPECT_EQ(c.cell.text, rows.cell(row, c.column).text) << row << ":" << c.column;
+            }
+            EXPECT_TRUE(std::is_sorted(columns.begin(), columns.end())) << row;
+            EXPECT_EQ(columns, held) << row;
+            return true;
+        }));
+        int dense = 0;
+        for (int r = 1; r <= 1000; ++r) dense += rows.row(r) != nullptr;
+        EXPECT_EQ(seen, dense);
+    }
+
+    test::TempFolder tmp;
+    WorkbookReader reader(workbookOfSheetData(
+        tmp, "<sheetData><row r=\"1\"><c r=\"C1\"><v>3</v></c><c r=\"A1\"><v>1</v></c>"
+             "<c r=\"C1\" t=\"inlineStr\"><is><t></t></is></c><c r=\"B1\"><v>2</v></c>"
+             "<c r=\"XFD1\" t=\"inlineStr\"><is><t>son</t></is></c></row></sheetData>"));
+    ASSERT_TRUE(reader.open()) << reader.error().toStdString();
+    std::vector<std::pair<int, QString>> got;
+    ASSERT_TRUE(reader.readRowCells(1, 1, 16384, [&](int, const std::vector<RowCell>& cells) {
+        for (const RowCell& c : cells)
+            got.emplace_back(c.column, c.cell.type == WorkbookCell::Type::Text ? c.cell.text : QString::number(c.cell.number));
+        return true;
+    })) << reader.error().toStdString();
+    EXPECT_EQ(got, (std::vector<std::pair<int, QString>>{{1, "1"}, {2, "2"}, {16384, "son"}}));
 }
 
 // A part is read in the encoding it declares or its byte-order mark shows;
