@@ -178,7 +178,7 @@ bool throughDoor(Door door, const Shop& shop, const Given& g) {
     const InvoiceSettings& settings = shop.settings();
     const InvoiceDraftStore drafts(shop.path());
     const LineEntryContext context{kSeries, kNumber, kTitle, g.vatInclusive, PricedBy::Amount};
-    auto noMerge = [](const QString&) { return false; };
+    auto noMerge = [](const QString&) { return Reply::No; };
     switch (door) {
     case Door::SalesStrip:
     case Door::Repair: {
@@ -194,7 +194,7 @@ bool throughDoor(Door door, const Shop& shop, const Given& g) {
     case Door::MergedLine: {
         ACCEPTED(!strip(shop, g).amount.isEmpty());
         for (int i = 0; i < 2; ++i) {
-            const LineAdded added = urunekle(drafts, strip(shop, g), context, settings, [](const QString&) { return true; });
+            const LineAdded added = urunekle(drafts, strip(shop, g), context, settings, [](const QString&) { return Reply::Yes; });
             ACCEPTED(!added.refusal);
         }
         saveDraft(shop, g.vatInclusive);

@@ -359,7 +359,7 @@ TEST_F(InvoiceStorage, OnAFullDiskAnOlderDatabaseLoadsAndTakesLinesButRefusesThe
     strip.vatRate = "18";
     const LineAdded added =
         urunekle(InvoiceDraftStore(full), strip, {"A", "7", s.customerTitle, false}, settings, [](const QString&) {
-            return false;
+            return Reply::No;
         });
     EXPECT_FALSE(added.refusal) << added.refusal.value_or(LineRefusal{}).message.toStdString();
     EXPECT_EQ(InvoiceDraftStore(full).count(DraftScope::all()), 3);
