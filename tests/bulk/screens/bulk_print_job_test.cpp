@@ -361,11 +361,9 @@ TEST_F(BulkPrintJobTest, InvoicesWithRowsBeyondThePaperAreNamedOnceBeforeTheRunA
 // An invoice of the range gone since its numbers were read is not printed, and named.
 TEST_F(BulkPrintJobTest, AnInvoiceOfTheRangeThatIsGoneIsNamedAtTheEnd) {
     dialogs.printChoice = PrintChoice{"Fatura", 1};
-    // Deleted as the run comes to print it, after the check of the rows read it.
-    int reads = 0;
-    Database::preparedHook() = [this, &reads](const QString& sql, const QVariantList& params) {
-        if (!sql.startsWith(QLatin1String("SELECT * FROM FATURALAR WHERE")) || !params.contains(6) || ++reads < 2)
-            return;
+    // Deleted as the run comes to read it, after the range's numbers were read.
+    Database::preparedHook() = [this](const QString& sql, const QVariantList& params) {
+        if (!sql.startsWith(QLatin1String("SELECT * FROM FATURALAR WHERE")) || !params.contains(6)) return;
         Database::preparedHook() = nullptr;
         exec("DELETE FROM FATURALAR WHERE Serino = 'A' AND FATURANO = 6");
     };
