@@ -158,6 +158,12 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
                     }
                     hold.paintNow();
                     std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
+                    if (page->failed()) {  // a page never opened fits nothing: told, not planned
+                        stop = QStringLiteral("%1 yazdırılamadı.\n%2")
+                                   .arg(invoiceName(range.series, number, copy), page->errorText());
+                        going = false;
+                        break;
+                    }
                     PagePlan plan = planBulkPage(*page, data);
                     ahead.push_back({number, copy, std::move(page), std::move(plan)});
                     if (ahead.size() >= kPagesAhead && !toPaper(hold)) {

@@ -46,6 +46,11 @@ PrintOutcome DocumentPrintJob::printCopies(std::optional<DocumentDrawing>& lastC
                 continue;
             }
             const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
+            if (page->failed()) {  // told as it is: a page never opened fits nothing
+                messages_.tell(QStringLiteral("%1 (yazıcı: %2).\n%3").arg(failure, currentPrinterName(), page->errorText()),
+                               MsgIcon::Exclamation, kPrintTitle);
+                break;
+            }
             // Each copy's page planned once: the first copy's plan is what the question reads and what prints.
             DocumentDrawing drawn = printing_.drawing();
             applyPrintFont(*page, drawn.print);
