@@ -38,6 +38,10 @@ PrintOutcome DocumentPrintJob::printCopies(std::optional<DocumentDrawing>& lastC
             outcome.heldBack = true;
             return outcome;
         }
+        auto tellPrinterFailure = [&](const PageTarget& page) {
+            messages_.tell(QStringLiteral("%1 (yazıcı: %2).\n%3").arg(failure, currentPrinterName(), page.errorText()),
+                           MsgIcon::Exclamation, kPrintTitle);
+        };
         selectPrinter(print.yazici);
         bool asked = false;
         for (int copy = 1; copy <= outcome.copies; ++copy) {
@@ -47,8 +51,7 @@ PrintOutcome DocumentPrintJob::printCopies(std::optional<DocumentDrawing>& lastC
             }
             const std::unique_ptr<PageTarget> page = PrinterTarget::forCurrentPrinter();
             if (page->failed()) {  // told as it is: a page never opened fits nothing
-                messages_.tell(QStringLiteral("%1 (yazıcı: %2).\n%3").arg(failure, currentPrinterName(), page->errorText()),
-                               MsgIcon::Exclamation, kPrintTitle);
+                tellPrinterFailure(*page);
                 break;
             }
             // Each copy's page planned once: the first copy's plan is what the question reads and what prints.
@@ -68,8 +71,7 @@ PrintOutcome DocumentPrintJob::printCopies(std::optional<DocumentDrawing>& lastC
             }
             paintPlan(*page, plan);
             if (!page->endDocument()) {
-                messages_.tell(QStringLiteral("%1 (yazıcı: %2).\n%3").arg(failure, currentPrinterName(), page->errorText()),
-                               MsgIcon::Exclamation, kPrintTitle);
+                tellPrinterFailure(*page);
                 break;
             }
             ++outcome.copiesPrinted;

@@ -29,7 +29,12 @@ const PaperFormAnswer::Answer& PaperFormAnswer::forForm(const QString& formName)
     askedAt_ = now;
     Answer answer;
     answer.selected = kagit_formu_sec(formName).result != 0;
-    if (answer.selected) answer.printout = PrinterTarget::forPrinter(currentPrinterName(), currentPaper().value_or(QPageSize()));
+    if (answer.selected) {
+        // A page the printer could not open fits nothing: answered as a form not selected.
+        std::shared_ptr<PageTarget> page = PrinterTarget::forPrinter(currentPrinterName(), currentPaper().value_or(QPageSize()));
+        if (page->failed()) answer.selected = false;
+        else answer.printout = std::move(page);
+    }
     chosenPrinter_ = chosen;
     form_ = formName;
     answer_ = std::move(answer);

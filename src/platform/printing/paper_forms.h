@@ -38,7 +38,7 @@ PaperFormSelection kagit_formu_sec(const QString& formName);
 class PaperFormAnswer {
 public:
     struct Answer {
-        bool selected = false;                   // kagit_formu_sec gave 1
+        bool selected = false;                   // kagit_formu_sec gave 1, and the page opened
         std::shared_ptr<PageTarget> printout;    // the current printer's page with that paper, when selected
     };
     static constexpr std::chrono::seconds kRetryAfter{30};
