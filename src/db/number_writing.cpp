@@ -273,31 +273,23 @@ WritingEvidence readWritingEvidence(Database& db, std::optional<int> settingsDec
 
 namespace {
 
-// The header slot that keeps the number writing. A writing kept by this
-// reading of the figures is the decimal mark's code past 256; the mark's code
-// alone is a writing kept by an earlier build, whose reading misread some
-// files the program wrote.
-constexpr int kCheckedWriting = 256;
-constexpr int kEarlierCommaWriting = ',';
-constexpr int kEarlierPointWriting = '.';
-constexpr int kCommaWriting = kCheckedWriting + ',';
-constexpr int kPointWriting = kCheckedWriting + '.';
+// The header slot that keeps the number writing: the decimal mark's code.
+constexpr int kCommaWriting = ',';
+constexpr int kPointWriting = '.';
 
 }  // namespace
 
-std::optional<KeptWriting> keptWriting(Database& db) {
+std::optional<QChar> keptDecimalMark(Database& db) {
     switch (db.scalar(QStringLiteral("PRAGMA user_version")).toInt()) {
-    case kCommaWriting: return KeptWriting{QChar(u','), true};
-    case kPointWriting: return KeptWriting{QChar(u'.'), true};
-    case kEarlierCommaWriting: return KeptWriting{QChar(u','), false};
-    case kEarlierPointWriting: return KeptWriting{QChar(u'.'), false};
+    case kCommaWriting: return QChar(u',');
+    case kPointWriting: return QChar(u'.');
     default: return std::nullopt;
     }
 }
 
 bool keepDecimalMark(Database& db, QChar mark) {
     const int now = db.scalar(QStringLiteral("PRAGMA user_version")).toInt();
-    if (now != 0 && !keptWriting(db)) return false;
+    if (now != 0 && now != kCommaWriting && now != kPointWriting) return false;
     const int writing = mark == u',' ? kCommaWriting : kPointWriting;
     if (now != writing) db.execute(QStringLiteral("PRAGMA user_version = %1").arg(writing));
     return true;

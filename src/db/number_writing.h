@@ -88,15 +88,9 @@ struct WritingEvidence {
 // `settingsDecimals`: the decimals setting (nothing when it does not read).
 WritingEvidence readWritingEvidence(Database& db, std::optional<int> settingsDecimals);
 
-// The number writing kept in the database, if one is kept: its decimal mark,
-// and whether it was decided by the reading above. A mark an earlier build
-// kept was decided by a rule that misread some files: read once more.
-struct KeptWriting {
-    QChar mark;
-    bool checked = false;
-};
-std::optional<KeptWriting> keptWriting(Database& db);
-// Keeps `mark` as the database's number writing, checked. A file whose header slot the
+// The number writing kept in the database (its decimal mark), if one is kept.
+std::optional<QChar> keptDecimalMark(Database& db);
+// Keeps `mark` as the database's number writing. A file whose header slot the
 // program does not own is left alone (false). Throws DbError when it cannot be written.
 bool keepDecimalMark(Database& db, QChar mark);
 

@@ -59,8 +59,7 @@ WorkingDatabaseOpening openWorkingDatabase(const QString& path, std::optional<in
     try {
         Database db = Database::open(path);
         // The number writing first: nothing is read or written before it is known.
-        const std::optional<KeptWriting> kept = keptWriting(db);
-        std::optional<QChar> mark = kept && kept->checked ? std::optional<QChar>(kept->mark) : std::nullopt;
+        std::optional<QChar> mark = keptDecimalMark(db);
         if (!mark) {
             const WritingEvidence told = readWritingEvidence(db, decimals);
             if (told.split) {
@@ -69,13 +68,11 @@ WorkingDatabaseOpening openWorkingDatabase(const QString& path, std::optional<in
                 Database::refuse(path, {out.message, true, settingsTables(), {}});
                 return out;
             }
-            // Figures that tell nothing take the locale's writing; a mark an
-            // earlier build kept stands unless a figure certainly tells the other
-            // (the file has been written in it since). Kept with the first write
-            // made to the file (the figures it writes are in it), so that the
-            // file is not read again at later starts; a start that writes
-            // nothing leaves the file as it was.
-            mark = kept ? told.certain.value_or(kept->mark) : told.decided().value_or(localeMark);
+            // Figures that tell nothing take the locale's writing. Kept with the
+            // first write made to the file (the figures it writes are in it), so
+            // that the file is not read again at later starts; a start that
+            // writes nothing leaves the file as it was.
+            mark = told.decided().value_or(localeMark);
             Database::keepWithFirstWrite(path, [writing = *mark](Database& first) { keepDecimalMark(first, writing); });
         }
         out.decimalMark = *mark;

@@ -315,7 +315,7 @@ void reopensAsStored(Door door, int decimals, QChar mark, const Given& g, bool* 
         must(again.outcome == WorkingDatabaseOpening::Outcome::Ready, "reopened");
         must(again.decimalMark == mark, "reopened in its writing");
         must(valuesOf(storedFigures(shop.path()), again.decimalMark) == values, "every figure reads as stored");
-        must(Database::openOther(shop.path()).scalar(QStringLiteral("PRAGMA user_version")).toInt() == 256 + int(mark.unicode()),
+        must(Database::openOther(shop.path()).scalar(QStringLiteral("PRAGMA user_version")).toInt() == int(mark.unicode()),
              "the writing kept");
         Database::allowWrites(shop.path());
     }

@@ -242,35 +242,24 @@ TEST_F(Evidence, AFileWhoseFiguresTellNothingIsReadAtTheSameBoundedCost) {
     EXPECT_LE(stepped.value("summary"), 32768);
 }
 
-// The number writing is kept in the file, checked; a mark an earlier build
-// kept reads as not checked; a slot the program does not own is left alone.
+// The number writing is kept in the file, and a slot the program does not own is left alone.
 TEST(NumberWriting, IsKeptInTheDatabase) {
     test::TempFolder tmp;
     const QString path = tmp.file(QStringLiteral("fatura.mdb"));
-    auto kept = [](Database& db) {
-        const std::optional<KeptWriting> k = keptWriting(db);
-        return k ? QString(k->mark) + (k->checked ? "checked" : "earlier") : QStringLiteral("none");
-    };
-    Database db = Database::create(path);
-    createSchema(db);
-    EXPECT_EQ(kept(db), "none");
-    EXPECT_TRUE(keepDecimalMark(db, u','));
     {
-        Database again = Database::open(path);
-        EXPECT_EQ(kept(again), ",checked");
-    }
-    EXPECT_TRUE(keepDecimalMark(db, u'.'));
-    EXPECT_EQ(kept(db), ".checked");
-    for (const auto& [earlier, read] : {std::pair{44, ",earlier"}, {46, ".earlier"}}) {
-        db.execute(QStringLiteral("PRAGMA user_version = %1").arg(earlier));
-        EXPECT_EQ(kept(db), read);
+        Database db = Database::create(path);
+        createSchema(db);
+        EXPECT_FALSE(keptDecimalMark(db));
         EXPECT_TRUE(keepDecimalMark(db, u','));
-        EXPECT_EQ(kept(db), ",checked");
     }
-    for (const int foreign : {7, 45, 301}) {
-        db.execute(QStringLiteral("PRAGMA user_version = %1").arg(foreign));
-        EXPECT_EQ(kept(db), "none");
+    {
+        Database db = Database::open(path);
+        EXPECT_EQ(keptDecimalMark(db), QChar(u','));
+        EXPECT_TRUE(keepDecimalMark(db, u'.'));
+        EXPECT_EQ(keptDecimalMark(db), QChar(u'.'));
+        db.execute(QStringLiteral("PRAGMA user_version = 7"));
+        EXPECT_FALSE(keptDecimalMark(db));
         EXPECT_FALSE(keepDecimalMark(db, u','));
-        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), foreign);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 7);
     }
 }

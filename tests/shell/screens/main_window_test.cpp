@@ -299,7 +299,7 @@ TEST_F(StartUp, TheNumberWritingIsDecidedOnceFromTheStoredAmountsAndKept) {
             EXPECT_EQ(readAmount(stored(path, QStringLiteral("select TUTAR from FATURALAR where FATURANO=1")).toString()),
                       Decimal::fromPlain(QString::fromLatin1(c.value)));
             // Kept in the file: the amounts are not asked again.
-            EXPECT_EQ(stored(path, QStringLiteral("PRAGMA user_version")).toInt(), 256 + c.mark);
+            EXPECT_EQ(stored(path, QStringLiteral("PRAGMA user_version")).toInt(), c.mark);
         }
     }
 }

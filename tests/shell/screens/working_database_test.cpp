@@ -43,8 +43,6 @@ protected:
         return path;
     }
     int keptWriting(const QString& path) { return stored(path, QStringLiteral("PRAGMA user_version")).toInt(); }
-    // The header slot of a writing kept by this build (past 256: checked).
-    static int checked(char mark) { return 256 + mark; }
     // The first write the program makes to the file: the invoice printer stored.
     void firstWrite(const QString& path) {
         Database::open(path).update(tables::AYARLAR, {{QStringLiteral("yazici"), QStringLiteral("Ofis")}},
@@ -112,70 +110,7 @@ TEST_F(Opening, FilesTheProgramWroteAreReadInTheirWritingAndKept) {
             EXPECT_EQ(opened.decimalMark, QChar(QLatin1Char(c.mark)));
             EXPECT_EQ(keptWriting(path), 0);
             firstWrite(path);
-            EXPECT_EQ(keptWriting(path), checked(c.mark));
-            Database::allowWrites(path);
-        }
-    }
-}
-
-// A mark an earlier build kept (its code alone in the header) is read once
-// more: it stands unless a figure certainly tells the other one, and a file
-// that since holds both is refused as any split file is.
-TEST_F(Opening, AMarkAnEarlierBuildKeptIsCheckedOnceAgainstTheFigures) {
-    const struct {
-        const char* name;
-        char earlier;
-        std::function<void(const QString&)> fill;
-        char mark;  // 0: refused as split
-    } cases[] = {
-        {"misread as a point: 0 decimals, Turkish", '.',
-         [this](const QString& p) {
-             line(p, 1, "125,625", "1005", "201", "0");
-             summary(p, 1, "1.005", "201", "1.206");
-         },
-         ','},
-        {"misread as a comma: 0 decimals, English", ',',
-         [this](const QString& p) {
-             line(p, 1, "125.625", "1005", "180.9", "0");
-             summary(p, 1, "1,005", "181", "1,186");
-         },
-         '.'},
-        {"a comma the figures agree with", ',', [this](const QString& p) { line(p, 1, "146,25", "1.170,00", "234,00", "2"); },
-         ','},
-        {"figures that tell nothing keep the comma", ',',
-         [this](const QString& p) {
-             line(p, 1, "1250", "10000", "2000", nullptr);
-             summary(p, 1, "10000", "2000", "12000");
-         },
-         ','},
-        {"figures that tell nothing keep the point", '.',
-         [this](const QString& p) { line(p, 1, "1250", "10000", "2000", nullptr); }, '.'},
-        {"misread, then written in the wrong mark", '.',
-         [this](const QString& p) {
-             line(p, 1, "146,25", "1.170,00", "234,00", "2");
-             line(p, 2, "146.25", "1,170.00", "234.00", "2");
-         },
-         0},
-    };
-    int n = 0;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (const QChar localeMark : {QChar(u','), QChar(u'.')}) {
-            const QString path = freshFile(QStringLiteral("e%1/Veri.mdb").arg(++n));
-            c.fill(path);
-            exec(path, QStringLiteral("PRAGMA user_version = %1").arg(int(c.earlier)));
-            const WorkingDatabaseOpening opened = openWorkingDatabase(path, 2, localeMark);
-            if (!c.mark) {
-                EXPECT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::WritingSplit);
-                Database::allowWrites(path);
-                EXPECT_EQ(keptWriting(path), c.earlier);
-                continue;
-            }
-            EXPECT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::Ready) << opened.message.toStdString();
-            EXPECT_EQ(opened.decimalMark, QChar(QLatin1Char(c.mark)));
-            EXPECT_EQ(keptWriting(path), c.earlier) << "an opening writes nothing";
-            firstWrite(path);
-            EXPECT_EQ(keptWriting(path), checked(c.mark));
+            EXPECT_EQ(keptWriting(path), c.mark);
             Database::allowWrites(path);
         }
     }
@@ -205,7 +140,7 @@ TEST_F(Opening, AFileWhoseFiguresTellNothingIsReadOnceAndKeptWithTheFirstWrite) 
     EXPECT_EQ(file.readAll(), before) << "an opening writes nothing";
     file.close();
     firstWrite(path);
-    EXPECT_EQ(keptWriting(path), checked('.'));
+    EXPECT_EQ(keptWriting(path), '.');
     figuresRead.clear();
     const WorkingDatabaseOpening again = openWorkingDatabase(path, 0, u',');
     Database::preparedHook() = nullptr;
