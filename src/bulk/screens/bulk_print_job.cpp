@@ -28,8 +28,12 @@ constexpr size_t kPagesAhead = 20;
 
 QString printedSoFar(int jobs) { return QStringLiteral("Yazdırılan fatura sayısı: %1").arg(jobs); }
 
+QString invoiceName(const QString& series, qint64 number) {
+    return QStringLiteral("%1 seri %2 numaralı fatura").arg(series, QString::number(number));
+}
+
 QString invoiceName(const QString& series, qint64 number, int copy) {
-    return QStringLiteral("%1 seri %2 numaralı fatura (kopya %3)").arg(series, QString::number(number), QString::number(copy));
+    return QStringLiteral("%1 (kopya %2)").arg(invoiceName(series, number), QString::number(copy));
 }
 
 // A page of the run planned and waiting for paper: the page it was planned on and its plan.
@@ -145,8 +149,7 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
                 for (const qint64 number : numbers) {
                     const std::optional<InvoicePrintData> drawing = storedInvoicePrintData(range.series, number);
                     if (!drawing) {  // deleted since the numbers were read
-                        const QString invoice =
-                            QStringLiteral("%1 seri %2 numaralı fatura").arg(range.series, QString::number(number));
+                        const QString invoice = invoiceName(range.series, number);
                         if (!notPrinted.contains(invoice)) notPrinted << invoice;
                         continue;
                     }
@@ -180,7 +183,9 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
         if (!ahead.empty()) {
             const QString failure = stop;
             stop.clear();
-            if (toPaper(hold) || stop.isEmpty()) stop = failure;
+            toPaper(hold);
+            // Both told: what ended the planning, and what the pages planned before it met.
+            if (!failure.isEmpty()) stop = stop.isEmpty() ? failure : failure + u'\n' + stop;
         }
     }
 
@@ -197,8 +202,9 @@ BulkPrintOutcome BulkPrintJob::yazdir(const BulkPrintRequest& request) {
             messages_.tell(
                 QStringLiteral("Toplu yazdırma durdu: %1\n%2%3").arg(stop, printedSoFar(outcome.jobsPrinted), notFound),
                 MsgIcon::Exclamation, kTitle);
-        else if (!paperForm)
-            showPaperFormFailure(messages_);
+        else if (!notFound.isEmpty())
+            messages_.tell(notFound.mid(1), MsgIcon::Exclamation, kTitle);
+        if (!paperForm) showPaperFormFailure(messages_);
         outcome.end = declined ? End::Declined : End::Stopped;
         return outcome;
     }
