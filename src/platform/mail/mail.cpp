@@ -168,7 +168,9 @@ QString failureSentence(CURLcode rc, long reply, bool connected, const Exchange&
     const bool temporary = reply >= 400 && reply < 500;
     // A server that answered is told by its answer, never as no server on the port.
     const QString answer = QStringLiteral(" Sunucunun yanıtı: \"%1\"").arg(QString::fromUtf8(x.lastReply));
-    if (x.tlsRefused) {
+    // Told by the refusal only where it ended the send: without a login the
+    // send goes on in plain SMTP, and a later failure is told by its own answer.
+    if (x.tlsRefused && (x.loginFollows || x.lastCommand == "STARTTLS")) {
         return QStringLiteral("SMTP sunucusu şifreli bağlantı (STARTTLS) sunduğu halde kurmadı; ") +
                (x.loginFollows ? QStringLiteral("kullanıcı adı ve şifre şifresiz bir bağlantıdan gönderilmesin diye "
                                                 "e-posta gönderilmedi.")

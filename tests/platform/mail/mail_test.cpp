@@ -184,6 +184,14 @@ TEST_F(MailTest, AStartTlsOfferedThenRefusedSendsNoLoginInTheClear) {
         ASSERT_EQ(got.size(), 1);
         EXPECT_FALSE(got.first()["tls"].toBool());
         EXPECT_EQ(got.first()["subject"].toString(), message().subject);
+
+        // A failure after it is told by its own answer.
+        MailMessage refused = message();
+        refused.to = QStringLiteral("refuse@ornek.com.tr");
+        const MailSendResult later = sendMail(serverAt(server.port()), refused);
+        EXPECT_FALSE(later.sent);
+        EXPECT_TRUE(later.error.startsWith(QStringLiteral("SMTP sunucusu alıcının adresini kabul etmedi")))
+            << later.error.toStdString();
     }
 }
 
