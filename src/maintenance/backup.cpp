@@ -322,9 +322,9 @@ bool deviceFileSystem(const QByteArray& folder, dev_t dev) {
 // What one walk holds is bounded: the program folder's own entries come
 // first, then its layout folder, then its other folders, each in name order
 // and depth first. An entry that would take the walk past backupEntryLimit()
-// is not taken, and the folder it stands in stops there, named once; the walk
-// goes on with the folders after it. The databases and the layout folder are
-// taken whatever the count.
+// is not taken: the folder it stands in stops there, and so does each folder
+// above it, each named once. The databases and the layout folder are taken
+// whatever the count.
 class ProgramWalk {
 public:
     struct Bounds {

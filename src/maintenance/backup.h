@@ -80,8 +80,8 @@ std::function<int(const QByteArray& target, const QByteArray& at)>& backupLinkMa
 std::function<int(const QByteArray& at)>& backupNameCheck();
 
 // At most this many entries are listed for one backup; the folder where the
-// walk meets it stops there, named, and the walk goes on with the folders
-// after it; the databases and the layout folder are always taken
+// walk meets it stops there, and it and every folder after it are named, not
+// entered; the databases and the layout folder are always taken
 // (backupEntryLimit() may lower it for a test).
 inline constexpr int kBackupEntryLimit = 200000;
 int& backupEntryLimit();
