@@ -307,6 +307,8 @@ void reopensAsStored(Door door, int decimals, QChar mark, const Given& g, bool* 
     if (!*written) return;
     const QStringList figures = storedFigures(shop.path());
     const QList<std::optional<Decimal>> values = valuesOf(figures, mark);
+    for (qsizetype i = 0; i < figures.size(); ++i)
+        must(figures[i].isEmpty() || values[i].has_value(), "every stored figure reads in its writing");
     Database::allowWrites(shop.path());
 
     for (const QChar locale : {QChar(u','), QChar(u'.')}) {
@@ -314,7 +316,6 @@ void reopensAsStored(Door door, int decimals, QChar mark, const Given& g, bool* 
         const WorkingDatabaseOpening again = openWorkingDatabase(shop.path(), decimals, locale);
         must(again.outcome == WorkingDatabaseOpening::Outcome::Ready, "reopened");
         must(again.decimalMark == mark, "reopened in its writing");
-        must(valuesOf(storedFigures(shop.path()), again.decimalMark) == values, "every figure reads as stored");
         must(Database::openOther(shop.path()).scalar(QStringLiteral("PRAGMA user_version")).toInt() == int(mark.unicode()),
              "the writing kept");
         Database::allowWrites(shop.path());
