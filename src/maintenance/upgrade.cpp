@@ -359,7 +359,7 @@ void Upgrade::seriesOfLines(const QString& table) {
     attempt(table, [&] {
         const QString actual = db().tableName(table);
         if (actual.isEmpty() || !hasField(actual, QStringLiteral("serino"))) return;
-        db().execute(QStringLiteral("UPDATE %1 SET serino='' WHERE serino IS NULL").arg(quoted(actual)));
+        db().execute(QStringLiteral("UPDATE main.%1 SET serino='' WHERE serino IS NULL").arg(quoted(actual)));
     });
 }
 

@@ -113,14 +113,15 @@ bool ImportRun::plan(Database& db, ImportResult& result) {
     return true;
 }
 
-// One statement for every row: the fields the sheet fills, then the fixed ones.
+// One statement for every row: the fields the sheet fills, then the fixed ones,
+// into the file's table past a view that reads the fields it lacks.
 QString ImportRun::insertSql() const {
     QStringList names;
     for (const FieldPlan& p : fields_) names << u'"' + p.def.name + u'"';
     for (const ImportFixedValue& v : d_.fixedValues) names << u'"' + v.field + u'"';
     QStringList marks;
     for (qsizetype i = 0; i < names.size(); ++i) marks << QStringLiteral("?");
-    return QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)").arg(d_.table, names.join(u','), marks.join(u','));
+    return QStringLiteral("INSERT INTO main.\"%1\" (%2) VALUES (%3)").arg(d_.table, names.join(u','), marks.join(u','));
 }
 
 void ImportRun::loadCodes(Database& db) {

@@ -265,6 +265,43 @@ TEST(Schema, AnOlderDatabaseThatCannotTakeTheFieldsIsLeftAsItWas) {
     }
 }
 
+// A connection that reads the fields an older database lacks as Null, whose
+// adding of one is rolled back: it reads and writes as before, the field read
+// as Null, a value into it refused with the reason of the refusal.
+TEST(Schema, AFieldAddedAndRolledBackIsReadAsNullAgain) {
+    TempFolder tmp;
+    const QString path = tmp.file("eski.mdb");
+    writeShopsFormerDatabase(path);
+    Database::FileRefusal refusal{QStringLiteral("Veritabanı bu sürüme güncellenemedi."), false, {}, {}};
+    std::optional<FieldDef> kurus;
+    for (const NeededField& n : fieldsNeededAtStart()) {
+        refusal.missingFields[n.table] << n.field.name;
+        if (n.field.name == QLatin1String("kurus")) kurus = n.field;
+    }
+    ASSERT_TRUE(kurus);
+    Database::refuse(path, refusal);
+    Database db = Database::open(path);
+    {
+        Database::Transaction tx(db);
+        EXPECT_EQ(addFieldsInPlace(db, tables::FATURALAR, {*kurus}), QStringList{QStringLiteral("FATURALAR.kurus")});
+    }
+    EXPECT_FALSE(db.field(tables::FATURALAR, QStringLiteral("kurus")));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM FATURALAR WHERE kurus IS NULL")).toInt(), 2);
+    db.insert(tables::FATURALAR, {{QStringLiteral("FATURANO"), 4}, {QStringLiteral("Serino"), QStringLiteral("A")},
+                                  {QStringLiteral("kurus"), QVariant()}});
+    EXPECT_EQ(db.update(tables::FATURALAR, {{QStringLiteral("TUTAR"), QStringLiteral("5")}},
+                        QStringLiteral("FATURANO = 4 AND kurus IS NULL")),
+              1);
+    try {
+        db.insert(tables::FATURALAR, {{QStringLiteral("FATURANO"), 5}, {QStringLiteral("kurus"), 2}});
+        ADD_FAILURE() << "a value into a missing field was written";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.description(), refusal.reason);
+    }
+    EXPECT_EQ(db.remove(tables::FATURALAR, QStringLiteral("kurus IS NULL")), 3);
+    Database::allowWrites(path);
+}
+
 TEST(ProgramFolder, DatabaseNamesMatchWithoutRegardToCase) {
     TempFolder tmp;
     setProgramFolder(tmp.path());

@@ -338,14 +338,7 @@ TEST_F(InvoiceStorage, OnAFullDiskAnOlderDatabaseLoadsAndTakesLinesButRefusesThe
     if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
     const QString full = disk.file("FATURA.MDB");
     ASSERT_TRUE(QFile::copy(path, full));
-    const QString filler = disk.file("dolu");
-    {
-        QFile f(filler);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        const QByteArray block(4096, 'x');
-        while (f.write(block) == block.size() && f.flush()) {
-        }
-    }
+    const QString filler = disk.fill();
     const WorkingDatabaseOpening opened = openWorkingDatabase(full, 2, settings.format.decimal);
     ASSERT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::Behind) << opened.message.toStdString();
     QFile::remove(filler);

@@ -1,8 +1,10 @@
 #include "db/stored_values.h"
 #include "invoice/invoice_store.h"
+#include "invoice/line_entry.h"
 #include "invoice/number_readings.h"
 #include "invoice/waybill_intake.h"
 #include "invoice/waybill_marks.h"
+#include "shell/working_database.h"
 
 #include <gtest/gtest.h>
 #include <rapidcheck/gtest.h>
@@ -12,7 +14,11 @@
 #include <tuple>
 #include <vector>
 
+#include "file_faults.h"
 #include "waybill_fixture.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 using namespace belgeon;
 using namespace belgeon::test;
@@ -614,6 +620,68 @@ TEST_F(Waybills, MarksMadeBeforeTheRecord) {
         EXPECT_EQ(fillWaybillBillers(db), 1);
         EXPECT_EQ(billedWaybills(), (QStringList{"A/6:C1@A/1", "A/7:C1@-"}));
     }
+}
+
+// An older database that lacks the record of the invoice that billed a
+// waybill (each read as none), opened on a full disk with room again since:
+// its invoice that holds waybills by their numbers frees them when it is
+// saved again with a typed line instead, or deleted.
+TEST_F(Waybills, OnAFullDiskAnOlderDatabasesInvoiceHoldingWaybillsByNumberFreesThem) {
+    addProduct("P1", "Çay", "10");
+    addWaybills({{"A", "6", "C1", "P1", "1"}, {"A", "7", "C1", "P1", "1"}});
+    WaybillIntakeState taken{"C1", "A", "1", "", {}};
+    for (const char* number : {"6", "7"}) ASSERT_TRUE(take(taken, "A", number).taken);
+    ASSERT_TRUE(store().save(screenOf(taken), std::nullopt, rulesOf(settings)).done);
+    {
+        Database db = Database::open(path);
+        db.execute("UPDATE FATURALAR SET irsaliye_no = '6, 7'");
+        for (const auto& [table, field] : {std::pair{"irsaliyeler", "faturalayan_serino"},
+                                           {"irsaliyeler", "faturalayan_no"},
+                                           {"FATURALAR", "irsaliyeleri"},
+                                           {"temp", "irsaliyeleri"}})
+            db.dropField(table, field);
+    }
+    const QString older = path;
+    enum Step { SaveTyped, Delete };
+    const struct {
+        const char* name;
+        Step step;
+        int linesLeft;
+    } cases[] = {{"saved again with a typed line instead", SaveTyped, 1}, {"deleted", Delete, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SmallDisk disk(QFileInfo(older).size() + 64 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+        path = disk.file("FATURA.MDB");
+        ASSERT_TRUE(QFile::copy(older, path));
+        const QString filler = disk.fill();
+        const WorkingDatabaseOpening opened = openWorkingDatabase(path, 2, settings.format.decimal);
+        ASSERT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::Behind) << opened.message.toStdString();
+        QFile::remove(filler);
+        ASSERT_EQ(billedWaybills(), (QStringList{"A/6:C1@-", "A/7:C1@-"}));
+
+        StoreOutcome r;
+        if (c.step == SaveTyped) {
+            const std::optional<LoadedInvoice> stored = store().readAndTotal("A", "1", settings);
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->screen.waybillNumbers, "6, 7");
+            LineStrip strip;
+            strip.quantity = "1";
+            strip.amount = "5";
+            strip.vatRate = "18";
+            ASSERT_FALSE(urunekle(InvoiceDraftStore(path), strip, {"A", "1", "O'Neil Ltd.", false}, settings,
+                                  [](const QString&) { return Reply::No; })
+                             .refusal);
+            r = store().save(stored->screen, InvoiceKey{"A", 1}, rulesOf(settings));
+        } else {
+            r = store().remove({"A", 1});
+        }
+        EXPECT_TRUE(r.done) << r.message.toStdString();
+        EXPECT_EQ(billedWaybills(), QStringList{});
+        EXPECT_EQ(count("SELECT count(*) FROM FATURALAR"), c.linesLeft);
+        Database::allowWrites(path);
+    }
+    path = older;
 }
 
 // A database marked before this build: invoice A/3 of C1, whose number text

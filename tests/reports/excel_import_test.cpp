@@ -4,6 +4,7 @@
 #include "file_faults.h"
 #include "maintenance/summary_rebuild.h"
 #include "platform/workbook/workbook_reader.h"
+#include "shell/working_database.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -594,6 +595,29 @@ TEST_F(ExcelImport, FileFailuresNameTheFileAndTheCauseInTurkish) {
                            .arg(database, systemText(ENOSPC)))
         << r.error.toStdString();
     EXPECT_EQ(Database::open(database).scalar(QStringLiteral("SELECT count(*) FROM MUSTERI")).toInt(), 0);
+}
+
+// An older database whose invoice lines lack their waybill list (read as
+// none), opened on a full disk with room again since: invoice lines are
+// imported into it.
+TEST_F(ExcelImport, InvoiceLinesAreImportedIntoAnOlderDatabaseOnAFullDisk) {
+    Database::open(dbPath).dropField(tables::FATURALAR, QStringLiteral("irsaliyeleri"));
+    const SmallDisk disk(QFileInfo(dbPath).size() + 128 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << disk.why().toStdString();
+    const QString database = disk.file(QStringLiteral("FATURA.MDB"));
+    ASSERT_TRUE(QFile::copy(dbPath, database));
+    const QString filler = disk.fill();
+    const WorkingDatabaseOpening opened = openWorkingDatabase(database, 2, NumberFormat::current().decimal);
+    ASSERT_EQ(opened.outcome, WorkingDatabaseOpening::Outcome::Behind) << opened.message.toStdString();
+    QFile::remove(filler);
+
+    writeWorkbook(file("fatura.xlsx"), invoiceRow(2, "Müşteri Bir", {}) + invoiceRow(3, "Müşteri Bir", {}));
+    const ImportResult r = runImport(invoiceLineImport(), {file("fatura.xlsx"), database, 2, 3});
+    EXPECT_EQ(r.outcome, ImportResult::Outcome::Done) << r.error.toStdString();
+    EXPECT_EQ(r.stored, 2);
+    const QString withoutList = QStringLiteral("SELECT count(*) FROM FATURALAR WHERE irsaliyeleri IS NULL");
+    EXPECT_EQ(Database::open(database).scalar(withoutList).toInt(), 2);
+    Database::allowWrites(database);
 }
 
 // Texts across a row from column A; an empty text leaves its cell empty.

@@ -67,6 +67,17 @@ public:
     const QString& why() const { return why_; }
     QString path() const { return folder_.path(); }
     QString file(const QString& name) const { return folder_.file(name); }
+    // Fills what room is left with a file of its own; its path.
+    QString fill() const {
+        const QString filler = file(QStringLiteral("dolu"));
+        QFile f(filler);
+        if (f.open(QIODevice::WriteOnly)) {
+            const QByteArray block(4096, 'x');
+            while (f.write(block) == block.size() && f.flush()) {
+            }
+        }
+        return filler;
+    }
 
 private:
     TempFolder folder_;

@@ -343,6 +343,11 @@ Database::Transaction::~Transaction() {
     }
     // The rollback may have undone a schema change.
     db_.invalidateSchema();
+    try {
+        db_.relearnMissingViews();
+    } catch (const DbError&) {
+        // Writes name the file's table all the same.
+    }
 }
 
 }  // namespace belgeon

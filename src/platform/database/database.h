@@ -183,6 +183,12 @@ private:
     // The table as a write names it: in the file itself, past the view that
     // reads its missing fields.
     QString writeTarget(const QString& table) const;
+    // " WHERE `where`" of an update or delete of `table`, its fields read as
+    // the table's view shows them (those it lacks Null); empty when `where` is.
+    QString writeWhere(const QString& table, const QString& where) const;
+    // After a rollback: the missing fields as the connection's views now read
+    // them (the rollback may have brought back or undone a view).
+    void relearnMissingViews();
     // Reads the missing fields of the file's refusal as Null in `table` while
     // it lacks them (a view of its own over the table, on this connection);
     // every table of the refusal when empty.

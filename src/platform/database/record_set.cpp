@@ -386,9 +386,38 @@ void Database::checkWritable(const QString& table, const NamedValues& values) {
     }
 }
 
-QString Database::writeTarget(const QString& table) const {
-    return connection_->missingFields.contains(table.toLower()) ? QStringLiteral("main.") + quoteIdent(table)
-                                                                 : quoteIdent(table);
+QString Database::writeTarget(const QString& table) const { return QStringLiteral("main.") + quoteIdent(table); }
+
+QString Database::writeWhere(const QString& table, const QString& where) const {
+    if (where.isEmpty()) return {};
+    const auto missing = connection_->missingFields.constFind(table.toLower());
+    if (missing == connection_->missingFields.constEnd()) return QStringLiteral(" WHERE ") + where;
+    // The condition is read over the rows as the view shows them, the fields
+    // the table lacks Null; the view itself gives no rowid.
+    QString nulls;
+    for (const QString& f : *missing) nulls += QStringLiteral(", NULL AS ") + quoteIdent(f);
+    return QStringLiteral(" WHERE rowid IN (SELECT rowid FROM (SELECT rowid AS rowid, *%1 FROM %2) AS %3 WHERE %4)")
+        .arg(nulls, writeTarget(table), quoteIdent(table), where);
+}
+
+void Database::relearnMissingViews() {
+    if (connection_->missingFields.isEmpty()) {
+        const std::optional<WriteRefusal> refusal = refusalOf(path_);
+        if (!refusal || refusal->missingFields.isEmpty()) return;
+    }
+    connection_->missingFields.clear();
+    insertShapes_.clear();
+    Cursor views = cursor(QStringLiteral("SELECT name FROM sqlite_temp_master WHERE type = 'view'"));
+    while (views.next()) {
+        const QString view = views.text(0);
+        if (tableName(view).isEmpty()) continue;
+        QStringList lacking;
+        Cursor shown = cursor(QStringLiteral("PRAGMA temp.table_info(") + quoteIdent(view) + u')');
+        while (shown.next()) {
+            if (!field(view, shown.text(1))) lacking << shown.text(1);
+        }
+        if (!lacking.isEmpty()) connection_->missingFields.insert(view.toLower(), lacking);
+    }
 }
 
 void Database::readMissingAsNull(const QString& table) {
@@ -478,7 +507,7 @@ int Database::update(const QString& table, const NamedValues& given, const QStri
         sql += quoteIdent(v.first) + QStringLiteral("=?");
         params << v.second;
     }
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    sql += writeWhere(table, where);
     params += whereParams;
     execute(sql, params);
     return changes();
@@ -486,8 +515,7 @@ int Database::update(const QString& table, const NamedValues& given, const QStri
 
 int Database::remove(const QString& table, const QString& where, const QVariantList& whereParams) {
     checkNotRefused(table);
-    QString sql = QStringLiteral("DELETE FROM ") + writeTarget(table);
-    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    const QString sql = QStringLiteral("DELETE FROM ") + writeTarget(table) + writeWhere(table, where);
     execute(sql, whereParams);
     return changes();
 }
