@@ -114,10 +114,11 @@ protected:
             if (line.startsWith(QLatin1String("asked: "))) out << line.mid(7);
         return out;
     }
-    // Return struck on the box saying `text` once it holds the keyboard, as a
-    // person answers it: its default button (Evet, Tamam).
-    bool strikeReturnOn(const QString& text) {
-        return boxHoldsKeyboard(text, kWithinMs) && xdotool({QStringLiteral("key"), QStringLiteral("Return")}) != "failed";
+    // Return struck on the box saying `text` once it holds the keyboard after
+    // `since` (a mark()), as a person answers it: its default button (Evet, Tamam).
+    bool strikeReturnOn(const QString& text, qsizetype since) {
+        return boxHoldsKeyboard(text, since, kWithinMs) &&
+               xdotool({QStringLiteral("key"), QStringLiteral("Return")}) != "failed";
     }
 
     // Starts the program on a fresh copy of the prepared database, brought to the box of `c`.
@@ -147,6 +148,8 @@ protected:
         if (road == Road::MainWindowClose) followUps << kExitQuestion;
         const auto expected = contents(atTheBox);
 
+        // Each question is asked after the close, the next after the one before it is answered.
+        qsizetype since = mark();
         std::unique_ptr<QProcess> press;
         switch (road) {
         case Road::ScreenClose:
@@ -157,7 +160,9 @@ protected:
         case Road::Sigterm: ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0); break;
         }
         for (const QString& question : followUps) {
-            ASSERT_TRUE(strikeReturnOn(question)) << howItEnded();
+            const qsizetype struck = mark();
+            ASSERT_TRUE(strikeReturnOn(question, since)) << howItEnded();
+            since = struck;
         }
         if (press) {
             const QString pressed = AccessibilityBus::pressed(*press);
@@ -286,14 +291,19 @@ TEST_F(BoxRoads, BoxesOfTwoScreensEitherScreenClosedFirst) {
         ASSERT_TRUE(startAt(bulk, bus)) << howItEnded();
         const auto before = contents(db);
         tell(QStringLiteral("open musteri"));
+        const qsizetype innerAsked = mark();
         tell(QStringLiteral("act Form2 Sil [F3]"));
         ASSERT_TRUE(says(QStringLiteral("asked: ") + innerBox, kWithinMs)) << howItEnded();
+        const qsizetype closing = mark();
         const QString pressed = bus.press(child.processId(), o.window, o.button);
         ASSERT_TRUE(pressed.isEmpty()) << pressed.toStdString() << howItEnded();
         EXPECT_TRUE(says(QStringLiteral("closed: ") + o.form, kWithinMs)) << howItEnded();
         EXPECT_TRUE(says(QStringLiteral("gone: ") + o.gone, kWithinMs)) << howItEnded();
         EXPECT_TRUE(lives()) << howItEnded();
-        EXPECT_TRUE(strikeReturnOn(o.left)) << howItEnded();
+        // The inner box holds the keyboard from its showing on; the outer one,
+        // which held it before the inner box showed, holds it again only once
+        // the inner box has gone.
+        EXPECT_TRUE(strikeReturnOn(o.left, o.left == innerBox ? innerAsked : closing)) << howItEnded();
         EXPECT_TRUE(says(QStringLiteral("gone: ") + o.left, kWithinMs)) << howItEnded();
         EXPECT_TRUE(lives()) << "the program does not live on" << howItEnded();
         EXPECT_TRUE(endAskedBy(SIGTERM, kWithinMs)) << howItEnded();
