@@ -56,8 +56,8 @@ enum class PictureMail {
 // first (pictureLeftOffQuestion, No the default; No sends nothing); writes the
 // picture as e-fatura.jpg of the program folder, calls `sending` (the screen
 // shows that it sends), then sends it with the subject "Fatura Örneği". Every
-// outcome but NotSent, Declined and Unanswered is told to `messages` here; an earlier
-// e-fatura.jpg never goes out in place of this picture.
+// outcome but NotSent, Declined and Unanswered is told to `messages` here; an
+// earlier e-fatura.jpg never goes out in place of this picture.
 PictureMail mailInvoicePicture(const DrawnPicture& picture, const QString& recipient, MessageSink& messages,
                                const std::function<void()>& sending = {});
 // "Fatura resmi eksik gidecek: bu belgenin N satırından K tanesi kağıda sığıyor;

@@ -107,7 +107,8 @@ TEST_F(Ends, TheMainWindowsCloseGivesAMailSendUpAtEveryStep) {
         ASSERT_NE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(mainWindow),
                            QStringLiteral("key"), QStringLiteral("alt+F4")}),
                   "failed");
-        ASSERT_TRUE(boxHoldsKeyboard(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), closing, kEndWithinMs))
+        ASSERT_TRUE(
+            boxHoldsKeyboard(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), closing, kEndWithinMs))
             << howItEnded();
         EXPECT_NE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), "failed");
         EXPECT_TRUE(goesOnAndEnds(kEndWithinMs)) << howItEnded();
