@@ -63,8 +63,8 @@ PictureMail mailInvoicePicture(const DrawnPicture& picture, const QString& recip
     if (picture.lines.leavesOff()) {
         switch (messages.askYesNo(pictureLeftOffQuestion(picture.lines), kPrintTitle, true)) {
         case Reply::Yes: break;
-        case Reply::No:
-        case Reply::Unanswered: return PictureMail::Declined;  // nothing written, nothing sent
+        case Reply::No: return PictureMail::Declined;  // nothing written, nothing sent
+        case Reply::Unanswered: return PictureMail::Unanswered;
         }
     }
     const QString path = QDir(programFolder()).filePath(kInvoicePictureName);

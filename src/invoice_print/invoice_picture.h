@@ -46,6 +46,7 @@ std::optional<QString> writeInvoicePicture(const QImage& picture, const QString&
 enum class PictureMail {
     AddressRefused,  // empty or without an at sign: told, nothing written
     Declined,        // the picture leaves rows off and the user chose not to send it: nothing written
+    Unanswered,      // that question went unanswered (its window closed, the program ends): nothing written
     NotWritten,      // the picture could not be written: told, nothing sent
     NotSent,         // the mail sender refused or failed (it has told why)
     Sent,            // sent, and said so
@@ -55,8 +56,8 @@ enum class PictureMail {
 // first (pictureLeftOffQuestion, No the default; No sends nothing); writes the
 // picture as e-fatura.jpg of the program folder, calls `sending` (the screen
 // shows that it sends), then sends it with the subject "Fatura Örneği". Every
-// outcome but NotSent and Declined is told to `messages` here; an earlier
-// e-fatura.jpg never goes out in place of this picture.
+// outcome but NotSent, Declined and Unanswered is told to `messages` here; an
+// earlier e-fatura.jpg never goes out in place of this picture.
 PictureMail mailInvoicePicture(const DrawnPicture& picture, const QString& recipient, MessageSink& messages,
                                const std::function<void()>& sending = {});
 // "Fatura resmi eksik gidecek: bu belgenin N satırından K tanesi kağıda sığıyor;

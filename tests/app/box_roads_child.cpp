@@ -3,7 +3,8 @@
 //   box_roads_child PROGRAM_FOLDER CASE
 // Each message box is written on the output when it shows ("asked: " and its
 // text), once it holds the keyboard ("keyboard: ") and when it goes ("gone: ");
-// each screen closed is written ("closed: " and its form). Once the box of
+// each screen closed is written ("closed: " and its form), and, once the box
+// of CASE has shown, each screen shown ("shown: " and its form). Once the box of
 // CASE shows, "ready" is written, and these lines on the input are done, each
 // from the event loop:
 //   ping          "pong" is written (the program lives and takes events)
@@ -11,9 +12,12 @@
 //   close FORM    the screen closes, as its frame's close button closes it
 //   open ITEM     the menu item is chosen
 //   act FORM TEXT the command TEXT of the screen FORM is clicked (a toolbar button)
-// A box other than CASE's that shows before "ready" is closed with Esc.
+// A box other than CASE's that shows before "ready" is closed with Esc, unless
+// CASE answers it otherwise.
 #include "app/program.h"
 #include "db/program_folder.h"
+#include "platform/database/database.h"
+#include "shell/settings_store.h"
 #include "shell/screens/main_window.h"
 
 #include "delivered_keys.h"
@@ -25,6 +29,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolBar>
 
@@ -52,22 +57,36 @@ void say(const QString& line) {
     std::exit(3);
 }
 
+struct Case {
+    QString box;  // what the box says (its start)
+    std::function<void(MainWindow&)> play;
+    // What is done with a box that shows on the way to it; none: Esc.
+    std::function<void(QMessageBox*)> onTheWay = {};
+};
+
 // Writes what the boxes do; "ready" once the box of the case shows.
 class Boxes : public QObject {
 public:
-    explicit Boxes(QString target) : target_(std::move(target)) {}
+    explicit Boxes(const Case& c) : case_(c) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override {
+        static const QRegularExpression screenName(QStringLiteral("^Form\\d+$"));
+        if (ready_ && event->type() == QEvent::Show && watched->isWidgetType() &&
+            screenName.match(watched->objectName()).hasMatch())
+            say(QStringLiteral("shown: ") + watched->objectName());
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (!box) return false;
         switch (event->type()) {
         case QEvent::Show:
             say(QStringLiteral("asked: ") + box->text());
-            if (!ready_ && box->text().startsWith(target_)) {
+            if (!ready_ && box->text().startsWith(case_.box)) {
                 ready_ = true;
                 say(QStringLiteral("ready"));
             } else if (!ready_) {
-                QTimer::singleShot(0, box, [box] { box->reject(); });
+                QTimer::singleShot(0, box, [box, onTheWay = case_.onTheWay] {
+                    if (onTheWay) onTheWay(box);
+                    else box->reject();
+                });
             }
             break;
         case QEvent::Hide: say(QStringLiteral("gone: ") + box->text()); break;
@@ -77,7 +96,7 @@ public:
         return false;
     }
 private:
-    QString target_;
+    const Case& case_;
     bool ready_ = false;
 };
 
@@ -156,10 +175,12 @@ QWidget* invoiceWithALine(MainWindow& window) {
     return s;
 }
 
-struct Case {
-    QString box;  // what the box says (its start)
-    std::function<void(MainWindow&)> play;
-};
+// The button of that text pressed on the box.
+void pressOnBox(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* b : box->buttons())
+        if (b->text() == text) return b->click();
+    stop(QStringLiteral("no ") + text + QStringLiteral(" on ") + box->text());
+}
 
 const std::map<QString, Case>& cases() {
     static const std::map<QString, Case> all = {
@@ -183,6 +204,20 @@ const std::map<QString, Case>& cases() {
           [](MainWindow& w) {
               invoiceWithALine(w);
               strikeKey(Qt::Key_F2);
+          }}},
+        // Printing asked for, and the saved invoice's lines cannot be taken back onto the screen.
+        {QStringLiteral("invoice-reload"),
+         {QStringLiteral("Faturanın satırları ekrana geri alınamadı."),
+          [](MainWindow& w) {
+              invoiceWithALine(w);
+              strikeKey(Qt::Key_F2);
+          },
+          [](QMessageBox* box) {
+              if (!box->text().startsWith(QStringLiteral("Fatura Kaydedildi."))) return box->reject();
+              Database::open(ProgramSettings::instance().useWorkingDatabase())
+                  .execute(QStringLiteral("CREATE TRIGGER satir_yok BEFORE INSERT ON temp "
+                                          "BEGIN SELECT RAISE(ABORT, 'satır yazılamadı'); END"));
+              pressOnBox(box, QStringLiteral("Evet"));
           }}},
         {QStringLiteral("invoice-number"),
          {QStringLiteral("Fatura numarası alfabetik karakter içeremez!"),
@@ -242,6 +277,18 @@ const std::map<QString, Case>& cases() {
               typeInto(s, "Text9", QStringLiteral("1"));
               pressButton(s, "Command2");
               strikeKey(Qt::Key_F2);
+          }}},
+        // A stored waybill's number typed while lines typed are not saved.
+        {QStringLiteral("waybill-load"),
+         {QStringLiteral("İrsaliye satırları kaydedilmedi. Kayıtlı irsaliye açılırsa"),
+          [](MainWindow& w) {
+              QWidget* s = fromMenu(w, "irsaliye", "Form27");
+              typeInto(s, "Combo1", QStringLiteral("K1"));
+              typeInto(s, "Combo4", QStringLiteral("Kalem"));
+              typeInto(s, "Text9", QStringLiteral("1"));
+              pressButton(s, "Command2");
+              typeInto(s, "Text5", QStringLiteral("A"));
+              typeInto(s, "Text12", QStringLiteral("1"));
           }}},
         {QStringLiteral("bulk-first"),
          {QStringLiteral("Müşteri başlangıç kodunu giriniz!"),
@@ -344,7 +391,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Case& c = found->second;
-    Boxes boxes(c.box);
+    Boxes boxes(c);
     app.installEventFilter(&boxes);
     std::unique_ptr<Commands> commands;
     return runProgram(app, [&c, &commands](MainWindow& window) {

@@ -9,9 +9,9 @@
 //   SIGTERM (a logout).
 // The box goes unanswered: nothing more is asked but what the close itself
 // asks (the screen's question about its lines, the exit question, answered
-// Evet), the program lives on after a screen's close, it ends with exit code
-// 0, and the database is as it was when the box showed, but for what the
-// screen's close itself empties.
+// Evet), no screen opens, the program lives on after a screen's close, it
+// ends with exit code 0, and the database is as it was when the box showed,
+// but for what the screen's close itself empties.
 // Then boxes of two screens, one over the other, each screen closed first.
 #include "invoice/screens/screen_fixture.h"
 #include "platform/database/database.h"
@@ -106,18 +106,21 @@ protected:
         }
         return out;
     }
-    // The boxes shown since "ready".
-    QStringList askedSinceReady() const {
+    // The lines since "ready" that begin with `what` ("asked: ", "shown: "), without it.
+    QStringList sinceReady(QLatin1String what) const {
         const QString all = QString::fromUtf8(output);
         QStringList out;
         for (const QString& line : all.mid(all.indexOf(QStringLiteral("ready\n"))).split(u'\n'))
-            if (line.startsWith(QLatin1String("asked: "))) out << line.mid(7);
+            if (line.startsWith(what)) out << line.mid(what.size());
         return out;
     }
-    // Return struck on the box saying `text` once it holds the keyboard, as a
-    // person answers it: its default button (Evet, Tamam).
-    bool strikeReturnOn(const QString& text) {
-        return boxHoldsKeyboard(text, kWithinMs) && xdotool({QStringLiteral("key"), QStringLiteral("Return")}) != "failed";
+    // The boxes shown since "ready".
+    QStringList askedSinceReady() const { return sinceReady(QLatin1String("asked: ")); }
+    // Return struck on the box saying `text` once it holds the keyboard after
+    // `since` (a mark()), as a person answers it: its default button (Evet, Tamam).
+    bool strikeReturnOn(const QString& text, qsizetype since) {
+        return boxHoldsKeyboard(text, since, kWithinMs) &&
+               xdotool({QStringLiteral("key"), QStringLiteral("Return")}) != "failed";
     }
 
     // Starts the program on a fresh copy of the prepared database, brought to the box of `c`.
@@ -147,6 +150,8 @@ protected:
         if (road == Road::MainWindowClose) followUps << kExitQuestion;
         const auto expected = contents(atTheBox);
 
+        // Each question is asked after the close, the next after the one before it is answered.
+        qsizetype since = mark();
         std::unique_ptr<QProcess> press;
         switch (road) {
         case Road::ScreenClose:
@@ -157,7 +162,9 @@ protected:
         case Road::Sigterm: ASSERT_EQ(::kill(pid_t(child.processId()), SIGTERM), 0); break;
         }
         for (const QString& question : followUps) {
-            ASSERT_TRUE(strikeReturnOn(question)) << howItEnded();
+            const qsizetype struck = mark();
+            ASSERT_TRUE(strikeReturnOn(question, since)) << howItEnded();
+            since = struck;
         }
         if (press) {
             const QString pressed = AccessibilityBus::pressed(*press);
@@ -177,6 +184,7 @@ protected:
         EXPECT_EQ(child.exitCode(), 0) << howItEnded() << errorText;
         EXPECT_EQ(errorText.find("AddressSanitizer"), std::string::npos) << errorText;
         EXPECT_EQ(askedSinceReady(), followUps) << output.toStdString();
+        EXPECT_EQ(sinceReady(QLatin1String("shown: ")), QStringList()) << output.toStdString();
         const std::string differ = differences(expected, contents(db));
         EXPECT_TRUE(differ.empty()) << differ;
     }
@@ -203,6 +211,9 @@ const BoxCase kCases[] = {
      kSalesDraft},
     {"invoice-save", QStringLiteral("Fatura Kaydedildi. Yazdırılsın mı?"), QStringLiteral("Satış Faturası"),
      QStringLiteral("Kapat [ESC]"), QStringLiteral("Form3"), {}, {}},
+    // Printing asked for after the save, and its lines not taken back: no print screen follows.
+    {"invoice-reload", QStringLiteral("Faturanın satırları ekrana geri alınamadı."), QStringLiteral("Satış Faturası"),
+     QStringLiteral("Kapat [ESC]"), QStringLiteral("Form3"), {}, {}},
     {"invoice-number", QStringLiteral("Fatura numarası alfabetik karakter içeremez!"), QStringLiteral("Satış Faturası"),
      QStringLiteral("Kapat [ESC]"), QStringLiteral("Form3"), {}, {}},
     // A stored invoice loaded: its lines go when the screen closes.
@@ -221,6 +232,10 @@ const BoxCase kCases[] = {
      QStringLiteral("Kapat [ESC]"), QStringLiteral("Form8"), {}, {}},
     {"waybill-save", QStringLiteral("İrsaliye Kaydedildi. Yazdırılsın mı?"), QStringLiteral("İrsaliye"),
      QStringLiteral("Kapat [ESC]"), QStringLiteral("Form27"), {}, {}},
+    // "Evet" would drop the lines typed for the stored waybill's.
+    {"waybill-load", QStringLiteral("İrsaliye satırları kaydedilmedi. Kayıtlı irsaliye açılırsa"),
+     QStringLiteral("İrsaliye"), QStringLiteral("Kapat [ESC]"), QStringLiteral("Form27"), {kWaybillCloseQuestion},
+     QStringLiteral("DELETE FROM temp_irsaliye_cikis")},
     {"bulk-first", QStringLiteral("Müşteri başlangıç kodunu giriniz!"), QStringLiteral("Toplu Duvaze Raviz"),
      QStringLiteral("Kapat"), QStringLiteral("Form30"), {}, {}},
     {"bulk-print", QStringLiteral("Toplu fatura basımı başlayacak. İşlem durdurulamaz."),
@@ -286,14 +301,19 @@ TEST_F(BoxRoads, BoxesOfTwoScreensEitherScreenClosedFirst) {
         ASSERT_TRUE(startAt(bulk, bus)) << howItEnded();
         const auto before = contents(db);
         tell(QStringLiteral("open musteri"));
+        const qsizetype innerAsked = mark();
         tell(QStringLiteral("act Form2 Sil [F3]"));
         ASSERT_TRUE(says(QStringLiteral("asked: ") + innerBox, kWithinMs)) << howItEnded();
+        const qsizetype closing = mark();
         const QString pressed = bus.press(child.processId(), o.window, o.button);
         ASSERT_TRUE(pressed.isEmpty()) << pressed.toStdString() << howItEnded();
         EXPECT_TRUE(says(QStringLiteral("closed: ") + o.form, kWithinMs)) << howItEnded();
         EXPECT_TRUE(says(QStringLiteral("gone: ") + o.gone, kWithinMs)) << howItEnded();
         EXPECT_TRUE(lives()) << howItEnded();
-        EXPECT_TRUE(strikeReturnOn(o.left)) << howItEnded();
+        // The inner box holds the keyboard from its showing on; the outer one,
+        // which held it before the inner box showed, holds it again only once
+        // the inner box has gone.
+        EXPECT_TRUE(strikeReturnOn(o.left, o.left == innerBox ? innerAsked : closing)) << howItEnded();
         EXPECT_TRUE(says(QStringLiteral("gone: ") + o.left, kWithinMs)) << howItEnded();
         EXPECT_TRUE(lives()) << "the program does not live on" << howItEnded();
         EXPECT_TRUE(endAskedBy(SIGTERM, kWithinMs)) << howItEnded();

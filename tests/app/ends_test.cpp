@@ -103,10 +103,12 @@ TEST_F(Ends, TheMainWindowsCloseGivesAMailSendUpAtEveryStep) {
         ASSERT_FALSE(mainWindow.isEmpty() || mainWindow.contains('\n') || mainWindow == "failed") << mainWindow.data();
         // The send goes on (the program takes the window manager's focus), and the main window is closed.
         child.write("\n");
+        const qsizetype closing = mark();
         ASSERT_NE(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(mainWindow),
                            QStringLiteral("key"), QStringLiteral("alt+F4")}),
                   "failed");
-        ASSERT_TRUE(boxHoldsKeyboard(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), kEndWithinMs))
+        ASSERT_TRUE(
+            boxHoldsKeyboard(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), closing, kEndWithinMs))
             << howItEnded();
         EXPECT_NE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), "failed");
         EXPECT_TRUE(goesOnAndEnds(kEndWithinMs)) << howItEnded();

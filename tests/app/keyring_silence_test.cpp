@@ -49,8 +49,9 @@ TEST_F(KeyringSilence, TheAccountScreenSaysTheKeyringDidNotAnswer) {
 // with Return as a user strikes it), and the program ends with exit code 0.
 TEST_F(KeyringSilence, AClosePressedDuringTheWaitIsActedOnOnceItIsOver) {
     ASSERT_NO_FATAL_FAILURE(startWithSilentKeyring("mail-account-wait"));
+    const qsizetype closing = mark();
     ASSERT_NE(clickMaximisedFramesCloseButton(), "failed");
-    ASSERT_TRUE(boxHoldsKeyboard(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), 60000))
+    ASSERT_TRUE(boxHoldsKeyboard(QStringLiteral("Programdan çıkmak istediğinizden emin misiniz?"), closing, 60000))
         << howItEnded();
     EXPECT_NE(xdotool({QStringLiteral("key"), QStringLiteral("Return")}), "failed");
     EXPECT_TRUE(goesOnAndEnds(20000)) << howItEnded();

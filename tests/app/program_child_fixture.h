@@ -60,10 +60,14 @@ protected:
         output += child.readAllStandardOutput();
         return ended && child.exitStatus() == QProcess::NormalExit;
     }
-    // Reads the program's output until it wrote `line` (true), ended, or `waitMs` passed.
-    bool says(const QString& line, int waitMs) {
+    // Where the program's output has come to: a later says() given it looks
+    // only at what was written after it.
+    qsizetype mark() const { return output.size(); }
+    // Reads the program's output until it wrote `line` (true) after `since`
+    // (a mark()), ended, or `waitMs` passed.
+    bool says(const QString& line, int waitMs, qsizetype since = 0) {
         QDeadlineTimer until(waitMs);
-        while (!QString::fromUtf8(output).split(u'\n').contains(line)) {
+        while (!QString::fromUtf8(output.mid(since)).split(u'\n').contains(line)) {
             if (child.state() == QProcess::NotRunning || until.hasExpired()) return false;
             child.waitForReadyRead(100);
             output += child.readAllStandardOutput();
@@ -72,8 +76,12 @@ protected:
     }
     // Reads the program's output until the message box saying `text` holds the
     // keyboard (a key struck then goes to it, as a user's would), it ended, or
-    // `waitMs` passed.
-    bool boxHoldsKeyboard(const QString& text, int waitMs) { return says(QStringLiteral("keyboard: ") + text, waitMs); }
+    // `waitMs` passed. Only a hold written after `since` (a mark() taken before
+    // what is to bring the box the keyboard) counts: a box that held it once
+    // may have lost it to a window opened over it since.
+    bool boxHoldsKeyboard(const QString& text, qsizetype since, int waitMs) {
+        return says(QStringLiteral("keyboard: ") + text, waitMs, since);
+    }
     // The message boxes the program showed.
     QStringList asked() const {
         QStringList boxes;

@@ -11,12 +11,12 @@ FailureReports::Batch::~Batch() {
     msgBox(r_.screen_, message, MsgIcon::Exclamation);
 }
 
-void FailureReports::report(const QString& message) {
+Notice FailureReports::report(const QString& message) {
     if (depth_ > 0) {
         if (!first_) first_ = message;
-        return;
+        return Notice::Seen;
     }
-    msgBox(screen_, message, MsgIcon::Exclamation);
+    return msgBox(screen_, message, MsgIcon::Exclamation);
 }
 
 }  // namespace belgeon::docui

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/context/answers.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -24,7 +26,9 @@ public:
     private:
         FailureReports& r_;
     };
-    void report(const QString& message);
+    // Unanswered when its box, told at once, closed unanswered; a failure
+    // kept for the batch's end is not told yet (Seen).
+    Notice report(const QString& message);
 
 private:
     QPointer<QWidget> screen_;

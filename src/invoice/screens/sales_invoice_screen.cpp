@@ -462,7 +462,7 @@ InvoiceStore SalesInvoiceScreen::invoiceStore() const {
 
 bool SalesInvoiceScreen::vatInclusive() const { return vatChoice_->currentIndex() == 0 || settings().pricesIncludeVat; }
 
-void SalesInvoiceScreen::report(const QString& message) { reports_.report(message); }
+Notice SalesInvoiceScreen::report(const QString& message) { return reports_.report(message); }
 
 // ---------------------------------------------------------------- reset and numbering
 
@@ -904,7 +904,10 @@ void SalesInvoiceScreen::askToPrint(const InvoiceKey& saved) {
     try {
         invoiceStore().load(saved.series, QString::number(saved.number), currentSettings());
     } catch (const DbError& e) {
-        report(QStringLiteral("Faturanın satırları ekrana geri alınamadı.\n") + e.description());
+        switch (report(QStringLiteral("Faturanın satırları ekrana geri alınamadı.\n") + e.description())) {
+        case Notice::Seen: break;
+        case Notice::Unanswered: return;  // the screen closed under the box: no print screen
+        }
     }
     gridScope_ = DraftScope::of(saved);
     showLines();

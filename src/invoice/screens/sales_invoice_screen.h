@@ -128,7 +128,7 @@ private:
     InvoiceDraftStore draftStore() const;
     InvoiceStore invoiceStore() const;
     bool vatInclusive() const;
-    void report(const QString& message);
+    Notice report(const QString& message);
 
     void recompute(TotalsTrigger trigger);
     // The expense box read as typed (empty reads 0).

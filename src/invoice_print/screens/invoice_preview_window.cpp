@@ -85,6 +85,14 @@ PictureMail InvoicePreviewWindow::eposta(MessageSink& messages) {
         self->sendButton_->repaint();
     });
     if (!self) return outcome;
+    switch (outcome) {
+    case PictureMail::Unanswered: return outcome;  // the window closed under the question: left as it is
+    case PictureMail::AddressRefused:
+    case PictureMail::Declined:
+    case PictureMail::NotWritten:
+    case PictureMail::NotSent:
+    case PictureMail::Sent: break;
+    }
     sendButton_->setText(kSend);
     sendButton_->setEnabled(true);
     if (outcome == PictureMail::AddressRefused) activateWindow();

@@ -133,8 +133,8 @@ bool LivePrintSettings::loadSequence(PrinterAccess& printers, MessageSink& messa
     if (emptyTable) {
         switch (messages.askYesNo(texts_.resetQuestion, kBoxTitle)) {
         case Reply::Yes: wasReset = resetStoredLayout(messages); break;
-        case Reply::No:
-        case Reply::Unanswered: break;  // the layout table stays as it is
+        case Reply::No: break;  // the layout table stays as it is
+        case Reply::Unanswered: return false;  // nothing more is done: not loaded
         }
     }
     loaded_ = true;

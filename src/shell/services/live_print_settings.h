@@ -98,7 +98,8 @@ public:
 
     bool isLoaded() const { return loaded_; }
     // The load sequence, whatever is held. False when the working database
-    // cannot be read (told to `messages`); the settings are then not loaded.
+    // cannot be read (told to `messages`) or the question of an empty layout
+    // table went unanswered; the settings are then not loaded.
     bool load(PrinterAccess& printers, MessageSink& messages);
     // Loads when not loaded; true when loaded.
     bool ensureLoaded(PrinterAccess& printers, MessageSink& messages);

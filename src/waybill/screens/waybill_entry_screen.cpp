@@ -563,8 +563,8 @@ void WaybillEntryScreen::showLoaded(const WaybillScreen& h) {
     unsavedLines_ = false;
 }
 
-void WaybillEntryScreen::irsaliyebul(const QString& series, const QString& number) {
-    if (loading_) return;
+bool WaybillEntryScreen::irsaliyebul(const QString& series, const QString& number) {
+    if (loading_) return true;
     loading_ = true;
     const WaybillKey key{series, number};
     try {
@@ -578,8 +578,8 @@ void WaybillEntryScreen::irsaliyebul(const QString& series, const QString& numbe
                     series_->setText(lineModel_->key().series);
                     number_->setText(lineModel_->key().number);
                     loading_ = false;
-                    return;
-                case Reply::Unanswered: loading_ = false; return;
+                    return true;
+                case Reply::Unanswered: loading_ = false; return false;
                 }
             }
             if (const auto loaded = store.irsaliyebul(key)) showLoaded(loaded->screen);
@@ -592,6 +592,7 @@ void WaybillEntryScreen::irsaliyebul(const QString& series, const QString& numbe
     line_.quantity->clear();
     line_.productName->setFocus(Qt::OtherFocusReason);
     loading_ = false;
+    return true;
 }
 
 void WaybillEntryScreen::numberLeft() {
@@ -599,9 +600,10 @@ void WaybillEntryScreen::numberLeft() {
     // Whatever the user was going to, the focus goes to the invoice number
     // box; the boxes it passes on the way run no leave action.
     redirecting_ = true;
-    irsaliyebul(series_->text(), number_->text());
-    invoiceNumber_->setFocus(Qt::OtherFocusReason);
+    const bool answered = irsaliyebul(series_->text(), number_->text());
     redirecting_ = false;
+    if (!answered) return;  // the screen closed under its question
+    invoiceNumber_->setFocus(Qt::OtherFocusReason);
 }
 
 void WaybillEntryScreen::kaydet() {

@@ -47,8 +47,9 @@ public:
     void kaydet();
     void iptal();
     // `irsaliyebul`: loads the stored waybill of that series and number; when
-    // there is none, the lines shown take the boxes' series and number.
-    void irsaliyebul(const QString& series, const QString& number);
+    // there is none, the lines shown take the boxes' series and number. False
+    // when its question went unanswered: the caller touches the screen no more.
+    bool irsaliyebul(const QString& series, const QString& number);
     // `serino_getir`: the next number of the series box into the number box.
     void serino_getir();
     // `hesapla`: the lines shown take the boxes' series and number.

@@ -682,7 +682,10 @@ TEST_F(InvoicePreviewTest, APictureThatLeavesRowsOffIsAskedAboutBeforeAnythingIs
         const char* series;
         int rows;
         std::optional<MsgResult> answer;  // the question's answer; none: no question
-    } cases[] = {{"E", 16, MsgResult::No}, {"G", 16, MsgResult::Yes}, {"F", 3, std::nullopt}};
+    } cases[] = {{"E", 16, MsgResult::No},
+                 {"H", 16, MsgResult::Unanswered},  // the program ends under it: as No
+                 {"G", 16, MsgResult::Yes},
+                 {"F", 3, std::nullopt}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.series);
         showDeliveredRows(c.series, c.rows);
@@ -720,7 +723,7 @@ TEST_F(InvoicePreviewTest, APictureThatLeavesRowsOffIsAskedAboutBeforeAnythingIs
         EXPECT_GT(counted.captured(2).toInt(), 0);
         EXPECT_EQ(reachedWhenAsked, before) << "nothing reaches the server before the answer";
         EXPECT_FALSE(writtenWhenAsked) << "nor is the picture written";
-        if (c.answer == MsgResult::No) {
+        if (c.answer != MsgResult::Yes) {
             EXPECT_EQ(dialogs.texts(), QStringList{asked.text}) << "no word of success";
             EXPECT_FALSE(QFile::exists(folder.file("e-fatura.jpg")));
         } else {

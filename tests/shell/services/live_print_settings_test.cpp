@@ -104,6 +104,18 @@ TEST_F(LivePrintSettingsTest, AnEmptyLayoutTableOffersTheFactoryResetOnce) {
     const QStringList row = settingsRow();
     const QString question = QStringLiteral("Fatura dizaynı standart değerlere alınacak, Emin misiniz ?");
 
+    // Nobody answers (the program ends): nothing loads, and the question comes again.
+    dialogs.answer(MsgResult::Unanswered);
+    int told = 0;
+    const int id = live().subscribe([&told](LivePrintSettings::Change) { ++told; });
+    EXPECT_FALSE(live().load(printers, boxes));
+    live().unsubscribe(id);
+    EXPECT_FALSE(live().isLoaded());
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+    EXPECT_TRUE(layoutTable().isEmpty());
+
+    dialogs.clear();
     dialogs.answer(MsgResult::No);
     ASSERT_TRUE(live().load(printers, boxes));
     EXPECT_EQ(dialogs.texts(), QStringList{question});
