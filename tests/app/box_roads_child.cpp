@@ -152,6 +152,16 @@ QWidget* fromMenu(MainWindow& window, const char* item, const char* form) {
     return w;
 }
 
+// The waybill screen with one line typed and added, not saved.
+QWidget* waybillWithALineTyped(MainWindow& w) {
+    QWidget* s = fromMenu(w, "irsaliye", "Form27");
+    typeInto(s, "Combo1", QStringLiteral("K1"));
+    typeInto(s, "Combo4", QStringLiteral("Kalem"));
+    typeInto(s, "Text9", QStringLiteral("1"));
+    pressButton(s, "Command2");
+    return s;
+}
+
 // A visible window of that form name that is not a screen of the main window.
 QWidget* shownWindow(const char* form) {
     QWidget* found = nullptr;
@@ -271,22 +281,14 @@ const std::map<QString, Case>& cases() {
         {QStringLiteral("waybill-save"),
          {QStringLiteral("İrsaliye Kaydedildi. Yazdırılsın mı?"),
           [](MainWindow& w) {
-              QWidget* s = fromMenu(w, "irsaliye", "Form27");
-              typeInto(s, "Combo1", QStringLiteral("K1"));
-              typeInto(s, "Combo4", QStringLiteral("Kalem"));
-              typeInto(s, "Text9", QStringLiteral("1"));
-              pressButton(s, "Command2");
+              QWidget* s = waybillWithALineTyped(w);
               strikeKey(Qt::Key_F2);
           }}},
         // A stored waybill's number typed while lines typed are not saved.
         {QStringLiteral("waybill-load"),
          {QStringLiteral("İrsaliye satırları kaydedilmedi. Kayıtlı irsaliye açılırsa"),
           [](MainWindow& w) {
-              QWidget* s = fromMenu(w, "irsaliye", "Form27");
-              typeInto(s, "Combo1", QStringLiteral("K1"));
-              typeInto(s, "Combo4", QStringLiteral("Kalem"));
-              typeInto(s, "Text9", QStringLiteral("1"));
-              pressButton(s, "Command2");
+              QWidget* s = waybillWithALineTyped(w);
               typeInto(s, "Text5", QStringLiteral("A"));
               typeInto(s, "Text12", QStringLiteral("1"));
           }}},
